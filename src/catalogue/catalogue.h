@@ -1,0 +1,89 @@
+#pragma once
+// The in-memory catalogue: disks, their subdirectories and their files.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/owned_text.h"
+
+namespace catalogue {
+
+class Console;
+
+/// Bit 15 of FileEntry::volume: the entry is a member of an ARC archive.
+constexpr uint16_t ARC_MEMBER = 0x8000;
+
+/// One indexed disk.
+struct VolumeEntry {
+  char name[12] = {};  // 11 characters, blank-padded, terminated
+  uint32_t totalBytes = 0;
+  uint32_t freeBytes = 0;
+  uint16_t fileCount = 0;
+  uint16_t dirCount = 0;
+  uint16_t indexedDate = 0;
+  char bootable = 'N';
+};
+
+/// One file or ARC member: the 25 stored bytes and the two texts.
+struct FileEntry {
+  char name[9] = {};
+  char ext[4] = {};
+  uint16_t date = 0;
+  uint16_t time = 0;
+  uint32_t size = 0;
+  uint16_t volume = 0;  // bits 0-14 volume index, bit 15 ARC_MEMBER
+  uint16_t dir = 0;     // subdirectory index, or the archive's file index
+  OwnedText comment;
+  OwnedText category;
+
+  bool isArcMember() const { return volume & ARC_MEMBER; }
+  uint16_t volumeIndex() const { return volume & 0x7FFF; }
+};
+
+/// The catalogue tables, sized for the configured maxima.
+struct Catalogue {
+  std::vector<std::unique_ptr<VolumeEntry>> volumes;
+  uint16_t volumeCount = 0;
+  std::vector<uint16_t> dirVolume;  // DirEntry.volume
+  std::vector<OwnedText> dirPath;   // DirEntry.path
+  uint16_t dirCount = 0;
+  std::vector<std::unique_ptr<FileEntry>> files;
+  uint16_t fileCount = 0;
+  std::vector<uint16_t> order;
+  bool unsaved = false;
+  std::optional<std::string> catalogueFileName;
+
+  /// Table capacities (the maxima the tables were allocated for).
+  uint16_t maxFiles() const { return static_cast<uint16_t>(files.size()); }
+  uint16_t maxDisks() const { return static_cast<uint16_t>(volumes.size()); }
+  uint16_t maxSubdirs() const { return static_cast<uint16_t>(dirPath.size()); }
+
+  FileEntry& file(uint16_t i) { return *files[i]; }
+  const FileEntry& file(uint16_t i) const { return *files[i]; }
+  VolumeEntry& volume(uint16_t i) { return *volumes[i]; }
+  const VolumeEntry& volume(uint16_t i) const { return *volumes[i]; }
+  /// The file an entry stands for in listings: the archive for a member.
+  const FileEntry& holder(uint16_t i) const;
+};
+
+/// Allocates the tables for the given maxima (freeing the old catalogue when
+/// the maxima changed) and creates subdirectory entry 0 "Root".
+void allocateCatalogue(Catalogue& cat, Console& con, uint16_t maxFiles, uint16_t maxDisks,
+                       uint16_t maxSubdirs);
+/// Frees every record and string, entry 0 included; counts become 0.
+void freeCatalogue(Catalogue& cat, Console& con);
+/// Creates entry 0 "Root" and sets dirCount to 1.
+void createRootEntry(Catalogue& cat);
+/// Removes the first volume named `name` (11 characters) with its files and
+/// subdirectories; 1 when one was removed, 0 when the name is not there.
+int removeVolume(Catalogue& cat, Console& con, const char* name, const char* verb);
+/// The index of the first volume named `name` (11 characters), or none.
+std::optional<uint16_t> findVolume(const Catalogue& cat, const char* name);
+/// Pads a typed name on the right with blanks to 11 characters (longer names
+/// are cut).
+std::string padVolumeName(const std::string& typed);
+
+}  // namespace catalogue

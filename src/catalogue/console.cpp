@@ -1,0 +1,147 @@
+#include "catalogue/console.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+
+namespace catalogue {
+
+namespace {
+constexpr unsigned char kAltLetters[35] = {
+    17, 23, 5, 18, 20, 25, 21, 9, 15, 16,  // Q W E R T Y U I O P
+    0, 0, 0, 0,                             // 0x1A-0x1D
+    1, 19, 4, 6, 7, 8, 10, 11, 12,          // A S D F G H J K L
+    0, 0, 0, 0, 0,                          // 0x27-0x2B
+    26, 24, 3, 22, 2, 14, 13,               // Z X C V B N M
+};
+constexpr char kBell = 7;
+
+char upcaseLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+}  // namespace
+
+int altLetter(int scanCode) {
+  if (scanCode < 0x10 || scanCode > 0x32) return 0;
+  return kAltLetters[scanCode - 0x10];
+}
+
+Console::Console(platform::Platform& os) : os_(os) {}
+
+int Console::printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int n = os_.screen().vprintf(format, args);
+  va_end(args);
+  return n;
+}
+
+const char* Console::category(int letter) const {
+  if (!categories_ || letter < 1 || letter > 26) return "";
+  return (*categories_)[static_cast<size_t>(letter - 1)].data();
+}
+
+std::optional<std::string> Console::getname(uint16_t maxlen, bool upcase) {
+  inputAborted = false;
+  std::string buffer;
+  size_t limit = maxlen > 0 ? maxlen - 1u : 0u;
+  while (buffer.size() < maxlen) {
+    uint16_t key = os_.readBiosKey();
+    char c = static_cast<char>(key & 0xFF);
+    int scan = key >> 8;
+    if (c == 27) {
+      inputAborted = true;
+      printf("\n*** Command aborted ***\n");
+      return std::nullopt;
+    }
+    if (c == 13) break;
+    if (c == 0) {
+      int letter = altLetter(scan);
+      const char* text = letter ? category(letter) : "";
+      if (*text) {
+        std::string added = text;
+        if (buffer.size() + added.size() > limit) {
+          added.resize(limit > buffer.size() ? limit - buffer.size() : 0);
+        }
+        if (upcase) {
+          for (char& a : added) a = upcaseLetter(a);
+        }
+        buffer += added;
+        printf("%s%s", added.c_str(), "\x1b[K");
+      } else {
+        printf("%c", kBell);
+      }
+      continue;
+    }
+    if (buffer.empty()) printf("\x1b[K");
+    if (upcase) c = upcaseLetter(c);
+    unsigned char u = static_cast<unsigned char>(c);
+    if (c == 8) {
+      if (!buffer.empty()) {
+        buffer.pop_back();
+        printf("\b \b");
+      }
+    } else if (u < 32 || u == 127 || buffer.size() >= limit) {
+      printf("%c", kBell);
+    } else {
+      buffer += c;
+      printf("%c", c);
+    }
+  }
+  printf("\n");
+  if (buffer.empty()) return std::nullopt;
+  return buffer;
+}
+
+int Console::askYesNo(int def) {
+  char shown = def == 1 ? 'Y' : def == 0 ? 'N' : ' ';
+  for (;;) {
+    printf("%c\b", shown);
+    int c = os_.readKeyEcho() & 0xDF;
+    if (c == 'Y' || c == 'N') {
+      printf("\n");
+      return c == 'Y' ? 1 : 0;
+    }
+    if ((c == ('\r' & 0xDF)) && (def == 0 || def == 1)) {
+      printf("\n");
+      return def;
+    }
+    printf("\nY or N answer required: ");
+  }
+}
+
+long Console::askNumber(long def) {
+  for (;;) {
+    printf(": %-8ld\x1b[8D", def);
+    std::optional<std::string> text = getname(10, true);
+    if (!text) return def;
+    errno = 0;
+    char* end = nullptr;
+    long value = std::strtol(text->c_str(), &end, 10);
+    if (end != text->c_str()) return value;
+    printf("%cMust enter a number (or just hit return for default)", kBell);
+  }
+}
+
+void Console::sayWhat() { printf("\n%cWhat?\n", kBell); }
+
+void Console::pause(const char* prompt) {
+  printf("%s", prompt);
+  os_.readKeyNoEcho();
+  printf("\r%s", "\x1b[K");
+}
+
+void Console::waitMenuKey() { pause("Hit any key for main menu..."); }
+void Console::waitPrinterReady() { pause("Ready printer, hit any key... "); }
+
+void Console::fatalStop(const char* format, ...) {
+  platform::Output& err = os_.errors();
+  err.printf("\nABORT:- ");
+  va_list args;
+  va_start(args, format);
+  err.vprintf(format, args);
+  va_end(args);
+  err.printf("\n");
+  os_.exitProgram(32767);
+  std::abort();  // not reached
+}
+
+}  // namespace catalogue

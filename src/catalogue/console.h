@@ -1,0 +1,61 @@
+#pragma once
+// Line input, yes/no and number questions, pauses and the screen writer
+// that every dialogue of the three programs uses.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "catalogue/screen_style.h"
+#include "platform/platform.h"
+
+namespace catalogue {
+
+/// Letter number (1 = A) of an Alt+letter scan code, or 0.
+int altLetter(int scanCode);
+
+/// The console: screen output and the keyboard routines.
+class Console {
+ public:
+  explicit Console(platform::Platform& os);
+
+  platform::Platform& os() { return os_; }
+  /// Formats to the screen.
+  int printf(const char* format, ...) DRAVENTO_PRINTF(2, 3);
+  platform::Output& screen() { return os_.screen(); }
+
+  /// The style and categories the routines use; both may be left unset, and
+  /// are then blank strings and no categories.
+  void setStyle(const ScreenStyle* style) { style_ = style; }
+  void setCategories(const CategoryTable* categories) { categories_ = categories; }
+  const char* sgrNormal() const { return style_ ? style_->sgrNormal : ""; }
+  const char* sgrHighlight() const { return style_ ? style_->sgrHighlight : ""; }
+  const char* sgrStatus() const { return style_ ? style_->sgrStatus : ""; }
+  /// The predefined category of letter number 1..26, or "" when none.
+  const char* category(int letter) const;
+
+  /// Set by getname when the user pressed ESC.
+  bool inputAborted = false;
+
+  /// Reads a line of at most maxlen - 1 characters; none for an empty line
+  /// or ESC (then inputAborted is set).
+  std::optional<std::string> getname(uint16_t maxlen, bool upcase);
+  /// 1 for yes, 0 for no; `def` 1, 0 or -1 (no default).
+  int askYesNo(int def);
+  /// A decimal number, or `def` for an empty line or ESC.
+  long askNumber(long def);
+  void sayWhat();
+  void waitMenuKey();
+  void waitPrinterReady();
+  /// Prints "\nABORT:- " and the message on the error stream and ends the
+  /// program with status 32767.
+  [[noreturn]] void fatalStop(const char* format, ...) DRAVENTO_PRINTF(2, 3);
+
+ private:
+  void pause(const char* prompt);
+  platform::Platform& os_;
+  const ScreenStyle* style_ = nullptr;
+  const CategoryTable* categories_ = nullptr;
+};
+
+}  // namespace catalogue

@@ -1,0 +1,39 @@
+#include "catalogue/text_lines.h"
+
+#include <cstring>
+
+namespace catalogue {
+
+bool readLine(char* buffer, uint16_t max, platform::File& in) {
+  if (max == 0) return false;
+  uint16_t n = 0;
+  while (n < max) {
+    int c = in.getByte();
+    if (c < 0) {
+      buffer[n] = '\0';
+      return false;
+    }
+    c &= 0x7F;
+    if (c == '\n') {
+      buffer[n] = '\0';
+      return true;
+    }
+    buffer[n++] = static_cast<char>(c);
+  }
+  buffer[max - 1] = '\0';
+  return true;
+}
+
+int writeLine(const char* text, platform::File& out) {
+  size_t len = std::strlen(text);
+  if (!out.writeBytes(text, len)) return -1;
+  if (!out.writeBytes("\n", 1)) return -1;
+  return 0;
+}
+
+void cutAtLineEnd(char* text) {
+  if (char* lf = std::strchr(text, '\n')) *lf = '\0';
+  if (char* cr = std::strchr(text, '\r')) *cr = '\0';
+}
+
+}  // namespace catalogue

@@ -1,0 +1,22 @@
+#pragma once
+// Reading and writing the text lines of the catalogue and configuration files.
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace catalogue {
+
+/// Reads one line of at most `max` - 1 characters into `buffer` (bit 7 of
+/// every byte cleared, the line feed replaced by the terminator). Returns
+/// false at end of file, leaving what was read terminated in the buffer.
+/// A longer line is cut and its rest left for the next read.
+bool readLine(char* buffer, uint16_t max, platform::File& in);
+
+/// Writes the text and one line feed; 0 on success, -1 on a write error.
+int writeLine(const char* text, platform::File& out);
+
+/// Replaces the first line feed, then the first carriage return, by the terminator.
+void cutAtLineEnd(char* text);
+
+}  // namespace catalogue

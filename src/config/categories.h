@@ -1,0 +1,11 @@
+#pragma once
+// The predefined categories.
+
+#include "config/program.h"
+
+namespace config {
+
+/// Mode 0 sets the default predefined categories; mode 1 is the E command.
+void categoriesSetup(config::Program& p, int mode);
+
+}  // namespace config

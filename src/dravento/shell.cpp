@@ -1,0 +1,182 @@
+#include "dravento/shell.h"
+
+#include <memory>
+
+#include "config/catalogue_commands.h"
+#include "config/categories.h"
+#include "config/configure.h"
+#include "dravento/maintenance.h"
+#include "editor/comment_editor.h"
+#include "indexing/disk_add.h"
+#include "indexing/drive_setup.h"
+#include "indexing/label_command.h"
+#include "indexing/volume_listing.h"
+#include "reports/directory_listing.h"
+#include "selection/sort_dialogue.h"
+
+namespace dravento {
+
+namespace {
+
+constexpr char kBell = 7;
+
+void showInstructions(config::Program& p) {
+  p.con.printf("\x1b[H\x1b[2J");
+  p.con.printf("The skimpy help screen which used to be displayed here has been replaced\n");
+  p.con.printf("by separate documentation and tips files.  Please refer to the DOC file\n");
+  p.con.printf("for detailed instructions, including a way to supress this message.\n");
+  p.con.printf("Hit any key to continue...");
+  p.os.readKeyNoEcho();
+  p.con.printf("\x1b[H\x1b[2J");
+}
+
+void printMenu(config::Program& p) {
+  const char* h = p.con.sgrHighlight();
+  const char* n = p.con.sgrNormal();
+  p.con.printf("Options: A - %sA%sdd disks to database\n", h, n);
+  p.con.printf("         B - list files not %sB%sacked up\n", h, n);
+  p.con.printf("         C - add or modify %sC%somments for files\n", h, n);
+  p.con.printf("         D - %sD%sisplay statistics\n", h, n);
+  p.con.printf("         E - change pr%sE%sdefined categories\n", h, n);
+  p.con.printf("         F - %sF%sind a file in the database\n", h, n);
+  p.con.printf("         G - %sG%set a database from disk\n", h, n);
+  p.con.printf("         I - change %sI%sndexing disk drive\n", h, n);
+  p.con.printf("         L - %sL%sabel a disk on drive %c\n", h, n, p.cfg.indexRoot[0][0]);
+  p.con.printf("         N - re%sN%same a disk in the database\n", h, n);
+  p.con.printf("         O - change c%sO%snfiguration info\n", h, n);
+  p.con.printf("         P - %sP%srint (and sort)\n", h, n);
+  p.con.printf("         Q - %sQ%suit\n", h, n);
+  p.con.printf("         R - %sR%semove disk from database\n", h, n);
+  p.con.printf("         S - %sS%sort without printing (sets order for adding comments)\n", h, n);
+  p.con.printf("         V - List %sV%solumes in database\n", h, n);
+  p.con.printf("         W - %sW%srite database to disk\n", h, n);
+  p.con.printf("         X - toggle e%sX%spert mode (don't print this menu)\n", h, n);
+}
+
+/// Q: asks first; true when the program is to end.
+bool quit(config::Program& p) {
+  bool warned = p.cat.unsaved && p.cat.fileCount > 0;
+  if (warned) p.con.printf("%cWarning: in core data has not been saved to disk\n", kBell);
+  p.con.printf("\nReturn to DOS (Y/N)? ");
+  if (p.con.askYesNo(warned ? 0 : 1) == 1) {
+    p.os.installBreakHandler(nullptr);
+    return true;
+  }
+  return false;
+}
+
+bool needsFiles(config::Program& p) {
+  if (p.cat.fileCount == 0) {
+    p.con.printf("%cNo files in database!\n", kBell);
+    return false;
+  }
+  return true;
+}
+
+bool needsDisks(config::Program& p) {
+  if (p.cat.volumeCount == 0) {
+    p.con.printf("%cNo disks in database!\n", kBell);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool startUp(config::Program& p) {
+  p.cat.fileCount = 0;
+  p.cat.volumeCount = 0;
+  p.cat.unsaved = false;
+  p.con.printf("\x1b[H\x1b[2J");
+  p.con.printf("DRAVENTO disk indexing program version %s - %s\n", "3.1", "Jan. 6, 1987");
+
+  platform::TimeOfDay first = p.os.timeOfDay();
+  platform::TimeOfDay now = first;
+  while (now.second == first.second) now = p.os.timeOfDay();
+  p.start.hour = now.hour;
+  p.start.minute = now.minute;
+  p.start.second = now.second;
+
+  platform::Date today = p.os.today();
+  if (today.year < 1987) {
+    p.con.printf("You have not initialized the date properly.  This will mess up the\n");
+    p.con.printf("date indexed field if you add a new disk to the database, as well\n");
+    p.con.printf("as giving an incorrect creation date for any volume labels written.\n");
+    p.con.printf("\n%cDo you want to continue (Y/N)? ", kBell);
+    if (p.con.askYesNo(0) == 0) return false;
+  }
+  p.start.day = today.day;
+  p.start.month = today.month;
+  p.start.year = today.year;
+
+  if (!p.os.environment("DRVOCNF")) {
+    p.con.printf("Do you want instructions (Y/N)? ");
+    if (p.con.askYesNo(1) == 1) showInstructions(p);
+  }
+  p.os.installBreakHandler(&p.breakFlag);
+  config::categoriesSetup(p, 0);
+  config::configure(p, 0);
+  return true;
+}
+
+bool runCommand(config::Program& p, int key) {
+  switch (key) {
+    case 'A': indexing::diskadd(p); break;
+    case 'B': if (needsFiles(p)) reports::dirlist(p, reports::ListMode::Backup); break;
+    case 'C': if (needsFiles(p)) editor::commentEditor(p); break;
+    case 'D': showStatistics(p); break;
+    case 'E': config::categoriesSetup(p, 1); break;
+    case 'F': if (needsFiles(p)) reports::dirlist(p, reports::ListMode::Find); break;
+    case 6: if (needsFiles(p)) reports::dirlist(p, reports::ListMode::QuickFind); break;
+    case 'G': config::loadCatalogue(p); break;
+    case 'I': indexing::setdrives(p); break;
+    case 'L': indexing::labelCommand(p); break;
+    case 'N': if (needsDisks(p)) renameDisk(p); break;
+    case 'O': config::configure(p, 1); break;
+    case 'P': if (needsFiles(p)) reports::dirlist(p, reports::ListMode::Print); break;
+    case 'Q': return !quit(p);
+    case 17:
+      if (!p.cat.unsaved || p.cat.fileCount == 0) {
+        p.os.installBreakHandler(nullptr);
+        return false;
+      }
+      return !quit(p);
+    case 'R': if (needsDisks(p)) removeDisks(p); break;
+    case 'S': if (needsFiles(p)) selection::askSortOrder(p); break;
+    case 'V': if (needsDisks(p)) indexing::vollist(p, false); break;
+    case 22: if (needsDisks(p)) indexing::vollist(p, true); break;
+    case 'W': if (needsFiles(p)) config::saveCatalogue(p); break;
+    case 'X': p.cfg.expertMode = p.cfg.expertMode ? 0 : 1; break;
+    default: p.con.sayWhat(); break;
+  }
+  return true;
+}
+
+void mainLoop(config::Program& p) {
+  for (;;) {
+    p.con.printf("\n");
+    if (!p.cfg.expertMode) printMenu(p);
+    uint32_t core = p.os.coreLeft();
+    if (core < 4096) {
+      p.con.printf("%sWarning, only %lu bytes of core left%s\n", p.con.sgrHighlight(),
+                   static_cast<unsigned long>(core), p.con.sgrNormal());
+    }
+    p.con.printf("Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,V,W,X: ");
+    int key = p.os.readKeyNoEcho() & 0xDF;
+    if (key > 31) {
+      p.con.printf("%c\n", key);
+    } else {
+      p.con.printf("^%c\n", key + 64);
+    }
+    if (!runCommand(p, key)) return;
+  }
+}
+
+int runDravento(platform::Platform& os) {
+  auto program = std::make_unique<config::Program>(os);
+  if (!startUp(*program)) return 0;
+  mainLoop(*program);
+  return 0;
+}
+
+}  // namespace dravento

@@ -1,0 +1,11 @@
+#pragma once
+// The volume listing.
+
+#include "config/program.h"
+
+namespace indexing {
+
+/// V and Ctrl-V: lists the volumes; `quick` lists them on the screen by name.
+void vollist(config::Program& p, bool quick);
+
+}  // namespace indexing

@@ -1,0 +1,91 @@
+#include "platform/dos_names.h"
+
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// Expands a name or mask into the 11-character FCB form; in a mask a star
+// fills the rest of its field with question marks.
+std::string fcbForm(const std::string& text) {
+  std::string out(11, ' ');
+  size_t dot = text.find('.');
+  std::string base = dot == std::string::npos ? text : text.substr(0, dot);
+  std::string ext = dot == std::string::npos ? "" : text.substr(dot + 1);
+  auto fill = [&](const std::string& part, size_t start, size_t width) {
+    for (size_t i = 0, j = 0; i < width && j < part.size(); ++j) {
+      if (part[j] == '*') {
+        for (; i < width; ++i) out[start + i] = '?';
+        return;
+      }
+      out[start + i++] = part[j];
+    }
+  };
+  fill(base, 0, 8);
+  fill(ext, 8, 3);
+  return out;
+}
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+}  // namespace
+
+bool dosMaskMatch(const std::string& mask, const std::string& name) {
+  if (name == "." || name == "..") {
+    return mask == "*.*" || mask == "*" || mask == name;
+  }
+  std::string m = fcbForm(mask), n = fcbForm(name);
+  for (size_t i = 0; i < 11; ++i) {
+    if (m[i] != '?' && upper(m[i]) != upper(n[i])) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> splitDosPath(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string current;
+  for (char c : path) {
+    if (c == '\\' || c == '/') {
+      if (!current.empty()) parts.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) parts.push_back(current);
+  return parts;
+}
+
+std::string dosUpper(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) c = upper(c);
+  return out;
+}
+
+bool isValid83(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  size_t dot = name.find('.');
+  std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+  std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  if (dot != std::string::npos && ext.empty()) return false;
+  static const char* forbidden = "\"*+,./:;<=>?[\\]| ";
+  for (const std::string* part : {&base, &ext}) {
+    for (char c : *part) {
+      unsigned char u = static_cast<unsigned char>(c);
+      if (u < 32 || u == 127 || std::strchr(forbidden, c)) return false;
+    }
+  }
+  return true;
+}
+
+bool sameDosName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace platform

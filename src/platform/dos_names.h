@@ -1,0 +1,27 @@
+#pragma once
+// DOS file-name rules shared by every kind of drive.
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+/// True when `mask` (DOS wild cards * and ?, 8.3 form) matches the 8.3 `name`
+/// the way a DOS directory search matches it. "*.*" matches every name.
+bool dosMaskMatch(const std::string& mask, const std::string& name);
+
+/// Splits a DOS path at \ and / into its components; empty components are
+/// dropped, so "\\UTIL\\" gives {"UTIL"}.
+std::vector<std::string> splitDosPath(const std::string& path);
+
+/// Upper-cases the letters a to z only.
+std::string dosUpper(const std::string& text);
+
+/// True when the name is a valid 8.3 name (1-8 characters, optional dot and
+/// 1-3 characters, no characters DOS forbids, at most one dot).
+bool isValid83(const std::string& name);
+
+/// Case-insensitive comparison of two names (letters a to z only).
+bool sameDosName(const std::string& a, const std::string& b);
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+#pragma once
+// What stands behind one drive letter: a host directory, a FAT image, a
+// floppy device, an image changer, or (in tests) a tree in memory.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+/// One drive's medium. Paths are DOS paths below the drive's root, with the
+/// drive letter and colon already removed ("\\UTIL\\*.*", "X.ARC").
+class Drive {
+ public:
+  virtual ~Drive() = default;
+
+  /// Disk reset: forget what was cached, read the medium afresh next time.
+  virtual void reset() {}
+  virtual bool diskSpace(DiskSpace& out) = 0;
+  virtual std::unique_ptr<DirectorySearch> findFirst(const std::string& pattern,
+                                                     uint8_t attributes) = 0;
+  virtual std::optional<std::string> findVolumeLabel() = 0;
+  virtual bool renameVolumeLabel(const std::string& label) = 0;
+  virtual bool createVolumeLabel(const std::string& label) = 0;
+  virtual std::unique_ptr<File> open(const std::string& path, OpenMode mode) = 0;
+  virtual bool removeFile(const std::string& path) = 0;
+  virtual bool renameFile(const std::string& from, const std::string& to) = 0;
+  virtual bool replaceFile(const std::string& from, const std::string& to) = 0;
+  virtual bool fileExists(const std::string& path) = 0;
+  virtual void releaseMedium() {}
+  virtual bool mediumPresent() { return true; }
+};
+
+/// Passes every call to a drive that someone else also holds; subclasses
+/// override single calls to inject faults.
+class ForwardingDrive : public Drive {
+ public:
+  explicit ForwardingDrive(std::shared_ptr<Drive> target) : d_(std::move(target)) {}
+  void reset() override { d_->reset(); }
+  bool diskSpace(DiskSpace& o) override { return d_->diskSpace(o); }
+  std::unique_ptr<DirectorySearch> findFirst(const std::string& p, uint8_t a) override {
+    return d_->findFirst(p, a);
+  }
+  std::optional<std::string> findVolumeLabel() override { return d_->findVolumeLabel(); }
+  bool renameVolumeLabel(const std::string& l) override { return d_->renameVolumeLabel(l); }
+  bool createVolumeLabel(const std::string& l) override { return d_->createVolumeLabel(l); }
+  std::unique_ptr<File> open(const std::string& p, OpenMode m) override { return d_->open(p, m); }
+  bool removeFile(const std::string& p) override { return d_->removeFile(p); }
+  bool renameFile(const std::string& a, const std::string& b) override { return d_->renameFile(a, b); }
+  bool replaceFile(const std::string& a, const std::string& b) override {
+    return d_->replaceFile(a, b);
+  }
+  bool fileExists(const std::string& p) override { return d_->fileExists(p); }
+  void releaseMedium() override { d_->releaseMedium(); }
+  bool mediumPresent() override { return d_->mediumPresent(); }
+
+ protected:
+  std::shared_ptr<Drive> d_;
+};
+
+}  // namespace platform

@@ -1,0 +1,159 @@
+#pragma once
+// The one door to the operating system. Every service the programs take from
+// the machine (keyboard, screen, clock, environment, drives, files, printer,
+// memory, process end) is a method here; the programs never call the OS.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/output.h"
+
+namespace platform {
+
+/// DOS directory-entry attribute bits.
+enum Attribute : uint8_t {
+  kReadOnly = 0x01,
+  kHidden = 0x02,
+  kSystem = 0x04,
+  kVolumeLabel = 0x08,
+  kDirectory = 0x10,
+  kArchive = 0x20,
+};
+
+/// One entry as a DOS find-first/find-next reports it.
+struct FoundEntry {
+  uint8_t attributes = 0;
+  uint16_t time = 0;  // packed DOS time
+  uint16_t date = 0;  // packed DOS date
+  uint32_t size = 0;
+  char name[13] = {};  // NAME.EXT, zero-terminated, upper case
+};
+
+/// A directory search in progress; yields entries in directory order.
+class DirectorySearch {
+ public:
+  virtual ~DirectorySearch() = default;
+  /// Fills `out` with the next entry; false when there are no more.
+  virtual bool next(FoundEntry& out) = 0;
+};
+
+/// What DOS reports for a drive's free space (all 16-bit, as DOS gives them).
+struct DiskSpace {
+  uint16_t sectorsPerCluster = 0;
+  uint16_t availableClusters = 0;
+  uint16_t bytesPerSector = 0;
+  uint16_t totalClusters = 0;
+};
+
+/// The system date.
+struct Date {
+  uint16_t year = 1980;
+  uint8_t month = 1;
+  uint8_t day = 1;
+};
+
+/// The system time of day.
+struct TimeOfDay {
+  uint8_t hour = 0;
+  uint8_t minute = 0;
+  uint8_t second = 0;
+  uint8_t hundredths = 0;
+};
+
+/// How a file is opened. All files are binary (no line-end translation).
+enum class OpenMode { Read, Write, Append };
+
+/// An open file, device ("CON:", "PRN:") or stream.
+class File : public Output {
+ public:
+  /// Next byte, or -1 at end of file or on a read error.
+  virtual int getByte() = 0;
+  /// Reads up to `n` bytes; returns how many arrived.
+  virtual size_t read(void* buffer, size_t n) = 0;
+  /// Flushes and closes; false when a buffered write or the close failed.
+  /// Closing twice is harmless.
+  virtual bool close() = 0;
+};
+
+/// The machine as the programs see it.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Keyboard. Ctrl-C read through the two console services sets the break
+  // flag (see installBreakHandler) and the read goes on waiting.
+  /// Console input without echo: a character code; a key without one arrives
+  /// as 0 and then, on the next call, its scan code.
+  virtual int readKeyNoEcho() = 0;
+  /// Console input with echo; same codes as readKeyNoEcho.
+  virtual int readKeyEcho() = 0;
+  /// The BIOS keyboard service: scan code high, character code low.
+  /// Ctrl-C is an ordinary key here (character 3).
+  virtual uint16_t readBiosKey() = 0;
+
+  // Screen: code page 437 text and ANSI escape sequences.
+  virtual Output& screen() = 0;
+  /// The error stream (used by a fatal stop).
+  virtual Output& errors() = 0;
+  /// Moves the rectangle rows top..bottom, columns left..right (from 1) up by
+  /// `lines` (down when negative), blank lines coming in; 0 clears it.
+  virtual void scrollRectangle(int top, int left, int bottom, int right, int lines) = 0;
+
+  // Clock.
+  virtual Date today() = 0;
+  virtual TimeOfDay timeOfDay() = 0;
+
+  /// An environment variable, or none.
+  virtual std::optional<std::string> environment(const std::string& name) = 0;
+
+  /// From now on Ctrl-C and Ctrl-Break store true into `flag` and the program
+  /// goes on. nullptr restores the previous behaviour.
+  virtual void installBreakHandler(std::atomic<bool>* flag) = 0;
+
+  // Drives. `drive` is the upper-case letter.
+  /// Disk reset: the next access reads the medium now in the drive.
+  virtual void resetDisks() = 0;
+  /// Disk free space; false when the drive does not exist.
+  virtual bool diskSpace(char drive, DiskSpace& out) = 0;
+  /// Find first: `pattern` is a DOS path with wild cards ("A:\\UTIL\\*.*").
+  /// Returns nullptr when nothing matches. `attributes` selects entries as
+  /// DOS does: 0 gives plain files only, kDirectory adds directories, and so
+  /// on; the caller tests the bits it needs.
+  virtual std::unique_ptr<DirectorySearch> findFirst(const std::string& pattern,
+                                                     uint8_t attributes) = 0;
+  /// The volume label of the drive (11 characters, blank-padded), or none.
+  virtual std::optional<std::string> findVolumeLabel(char drive) = 0;
+  /// Renames the existing label; false on failure.
+  virtual bool renameVolumeLabel(char drive, const std::string& label) = 0;
+  /// Creates a label where there is none; false on failure.
+  virtual bool createVolumeLabel(char drive, const std::string& label) = 0;
+  /// The disk that was just catalogued may go: a changer drive moves on to
+  /// its next image at the next reset. A no-op for other drives.
+  virtual void releaseMedium(char drive) = 0;
+  /// False when the drive is a changer with no image left.
+  virtual bool mediumPresent(char drive) = 0;
+
+  // Files. Names are DOS paths: "A:\\DIR\\FILE.EXT" on a drive, a name without
+  // a drive relative to the working directory, "CON:" and "PRN:" devices.
+  /// Opens a file; nullptr on failure.
+  virtual std::unique_ptr<File> open(const std::string& name, OpenMode mode) = 0;
+  /// Deletes a file; false on failure.
+  virtual bool removeFile(const std::string& name) = 0;
+  /// Renames a file; fails when `to` exists.
+  virtual bool renameFile(const std::string& from, const std::string& to) = 0;
+  /// Moves `from` over `to` in one step, replacing `to` if it exists.
+  virtual bool replaceFile(const std::string& from, const std::string& to) = 0;
+  /// True when a regular file of that name exists.
+  virtual bool fileExists(const std::string& name) = 0;
+
+  /// Bytes of memory still available to the program, at most 0xFFFFFFFF.
+  virtual uint32_t coreLeft() = 0;
+
+  /// Ends the program with `status`, restoring the terminal first.
+  [[noreturn]] virtual void exitProgram(int status) = 0;
+};
+
+}  // namespace platform

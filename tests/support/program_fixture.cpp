@@ -1,0 +1,9 @@
+#include "support/program_fixture.h"
+
+namespace testing_support {
+
+ProgramFixture::ProgramFixture() : p(std::make_unique<config::Program>(os)) {
+  catalogue::allocateCatalogue(p->cat, p->con, p->cfg.maxFiles, p->cfg.maxDisks, p->cfg.maxSubdirs);
+}
+
+}  // namespace testing_support
