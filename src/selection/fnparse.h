@@ -1,0 +1,19 @@
+#pragma once
+// Reading a file-name pattern such as *.COM or READ.ME from the keyboard.
+
+#include <string>
+
+#include "catalogue/console.h"
+
+namespace selection {
+
+/// Reads one pattern (at most 12 characters, upper-cased) and splits it into
+/// a name pattern of at most 8 and an extension pattern of at most 3
+/// characters, each ending right after its first "*". Returns 0 when both
+/// were made, 1 for an empty line or ESC (nothing is changed then).
+int fnparse(catalogue::Console& con, std::string& namePattern, std::string& extPattern);
+
+/// The splitting of fnparse on a given text.
+void splitFilePattern(const std::string& line, std::string& namePattern, std::string& extPattern);
+
+}  // namespace selection
