@@ -1,0 +1,89 @@
+#include "catalogue/resolve_file_name.h"
+
+#include <algorithm>
+#include <cctype>
+#include <new>
+#include <utility>
+
+namespace catalogue {
+
+namespace {
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+/// Copies a directory text, cutting every component between separators to
+/// 8 characters.
+std::string cutDirectoryComponents(const std::string& dir) {
+  std::string out;
+  size_t componentLength = 0;
+  for (char c : dir) {
+    if (isSeparator(c)) {
+      out.push_back(c);
+      componentLength = 0;
+    } else if (componentLength < 8) {
+      out.push_back(c);
+      ++componentLength;
+    }
+  }
+  return out;
+}
+
+FileNameParts merge(const FileNameParts& first, const FileNameParts& second) {
+  FileNameParts out;
+  out.drive = first.drive.empty() ? second.drive : first.drive;
+  out.directory = first.directory.empty() ? second.directory : first.directory;
+  out.base = first.base.empty() ? second.base : first.base;
+  out.extension = first.extension.empty() ? second.extension : first.extension;
+  return out;
+}
+
+}  // namespace
+
+FileNameParts splitFileName(const std::string& name) {
+  FileNameParts parts;
+  size_t pos = 0;
+  if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':') {
+    parts.drive = name.substr(0, 2);
+    pos = 2;
+  }
+  size_t lastSeparator = std::string::npos;
+  for (size_t i = pos; i < name.size(); ++i) {
+    if (isSeparator(name[i])) lastSeparator = i;
+  }
+  if (lastSeparator != std::string::npos) {
+    parts.directory = cutDirectoryComponents(name.substr(pos, lastSeparator + 1 - pos));
+    pos = lastSeparator + 1;
+  }
+  size_t dot = name.find('.', pos);
+  if (dot == std::string::npos) {
+    parts.base = name.substr(pos, 8);
+  } else {
+    parts.base = name.substr(pos, std::min<size_t>(dot - pos, 8));
+    parts.extension = name.substr(dot, 4);
+  }
+  return parts;
+}
+
+std::optional<std::string> resolveFileName(std::optional<std::string> typed,
+                                           std::optional<std::string> current,
+                                           const std::string& fallback) {
+  try {
+    std::string p;
+    std::string q;
+    if (typed || current) {
+      p = typed ? *typed : *current;
+      q = current ? *current : *typed;
+    } else {
+      p = fallback;
+      q = fallback;
+    }
+    typed.reset();
+    current.reset();
+    FileNameParts merged = merge(merge(splitFileName(p), splitFileName(q)), splitFileName(fallback));
+    return merged.drive + merged.directory + merged.base + merged.extension;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace catalogue

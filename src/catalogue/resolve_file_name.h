@@ -1,0 +1,30 @@
+#pragma once
+// Completion of a typed file name from the current and the built-in names.
+
+#include <optional>
+#include <string>
+
+namespace catalogue {
+
+/// The four parts of a DOS file name; an empty part is one the name lacks.
+struct FileNameParts {
+  std::string drive;      // "B:" or empty
+  std::string directory;  // up to and including the last separator
+  std::string base;       // at most 8 characters
+  std::string extension;  // the dot and at most 3 more characters
+};
+
+/// Splits a name into drive, directory, base name and extension, cutting each
+/// directory component and the base name to 8 characters and the extension
+/// to 4 characters including its dot.
+FileNameParts splitFileName(const std::string& name);
+
+/// Completes a name part by part: each of the four parts comes from the typed
+/// name when it has one (the current name when nothing was typed), otherwise
+/// from the current name, and what is still missing from `fallback`.
+/// The typed and current names are consumed. None only when memory runs out.
+std::optional<std::string> resolveFileName(std::optional<std::string> typed,
+                                           std::optional<std::string> current,
+                                           const std::string& fallback);
+
+}  // namespace catalogue

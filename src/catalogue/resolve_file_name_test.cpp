@@ -1,0 +1,44 @@
+#include "catalogue/resolve_file_name.h"
+
+#include <gtest/gtest.h>
+
+namespace catalogue {
+namespace {
+
+struct ResolveCase {
+  std::optional<std::string> typed;
+  std::optional<std::string> current;
+  std::string fallback;
+  std::string expected;
+};
+
+TEST(ResolveFileName, MergesPartByPart) {
+  const ResolveCase cases[] = {
+      {"B:", "DRAVENTO.DIR", "", "B:DRAVENTO.DIR"},
+      {"MYDISKS", "DRAVENTO.DIR", "", "MYDISKS.DIR"},
+      {"", "DRAVENTO.DIR", "", "DRAVENTO.DIR"},
+      // Nothing typed and no current name: the fallback alone.
+      {std::nullopt, std::nullopt, "DRAVENTO.DIR", "DRAVENTO.DIR"},
+      // Only a current name (DRVODIR) completes the fallback.
+      {std::nullopt, "C:\\CAT\\", "DRAVENTO.DIR", "C:\\CAT\\DRAVENTO.DIR"},
+      // The typed name alone stands in for the missing current one.
+      {"A:X", std::nullopt, "DRAVENTO.DIR", "A:X.DIR"},
+      // Each part is taken from the first name that has it.
+      {".BAK", "B:\\OLD\\CAT.DIR", "DRAVENTO.DIR", "B:\\OLD\\CAT.BAK"},
+      {"\\NEW\\", "B:\\OLD\\CAT.DIR", "", "B:\\NEW\\CAT.DIR"},
+      {"/tmp/", "CAT", "DRAVENTO.DIR", "/tmp/CAT.DIR"},
+      // Cuts: base to 8, extension to 4 with its dot, directories to 8.
+      {"VERYLONGNAME.TEXT", "", "", "VERYLONG.TEX"},
+      {"C:\\SUBDIRECTORY\\ANOTHERONE\\F", "", "", "C:\\SUBDIREC\\ANOTHERO\\F"},
+      // The first dot after the directory starts the extension.
+      {"\\A.B\\C.D.E", "", "", "\\A.B\\C.D.E"},
+      {"", "", "", ""},
+  };
+  for (const ResolveCase& c : cases) {
+    EXPECT_EQ(resolveFileName(c.typed, c.current, c.fallback), c.expected)
+        << "typed " << c.typed.value_or("<none>") << ", current " << c.current.value_or("<none>");
+  }
+}
+
+}  // namespace
+}  // namespace catalogue
