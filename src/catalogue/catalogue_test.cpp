@@ -1,0 +1,151 @@
+#include "catalogue/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "catalogue/console.h"
+#include "catalogue/packed_date.h"
+#include "platform/test_platform.h"
+
+namespace {
+
+using catalogue::ARC_MEMBER;
+using catalogue::Catalogue;
+
+struct CatalogueTest : ::testing::Test {
+  platform::TestPlatform os;
+  catalogue::Console con{os};
+  Catalogue cat;
+  void SetUp() override { catalogue::allocateCatalogue(cat, con, 100, 10, 20); }
+
+  uint16_t addVolume(const char* name) {
+    auto v = std::make_unique<catalogue::VolumeEntry>();
+    std::memcpy(v->name, catalogue::padVolumeName(name).c_str(), 11);
+    cat.volumes[cat.volumeCount] = std::move(v);
+    return cat.volumeCount++;
+  }
+  uint16_t addDir(uint16_t volume, const char* path) {
+    cat.dirPath[cat.dirCount].set(path);
+    cat.dirVolume[cat.dirCount] = volume;
+    return cat.dirCount++;
+  }
+  uint16_t addFile(uint16_t volume, uint16_t dir, const char* name, const char* comment = nullptr) {
+    auto f = std::make_unique<catalogue::FileEntry>();
+    std::snprintf(f->name, sizeof f->name, "%s", name);
+    f->volume = volume;
+    f->dir = dir;
+    if (comment) f->comment.set(comment);
+    cat.order[cat.fileCount] = cat.fileCount;
+    cat.files[cat.fileCount] = std::move(f);
+    return cat.fileCount++;
+  }
+};
+
+TEST_F(CatalogueTest, ANewCatalogueHoldsOnlyTheRootEntry) {
+  EXPECT_EQ(cat.dirCount, 1);
+  EXPECT_STREQ(cat.dirPath[0].c_str(), "Root");
+  EXPECT_EQ(cat.fileCount, 0);
+  EXPECT_EQ(cat.volumeCount, 0);
+  EXPECT_EQ(cat.maxFiles(), 100);
+}
+
+TEST_F(CatalogueTest, RemovingTheFirstOfThreeDisksShiftsEverythingBehindIt) {
+  uint16_t d1 = addVolume("DISK1"), d2 = addVolume("DISK2"), d3 = addVolume("DISK3");
+  uint16_t s1 = addDir(d1, "\\A");
+  addDir(d1, "\\A\\B");
+  uint16_t s2 = addDir(d2, "\\UTIL");
+  uint16_t s3 = addDir(d3, "\\GAMES");
+  addFile(d1, 0, "ROOT1");
+  addFile(d1, s1, "IN_A");
+  uint16_t arc2 = addFile(d2, s2, "PACK2");
+  addFile(d2 | ARC_MEMBER, arc2, "MEMBER2");
+  addFile(d3, 0, "ROOT3");
+  uint16_t arc3 = addFile(d3, s3, "PACK3", "kept");
+  addFile(d3 | ARC_MEMBER, arc3, "MEMBER3");
+  cat.order[0] = 6;
+  cat.order[6] = 0;
+
+  ASSERT_EQ(catalogue::removeVolume(cat, con, "DISK1      ", "deleted"), 1);
+  EXPECT_EQ(os.takeScreen(), "Volume DISK1       deleted\n");
+
+  ASSERT_EQ(cat.volumeCount, 2);
+  EXPECT_STREQ(cat.volume(0).name, "DISK2      ");
+  ASSERT_EQ(cat.fileCount, 5);
+  ASSERT_EQ(cat.dirCount, 3);
+  EXPECT_STREQ(cat.dirPath[1].c_str(), "\\UTIL");
+  EXPECT_EQ(cat.dirVolume[1], 0);
+  EXPECT_STREQ(cat.dirPath[2].c_str(), "\\GAMES");
+  EXPECT_EQ(cat.dirVolume[2], 1);
+
+  struct Expect {
+    const char* name;
+    uint16_t volume;
+    uint16_t dir;
+  } expected[] = {
+      {"PACK2", 0, 1}, {"MEMBER2", ARC_MEMBER | 0, 0}, {"ROOT3", 1, 0},
+      {"PACK3", 1, 2}, {"MEMBER3", ARC_MEMBER | 1, 3},
+  };
+  for (uint16_t i = 0; i < 5; ++i) {
+    EXPECT_STREQ(cat.file(i).name, expected[i].name);
+    EXPECT_EQ(cat.file(i).volume, expected[i].volume) << expected[i].name;
+    EXPECT_EQ(cat.file(i).dir, expected[i].dir) << expected[i].name;
+    EXPECT_EQ(cat.order[i], i);
+  }
+  EXPECT_STREQ(cat.file(3).comment.c_str(), "kept");
+}
+
+TEST_F(CatalogueTest, RemovingADiskWithoutSubdirectoriesLeavesOtherDirsAlone) {
+  uint16_t d1 = addVolume("FLAT"), d2 = addVolume("TREE");
+  uint16_t s = addDir(d2, "\\X");
+  addFile(d1, 0, "A");
+  addFile(d2, s, "B");
+  ASSERT_EQ(catalogue::removeVolume(cat, con, "FLAT       ", "replaced"), 1);
+  EXPECT_EQ(cat.file(0).dir, 1);
+  EXPECT_EQ(cat.file(0).volume, 0);
+  EXPECT_EQ(cat.dirVolume[1], 0);
+}
+
+TEST_F(CatalogueTest, RemovingTheOnlyDiskLeavesAnEmptyCatalogue) {
+  uint16_t d = addVolume("ONLY");
+  addFile(d, addDir(d, "\\S"), "F");
+  ASSERT_EQ(catalogue::removeVolume(cat, con, "ONLY       ", "deleted"), 1);
+  EXPECT_EQ(cat.volumeCount, 0);
+  EXPECT_EQ(cat.fileCount, 0);
+  EXPECT_EQ(cat.dirCount, 1);
+  EXPECT_STREQ(cat.dirPath[0].c_str(), "Root");
+}
+
+TEST_F(CatalogueTest, NamesAreComparedOnAllElevenCharacters) {
+  addVolume("DISK1");
+  EXPECT_EQ(catalogue::removeVolume(cat, con, "DISK1", "deleted"), 0);
+  EXPECT_FALSE(catalogue::findVolume(cat, "disk1      "));
+  EXPECT_EQ(catalogue::findVolume(cat, "DISK1      "), 0);
+  EXPECT_EQ(os.takeScreen(), "");
+}
+
+TEST_F(CatalogueTest, FreeingAnnouncesItselfOnlyWhenDisksExist) {
+  catalogue::freeCatalogue(cat, con);
+  EXPECT_EQ(os.takeScreen(), "\n");
+  catalogue::createRootEntry(cat);
+  addVolume("X");
+  catalogue::freeCatalogue(cat, con);
+  EXPECT_EQ(os.takeScreen(),
+            "Freeing previously used space, may take a while for large database...\n");
+  EXPECT_EQ(cat.dirCount, 0);
+}
+
+TEST(PackedDate, EncodesAndShowsDatesAndTimes) {
+  EXPECT_EQ(catalogue::packDate(1980, 1, 1), 0x0021);
+  EXPECT_EQ(catalogue::dateShownYear(0x0021), 80);
+  EXPECT_EQ(catalogue::typedYearToPacked(5), 25);
+  EXPECT_EQ(catalogue::typedYearToPacked(87), 7);
+  uint16_t t = catalogue::packTime(13, 45, 58);
+  EXPECT_EQ(catalogue::timeHour(t), 13);
+  EXPECT_EQ(catalogue::timeMinute(t), 45);
+  EXPECT_EQ(t & 0x1F, 29);
+  EXPECT_EQ(catalogue::timeSecond(t), 58);
+  EXPECT_EQ(catalogue::dateShownYear(catalogue::packDate(2005, 3, 4)), 5);
+}
+
+}  // namespace

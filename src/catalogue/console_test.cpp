@@ -1,0 +1,135 @@
+#include "catalogue/console.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/test_platform.h"
+
+namespace {
+
+using platform::TestPlatform;
+namespace keys = platform::keys;
+
+struct ConsoleTest : ::testing::Test {
+  TestPlatform os;
+  catalogue::Console con{os};
+  catalogue::CategoryTable categories{};
+  void SetUp() override {
+    std::snprintf(categories[6].data(), 23, "%s", "Games");  // Alt+G
+    con.setCategories(&categories);
+  }
+};
+
+TEST_F(ConsoleTest, GetnameAcceptsOneCharacterLessThanItsSize) {
+  os.type("ABCDEFGHIJKL\r");
+  auto text = con.getname(12, true);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, "ABCDEFGHIJK");
+  EXPECT_EQ(os.takeScreen(), "\x1b[KABCDEFGHIJK\a\n");
+}
+
+TEST_F(ConsoleTest, GetnameUpcasesLettersOnlyAndEditsWithBackspace) {
+  os.type("a\xe9" "b\b1\r");
+  auto text = con.getname(20, true);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, "A\xe9" "1");
+  EXPECT_EQ(os.takeScreen(), "\x1b[KA\xe9" "B\b \b1\n");
+}
+
+TEST_F(ConsoleTest, EmptyLineAndEscBothGiveNoStringButOnlyEscAborts) {
+  os.type("\b\r");
+  EXPECT_FALSE(con.getname(12, true));
+  EXPECT_FALSE(con.inputAborted);
+  EXPECT_EQ(os.takeScreen(), "\x1b[K\n");
+
+  os.type("AB\x1b");
+  EXPECT_FALSE(con.getname(12, true));
+  EXPECT_TRUE(con.inputAborted);
+  EXPECT_EQ(os.takeScreen(), "\x1b[KAB\n*** Command aborted ***\n");
+}
+
+TEST_F(ConsoleTest, ControlCharactersAndCtrlCRingTheBell) {
+  os.key(keys::kCtrlC).type("\x01Z\r");
+  EXPECT_EQ(*con.getname(12, false), "Z");
+  EXPECT_EQ(os.takeScreen(), "\x1b[K\a\x1b[K\a\x1b[KZ\n");
+}
+
+TEST_F(ConsoleTest, AltLetterInsertsItsCategoryCutToTheRoomLeft) {
+  os.key(keys::alt('G')).type("\r");
+  EXPECT_EQ(*con.getname(20, true), "GAMES");
+  EXPECT_EQ(os.takeScreen(), "GAMES\x1b[K\n");
+
+  os.type("ABCDEFG").key(keys::alt('G')).type("X\r");
+  EXPECT_EQ(*con.getname(10, false), "ABCDEFGGa");
+  EXPECT_EQ(os.takeScreen(), "\x1b[KABCDEFGGa\x1b[K\a\n");
+
+  os.key(keys::alt('Q')).key(keys::f(1)).type("\r");
+  EXPECT_FALSE(con.getname(10, false));
+  EXPECT_EQ(os.takeScreen(), "\a\a\n");
+}
+
+TEST_F(ConsoleTest, AltLetterRingsTheBellWithoutCategories) {
+  con.setCategories(nullptr);
+  os.key(keys::alt('G')).type("\r");
+  EXPECT_FALSE(con.getname(12, true));
+  EXPECT_EQ(os.takeScreen(), "\a\n");
+}
+
+TEST_F(ConsoleTest, AskYesNoDefaults) {
+  struct Case {
+    int def;
+    const char* keys;
+    int answer;
+    const char* shown;
+  } cases[] = {
+      {1, "\r", 1, "Y\b\r\n"},
+      {0, "\r", 0, "N\b\r\n"},
+      {-1, "\ry", 1, " \b\r\nY or N answer required:  \by\n"},
+      {-1, "xn", 0, " \bx\nY or N answer required:  \bn\n"},
+  };
+  for (const Case& c : cases) {
+    os.type(c.keys);
+    EXPECT_EQ(con.askYesNo(c.def), c.answer) << c.keys;
+    EXPECT_EQ(os.takeScreen(), c.shown) << c.keys;
+  }
+}
+
+TEST_F(ConsoleTest, AskNumberTakesTheDefaultOrTheLeadingNumber) {
+  struct Case {
+    const char* keys;
+    long value;
+    const char* shown;
+  } cases[] = {
+      {"\r", 80, ": 80      \x1b[8D\n"},
+      {"-5\r", -5, ": 80      \x1b[8D\x1b[K-5\n"},
+      {"12AB\r", 12, ": 80      \x1b[8D\x1b[K12AB\n"},
+      {"abc\r7\r", 7,
+       ": 80      \x1b[8D\x1b[KABC\n\aMust enter a number (or just hit return for default)"
+       ": 80      \x1b[8D\x1b[K7\n"},
+  };
+  for (const Case& c : cases) {
+    os.type(c.keys);
+    EXPECT_EQ(con.askNumber(80), c.value) << c.keys;
+    EXPECT_EQ(os.takeScreen(), c.shown) << c.keys;
+  }
+}
+
+TEST_F(ConsoleTest, PausesEraseTheirPrompt) {
+  os.type("x");
+  con.waitMenuKey();
+  EXPECT_EQ(os.takeScreen(), "Hit any key for main menu...\r\x1b[K");
+  os.key(keys::f(1));
+  con.waitPrinterReady();
+  EXPECT_EQ(os.takeScreen(), "Ready printer, hit any key... \r\x1b[K");
+}
+
+TEST_F(ConsoleTest, FatalStopWritesToTheErrorStreamAndEndsWith32767) {
+  try {
+    con.fatalStop("Out of memory in %s", "configuration routine");
+    FAIL();
+  } catch (const platform::ProgramExit& e) {
+    EXPECT_EQ(e.status, 32767);
+  }
+  EXPECT_EQ(os.errorText(), "\nABORT:- Out of memory in configuration routine\n");
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "catalogue/text_lines.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/memory_drive.h"
+
+namespace {
+
+TEST(ReadLine, ClearsBitSevenAndLeavesTheRestOfALongLine) {
+  platform::StringFile in("AB\xC3" "D\nLONGLINE\nlast");
+  char buf[6];
+  ASSERT_TRUE(catalogue::readLine(buf, 6, in));
+  EXPECT_STREQ(buf, "ABCD");
+  ASSERT_TRUE(catalogue::readLine(buf, 6, in));
+  EXPECT_STREQ(buf, "LONGL");
+  ASSERT_TRUE(catalogue::readLine(buf, 6, in));
+  EXPECT_STREQ(buf, "NE");  // the sixth byte of the long line is lost
+  EXPECT_FALSE(catalogue::readLine(buf, 6, in));  // no line feed: end of file
+  EXPECT_STREQ(buf, "last");
+  EXPECT_FALSE(catalogue::readLine(buf, 6, in));
+  EXPECT_STREQ(buf, "");
+}
+
+TEST(WriteLine, ReportsAFailedWrite) {
+  std::string sink;
+  long limit = 3;
+  platform::StringFile out(&sink, &limit, false);
+  EXPECT_EQ(catalogue::writeLine("AB", out), 0);
+  EXPECT_EQ(catalogue::writeLine("C", out), -1);
+  EXPECT_EQ(sink, "AB\n");
+}
+
+TEST(CutAtLineEnd, CutsAtTheFirstLineFeedThenCarriageReturn) {
+  char a[] = "AB\r\nCD";
+  catalogue::cutAtLineEnd(a);
+  EXPECT_STREQ(a, "AB");
+  char b[] = "X\rY\n";
+  catalogue::cutAtLineEnd(b);
+  EXPECT_STREQ(b, "X");
+}
+
+}  // namespace
