@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need, when they are
+# missing. Needs root (or sudo) only when something is missing.
+set -euo pipefail
+
+packages=(cmake g++ make python3 libgtest-dev libtermkey-dev pkg-config
+          tmux mtools dosfstools arc nomarch clang libclang-rt-14-dev)
+if [ "${1:-}" = "--build-only" ]; then
+  packages=(cmake g++ make libtermkey-dev mtools dosfstools arc)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+elif command -v sudo >/dev/null; then
+  sudo apt-get update -qq
+  sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+else
+  echo "Please install these packages: ${missing[*]}" >&2
+  exit 1
+fi

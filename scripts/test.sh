@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs every test: the release build with its unit and end-to-end tests, the
+# same tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# each fuzz target for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+fuzz_seconds=${FUZZ_SECONDS:-20}
+
+echo "== Release build and tests"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DDRAVENTO_SANITIZE=ON \
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
+cmake --build build-asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600
+
+if command -v clang++ >/dev/null; then
+  echo "== Fuzz targets, ${fuzz_seconds}s each"
+  CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DDRAVENTO_FUZZ=ON \
+        -DDRAVENTO_SANITIZE=ON >/dev/null
+  cmake --build build-fuzz -j"$jobs" --target fuzzers
+  for fuzzer in build-fuzz/fuzz/*; do
+    [ -x "$fuzzer" ] || continue
+    corpus=$(mktemp -d)
+    echo "-- $(basename "$fuzzer")"
+    "$fuzzer" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 2
+    rm -rf "$corpus"
+  done
+else
+  echo "== clang++ not found: fuzz targets skipped"
+fi
+echo "All tests passed."
