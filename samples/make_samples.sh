@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Makes the sample disks a new user can index at once:
+#   samples/generated/disk1  a labelled "disk" (a directory tree)
+#   samples/generated/disk2  an unlabelled one, with an ARC archive
+#   samples/generated/disk3.img  a FAT12 floppy image (needs mtools and dosfstools)
+#   samples/generated/work   the working directory (configuration, catalogue)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+out="$here/generated"
+rm -rf "$out"
+mkdir -p "$out/disk1" "$out/disk2" "$out/work"
+
+stamp() { touch -d "$1" "$2"; }
+
+d=$out/disk1
+mkdir -p "$d/UTIL/ARCHIVE" "$d/DOCS"
+printf 'COMMAND.COM stands in for the boot file\r\n' > "$d/COMMAND.COM"
+printf 'Sample utilities disk\r\nSee DOCS\\README.TXT\r\n' > "$d/README.TXT"
+printf 'PATH A:\\UTIL\r\nPROMPT $P$G\r\n' > "$d/AUTOEXEC.BAT"
+head -c 12345 /dev/zero > "$d/UTIL/SWEEP.COM"
+head -c 40960 /dev/zero > "$d/UTIL/LIST.COM"
+printf 'LIST shows text files one page at a time.\r\n\tTabs are expanded.\r\n' > "$d/DOCS/LIST.DOC"
+printf 'A file with a long name gets an alias.\r\n' > "$d/DOCS/Long file name.txt"
+printf 'hidden\r\n' > "$d/.hidden"
+printf 'old\r\n' > "$d/UTIL/ARCHIVE/OLD.BAK"
+stamp "1986-11-02 10:15:30" "$d/COMMAND.COM"
+stamp "1987-01-05 08:00:00" "$d/README.TXT"
+stamp "1986-12-24 17:45:58" "$d/AUTOEXEC.BAT"
+stamp "1985-06-01 12:00:00" "$d/UTIL/SWEEP.COM"
+stamp "1986-03-15 09:30:00" "$d/UTIL/LIST.COM"
+stamp "1986-03-15 09:31:00" "$d/DOCS/LIST.DOC"
+stamp "1984-02-29 23:59:58" "$d/UTIL/ARCHIVE/OLD.BAK"
+
+d=$out/disk2
+mkdir -p "$d/GAMES"
+head -c 30000 /dev/zero > "$d/GAMES/ROGUE.EXE"
+printf 'Rogue: the dungeon awaits\r\n' > "$d/GAMES/ROGUE.DOC"
+head -c 12345 /dev/zero > "$d/SWEEP.COM"
+printf 'more notes\r\n' > "$d/NOTES.TXT"
+stamp "1985-06-01 12:00:00" "$d/SWEEP.COM"
+stamp "1986-08-08 08:08:08" "$d/GAMES/ROGUE.EXE"
+stamp "1986-08-08 08:10:00" "$d/GAMES/ROGUE.DOC"
+stamp "1987-01-02 14:00:00" "$d/NOTES.TXT"
+if command -v arc >/dev/null; then
+  tmp=$(mktemp -d)
+  printf 'first member\r\n' > "$tmp/FIRST.TXT"
+  printf 'second member, a little longer so that it is worth packing. %.0s' {1..20} > "$tmp/SECOND.DOC"
+  stamp "1986-05-05 05:05:04" "$tmp/FIRST.TXT"
+  stamp "1986-06-06 06:06:06" "$tmp/SECOND.DOC"
+  (cd "$tmp" && arc a TOOLS.ARC FIRST.TXT SECOND.DOC >/dev/null)
+  cp "$tmp/TOOLS.ARC" "$d/TOOLS.ARC"
+  stamp "1986-06-07 07:00:00" "$d/TOOLS.ARC"
+  rm -rf "$tmp"
+fi
+
+if [ -x "$here/make_sample_image.sh" ]; then
+  bash "$here/make_sample_image.sh" "$out/disk3.img" || echo "(floppy image skipped)"
+fi
+echo "Sample disks made in $out"

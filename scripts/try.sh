@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds DRAVENTO and starts it on the sample disks: drive A is
+# samples/generated/disk1, drive B disk2, drive C the floppy image disk3.img.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/install-deps.sh --build-only
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DDRAVENTO_TESTS=OFF >/dev/null
+cmake --build build -j"$(nproc)" >/dev/null
+[ -d samples/generated/disk1 ] || bash samples/make_samples.sh >/dev/null
+export DRVO_A="$root/samples/generated/disk1"
+export DRVO_B="$root/samples/generated/disk2"
+[ -f samples/generated/disk3.img ] && export DRVO_C="$root/samples/generated/disk3.img"
+export DRVOCNF="${DRVOCNF:-$root/samples/generated/work/DRAVENTO.CNF}"
+export DRVOPRN="${DRVOPRN:-$root/samples/generated/work/PRINTER.TXT}"
+cd samples/generated/work
+exec "$root/build/bin/dravento" "$@"
