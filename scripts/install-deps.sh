@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake g++ make python3 libgtest-dev libtermkey-dev pkg-config
           tmux mtools dosfstools arc nomarch clang libclang-rt-14-dev)
 if [ "${1:-}" = "--build-only" ]; then
-  packages=(cmake g++ make libtermkey-dev mtools dosfstools arc)
+  packages=(cmake g++ make libgtest-dev libtermkey-dev python3 mtools dosfstools arc)
 fi
 
 missing=()

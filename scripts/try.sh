@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh --build-only
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DDRAVENTO_TESTS=OFF >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)" >/dev/null
 [ -d samples/generated/disk1 ] || bash samples/make_samples.sh >/dev/null
 export DRVO_A="$root/samples/generated/disk1"
