@@ -1,16 +1,170 @@
 #include "selection/file_selection.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "selection/fnparse.h"
+#include "selection/number_list.h"
+#include "selection/wild_match.h"
+
 namespace selection {
 
+namespace {
+constexpr char kBell = 7;
+
+// A typed MM/DD/YY date, packed; a missing part counts as 0.
+uint16_t packTypedDate(const std::string& text) {
+  std::vector<int> parts = readSlashList(text);
+  parts.resize(3, 0);
+  int month = parts[0], day = parts[1], year = parts[2];
+  if (year < 80) year += 100;
+  return static_cast<uint16_t>(((year - 80) << 9) | (month << 5) | (day & 31));
+}
+
+// Reads one date answer into `out`; false when no string came back.
+bool askDate(catalogue::Console& con, const char* prompt, uint16_t& out) {
+  con.printf("%s", prompt);
+  std::optional<std::string> answer = con.getname(9, true);
+  if (!answer) return false;
+  out = packTypedDate(*answer);
+  return true;
+}
+
+// Criteria 4 and 7: an empty line stores none, ESC abandons.
+bool askOptionalPattern(catalogue::Console& con, const char* prompt, std::optional<std::string>& out) {
+  con.printf("%s", prompt);
+  out = con.getname(20, true);
+  return out || !con.inputAborted;
+}
+
+// Criteria 4 and 7 on one file's text.
+bool optionalPatternMatches(const std::optional<std::string>& pattern, const catalogue::OwnedText& text) {
+  if (!pattern && !text.present()) return true;
+  if (!pattern || !text.present()) return false;
+  return wildMatch(pattern->c_str(), text.c_str()) == 1;
+}
+
+// Asks the value of criterion n; false when the dialogue is abandoned.
+bool askCriterion(config::Program& p, int n) {
+  SelectionCriteria& sel = p.sel;
+  catalogue::Console& con = p.con;
+  switch (n) {
+    case 1:
+      con.printf("Enter file selection spec: ");
+      return fnparse(con, sel.namePattern, sel.extPattern) == 0;
+    case 2:
+      con.printf("Enter subdirectory name (with leading \\): ");
+      sel.dirPattern = con.getname(60, true);
+      return sel.dirPattern.has_value();
+    case 3:
+      con.printf("Enter disk name: ");
+      sel.diskPattern = con.getname(12, true);
+      if (!sel.diskPattern) return false;
+      sel.diskPattern->resize(11, ' ');
+      return true;
+    case 4:
+      return askOptionalPattern(con, "Enter category (* matches any, return matches none): ",
+                                sel.categoryPattern);
+    case 5:
+      return askDate(con, "Enter earliest date (MM/DD/YY): ", sel.earliestDate) &&
+             askDate(con, "Enter latest date (MM/DD/YY): ", sel.latestDate);
+    case 6:
+      con.printf("Enter minimum size: ");
+      sel.minSize = static_cast<uint32_t>(con.askNumber(0));
+      con.printf("Enter maximum file size: ");
+      sel.maxSize = static_cast<uint32_t>(con.askNumber(1000000));
+      return true;
+    case 7:
+      return askOptionalPattern(con, "Enter comment (* matches any, return matches none): ",
+                                sel.commentPattern);
+    case 8:
+      con.printf("Configured exceptions will be excluded\n");
+      return true;
+    default:
+      return true;
+  }
+}
+}  // namespace
+
 int askSelection(config::Program& p, int quick) {
-  (void)p;
-  (void)quick;
+  SelectionCriteria& sel = p.sel;
+  sel.dirPattern.reset();
+  sel.diskPattern.reset();
+  sel.categoryPattern.reset();
+  sel.commentPattern.reset();
+
+  if (quick == 0) {
+    p.con.printf(
+        "\nAvailable selection options (* and ? wildcards allowed in names):\n"
+        "   1 - file name and extension   5 - date range\n"
+        "   2 - subdirectory name         6 - size range\n"
+        "   3 - disk name                 7 - comment\n"
+        "   4 - category                  8 - exclude configured exceptions\n"
+        "Enter list of desired options, 0 for all files, ENTER to abort:\n");
+    std::optional<std::string> line = p.con.getname(20, true);
+    if (!line) return 0;
+    std::vector<int> list = readNumberList(*line, sel.options.size());
+    sel.optionCount = static_cast<uint16_t>(list.size());
+    for (size_t i = 0; i < list.size(); ++i) sel.options[i] = static_cast<int16_t>(list[i]);
+  }
+  if (sel.optionCount == 0) {
+    p.con.sayWhat();
+    return 0;
+  }
+
+  sel.active.fill(false);
+  for (uint16_t i = 0; i < sel.optionCount && i < sel.options.size(); ++i) {
+    int n = sel.options[i];
+    if (n < 0 || n > 8) {
+      p.con.printf("%cIllegal selection option %d\n", kBell, n);
+      return 0;
+    }
+    if (n > 0) sel.active[static_cast<size_t>(n)] = true;
+    if (!askCriterion(p, n)) return 0;
+  }
   return 1;
 }
 
 int testFile(config::Program& p, uint16_t index) {
-  (void)p;
-  (void)index;
+  const catalogue::Catalogue& cat = p.cat;
+  const catalogue::FileEntry& f = cat.file(index);
+  PrintSlots& s = p.slots;
+  fillDateSlots(s, f.date);
+  s.timeSecond = static_cast<uint16_t>(2 * (f.time & 0x1F));
+  s.timeMinute = (f.time >> 5) & 0x3F;
+  s.timeHour = f.time >> 11;
+
+  const SelectionCriteria& sel = p.sel;
+  if (sel.optionCount == 0) return 0;
+  const auto& on = sel.active;
+
+  if (on[1] && !(wildMatch(sel.namePattern.c_str(), f.name) && wildMatch(sel.extPattern.c_str(), f.ext))) {
+    return 1;
+  }
+  if (on[2]) {
+    const catalogue::FileEntry& holder = cat.holder(index);
+    const char* path = holder.dir < cat.dirCount ? cat.dirPath[holder.dir].c_str() : nullptr;
+    if (!sel.dirPattern || !path || !wildMatch(sel.dirPattern->c_str(), path)) return 1;
+  }
+  if (on[3]) {
+    uint16_t v = f.volumeIndex();
+    if (!sel.diskPattern || v >= cat.volumeCount || !wildMatch(sel.diskPattern->c_str(), cat.volume(v).name)) {
+      return 1;
+    }
+  }
+  if (on[4] && !optionalPatternMatches(sel.categoryPattern, f.category)) return 1;
+  if (on[5] && (f.date < sel.earliestDate || f.date > sel.latestDate)) return 1;
+  if (on[6] && (f.size < sel.minSize || f.size > sel.maxSize)) return 1;
+  if (on[7] && !optionalPatternMatches(sel.commentPattern, f.comment)) return 1;
+  if (on[8]) {
+    const config::ConfigRecord& cfg = p.cfg;
+    for (uint16_t i = 0; i < cfg.exceptionCount && i < cfg.exceptionName.size(); ++i) {
+      if (wildMatch(cfg.exceptionName[i].data(), f.name) && wildMatch(cfg.exceptionExt[i].data(), f.ext)) {
+        return 1;
+      }
+    }
+  }
   return 0;
 }
 

@@ -5,7 +5,9 @@
 
 namespace selection {
 
-/// Asks for the sort keys and sorts the order; false when the user aborted.
+/// Asks for the sort keys and sorts the order (unless the first key is 0).
+/// True when the dialogue ended normally (sorted or "unsorted"), false when
+/// it was abandoned (empty line, ESC, no number, illegal key).
 bool askSortOrder(config::Program& p);
 
 }  // namespace selection

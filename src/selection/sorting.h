@@ -1,0 +1,30 @@
+#pragma once
+// The file and volume comparators and the sort of the catalogue order.
+
+#include <cstdint>
+
+#include "config/program.h"
+
+namespace selection {
+
+/// Byte-wise comparison with each byte taken as signed (the terminator 0),
+/// so bytes 128..255 sort before the terminator and before ASCII.
+int compareText(const char* a, const char* b);
+
+/// Orders files `a` and `b` (indexes into `files`) under p.sort: negative
+/// when a comes first, 0 when equal under all keys, positive otherwise.
+int compareFiles(const config::Program& p, uint16_t a, uint16_t b);
+
+/// Orders volumes `a` and `b` (indexes into `volumes`) under
+/// p.sort.volumeSortMode: 0 by name, 1 by free space (more first); any other
+/// mode returns the mode itself.
+int compareVolumes(const config::Program& p, uint16_t a, uint16_t b);
+
+/// Sets `order` to the catalogue order and sorts it with compareFiles; only
+/// the 16-bit entries of `order` move.
+void sortFiles(config::Program& p);
+
+/// Sorts `count` volume indexes with compareVolumes.
+void sortVolumes(const config::Program& p, uint16_t* indexes, uint16_t count);
+
+}  // namespace selection
