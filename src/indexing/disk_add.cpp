@@ -1,10 +1,160 @@
 #include "indexing/disk_add.h"
 
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "catalogue/packed_date.h"
+#include "indexing/comment_carry_over.h"
+#include "indexing/directory_scan.h"
+#include "indexing/filedirx.h"
+#include "indexing/label_disk.h"
+#include "selection/wild_match.h"
+
 namespace indexing {
+
+namespace {
+
+constexpr char kBell = 7;
+
+/// How the disk got its name.
+enum class Naming { Label, Typed, Ended, TryAgain };
+
+/// The name of a disk without a label: one written with L, one typed with E.
+Naming askForName(config::Program& p, char letter, const char* root, std::string& name) {
+  catalogue::Console& con = p.con;
+  con.printf("No volume name found, enter\n");
+  con.printf("    %sL%s - to write a label on the disk in drive %c\n", con.sgrHighlight(),
+             con.sgrNormal(), letter);
+  con.printf("    %sE%s - to enter a name to use without writing on disk\n", con.sgrHighlight(),
+             con.sgrNormal());
+  con.printf("    %sENTER%s - to skip\n", con.sgrHighlight(), con.sgrNormal());
+  con.printf("Enter option L,E,ENTER: ");
+  int option = p.os.readKeyEcho() & 0xDF;
+  con.printf("\n");
+  if (option == 'E') {
+    con.printf("Enter name for this disk: ");
+    std::optional<std::string> typed = con.getname(12, true);
+    if (con.inputAborted) return Naming::Ended;
+    if (!typed) return Naming::TryAgain;
+    name = catalogue::padVolumeName(*typed);
+    return Naming::Typed;
+  }
+  if (option == 'L') {
+    std::optional<std::string> written = labeldisk(p, root);
+    if (!written) return Naming::Ended;
+    name = catalogue::padVolumeName(*written);
+    return Naming::Label;
+  }
+  return Naming::Ended;
+}
+
+/// 'Y' when one of the files from `first` on is COMMAND.COM, in any case.
+char bootableFlag(const catalogue::Catalogue& cat, uint16_t first) {
+  for (uint16_t i = first; i < cat.fileCount; ++i) {
+    const catalogue::FileEntry& f = cat.file(i);
+    if (selection::wildMatch("COMMAND", f.name) && selection::wildMatch("COM", f.ext)) return 'Y';
+  }
+  return 'N';
+}
+
+bool reachedDiskLimit(config::Program& p) {
+  if (p.cat.volumeCount < p.cfg.maxDisks && p.cat.volumeCount < p.cat.maxDisks()) return false;
+  p.con.printf("Reached limit of %d disks\n", p.cfg.maxDisks);
+  return true;
+}
+
+}  // namespace
 
 /// The A command: reads disks from the indexing drives into the catalogue.
 void diskadd(config::Program& p) {
-  p.con.sayWhat();
+  catalogue::Catalogue& cat = p.cat;
+  catalogue::Console& con = p.con;
+  if (reachedDiskLimit(p)) return;
+  p.indexing.driveTurn = 0;
+  for (;;) {
+    const uint16_t turn = p.indexing.driveTurn & 1;
+    const char* root = p.cfg.indexRoot[turn].data();
+    const char* pattern = p.cfg.indexPattern[turn].data();
+    const char letter = root[0];
+
+    con.printf("\nHit SPACE bar to read next disk from drive %c, any other key if done: ", letter);
+    if (p.os.readKeyNoEcho() != ' ') return;
+    p.os.resetDisks();
+    if (!p.os.mediumPresent(letter)) {
+      con.printf("\nNo more disk images in drive %c\n", letter);
+      return;
+    }
+    platform::DiskSpace space;
+    if (!p.os.diskSpace(letter, space) || space.sectorsPerCluster == 0xFFFF) {
+      con.printf("\n%cInvalid indexing drive mode letter %c:\n\n", kBell, letter);
+      return;
+    }
+
+    con.printf("\n");
+    std::string name;
+    Naming naming = Naming::Label;
+    if (std::optional<std::string> label = FILEDIRX(p, pattern, kLabelMode)) {
+      name = *label;
+    } else {
+      naming = askForName(p, letter, root, name);
+      if (naming == Naming::Ended) return;
+      if (naming == Naming::TryAgain) continue;
+    }
+
+    con.printf("Volume name: %s\n", name.c_str());
+    const uint16_t firstFile = cat.fileCount;
+    const uint16_t firstDir = cat.dirCount;
+    int replaceIndex = -1;
+    if (std::optional<uint16_t> old = catalogue::findVolume(cat, name.c_str())) {
+      con.printf("This volume is already in the database, replace it (Y/N)? ");
+      if (!con.askYesNo(1)) return;
+      replaceIndex = *old;
+    }
+
+    std::unique_ptr<catalogue::VolumeEntry> volume(new (std::nothrow) catalogue::VolumeEntry);
+    if (!volume) {
+      con.printf("\n%cOut of core in routine diskadd, in core data for this disk garbaged\n", kBell);
+      return;
+    }
+    std::memcpy(volume->name, name.data(), 11);
+    volume->name[11] = '\0';
+    catalogue::VolumeEntry& v = *volume;
+    cat.volumes[cat.volumeCount] = std::move(volume);
+
+    p.indexing.currentDir = 0;
+    v.indexedDate = catalogue::packDate(p.start.year, p.start.month, p.start.day);
+    uint32_t bytesPerCluster = static_cast<uint32_t>(space.sectorsPerCluster) * space.bytesPerSector;
+    v.totalBytes = bytesPerCluster * space.totalClusters;
+    v.freeBytes = bytesPerCluster * space.availableClusters;
+
+    drvifl(p, root);
+
+    v.fileCount = static_cast<uint16_t>(cat.fileCount - firstFile);
+    v.dirCount = static_cast<uint16_t>(cat.dirCount - firstDir);
+    v.bootable = bootableFlag(cat, firstFile);
+    ++cat.volumeCount;
+
+    if (replaceIndex >= 0) {
+      carryOverComments(cat, static_cast<uint16_t>(replaceIndex), firstFile);
+      if (!catalogue::removeVolume(cat, con, name.c_str(), "replaced")) {
+        con.printf("\n\n%cInternal error, unable to remove old disk from database\n\n", kBell);
+      }
+    }
+
+    cat.unsaved = true;
+    p.indexing.driveTurn = static_cast<uint16_t>(1 - turn);
+    p.os.releaseMedium(letter);
+    if (naming == Naming::Typed) con.printf("Name used but not written to disk\n");
+    uint32_t left = p.os.coreLeft();
+    if (left < 4096) {
+      con.printf("%sWarning, only %lu bytes of core left%s\n", con.sgrHighlight(),
+                 static_cast<unsigned long>(left), con.sgrNormal());
+    }
+    if (reachedDiskLimit(p)) return;
+  }
 }
 
 }  // namespace indexing

@@ -1,5 +1,5 @@
 #pragma once
-// State kept by the directory scan while a disk is indexed.
+// State kept by the directory scan and the A command while disks are indexed.
 
 #include <cstdint>
 
@@ -8,6 +8,7 @@ namespace indexing {
 /// The scan's running state.
 struct IndexingState {
   uint16_t currentDir = 0;  // subdirectory index new files receive
+  uint16_t driveTurn = 0;   // indexing drive (0 or 1) the next disk is read from
 };
 
 }  // namespace indexing

@@ -1,10 +1,19 @@
 #include "indexing/label_command.h"
 
+#include "indexing/filedirx.h"
+#include "indexing/label_disk.h"
+
 namespace indexing {
 
 /// The L command: writes or changes the label of the disk in the first indexing drive.
 void labelCommand(config::Program& p) {
-  p.con.sayWhat();
+  std::optional<std::string> label = FILEDIRX(p, p.cfg.indexPattern[0].data(), kLabelMode);
+  if (!label) {
+    p.con.printf("\nDisk is not labeled\n");
+  } else {
+    p.con.printf("\nVolume name: %s\n", label->c_str());
+  }
+  labeldisk(p, p.cfg.indexRoot[0].data());
 }
 
 }  // namespace indexing

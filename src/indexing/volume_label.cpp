@@ -1,10 +1,20 @@
 #include "indexing/volume_label.h"
 
+#include <cstring>
+
+#include "catalogue/text_lines.h"
+
 namespace indexing {
 
 std::optional<std::string> readLabel(config::Program& p, const char* pattern) {
-  std::optional<std::string> label = p.os.findVolumeLabel(pattern[0]);
-  if (label) label->resize(11, ' ');
+  if (!pattern || !pattern[0]) return std::nullopt;
+  std::optional<std::string> found = p.os.findVolumeLabel(pattern[0]);
+  if (!found) return std::nullopt;
+  char text[12] = {};
+  std::memcpy(text, found->data(), found->size() < 11 ? found->size() : 11);
+  catalogue::cutAtLineEnd(text);
+  std::string label(text);
+  label.resize(11, ' ');
   return label;
 }
 

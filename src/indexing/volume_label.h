@@ -1,5 +1,5 @@
 #pragma once
-// Reading the volume label of a disk.
+// Reading the volume label of a disk (the label mode of FILEDIRX).
 
 #include <optional>
 #include <string>
@@ -8,8 +8,9 @@
 
 namespace indexing {
 
-/// The label of the disk that `pattern` ("A:\\*.*") names, padded with
-/// blanks to 11 characters, or none when the disk has no label.
+/// The label of the disk whose drive letter is the first character of
+/// `pattern` ("A:\\*.*" or "A:\\"), cut at a line end and padded with blanks
+/// to 11 characters, or none when the disk has no label.
 std::optional<std::string> readLabel(config::Program& p, const char* pattern);
 
 }  // namespace indexing

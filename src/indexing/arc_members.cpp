@@ -1,0 +1,114 @@
+#include "indexing/arc_members.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "indexing/entry_name.h"
+#include "indexing/scan_limits.h"
+
+namespace indexing {
+
+namespace {
+
+constexpr int kMarker = 0x1A;
+constexpr char kBell = 7;
+/// Header bytes after the marker and the type: name, stored size, date,
+/// time, CRC and (not in type 1) the uncompressed size.
+constexpr size_t kOldHeaderRest = 23;
+constexpr size_t kHeaderRest = 27;
+
+uint16_t word(const unsigned char* b) { return static_cast<uint16_t>(b[0] | (b[1] << 8)); }
+uint32_t dword(const unsigned char* b) {
+  return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+         (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+}
+
+/// Moves forward by `count` bytes by reading them; stops early at the end.
+void skipForward(platform::File& in, uint32_t count) {
+  unsigned char scratch[8192];
+  while (count > 0) {
+    size_t want = count < sizeof scratch ? count : sizeof scratch;
+    size_t got = in.read(scratch, want);
+    if (got == 0) return;
+    count -= static_cast<uint32_t>(got);
+  }
+}
+
+/// Closes the archive and hands back the scan's verdict.
+int finish(platform::File& in, int result) {
+  in.close();
+  return result;
+}
+
+}  // namespace
+
+int arcadd(config::Program& p, const std::string& pattern, const char* name) {
+  catalogue::Catalogue& cat = p.cat;
+  const uint16_t archiveIndex = static_cast<uint16_t>(cat.fileCount - 1);
+  std::string path = pattern.substr(0, pattern.size() >= 3 ? pattern.size() - 3 : 0) + name;
+
+  // Only a regular file is opened: a pipe or a device would never end.
+  if (!p.os.fileExists(path)) {
+    p.con.printf("%s is not a SEA .ARC file\n", path.c_str());
+    return 0;
+  }
+  std::unique_ptr<platform::File> in = p.os.open(path, platform::OpenMode::Read);
+  if (!in) {
+    p.con.printf("Unable to open %s\n", path.c_str());
+    return 1;
+  }
+  if (in->getByte() != kMarker) {
+    p.con.printf("%s is not a SEA .ARC file\n", path.c_str());
+    return finish(*in, 0);
+  }
+  for (;;) {
+    int typeByte = in->getByte();
+    int8_t type = typeByte < 0 ? int8_t{-1} : static_cast<int8_t>(typeByte);
+    if (type < 0) {
+      p.con.printf("Bad header in %s\n", path.c_str());
+      return finish(*in, 0);
+    }
+    if (type == 0) return finish(*in, 0);
+
+    unsigned char header[kHeaderRest] = {};
+    size_t rest = type == 1 ? kOldHeaderRest : kHeaderRest;
+    if (in->read(header, rest) != rest) {
+      // A header cut short by the end of the file: the member is not kept.
+      p.con.printf("%cFound a bad header extracting info from %s\n", kBell, path.c_str());
+      return finish(*in, 0);
+    }
+    uint32_t storedSize = dword(header + 13);
+
+    if (cat.fileCount + 1u >= fileLimit(p)) {
+      p.con.printf("%cReached limit of %d files\n", kBell, p.cfg.maxFiles);
+      return finish(*in, 1);
+    }
+    std::unique_ptr<catalogue::FileEntry> member(new (std::nothrow) catalogue::FileEntry);
+    if (!member) {
+      p.con.printf("%cOut of memory in routine arcadd\n", kBell);
+      return finish(*in, 1);
+    }
+    splitEntryName(reinterpret_cast<const char*>(header), 13, *member);
+    member->date = word(header + 17);
+    member->time = word(header + 19);
+    member->size = type == 1 ? storedSize : dword(header + 23);
+    member->volume = static_cast<uint16_t>(cat.volumeCount | catalogue::ARC_MEMBER);
+    member->dir = archiveIndex;
+    cat.files[cat.fileCount] = std::move(member);
+    cat.order[cat.fileCount] = cat.fileCount;
+    ++cat.fileCount;
+
+    if (p.os.coreLeft() < kScanMemoryReserve) {
+      p.con.printf("%cAlmost out of memory, directory partially processed\n", kBell);
+      return finish(*in, 1);
+    }
+    skipForward(*in, storedSize);
+    if (in->getByte() != kMarker) {
+      p.con.printf("%cFound a bad header extracting info from %s\n", kBell, path.c_str());
+      return finish(*in, 0);
+    }
+  }
+}
+
+}  // namespace indexing

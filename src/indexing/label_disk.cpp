@@ -1,0 +1,33 @@
+#include "indexing/label_disk.h"
+
+#include "catalogue/catalogue.h"
+#include "indexing/volume_label.h"
+
+namespace indexing {
+
+std::optional<std::string> labeldisk(config::Program& p, const char* root) {
+  p.con.printf("Enter desired volume name: ");
+  std::optional<std::string> typed = p.con.getname(12, true);
+  if (!typed) return std::nullopt;
+  std::string name = catalogue::padVolumeName(*typed);
+
+  p.os.resetDisks();
+  char drive = root[0];
+  std::optional<std::string> current = readLabel(p, root);
+  if (current) {
+    if (p.os.renameVolumeLabel(drive, name)) {
+      p.con.printf("Volume label changed\n");
+      return name;
+    }
+    p.con.printf("%cUnable to change volume name\n", 7);
+    return std::nullopt;
+  }
+  if (p.os.createVolumeLabel(drive, name)) {
+    p.con.printf("New volume label written\n");
+    return name;
+  }
+  p.con.printf("Unable to write volume name\n");
+  return std::nullopt;
+}
+
+}  // namespace indexing

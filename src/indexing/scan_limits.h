@@ -1,0 +1,25 @@
+#pragma once
+// The table limits the scan and the archive reader stop at.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "config/program.h"
+
+namespace indexing {
+
+/// Files the catalogue may hold: the configured maximum, never more than
+/// the table was allocated for.
+inline uint16_t fileLimit(const config::Program& p) {
+  return std::min<uint16_t>(p.cfg.maxFiles, p.cat.maxFiles());
+}
+
+/// Subdirectory entries the catalogue may hold, likewise.
+inline uint16_t subdirLimit(const config::Program& p) {
+  return std::min<uint16_t>(p.cfg.maxSubdirs, p.cat.maxSubdirs());
+}
+
+/// Below this many free bytes a directory's search stops.
+constexpr uint32_t kScanMemoryReserve = 2048;
+
+}  // namespace indexing
