@@ -1,0 +1,20 @@
+#pragma once
+// The multi-column listing: entries set in columns side by side, a page at a
+// time.
+
+#include <cstdint>
+
+#include "config/program.h"
+
+namespace gridlist {
+
+/// What columnlist lists.
+enum class ColumnMode : uint16_t {
+  Sorted = 1,  // in a sort order asked from the user (the digit keys)
+  Backup = 2,  // files of one disk without current backups (B)
+};
+
+/// Lists the selected files in `columnCount` columns.
+void columnlist(config::Program& p, ColumnMode mode, uint16_t columnCount);
+
+}  // namespace gridlist
