@@ -1,10 +1,95 @@
 #include "reports/directory_listing.h"
 
+#include <optional>
+
+#include "reports/backup_check.h"
+#include "reports/destination.h"
+#include "reports/entry_layout.h"
+#include "reports/list_header.h"
+#include "reports/text_output.h"
+#include "selection/file_selection.h"
+#include "selection/sort_dialogue.h"
+
 namespace reports {
 
+namespace {
+constexpr char kBell = 7;
+
+// Why the walk over the files stopped.
+enum class Ending { Normal, OutputError };
+
+Ending listFiles(config::Program& p, TextModeOutput& out, ListMode mode, char destination) {
+  const config::ConfigRecord& cfg = p.cfg;
+  const catalogue::Catalogue& cat = p.cat;
+  p.breakFlag = false;
+  uint16_t page = 1;
+  uint16_t lines = 0;
+  if (!listhead(p, out, mode, page, lines, destination)) return Ending::OutputError;
+
+  const uint16_t base = baseWidth(cfg);
+  const EntryGeometry geometry = EntryGeometry::forPrinter(cfg.printerWidth);
+  StreamEntrySink sink(out);
+  std::optional<uint16_t> previous;
+  const bool backup = mode == ListMode::Backup;
+  for (uint16_t i = 0; i < cat.fileCount; ++i) {
+    uint16_t f = cat.order[i];
+    if (backup && cat.file(f).volumeIndex() != p.sort.backupDisk) continue;
+    if (selection::testFile(p, f) != 0) continue;
+    if (backup && hasCurrentBackup(p, i)) continue;
+
+    EntryPlan plan = planEntry(p, f, base, geometry);
+    lines = static_cast<uint16_t>(lines + plan.lines);
+    if (lines > cfg.printerLines) {
+      if (!listhead(p, out, mode, page, lines, destination)) return Ending::OutputError;
+      lines = static_cast<uint16_t>(lines + plan.lines);
+    }
+    if (p.breakFlag) {
+      p.con.printf("Abort printing (Y/N)? ");
+      if (p.con.askYesNo(-1) == 1) return Ending::Normal;
+      p.breakFlag = false;
+    }
+    if (!writeEntry(sink, p, f, plan, geometry, previous)) return Ending::OutputError;
+  }
+  return Ending::Normal;
+}
+}  // namespace
+
 void dirlist(config::Program& p, ListMode mode) {
-  (void)mode;
-  p.con.sayWhat();
+  if (mode == ListMode::Print && !selection::askSortOrder(p)) return;
+  if (mode == ListMode::Backup && !chooseBackupDisk(p)) return;
+
+  std::optional<Destination> destination;
+  if (mode == ListMode::Find || mode == ListMode::QuickFind) {
+    destination = screenDestination();
+  } else {
+    destination = askDestination(p, "Output to printer, screen or disk (P/S/D)? ", false);
+    if (!destination) return;
+  }
+
+  p.con.printf("\n");
+  std::unique_ptr<platform::File> file = p.os.open(destination->name, platform::OpenMode::Write);
+  if (!file) {
+    p.con.printf("%cUnable to open %s for output\n", kBell, destination->name.c_str());
+    return;
+  }
+  TextModeOutput out(std::move(file));
+
+  p.sel.optionCount = 1;
+  p.sel.options[0] = 1;
+  if (selection::askSelection(p, mode == ListMode::QuickFind ? 1 : 0) == 0) {
+    out.close();
+    return;
+  }
+
+  Ending ending = listFiles(p, out, mode, destination->letter);
+  if (ending == Ending::Normal) {
+    if (out.close()) {
+      if (destination->letter == 'S') p.con.waitMenuKey();
+      return;
+    }
+  }
+  out.close();
+  p.con.printf("%c\nOutput error (full disk?)\n", kBell);
 }
 
 }  // namespace reports

@@ -8,7 +8,9 @@ namespace reports {
 /// Which listing dirlist makes.
 enum class ListMode { Find, QuickFind, Print, Backup };
 
-/// F, Ctrl-F, P and B.
+/// F (Find: criteria, to the screen), Ctrl-F (QuickFind: file spec only, to
+/// the screen), P (Print: sort order, destination, criteria) and B (Backup:
+/// the files of one disk without a current copy on another disk).
 void dirlist(config::Program& p, ListMode mode);
 
 }  // namespace reports

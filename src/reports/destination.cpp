@@ -1,0 +1,38 @@
+#include "reports/destination.h"
+
+namespace reports {
+
+int askoverwrite(config::Program& p, const std::string& name) {
+  p.os.resetDisks();
+  std::unique_ptr<platform::File> existing = p.os.open(name, platform::OpenMode::Read);
+  if (!existing) return 0;
+  existing->close();
+  p.con.printf("File %s already exists, OK to overwrite it (Y/N)? ", name.c_str());
+  return p.con.askYesNo(-1) == 0 ? 1 : 0;
+}
+
+std::optional<Destination> askDestination(config::Program& p, const char* prompt, bool newlineAfterKey) {
+  p.con.printf("%s", prompt);
+  int key = p.os.readKeyEcho() & 0xDF;
+  if (newlineAfterKey) p.con.printf("\n");
+  switch (key) {
+    case 'P': return Destination{'P', "PRN:"};
+    case 'S': return Destination{'S', "CON:"};
+    case 'D': {
+      p.con.printf("\nEnter disk file name: ");
+      std::optional<std::string> name = p.con.getname(50, true);
+      if (p.con.inputAborted) return std::nullopt;
+      if (!name) {
+        p.con.sayWhat();
+        return std::nullopt;
+      }
+      if (askoverwrite(p, *name) == 1) return std::nullopt;
+      return Destination{'D', *name};
+    }
+    default:
+      p.con.sayWhat();
+      return std::nullopt;
+  }
+}
+
+}  // namespace reports
