@@ -1,14 +1,21 @@
 #include "config/catalogue_commands.h"
 
+#include "catalogue/catalogue_file.h"
+
 namespace config {
 
-/// G: loads a catalogue file.
-void loadCatalogue(config::Program& p) {
-  p.con.sayWhat();
+namespace {
+
+catalogue::CatalogueLimits limitsOf(const config::Program& p) {
+  return {p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs};
 }
 
-}  // namespace config
+}  // namespace
 
-namespace config {
-void saveCatalogue(config::Program& p) { p.con.sayWhat(); }
+void loadCatalogue(config::Program& p) { catalogue::getdrv(p.cat, p.con, limitsOf(p)); }
+
+void saveCatalogue(config::Program& p) {
+  catalogue::putdrv(p.cat, p.con, p.cfg.makeBakFiles != 0);
+}
+
 }  // namespace config
