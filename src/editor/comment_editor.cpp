@@ -1,10 +1,147 @@
 #include "editor/comment_editor.h"
 
+#include "editor/editor_keys.h"
+#include "editor/editor_screen.h"
+#include "editor/editor_session.h"
+#include "editor/field_actions.h"
+#include "selection/file_selection.h"
+#include "selection/fnparse.h"
+
 namespace editor {
 
-/// The C command: the full-screen comment editor.
+namespace {
+constexpr const char* kEraseLine = "\x1b[K";
+/// Below this many bytes of free memory the editor warns on every file.
+constexpr uint32_t kLowCore = 4096;
+/// The five working texts: copy buffer, two fields and the blank line.
+constexpr uint32_t kWorkingBytes = 5 * (kFieldWidth + 1);
+
+/// How the walk through the files ended.
+enum class WalkEnd { EndOfList, Return, OutOfMemory };
+
+/// Writes the file's place, name, texts and the copy buffer, and empties the
+/// two fields on the screen.
+void showFile(config::Program& p, const EditorSession& s) {
+  catalogue::Console& con = p.con;
+  const catalogue::Catalogue& cat = p.cat;
+  const catalogue::FileEntry& f = cat.file(s.file);
+  const catalogue::FileEntry& holder = cat.holder(s.file);
+  const char* disk = f.volumeIndex() < cat.volumeCount ? cat.volume(f.volumeIndex()).name : "";
+  const char* dir = holder.dir < cat.dirCount ? cat.dirPath[holder.dir].c_str() : "";
+
+  con.printf("%s", con.sgrHighlight());
+  con.printf("\x1b[3;10H%-11s\x1b[3;36H%-44s", disk, dir);
+  con.printf("\x1b[4;12H%s.%-11s", f.name, f.ext);
+  if (f.isArcMember()) {
+    con.printf("\x1b[4;25H[%s.ARC]       ", holder.name);
+  } else {
+    con.printf("\x1b[4;25H%-14s", "");
+  }
+  con.printf("\x1b[6;14H%-64s", s.copyComment.data());
+  con.printf("\x1b[7;14H%-64s", s.copyCategory.data());
+  if (f.comment) {
+    con.printf("\x1b[9;14H%-64s", f.comment.c_str());
+  } else {
+    con.printf("\x1b[9;14H%s", kEraseLine);
+  }
+  if (f.category) {
+    con.printf("\x1b[10;14H%-64s", f.category.c_str());
+  } else {
+    con.printf("\x1b[10;14H%s", kEraseLine);
+  }
+  uint32_t core = p.os.coreLeft();
+  if (core < kLowCore) {
+    con.printf("\x1b[15;20HWarning, only %lu bytes of core left   ", static_cast<unsigned long>(core));
+  } else {
+    con.printf("\x1b[15;20H%s", kEraseLine);
+  }
+  con.printf("\x1b[13;14H%s", kEraseLine);
+  con.printf("\x1b[12;14H%s", kEraseLine);
+}
+
+/// Visits the selected files from the session's position in its direction
+/// until the list runs out or a key ends the editor.
+WalkEnd walk(config::Program& p, EditorSession& s) {
+  while (s.position >= 0 && s.position < p.cat.fileCount) {
+    uint16_t index = p.cat.order[static_cast<size_t>(s.position)];
+    if (selection::testFile(p, index) != 0) {
+      s.position += s.direction;
+      continue;
+    }
+    p.cat.unsaved = true;
+    s.file = index;
+    showFile(p, s);
+    s.newComment[0] = '\0';
+    s.newCategory[0] = '\0';
+    s.row = kCommentRow;
+    s.cursor = 0;
+
+    KeyOutcome outcome;
+    do {
+      outcome = actOnKey(p, s, getkey(p));
+    } while (outcome == KeyOutcome::Stay);
+    switch (outcome) {
+      case KeyOutcome::MoveOn: s.position += s.direction; break;
+      case KeyOutcome::Return: return WalkEnd::Return;
+      case KeyOutcome::OutOfMemory: return WalkEnd::OutOfMemory;
+      case KeyOutcome::Stay: break;
+    }
+  }
+  return WalkEnd::EndOfList;
+}
+
+/// At the end of the list of a plain name selection, asks for another file
+/// name pattern; true when one was given.
+bool askNewFileSpec(config::Program& p) {
+  selection::SelectionCriteria& sel = p.sel;
+  if (sel.optionCount != 1 || !sel.active[1]) return false;
+  p.con.printf("\x1b[15;1H%sNo more matching files, enter new file spec: %s%s", p.con.sgrHighlight(),
+               p.con.sgrNormal(), kEraseLine);
+  if (selection::fnparse(p.con, sel.namePattern, sel.extPattern) != 0) return false;
+  p.con.printf("\x1b[15;1H%s", kEraseLine);
+  return true;
+}
+
+void normalEnding(config::Program& p) {
+  p.con.printf("%s\x1b[25;45H%s\n", p.con.sgrNormal(), kEraseLine);
+}
+
+void outOfMemoryEnding(config::Program& p) {
+  p.con.printf("%c\x1b[24;1HOut of memory in addcom\n", 7);
+  normalEnding(p);
+}
+}  // namespace
+
 void commentEditor(config::Program& p) {
-  p.con.sayWhat();
+  if (selection::askSelection(p, 0) == 0) return;
+  printStaticScreen(p);
+  pfhelp(p);
+  if (p.os.coreLeft() < kWorkingBytes) {
+    outOfMemoryEnding(p);
+    return;
+  }
+  EditorSession s;
+  for (;;) {
+    showins(p, s.insertMode, 1, 1, p.con.sgrNormal());
+    showdir(p, s.direction, 1, 1, p.con.sgrNormal());
+    s.position = 0;
+    switch (walk(p, s)) {
+      case WalkEnd::Return:
+        normalEnding(p);
+        return;
+      case WalkEnd::OutOfMemory:
+        outOfMemoryEnding(p);
+        return;
+      case WalkEnd::EndOfList:
+        break;
+    }
+    if (!askNewFileSpec(p)) {
+      p.con.printf("\x1b[24;1H%sNo more files match specification, returning to main menu\n",
+                   p.con.sgrHighlight());
+      normalEnding(p);
+      return;
+    }
+  }
 }
 
 }  // namespace editor
