@@ -1,11 +1,114 @@
 #include "indexing/volume_listing.h"
 
+#include <new>
+#include <numeric>
+#include <optional>
+#include <vector>
+
+#include "reports/destination.h"
+#include "reports/month_names.h"
+#include "reports/text_output.h"
+#include "selection/sorting.h"
+
 namespace indexing {
 
-/// V and Ctrl-V: lists the volumes; `quick` lists them on the screen by name.
+namespace {
+constexpr char kBell = 7;
+constexpr uint16_t kCatalogueOrder = 37;  // the key U
+
+bool writeHeader(config::Program& p, platform::Output& out, const char* leadIn, uint16_t page) {
+  const config::StartClock& s = p.start;
+  return out.printf(
+             "%-8sDRAVENTO Volume Listing %2d:%2d  %s %d, %-15dpage %d\n  Volume     bytes free   bytes total   "
+             "files   subdirs   indexed   bootable\n",
+             leadIn, s.hour, s.minute, reports::monthName(s.month), s.day, s.year, page) >= 0;
+}
+
+// Writes the rows; false on a write error.
+bool writeRows(config::Program& p, platform::Output& out, const std::vector<uint16_t>& order, char destination) {
+  const config::ConfigRecord& cfg = p.cfg;
+  p.breakFlag = false;
+  if (destination == 'P') p.con.waitPrinterReady();
+  uint16_t page = 1;
+  if (!writeHeader(p, out, " ", page)) return false;
+  uint16_t lines = 2;
+  for (uint16_t v : order) {
+    const catalogue::VolumeEntry& vol = p.cat.volume(v);
+    selection::fillDateSlots(p.slots, vol.indexedDate);
+    if (static_cast<int>(lines) >= cfg.printerLines) {
+      lines = 2;
+      ++page;
+      bool ok;
+      if (cfg.pauseAtPageEnd) {
+        if (destination == 'P') p.con.waitPrinterReady();
+        ok = writeHeader(p, out, " ", page);
+      } else {
+        ok = writeHeader(p, out, "\f", page);
+      }
+      if (!ok) return false;
+    }
+    if (p.breakFlag) {
+      p.con.printf("Abort printing (Y/N)? ");
+      if (p.con.askYesNo(1) == 1) return true;
+      p.breakFlag = false;
+    }
+    auto d = selection::dateInPrintOrder(p.slots, cfg.dateStyle);
+    if (out.printf("%11s%11lu%13lu%9d%9d%6d/%2d/%2d      %c\n", vol.name, static_cast<unsigned long>(vol.freeBytes),
+                   static_cast<unsigned long>(vol.totalBytes), vol.fileCount, vol.dirCount, d[0], d[1], d[2],
+                   vol.bootable) < 0) {
+      return false;
+    }
+    ++lines;
+  }
+  return true;
+}
+}  // namespace
+
 void vollist(config::Program& p, bool quick) {
-  (void)quick;
-  p.con.sayWhat();
+  uint16_t choice = 0;
+  if (!quick) {
+    p.con.printf("Enter %s0%s to sort by volume name, %s1%s by free space ", p.con.sgrHighlight(),
+                 p.con.sgrNormal(), p.con.sgrHighlight(), p.con.sgrNormal());
+    choice = static_cast<uint16_t>((p.os.readKeyEcho() & 0x7F) - '0');
+    p.con.printf("\n");
+    if (choice != 0 && choice != 1 && choice != kCatalogueOrder) {
+      p.con.printf("Invalid sort option\n");
+      return;
+    }
+  }
+  p.sort.volumeSortMode = choice;
+
+  std::vector<uint16_t> order;
+  try {
+    order.resize(p.cat.volumeCount);
+  } catch (const std::bad_alloc&) {
+    p.con.printf("%c%sOut of core in routine vollist%s\n", kBell, p.con.sgrHighlight(), p.con.sgrNormal());
+    return;
+  }
+  std::iota(order.begin(), order.end(), uint16_t{0});
+  if (choice != kCatalogueOrder) selection::sortVolumes(p, order.data(), static_cast<uint16_t>(order.size()));
+
+  reports::Destination destination = reports::screenDestination();
+  if (!quick) {
+    std::optional<reports::Destination> asked =
+        reports::askDestination(p, "Printer, screen or disk output (P/S/D)? ", true);
+    if (!asked) return;
+    destination = *asked;
+  }
+
+  std::unique_ptr<platform::File> file = p.os.open(destination.name, platform::OpenMode::Write);
+  if (!file) {
+    p.con.printf("Unable to open %s for output\n", destination.name.c_str());
+    return;
+  }
+  reports::TextModeOutput out(std::move(file));
+  bool written = writeRows(p, out, order, destination.letter);
+  bool closed = out.close();
+  if (!written || !closed) {
+    p.con.printf("%cOutput error (full disk?)\n", kBell);
+    return;
+  }
+  if (destination.letter == 'S') p.con.waitMenuKey();
 }
 
 }  // namespace indexing
