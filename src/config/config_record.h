@@ -9,6 +9,10 @@
 
 namespace config {
 
+/// One part of a printed date; `dateOrder` names the part printed first,
+/// second and third.
+enum class DatePart : uint8_t { Month, Day, Year };
+
 /// The settings record, with its start-up defaults.
 struct ConfigRecord {
   uint16_t maxFiles = 1000;
@@ -47,6 +51,7 @@ struct ConfigRecord {
 
   // Not stored in the file.
   int16_t dateStyle = 0;  // 0 mm/dd/yy, 1 dd/mm/yy, 2 yy/mm/dd
+  std::array<DatePart, 3> dateOrder{DatePart::Month, DatePart::Day, DatePart::Year};
   int16_t colorMode = 0;
   catalogue::ScreenStyle style;
   std::string configFileName;

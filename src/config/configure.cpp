@@ -1,14 +1,48 @@
 #include "config/configure.h"
 
+#include "catalogue/resolve_file_name.h"
+#include "config/catalogue_commands.h"
+#include "config/colors.h"
+#include "config/config_defaults.h"
+#include "config/config_dialogue.h"
+#include "config/config_file.h"
+#include "config/size_limits.h"
+
 namespace config {
 
+namespace {
+
+constexpr const char* kDefaultConfigName = "DRAVENTO.CNF";
+
+/// Start-up: defaults, colours, the file name; true when the file was read.
+bool startUp(Program& p) {
+  setStartupDefaults(p.cfg, p.os.coreLeft());
+  buildColors(p);
+  std::optional<std::string> name = catalogue::resolveFileName(
+      std::nullopt, p.os.environment("DRVOCNF"), kDefaultConfigName);
+  p.cfg.configFileName = name.value_or(kDefaultConfigName);
+  return getconf(p, p.cfg.configFileName) == 1;
+}
+
+}  // namespace
+
 /// Mode 0: start-up configuration; mode 1: the O command's dialogue.
-void configure(config::Program& p, int mode) {
-  if (mode == 1) {
-    p.con.sayWhat();
+void configure(Program& p, int mode) {
+  SizeLimits old;
+  if (mode == 0) {
+    if (startUp(p)) {
+      applyLimits(p, old);
+      loadCatalogue(p);
+      return;
+    }
+  } else if (mode == 1) {
+    old = currentLimits(p.cfg);
+  } else {
     return;
   }
-  catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
+  dialogueLoop(p);
+  applyLimits(p, old);
+  offerSave(p);
 }
 
 }  // namespace config

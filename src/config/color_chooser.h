@@ -1,0 +1,14 @@
+#pragma once
+// The interactive chooser of text mode and message-type colours.
+
+#include "config/program.h"
+
+namespace config {
+
+/// Asks for colour or black-and-white text mode, then lets the user step
+/// through attribute, foreground and background of each message type with
+/// + and -, SPACE and TAB, until ENTER. Changes the record in place; the
+/// caller rebuilds the escape strings afterwards.
+void chooseColors(Program& p);
+
+}  // namespace config

@@ -1,0 +1,34 @@
+#include "config/size_limits.h"
+
+#include <new>
+#include <stdexcept>
+
+namespace config {
+
+SizeLimits currentLimits(const ConfigRecord& cfg) {
+  return SizeLimits{cfg.maxFiles, cfg.maxDisks, cfg.maxSubdirs};
+}
+
+void applyLimits(Program& p, const SizeLimits& old) {
+  if (currentLimits(p.cfg) == old) return;
+  if (p.cat.volumeCount > 0) {
+    p.con.printf(
+        "\nSize limits cannot be changed with a database in core.\n"
+        "Do you want to erase data in core? ");
+    if (p.con.askYesNo(0) == 0) {
+      p.cfg.maxFiles = old.files;
+      p.cfg.maxDisks = old.disks;
+      p.cfg.maxSubdirs = old.subdirs;
+      return;
+    }
+  }
+  try {
+    catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
+  } catch (const std::bad_alloc&) {
+    p.con.fatalStop("Out of memory in configuration routine");
+  } catch (const std::length_error&) {
+    p.con.fatalStop("Out of memory in configuration routine");
+  }
+}
+
+}  // namespace config
