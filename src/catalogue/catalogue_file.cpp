@@ -142,11 +142,13 @@ class Loader {
     for (uint16_t i = 0; i < files_; ++i) {
       cat_.files[i] = std::make_unique<FileEntry>();
       nf_ = i;
+      filesBegun_ = i + 1;
       cat_.order[i] = i;
       FileEntry& f = *cat_.files[i];
       unsigned char fields[kFileFieldsSize] = {};
       size_t got = in_.read(fields, sizeof fields);
       decodeFileFields(fields, f);
+      badVolumeKnown_ = got >= 23;
       if (got != sizeof fields) return LoadOutcome::ReadError;
       if (!indexesInRange(i)) return LoadOutcome::ReadError;
       if (!readText(f.comment, text)) return LoadOutcome::ReadError;
@@ -183,8 +185,9 @@ class Loader {
     return true;
   }
 
-  const char* volumeNameOf(const FileEntry& f) const {
+  const char* volumeNameOf(const FileEntry& f, bool known = true) const {
     uint16_t v = f.volumeIndex();
+    if (!known) return "";
     if (v < volumes_ && static_cast<int>(v) <= nv_ && cat_.volumes[v]) return cat_.volumes[v]->name;
     return "";
   }
@@ -195,7 +198,7 @@ class Loader {
       const FileEntry& good = *cat_.files[nf_ - 1];
       const FileEntry& bad = *cat_.files[nf_];
       con_.printf("Last good, first bad: %.8s.%.3s on %.11s and %.8s.%.3s on %.11s\n", good.name,
-                  good.ext, volumeNameOf(good), bad.name, bad.ext, volumeNameOf(bad));
+                  good.ext, volumeNameOf(good), bad.name, bad.ext, volumeNameOf(bad, badVolumeKnown_));
     }
   }
 
@@ -206,7 +209,7 @@ class Loader {
       cat_.dirPath[i].reset();
       cat_.dirVolume[i] = 0;
     }
-    for (int i = 0; i <= nf_; ++i) cat_.files[i].reset();
+    for (int i = 0; i < filesBegun_; ++i) cat_.files[i].reset();
     cat_.volumeCount = 0;
     cat_.fileCount = 0;
     createRootEntry(cat_);
@@ -225,6 +228,8 @@ class Loader {
   int nv_ = -1;
   int ns_ = -1;
   int nf_ = -1;
+  int filesBegun_ = 0;
+  bool badVolumeKnown_ = true;  // the volume word of file nf was read
 };
 
 /// Moves the finished scratch file into place. With `keepBackup` and an old

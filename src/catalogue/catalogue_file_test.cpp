@@ -1,0 +1,356 @@
+#include "catalogue/catalogue_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/test_platform.h"
+
+namespace catalogue {
+namespace {
+
+using platform::keys::kEsc;
+
+/// Builds the bytes of a catalogue file by hand.
+struct Bytes {
+  std::string s;
+  Bytes& text(const std::string& t) { s += t; return *this; }
+  Bytes& line(const std::string& t) { s += t + "\n"; return *this; }
+  Bytes& word(uint16_t w) { s += char(w & 0xFF); s += char(w >> 8); return *this; }
+  Bytes& dword(uint32_t d) { return word(uint16_t(d & 0xFFFF)).word(uint16_t(d >> 16)); }
+  Bytes& fixed(const std::string& t, size_t n) { std::string c = t; c.resize(n, '\0'); s += c; return *this; }
+  Bytes& volume(const std::string& name, uint32_t total, uint32_t free, uint16_t files,
+                uint16_t dirs, uint16_t date, char boot) {
+    std::string padded = name;
+    padded.resize(11, ' ');
+    return text(padded).dword(total).dword(free).word(files).word(dirs).word(date).text(std::string(1, boot));
+  }
+  Bytes& dir(uint16_t volume, const std::string& path) { return word(volume).line(path); }
+  Bytes& file(const std::string& name, const std::string& ext, uint16_t volume, uint16_t dir,
+              uint32_t size = 100) {
+    return fixed(name, 9).fixed(ext, 4).word(0x0E21).word(0x6000).dword(size).word(volume).word(dir);
+  }
+  Bytes& none() { s += ' '; return *this; }
+  Bytes& with(const std::string& t) { s += 'C'; return line(t); }
+};
+
+/// Two disks; disk 0 has \UTIL, a file in it, one in the root and an archive
+/// with a member; disk 1 has \GAMES and one file there.
+std::string sampleFile(const std::string& version = "3.1") {
+  Bytes b;
+  b.line("DRAVENTO").line(version).word(2).word(3).word(5);
+  b.volume("DISK1", 362496, 1024, 4, 1, 0x0E26, 'Y');
+  b.volume("GAMES DISK", 737280, 0, 1, 1, 0x0E27, 'N');
+  b.dir(0, "Root").dir(0, "\\UTIL").dir(1, "\\GAMES");
+  b.file("COMMAND", "COM", 0, 0).none().with("Shell");
+  b.file("LIST", "COM", 0, 1).with("Vern's lister").with("Utility");
+  b.file("TOOLS", "ARC", 0, 1).none().none();
+  b.file("README", "", 0x8000, 2).with("Inside the archive").none();
+  b.file("ROGUE", "EXE", 1, 2, 0x12345678).none().with("Games");
+  return b.s;
+}
+
+/// A scripted machine with a catalogue allocated for the default maxima.
+struct Fixture {
+  platform::TestPlatform os;
+  Console con{os};
+  Catalogue cat;
+  CatalogueLimits limits{1000, 100, 200};
+  Fixture() { allocateCatalogue(cat, con, limits.maxFiles, limits.maxDisks, limits.maxSubdirs); }
+
+  LoadOutcome load(const std::string& bytes) {
+    platform::StringFile in(bytes);
+    return readCatalogue(cat, con, in, "DRAVENTO.DIR", limits);
+  }
+  std::string written() {
+    std::string sink;
+    platform::StringFile out(&sink, nullptr, false);
+    EXPECT_TRUE(writeCatalogue(cat, out));
+    return sink;
+  }
+  std::vector<std::string> hostFiles() {
+    std::vector<std::string> names;
+    if (auto search = os.host().findFirst("*.*", 0)) {
+      platform::FoundEntry e;
+      while (search->next(e)) names.push_back(e.name);
+    }
+    return names;
+  }
+  void expectEmpty() {
+    EXPECT_EQ(cat.volumeCount, 0);
+    EXPECT_EQ(cat.fileCount, 0);
+    ASSERT_EQ(cat.dirCount, 1);
+    EXPECT_STREQ(cat.dirPath[0].c_str(), "Root");
+    for (auto& v : cat.volumes) EXPECT_FALSE(v);
+    for (auto& f : cat.files) EXPECT_FALSE(f);
+    for (size_t i = 1; i < cat.dirPath.size(); ++i) EXPECT_FALSE(cat.dirPath[i].present());
+  }
+};
+
+TEST(CatalogueFile, LoadsEveryFieldAndWritesTheSameBytes) {
+  Fixture f;
+  const std::string bytes = sampleFile();
+  ASSERT_EQ(f.load(bytes), LoadOutcome::Loaded);
+  EXPECT_EQ(f.os.takeScreen(), "\n\nLoading...\n");
+  ASSERT_EQ(f.cat.volumeCount, 2);
+  ASSERT_EQ(f.cat.dirCount, 3);
+  ASSERT_EQ(f.cat.fileCount, 5);
+  const VolumeEntry& v = f.cat.volume(0);
+  EXPECT_STREQ(v.name, "DISK1      ");
+  EXPECT_EQ(v.totalBytes, 362496u);
+  EXPECT_EQ(v.freeBytes, 1024u);
+  EXPECT_EQ(v.fileCount, 4);
+  EXPECT_EQ(v.dirCount, 1);
+  EXPECT_EQ(v.indexedDate, 0x0E26);
+  EXPECT_EQ(v.bootable, 'Y');
+  EXPECT_EQ(f.cat.dirVolume[2], 1);
+  EXPECT_STREQ(f.cat.dirPath[1].c_str(), "\\UTIL");
+  const FileEntry& member = f.cat.file(3);
+  EXPECT_STREQ(member.name, "README");
+  EXPECT_TRUE(member.isArcMember());
+  EXPECT_EQ(member.dir, 2);
+  EXPECT_STREQ(member.comment.c_str(), "Inside the archive");
+  EXPECT_FALSE(member.category.present());
+  EXPECT_FALSE(f.cat.file(0).comment.present());
+  EXPECT_STREQ(f.cat.file(0).category.c_str(), "Shell");
+  EXPECT_EQ(f.cat.file(4).size, 0x12345678u);
+  EXPECT_EQ(f.cat.file(4).date, 0x0E21);
+  EXPECT_EQ(f.cat.file(4).time, 0x6000);
+  for (uint16_t i = 0; i < 5; ++i) EXPECT_EQ(f.cat.order[i], i);
+  EXPECT_EQ(f.written(), bytes);
+}
+
+TEST(CatalogueFile, LoadReplacesTheOldCatalogueAndClearsUnsaved) {
+  Fixture f;
+  ASSERT_EQ(f.load(sampleFile()), LoadOutcome::Loaded);
+  f.cat.unsaved = true;
+  f.os.takeScreen();
+  Bytes small;
+  small.line("DRAVENTO").line("3.1").word(1).word(1).word(1);
+  small.volume("ONE", 1, 1, 1, 0, 0, 'N').dir(0, "Root").file("A", "B", 0, 0).none().none();
+  ASSERT_EQ(f.load(small.s), LoadOutcome::Loaded);
+  EXPECT_EQ(f.os.takeScreen(),
+            "Freeing previously used space, may take a while for large database...\n\nLoading...\n");
+  EXPECT_EQ(f.cat.volumeCount, 1);
+  EXPECT_EQ(f.cat.dirCount, 1);
+  EXPECT_FALSE(f.cat.volumes[1]);
+  EXPECT_FALSE(f.cat.dirPath[1].present());
+  EXPECT_FALSE(f.cat.unsaved);
+}
+
+TEST(CatalogueFile, ReleaseOneFileLoadsWithoutCategoriesAndIsSavedAsCurrent) {
+  Fixture f;
+  Bytes old;
+  old.line("DRAVENTO").line("1.0").word(1).word(1).word(2);
+  old.volume("OLD", 1, 2, 2, 0, 0, 'N').dir(0, "Root");
+  old.file("A", "TXT", 0, 0).with("first").file("B", "TXT", 0, 0).none();
+  ASSERT_EQ(f.load(old.s), LoadOutcome::Loaded);
+  EXPECT_STREQ(f.cat.file(0).comment.c_str(), "first");
+  EXPECT_FALSE(f.cat.file(0).category.present());
+  Bytes now;
+  now.line("DRAVENTO").line("3.1").word(1).word(1).word(2);
+  now.volume("OLD", 1, 2, 2, 0, 0, 'N').dir(0, "Root");
+  now.file("A", "TXT", 0, 0).with("first").none().file("B", "TXT", 0, 0).none().none();
+  EXPECT_EQ(f.written(), now.s);
+}
+
+TEST(CatalogueFile, AnyMarkerOtherThanBlankIntroducesAText) {
+  Fixture f;
+  Bytes b;
+  b.line("DRAVENTO").line("2.0").word(1).word(1).word(1);
+  b.volume("V", 0, 0, 1, 0, 0, 'N').dir(0, "Root").file("A", "", 0, 0);
+  b.text("X").line("odd marker").text("\x01").line("control marker");
+  ASSERT_EQ(f.load(b.s), LoadOutcome::Loaded);
+  EXPECT_STREQ(f.cat.file(0).comment.c_str(), "odd marker");
+  EXPECT_STREQ(f.cat.file(0).category.c_str(), "control marker");
+}
+
+TEST(CatalogueFile, TextsLoseBit7AndRecordBytesKeepIt) {
+  Fixture f;
+  Bytes b;
+  b.line("DRAVENTO").line("3.1").word(1).word(1).word(1);
+  b.volume("\x8E" "DISK", 0, 0, 1, 0, 0, 'N').word(0).line("R\xEFot");
+  b.file("\x81" "BER", "\xE9", 0, 0).with("caf\xE9").none();
+  ASSERT_EQ(f.load(b.s), LoadOutcome::Loaded);
+  EXPECT_EQ(f.cat.volume(0).name[0], '\x8E');
+  EXPECT_EQ(f.cat.file(0).name[0], '\x81');
+  EXPECT_EQ(f.cat.file(0).ext[0], '\xE9');
+  EXPECT_STREQ(f.cat.file(0).comment.c_str(), "cafi");
+  EXPECT_STREQ(f.cat.dirPath[0].c_str(), "Root");
+}
+
+TEST(CatalogueFile, ZeroByteFileIsAReadErrorWithNothingBegun) {
+  Fixture f;
+  EXPECT_EQ(f.load(""), LoadOutcome::ReadError);
+  EXPECT_EQ(f.os.takeScreen(), "\n\nLoading...\a\nError reading database, nv, ns, nf = -1, -1, -1.\n");
+  f.expectEmpty();
+}
+
+TEST(CatalogueFile, WrongMagicEmptiesTheCatalogue) {
+  Fixture f;
+  ASSERT_EQ(f.load(sampleFile()), LoadOutcome::Loaded);
+  f.os.takeScreen();
+  std::string freeing = "Freeing previously used space, may take a while for large database...";
+  for (const char* first : {"DRAVENTX\n3.1\n", "DRAVENTOS\n3.1\n", "\n"}) {
+    EXPECT_EQ(f.load(first), LoadOutcome::NotCatalogue) << first;
+    EXPECT_EQ(f.os.takeScreen(), freeing + "\n\nLoading...\a\nDRAVENTO.DIR is not a DRAVENTO database!\n");
+    freeing.clear();
+    f.expectEmpty();
+  }
+}
+
+TEST(CatalogueFile, CutAtEveryByteIsAReadErrorThatLeavesAnEmptyCatalogue) {
+  const std::string bytes = sampleFile();
+  for (size_t cut = 0; cut < bytes.size(); ++cut) {
+    Fixture f;
+    EXPECT_EQ(f.load(bytes.substr(0, cut)), LoadOutcome::ReadError) << "cut at " << cut;
+    EXPECT_NE(f.os.takeScreen().find("\a\nError reading database, nv, ns, nf = "), std::string::npos);
+    f.expectEmpty();
+  }
+}
+
+TEST(CatalogueFile, ReadErrorNamesTheLastGoodAndTheFirstBadFile) {
+  const std::string bytes = sampleFile();
+  // The third file record (TOOLS.ARC) starts after the header, the volumes,
+  // the subdirectories and the first two files.
+  size_t third = bytes.find("TOOLS");
+  struct Case {
+    size_t cut;
+    const char* report;
+  } cases[] = {
+      {third + 12,
+       "\a\nError reading database, nv, ns, nf = 1, 2, 2.\n"
+       "Last good, first bad: LIST.COM on DISK1       and TOOLS.ARC on \n"},
+      {third + 25,
+       "\a\nError reading database, nv, ns, nf = 1, 2, 2.\n"
+       "Last good, first bad: LIST.COM on DISK1       and TOOLS.ARC on DISK1      \n"},
+      {bytes.find("COMMAND") + 30,
+       "\a\nError reading database, nv, ns, nf = 1, 2, 0.\n"},
+      {bytes.find("\\GAMES") + 2, "\a\nError reading database, nv, ns, nf = 1, 1, -1.\n"},
+      {19 + 30, "\a\nError reading database, nv, ns, nf = 1, -1, -1.\n"},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    EXPECT_EQ(f.load(bytes.substr(0, c.cut)), LoadOutcome::ReadError);
+    EXPECT_EQ(f.os.takeScreen(), std::string("\n\nLoading...") + c.report) << "cut at " << c.cut;
+  }
+}
+
+TEST(CatalogueFile, CountsOfFFFFAreReadErrors) {
+  for (int which = 0; which < 3; ++which) {
+    Bytes b;
+    b.line("DRAVENTO").line("3.1");
+    for (int i = 0; i < 3; ++i) b.word(i == which ? 0xFFFF : 1);
+    b.s += std::string(200, '\0');
+    Fixture f;
+    EXPECT_EQ(f.load(b.s), LoadOutcome::ReadError);
+    EXPECT_EQ(f.os.takeScreen(), "\n\nLoading...\a\nError reading database, nv, ns, nf = -1, -1, -1.\n");
+  }
+}
+
+TEST(CatalogueFile, CountsAboveTheMaximaAreRefused) {
+  struct Case {
+    uint16_t volumes, dirs, files;
+  } cases[] = {{101, 1, 0}, {1, 201, 0}, {1, 1, 1001}};
+  for (const Case& c : cases) {
+    Bytes b;
+    b.line("DRAVENTO").line("3.1").word(c.volumes).word(c.dirs).word(c.files);
+    Fixture f;
+    EXPECT_EQ(f.load(b.s), LoadOutcome::TooLarge);
+    char expected[200];
+    std::snprintf(expected, sizeof expected,
+                  "\n\nLoading...\n\aDatabase too large, has %d files, %d disks, %d subdirectories.\n"
+                  "Configuration info must be changed to read this database.\n",
+                  c.files, c.volumes, c.dirs);
+    EXPECT_EQ(f.os.takeScreen(), expected);
+    f.expectEmpty();
+  }
+}
+
+TEST(CatalogueFile, LinesLongerThanTheirRoomAreReadErrors) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* counters;
+  };
+  Bytes head;
+  head.line("DRAVENTO").line("3.1").word(1).word(2).word(1).volume("V", 0, 0, 1, 1, 0, 'N').dir(0, "Root");
+  const std::string fits(254, 'a'), over(255, 'a');
+  Case cases[] = {
+      {"version", Bytes().line("DRAVENTO").line("3.1.123").word(0).word(1).word(0).s, "-1, -1, -1"},
+      {"path", Bytes(head).dir(0, "\\" + over).s, "0, 0, -1"},
+      {"comment", Bytes(head).dir(0, "\\D").file("A", "", 0, 1).with(over).none().s, "0, 1, 0"},
+      {"category", Bytes(head).dir(0, "\\D").file("A", "", 0, 1).none().with(over).s, "0, 1, 0"},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    EXPECT_EQ(f.load(c.bytes), LoadOutcome::ReadError) << c.what;
+    EXPECT_EQ(f.os.takeScreen(),
+              std::string("\n\nLoading...\a\nError reading database, nv, ns, nf = ") + c.counters + ".\n")
+        << c.what;
+    f.expectEmpty();
+  }
+  Fixture f;
+  EXPECT_EQ(f.load(Bytes(head).dir(0, "\\D").file("A", "", 0, 1).with(fits).with(fits).s),
+            LoadOutcome::Loaded);
+  EXPECT_EQ(f.cat.file(0).comment.size(), 254u);
+}
+
+TEST(CatalogueFile, IndexesOutsideTheTablesAreRefusedAsReadErrors) {
+  struct Case {
+    const char* what;
+    uint16_t dirVolume;
+    uint16_t volume, dir;  // of file 1
+    const char* report;
+  } cases[] = {
+      {"subdirectory on a missing disk", 2, 0, 0,
+       "\a\nError reading database, nv, ns, nf = 1, 1, -1.\n"},
+      {"file on a missing disk", 0, 2, 0,
+       "\a\nError reading database, nv, ns, nf = 1, 1, 1.\n"
+       "Last good, first bad: ARCHIVE.ARC on DISK1       and X.Y on \n"},
+      {"member on a missing disk", 0, 0x8002, 0,
+       "\a\nError reading database, nv, ns, nf = 1, 1, 1.\n"
+       "Last good, first bad: ARCHIVE.ARC on DISK1       and X.Y on \n"},
+      {"file in a missing subdirectory", 0, 1, 2,
+       "\a\nError reading database, nv, ns, nf = 1, 1, 1.\n"
+       "Last good, first bad: ARCHIVE.ARC on DISK1       and X.Y on DISK2      \n"},
+      {"member of a missing archive", 0, 0x8000, 3,
+       "\a\nError reading database, nv, ns, nf = 1, 1, 1.\n"
+       "Last good, first bad: ARCHIVE.ARC on DISK1       and X.Y on DISK1      \n"},
+      {"member of itself", 0, 0x8000, 1,
+       "\a\nError reading database, nv, ns, nf = 1, 1, 1.\n"
+       "Last good, first bad: ARCHIVE.ARC on DISK1       and X.Y on DISK1      \n"},
+      {"member of a later member", 0, 0x8000, 2,
+       "\a\nError reading database, nv, ns, nf = 1, 1, 1.\n"
+       "Last good, first bad: ARCHIVE.ARC on DISK1       and X.Y on DISK1      \n"},
+  };
+  for (const Case& c : cases) {
+    Bytes b;
+    b.line("DRAVENTO").line("3.1").word(2).word(2).word(3);
+    b.volume("DISK1", 0, 0, 2, 1, 0, 'N').volume("DISK2", 0, 0, 1, 0, 0, 'N');
+    b.dir(0, "Root").dir(c.dirVolume, "\\SUB");
+    b.file("ARCHIVE", "ARC", 0, 1).none().none();
+    b.file("X", "Y", c.volume, c.dir).none().none();
+    b.file("Z", "Z", 0x8000, 0).none().none();
+    Fixture f;
+    EXPECT_EQ(f.load(b.s), LoadOutcome::ReadError) << c.what;
+    EXPECT_EQ(f.os.takeScreen(), std::string("\n\nLoading...") + c.report) << c.what;
+    f.expectEmpty();
+  }
+}
+
+TEST(CatalogueFile, EmptyCatalogueAndMembersInRangeLoad) {
+  Fixture f;
+  EXPECT_EQ(f.load(Bytes().line("DRAVENTO").line("3.1").word(0).word(1).word(0).dir(0, "Root").s),
+            LoadOutcome::Loaded);
+  EXPECT_EQ(f.cat.dirCount, 1);
+  Bytes zeroDirs;
+  zeroDirs.line("DRAVENTO").line("3.1").word(0).word(0).word(0);
+  EXPECT_EQ(f.load(zeroDirs.s), LoadOutcome::ReadError);
+  f.expectEmpty();
+}
+
+}  // namespace
+}  // namespace catalogue
