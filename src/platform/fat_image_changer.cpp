@@ -1,0 +1,139 @@
+#include "platform/fat_image_changer.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "platform/dos_names.h"
+
+namespace platform {
+
+namespace {
+
+// The names in a folder that do not begin with a dot; false when it cannot be read.
+bool listFolder(const std::string& folder, std::vector<std::string>& names) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return false;
+  while (dirent* d = ::readdir(dir)) {
+    if (d->d_name[0] != '.') names.emplace_back(d->d_name);
+  }
+  ::closedir(dir);
+  return true;
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+ImageChanger::ImageChanger(std::string folder) : folder_(std::move(folder)) {}
+
+bool ImageChanger::isImageName(const std::string& name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return false;
+  std::string ext = dosUpper(name.substr(dot + 1));
+  return ext == "IMG" || ext == "IMA" || ext == "VFD" || ext == "FLP" || ext == "DSK";
+}
+
+bool ImageChanger::isChangerFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  if (!listFolder(folder, names) || names.empty()) return false;
+  for (const std::string& n : names) {
+    if (!isImageName(n) || !isRegularFile(folder + "/" + n)) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> ImageChanger::imageNames() const {
+  std::vector<std::string> names, images;
+  listFolder(folder_, names);
+  for (const std::string& n : names) {
+    if (isImageName(n) && isRegularFile(folder_ + "/" + n)) images.push_back(n);
+  }
+  std::sort(images.begin(), images.end());
+  return images;
+}
+
+// Looks the folder up again, so that images added meanwhile are seen too.
+void ImageChanger::insertAfter(const std::string& previous) {
+  std::vector<std::string> names = imageNames();
+  auto next = started_ ? std::upper_bound(names.begin(), names.end(), previous) : names.begin();
+  started_ = true;
+  released_ = false;
+  if (next == names.end()) {
+    image_.clear();
+    drive_.reset();
+    return;
+  }
+  image_ = *next;
+  drive_ = FatDrive::forHostPath(folder_ + "/" + image_);
+}
+
+FatDrive* ImageChanger::current() {
+  if (!started_) insertAfter("");
+  return drive_.get();
+}
+
+const std::string& ImageChanger::currentImage() {
+  current();
+  return image_;
+}
+
+void ImageChanger::reset() {
+  if (!started_) {
+    insertAfter("");
+  } else if (released_) {
+    if (drive_) insertAfter(image_);
+    else released_ = false;
+  } else if (drive_) {
+    drive_->reset();
+  }
+}
+
+bool ImageChanger::mediumPresent() { return current() != nullptr; }
+
+bool ImageChanger::diskSpace(DiskSpace& out) {
+  FatDrive* d = current();
+  if (!d) return false;
+  if (d->diskSpace(out)) return true;
+  // An image without a readable file system is let go, so that the next
+  // reset brings the image after it.
+  released_ = true;
+  return false;
+}
+
+std::unique_ptr<DirectorySearch> ImageChanger::findFirst(const std::string& pattern,
+                                                         uint8_t attributes) {
+  FatDrive* d = current();
+  return d ? d->findFirst(pattern, attributes) : nullptr;
+}
+
+std::optional<std::string> ImageChanger::findVolumeLabel() {
+  FatDrive* d = current();
+  return d ? d->findVolumeLabel() : std::nullopt;
+}
+
+bool ImageChanger::renameVolumeLabel(const std::string& label) {
+  FatDrive* d = current();
+  return d && d->renameVolumeLabel(label);
+}
+
+bool ImageChanger::createVolumeLabel(const std::string& label) {
+  FatDrive* d = current();
+  return d && d->createVolumeLabel(label);
+}
+
+std::unique_ptr<File> ImageChanger::open(const std::string& path, OpenMode mode) {
+  FatDrive* d = current();
+  return d ? d->open(path, mode) : nullptr;
+}
+
+bool ImageChanger::fileExists(const std::string& path) {
+  FatDrive* d = current();
+  return d && d->fileExists(path);
+}
+
+}  // namespace platform
