@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue_file.h"
+#include "platform/test_platform.h"
+
+namespace catalogue {
+namespace {
+
+using platform::keys::kEsc;
+
+/// A scripted machine with a small catalogue in memory.
+struct Dialogue {
+  platform::TestPlatform os;
+  Console con{os};
+  Catalogue cat;
+  CatalogueLimits limits{1000, 100, 200};
+
+  Dialogue() {
+    allocateCatalogue(cat, con, limits.maxFiles, limits.maxDisks, limits.maxSubdirs);
+    addSample();
+  }
+  void addSample() {
+    cat.volumes[0] = std::make_unique<VolumeEntry>();
+    std::strcpy(cat.volumes[0]->name, "WORK       ");
+    cat.volumes[0]->totalBytes = 362496;
+    cat.volumes[0]->fileCount = 2;
+    cat.volumes[0]->dirCount = 1;
+    cat.volumeCount = 1;
+    cat.dirPath[1].set("\\SRC");
+    cat.dirVolume[1] = 0;
+    cat.dirCount = 2;
+    for (uint16_t i = 0; i < 2; ++i) {
+      cat.files[i] = std::make_unique<FileEntry>();
+      std::strcpy(cat.files[i]->name, i ? "MAIN" : "NOTES");
+      std::strcpy(cat.files[i]->ext, i ? "C" : "TXT");
+      cat.files[i]->dir = i;
+      cat.files[i]->size = 1000 + i;
+      cat.order[i] = i;
+    }
+    cat.files[1]->comment.set("entry point");
+    cat.files[0]->category.set("Docs");
+    cat.fileCount = 2;
+    cat.unsaved = true;
+  }
+  std::string written() {
+    std::string sink;
+    platform::StringFile out(&sink, nullptr, false);
+    writeCatalogue(cat, out);
+    return sink;
+  }
+  std::string host(const std::string& name) { return os.host().contents(name).value_or("<none>"); }
+  std::vector<std::string> hostFiles() {
+    std::vector<std::string> names;
+    if (auto search = os.host().findFirst("*.*", 0)) {
+      platform::FoundEntry e;
+      while (search->next(e)) names.push_back(e.name);
+    }
+    return names;
+  }
+};
+
+const char* kOutputPrompt = "\nName of output file (default DRAVENTO.DIR): ";
+const char* kInputPrompt = "\nName of input file (default DRAVENTO.DIR): ";
+
+TEST(CatalogueDialogue, WriteLoadWriteGivesTheSameBytes) {
+  Dialogue d;
+  const std::string first = d.written();
+  d.os.type("\r");
+  putdrv(d.cat, d.con, true);
+  EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) + "\nWritten to disk\n");
+  EXPECT_FALSE(d.cat.unsaved);
+  EXPECT_EQ(d.host("DRAVENTO.DIR"), first);
+  EXPECT_EQ(d.hostFiles(), std::vector<std::string>{"DRAVENTO.DIR"});
+
+  Dialogue fresh;
+  fresh.os.host().addFile("DRAVENTO.DIR", first);
+  fresh.cat.unsaved = false;
+  fresh.os.type("\r");
+  getdrv(fresh.cat, fresh.con, fresh.limits);
+  EXPECT_EQ(fresh.os.takeScreen(),
+            std::string(kInputPrompt) +
+                "\nFreeing previously used space, may take a while for large database...\n"
+                "\nLoading...\n");
+  fresh.os.type("again\r");
+  putdrv(fresh.cat, fresh.con, true);
+  EXPECT_EQ(fresh.os.takeScreen(), std::string(kOutputPrompt) + "\x1b[KAGAIN\nWritten to disk\n");
+  EXPECT_EQ(fresh.host("AGAIN.DIR"), first);
+}
+
+TEST(CatalogueDialogue, TheNameIsCompletedFromTheLastOneAndFromDrvodir) {
+  Dialogue d;
+  d.os.env["DRVODIR"] = "B:CAT";
+  d.os.drive('B');
+  d.os.type("\r");
+  putdrv(d.cat, d.con, true);
+  EXPECT_EQ(d.os.takeScreen(), "\nName of output file (default B:CAT.DIR): \nWritten to disk\n");
+  EXPECT_TRUE(d.os.drive('B').contents("CAT.DIR"));
+  // The name just used is offered next time, and a typed part replaces its part.
+  d.os.type(".OLD\r");
+  putdrv(d.cat, d.con, true);
+  EXPECT_EQ(d.os.takeScreen(), "\nName of output file (default B:CAT.DIR): \x1b[K.OLD\nWritten to disk\n");
+  EXPECT_TRUE(d.os.drive('B').contents("CAT.OLD"));
+  EXPECT_EQ(d.cat.catalogueFileName, "B:CAT.OLD");
+  EXPECT_EQ(d.os.host().resets, 2);  // a reset before each write
+}
+
+TEST(CatalogueDialogue, BackupReplacesTheOlderBackup) {
+  Dialogue d;
+  d.os.host().addFile("DRAVENTO.DIR", "previous");
+  d.os.host().addFile("DRAVENTO.BAK", "older");
+  d.os.type("\r");
+  putdrv(d.cat, d.con, true);
+  EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) +
+                                   "\nErasing old .BAK file\nOld file renamed DRAVENTO.BAK\nWritten to disk\n");
+  EXPECT_EQ(d.host("DRAVENTO.DIR"), d.written());
+  EXPECT_EQ(d.host("DRAVENTO.BAK"), "previous");
+  EXPECT_EQ(d.hostFiles().size(), 2u);
+
+  Dialogue first;
+  first.os.host().addFile("DRAVENTO.DIR", "previous");
+  first.os.type("\r");
+  putdrv(first.cat, first.con, true);
+  EXPECT_EQ(first.os.takeScreen(),
+            std::string(kOutputPrompt) + "\nOld file renamed DRAVENTO.BAK\nWritten to disk\n");
+  EXPECT_EQ(first.host("DRAVENTO.BAK"), "previous");
+}
+
+TEST(CatalogueDialogue, BakAsTheNameIsRefusedOnlyWhenBackupsAreMade) {
+  Dialogue d;
+  d.os.type("x.bak\r");
+  putdrv(d.cat, d.con, true);
+  EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) +
+                                   "\x1b[KX.BAK\n\aYou don't really want to use .BAK as the file extension do you?\n");
+  EXPECT_TRUE(d.hostFiles().empty());
+  EXPECT_TRUE(d.cat.unsaved);
+  d.os.type("\r");
+  putdrv(d.cat, d.con, false);
+  EXPECT_EQ(d.os.takeScreen(), "\nName of output file (default X.BAK): \nWritten to disk\n");
+}
+
+TEST(CatalogueDialogue, OverwriteQuestionWithoutBackups) {
+  Dialogue d;
+  d.os.host().addFile("DRAVENTO.DIR", "previous");
+  d.os.type("\r\rn");
+  putdrv(d.cat, d.con, false);
+  EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) +
+                                   "\nFile DRAVENTO.DIR already exists, OK to overwrite it (Y/N)?  \b\r"
+                                   "\nY or N answer required:  \bn\nDatabase not saved\n");
+  EXPECT_EQ(d.host("DRAVENTO.DIR"), "previous");
+  d.os.type("\ry");
+  putdrv(d.cat, d.con, false);
+  EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) +
+                                   "\nFile DRAVENTO.DIR already exists, OK to overwrite it (Y/N)?  \by\n"
+                                   "Written to disk\n");
+  EXPECT_EQ(d.host("DRAVENTO.DIR"), d.written());
+  EXPECT_EQ(d.hostFiles().size(), 1u);
+}
+
+TEST(CatalogueDialogue, FailedWriteLeavesTheOldFileAndBackupAsTheyWere) {
+  struct Case {
+    const char* what;
+    long writeLimit;
+    bool failClose;
+    bool readOnly;
+    const char* message;
+  } cases[] = {
+      {"no room at the start", 0, false, false, "\aError writing file\n"},
+      {"no room in the middle", 40, false, false, "\aError writing file\n"},
+      {"close fails", -1, true, false, "\aError closing file\n"},
+      {"read-only disk", -1, false, true, "\aUnable to open file DRAVENTO.DIR for output\n"},
+  };
+  for (bool backups : {true, false}) {
+    for (const Case& c : cases) {
+      Dialogue d;
+      d.os.host().addFile("DRAVENTO.DIR", "previous");
+      d.os.host().addFile("DRAVENTO.BAK", "older");
+      d.os.host().writeLimit = c.writeLimit;
+      d.os.host().failClose = c.failClose;
+      d.os.host().readOnly = c.readOnly;
+      d.os.type(backups ? "\r" : "\ry");
+      putdrv(d.cat, d.con, backups);
+      std::string question = backups ? "\n" : "\nFile DRAVENTO.DIR already exists, OK to overwrite it (Y/N)?  \by\n";
+      EXPECT_EQ(d.os.takeScreen(), kOutputPrompt + question + c.message) << c.what;
+      EXPECT_EQ(d.host("DRAVENTO.DIR"), "previous") << c.what;
+      EXPECT_EQ(d.host("DRAVENTO.BAK"), "older") << c.what;
+      EXPECT_EQ(d.hostFiles(), (std::vector<std::string>{"DRAVENTO.DIR", "DRAVENTO.BAK"})) << c.what;
+      EXPECT_TRUE(d.cat.unsaved) << c.what;
+    }
+  }
+}
+
+TEST(CatalogueDialogue, EscAtTheNamePromptDoesNothing) {
+  Dialogue d;
+  d.os.key(kEsc);
+  putdrv(d.cat, d.con, true);
+  EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) + "\n*** Command aborted ***\n");
+  EXPECT_TRUE(d.hostFiles().empty());
+  d.os.type("\r");
+  getdrv(d.cat, d.con, d.limits);
+  EXPECT_EQ(d.os.takeScreen(),
+            "\n\aDatabase has not been saved, reading will destroy the in-core data.\n"
+            "Do you want to do this (Y/N)? N\b\r\n");
+  EXPECT_EQ(d.os.keysLeft(), 0u);
+  d.cat.unsaved = false;
+  d.os.key(kEsc);
+  getdrv(d.cat, d.con, d.limits);
+  EXPECT_EQ(d.os.takeScreen(), std::string(kInputPrompt) + "\n*** Command aborted ***\n");
+  EXPECT_EQ(d.cat.fileCount, 2);
+}
+
+TEST(CatalogueDialogue, LoadOfAMissingFileOrADirectoryLeavesTheCatalogue) {
+  for (const char* name : {"MISSING.DIR", "SUB"}) {
+    Dialogue d;
+    d.os.host().addDirectory("SUB");
+    d.os.type("y").type(name).type("\r");
+    getdrv(d.cat, d.con, d.limits);
+    std::string typed = name;
+    std::string resolved = typed == "SUB" ? "SUB.DIR" : typed;
+    EXPECT_EQ(d.os.takeScreen(),
+              "\n\aDatabase has not been saved, reading will destroy the in-core data.\n"
+              "Do you want to do this (Y/N)? N\by\n" +
+                  std::string(kInputPrompt) + "\x1b[K" + typed + "\n\aFile " + resolved + " not found\n");
+    EXPECT_EQ(d.cat.fileCount, 2);
+    EXPECT_TRUE(d.cat.unsaved);
+  }
+  Dialogue d;
+  d.os.host().addDirectory("SUB.DIR");
+  d.cat.unsaved = false;
+  d.os.type("sub\r");
+  getdrv(d.cat, d.con, d.limits);
+  EXPECT_EQ(d.os.takeScreen(), std::string(kInputPrompt) + "\x1b[KSUB\n\aFile SUB.DIR not found\n");
+  EXPECT_EQ(d.cat.fileCount, 2);
+}
+
+}  // namespace
+}  // namespace catalogue
