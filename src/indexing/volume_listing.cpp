@@ -52,7 +52,7 @@ bool writeRows(config::Program& p, platform::Output& out, const std::vector<uint
       if (p.con.askYesNo(1) == 1) return true;
       p.breakFlag = false;
     }
-    auto d = selection::dateInPrintOrder(p.slots, cfg.dateStyle);
+    auto d = selection::dateInPrintOrder(p.slots, cfg.dateOrder);
     if (out.printf("%11s%11lu%13lu%9d%9d%6d/%2d/%2d      %c\n", vol.name, static_cast<unsigned long>(vol.freeBytes),
                    static_cast<unsigned long>(vol.totalBytes), vol.fileCount, vol.dirCount, d[0], d[1], d[2],
                    vol.bootable) < 0) {

@@ -93,7 +93,7 @@ bool writeEntry(EntrySink& sink, const config::Program& p, uint16_t file, EntryP
   if (cfg.flagDuplicates && sink.puts(duplicate ? "*" : " ") < 0) return false;
   if (cfg.printSize && sink.printf("%8ld", static_cast<long>(f.size)) < 0) return false;
   if (cfg.printDate) {
-    auto d = selection::dateInPrintOrder(s, cfg.dateStyle);
+    auto d = selection::dateInPrintOrder(s, cfg.dateOrder);
     if (sink.printf("  %2u/%2u/%2u", d[0], d[1], d[2]) < 0) return false;
     if (cfg.printTime) {
       if (sink.printf("  %2u:%02u", s.timeHour, s.timeMinute) < 0) return false;

@@ -97,7 +97,7 @@ uint16_t baseWidth(const config::ConfigRecord& cfg);
 EntryPlan planEntry(const config::Program& p, uint16_t file, uint16_t base, const EntryGeometry& geometry);
 
 /// Writes the entry of file `file` into `sink`: name and extension, the
-/// duplicate flag, size, date (the print slots in `dateStyle` order), time,
+/// duplicate flag, size, date (the print slots in `dateOrder`), time,
 /// seconds, volume, subdirectory, archive name, comment and category (on
 /// their own lines as `plan` says; cut at `geometry.width` with
 /// `truncateLines`), then endEntry(). `previousListed` is the file listed

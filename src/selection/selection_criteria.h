@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "config/config_record.h"
+
 namespace selection {
 
 /// The answers of the selection dialogue; kept between commands.
@@ -45,14 +47,18 @@ struct PrintSlots {
   uint16_t timeSecond = 0;
 };
 
-/// The three date slots in print order for a date style: 0 month/day/year,
-/// 1 day/month/year, 2 year/month/day (any other value as 0).
-inline std::array<uint16_t, 3> dateInPrintOrder(const PrintSlots& s, int dateStyle) {
-  switch (dateStyle) {
-    case 1: return {s.dateDay, s.dateMonth, s.dateYear};
-    case 2: return {s.dateYear, s.dateMonth, s.dateDay};
-    default: return {s.dateMonth, s.dateDay, s.dateYear};
+/// The three date slots in the print order `dateOrder` of the configuration.
+inline std::array<uint16_t, 3> dateInPrintOrder(const PrintSlots& s,
+                                                const std::array<config::DatePart, 3>& dateOrder) {
+  std::array<uint16_t, 3> out{};
+  for (size_t i = 0; i < 3; ++i) {
+    switch (dateOrder[i]) {
+      case config::DatePart::Day: out[i] = s.dateDay; break;
+      case config::DatePart::Month: out[i] = s.dateMonth; break;
+      case config::DatePart::Year: out[i] = s.dateYear; break;
+    }
   }
+  return out;
 }
 
 /// Fills the three date slots from a packed DOS date (two-digit year).
