@@ -1,11 +1,211 @@
 #include "gridlist/column_listing.h"
 
+#include <cstring>
+#include <optional>
+
+#include "gridlist/column_sink.h"
+#include "gridlist/page_image.h"
+#include "reports/backup_check.h"
+#include "reports/destination.h"
+#include "reports/entry_layout.h"
+#include "reports/list_header.h"
+#include "reports/month_names.h"
+#include "reports/text_output.h"
+#include "selection/file_selection.h"
+#include "selection/sort_dialogue.h"
+
 namespace gridlist {
 
+namespace {
+
+constexpr char kBell = 7;
+
+/// One run of columnlist: the page image, the output and the counters.
+struct ColumnListing {
+  config::Program& p;
+  ColumnMode mode;
+  PageImage& page;
+  ColumnSink& sink;
+  reports::TextModeOutput& out;
+  char destination;
+  uint16_t counter = 1;  // columns begun, plus one
+  uint16_t lines = 0;    // line count of the current column
+  bool abort = false;
+
+  uint16_t columnCount() const { return page.geometry().columnCount; }
+};
+
+/// Prints the page image; false on a write error (the abort flag may be set).
+bool pageout(ColumnListing& l) {
+  config::Program& p = l.p;
+  const PageGeometry& g = l.page.geometry();
+  if (l.destination == 'P' && p.cfg.pauseAtPageEnd) p.con.waitPrinterReady();
+  for (uint16_t h = 0; h < g.headerHeight; ++h) {
+    l.out.printf("%-.*s\n", static_cast<int>(g.printerWidth), l.page.headerSlot(h));
+  }
+  for (uint16_t r = 0; r < g.rows(); ++r) {
+    l.out.printf("%s", l.page.slot(0, r));
+    for (uint16_t c = 1; c < g.columnCount; ++c) {
+      const char* text = l.page.slot(c, r);
+      if (*text == 0) break;
+      int pad = g.columnWidth + 2 - static_cast<int>(std::strlen(l.page.slot(c - 1, r)));
+      l.out.printf("%*s%s", pad, " ", text);
+    }
+    l.out.printf("\n");
+    if (l.out.failed()) return false;
+    if (p.breakFlag) {
+      p.con.printf("Abort printing (Y/N)? ");
+      p.breakFlag = false;
+      if (p.con.askYesNo(-1) == 1) {
+        l.abort = true;
+        return true;
+      }
+    }
+  }
+  return !l.out.failed();
+}
+
+/// Composes the header lines of a new page.
+void composePageHeader(ColumnListing& l) {
+  config::Program& p = l.p;
+  PageImage& page = l.page;
+  reports::HeaderIndents indents = reports::headerIndents(p.cfg.printerWidth);
+  const char* leadIn = (l.counter > l.columnCount() && !p.cfg.pauseAtPageEnd) ? "\f" : " ";
+  const config::StartClock& start = p.start;
+  SLPRINTF(page.headerSlot(0), page.headerSlotEnd(0),
+           "%-*sDRAVENTO Directory Listing %2d:%2d  %s %d, %-*dpage %d", indents.first, leadIn,
+           start.hour, start.minute, reports::monthName(start.month), start.day, indents.second,
+           start.year, (l.counter - 1) / l.columnCount() + 1);
+  if (l.mode == ColumnMode::Backup) {
+    uint16_t disk = p.sort.backupDisk;
+    const char* name = disk < p.cat.volumeCount ? p.cat.volume(disk).name : "";
+    SLPRINTF(page.headerSlot(1), page.headerSlotEnd(1), "        Files on %s without current backups",
+             name);
+  }
+}
+
+/// Begins the next column; on a new page prints the finished one first.
+/// False on a write error.
+bool columnhead(ColumnListing& l) {
+  uint16_t column = static_cast<uint16_t>((l.counter - 1) % l.columnCount());
+  if (column == 0) {
+    if (l.counter > 1) {
+      if (!pageout(l)) return false;
+      if (l.abort) return true;
+    }
+    l.page.clear();
+    composePageHeader(l);
+  }
+  const PageGeometry& g = l.page.geometry();
+  l.lines = static_cast<uint16_t>(g.headerHeight + 1);
+  ++l.counter;
+  l.sink.beginColumn(column);
+  l.sink.puts(reports::columnHeadings(l.p.cfg));
+  l.sink.endEntry();
+  return true;
+}
+
+enum class Ending { Normal, OutputError };
+
+Ending listColumns(ColumnListing& l) {
+  config::Program& p = l.p;
+  const catalogue::Catalogue& cat = p.cat;
+  p.breakFlag = false;
+  l.abort = false;
+  l.counter = 1;
+  if (l.destination == 'P') p.con.waitPrinterReady();
+  if (!columnhead(l)) return Ending::OutputError;
+
+  const uint16_t base = reports::baseWidth(p.cfg);
+  const reports::EntryGeometry geometry = reports::EntryGeometry::forColumn(l.page.geometry().columnWidth);
+  const bool backup = l.mode == ColumnMode::Backup;
+  std::optional<uint16_t> previous;
+  for (uint16_t i = 0; i < cat.fileCount; ++i) {
+    uint16_t f = cat.order[i];
+    if (backup && cat.file(f).volumeIndex() != p.sort.backupDisk) continue;
+    if (selection::testFile(p, f) != 0) continue;
+    if (backup && reports::hasCurrentBackup(p, i)) continue;
+
+    reports::EntryPlan plan = reports::planEntry(p, f, base, geometry);
+    l.lines = static_cast<uint16_t>(l.lines + plan.lines);
+    if (l.lines > p.cfg.printerLines) {
+      if (!columnhead(l)) return Ending::OutputError;
+      l.lines = static_cast<uint16_t>(l.lines + plan.lines);
+      if (l.abort) break;
+    }
+    reports::writeEntry(l.sink, p, f, plan, geometry, previous);
+  }
+  if (!l.abort && !pageout(l)) return Ending::OutputError;
+  return Ending::Normal;
+}
+
+/// Checks that the listing fits the printer settings; prints why not.
+std::optional<PageGeometry> geometryFor(config::Program& p, ColumnMode mode, uint16_t columnCount) {
+  if (columnCount < 1 || columnCount > 9) {
+    p.con.printf("%cThe number of columns must be 1 to 9\n", kBell);
+    return std::nullopt;
+  }
+  PageGeometry g;
+  g.columnCount = columnCount;
+  g.headerHeight = mode == ColumnMode::Backup ? 2 : 1;
+  int width = columnWidthFor(p.cfg.printerWidth, columnCount);
+  if (width < 1) {
+    p.con.printf("%cPrinter width %d is too narrow for %u columns\n", kBell, p.cfg.printerWidth,
+                 columnCount);
+    return std::nullopt;
+  }
+  // A column needs its heading line and at least one entry line.
+  if (p.cfg.printerLines < g.headerHeight + 2) {
+    p.con.printf("%cPage length %d is too short for a column listing\n", kBell, p.cfg.printerLines);
+    return std::nullopt;
+  }
+  g.printerWidth = static_cast<uint16_t>(p.cfg.printerWidth);
+  g.printerLines = static_cast<uint16_t>(p.cfg.printerLines);
+  g.columnWidth = static_cast<uint16_t>(width);
+  return g;
+}
+
+}  // namespace
+
 void columnlist(config::Program& p, ColumnMode mode, uint16_t columnCount) {
-  (void)mode;
-  (void)columnCount;
-  p.con.sayWhat();
+  std::optional<PageGeometry> geometry = geometryFor(p, mode, columnCount);
+  if (!geometry) return;
+  PageImage page;
+  if (geometry->imageBytes() > p.os.coreLeft() || !page.allocate(*geometry)) {
+    p.con.printf("Not enough memory to format page in core\n");
+    return;
+  }
+
+  if (mode == ColumnMode::Sorted && !selection::askSortOrder(p)) return;
+  if (mode == ColumnMode::Backup && !reports::chooseBackupDisk(p)) return;
+
+  std::optional<reports::Destination> destination =
+      reports::askDestination(p, "Output to printer, screen or disk (P/S/D)? ", false);
+  if (!destination) return;
+  p.con.printf("\n");
+  std::unique_ptr<platform::File> file = p.os.open(destination->name, platform::OpenMode::Write);
+  if (!file) {
+    p.con.printf("%cUnable to open %s for output\n", kBell, destination->name.c_str());
+    return;
+  }
+  reports::TextModeOutput out(std::move(file));
+
+  p.sel.optionCount = 1;
+  p.sel.options[0] = 1;
+  if (selection::askSelection(p, 0) == 0) {
+    out.close();
+    return;
+  }
+
+  ColumnSink sink(page);
+  ColumnListing listing{p, mode, page, sink, out, destination->letter};
+  Ending ending = listColumns(listing);
+  if (ending == Ending::Normal && out.close()) {
+    if (destination->letter == 'S') p.con.waitMenuKey();
+    return;
+  }
+  out.close();
+  p.con.printf("%cOutput error (full disk?)\n", kBell);
 }
 
 }  // namespace gridlist
