@@ -74,8 +74,10 @@ void RoutedPlatform::releaseMedium(char letter) {
 }
 
 bool RoutedPlatform::mediumPresent(char letter) {
+  // Only a changer that has run out of images says no; a letter without a
+  // drive is reported as such by the disk-space query.
   Drive* d = driveAt(letter);
-  return d && d->mediumPresent();
+  return !d || d->mediumPresent();
 }
 
 static bool isDevice(const std::string& name, std::string& device) {
