@@ -1,0 +1,348 @@
+#include "platform/host_directory_drive.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/dos_alias.h"
+#include "platform/dos_names.h"
+#include "platform/posix_file.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kLabelScratch = ".dravento-label.new";
+
+/// The found entries of one search, handed out in order.
+class ListedSearch : public DirectorySearch {
+ public:
+  std::vector<FoundEntry> entries;
+  bool next(FoundEntry& out) override {
+    if (next_ >= entries.size()) return false;
+    out = entries[next_++];
+    return true;
+  }
+
+ private:
+  size_t next_ = 0;
+};
+
+FoundEntry foundEntry(const std::string& dosName, uint8_t attributes, const struct stat& info) {
+  FoundEntry e;
+  e.attributes = attributes;
+  DosStamp stamp = dosStampFor(info.st_mtime);
+  e.date = stamp.date;
+  e.time = stamp.time;
+  if (S_ISREG(info.st_mode)) {
+    e.size = info.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(info.st_size);
+  }
+  size_t n = std::min(dosName.size(), sizeof e.name - 1);
+  std::memcpy(e.name, dosName.data(), n);
+  return e;
+}
+
+// DOS hands out plain entries always, and hidden, system and directory
+// entries only when the search asks for them.
+bool searchTakes(uint8_t searchAttributes, uint8_t entryAttributes) {
+  uint8_t special = entryAttributes & (kHidden | kSystem | kDirectory);
+  return (special & ~searchAttributes) == 0;
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+  if (!dir.empty() && dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+bool isAbsolute(const std::string& path) {
+  return !path.empty() && (path[0] == '/' || path[0] == '\\');
+}
+
+}  // namespace
+
+std::string hostNameFor(const std::string& cp437Name) {
+  std::string out;
+  for (char c : cp437Name) {
+    auto b = static_cast<uint8_t>(c);
+    if (b < 0x80) {
+      out += c;
+    } else {
+      appendUtf8(out, cp437Glyph(b));
+    }
+  }
+  return out;
+}
+
+std::string HostDirectoryDrive::Place::hostPath() const {
+  return join(dir, found ? entry.host : hostNameFor(leaf));
+}
+
+HostDirectoryDrive::HostDirectoryDrive(std::string root, bool confined)
+    : root_(std::move(root)), confined_(confined) {}
+
+std::vector<HostDirectoryDrive::Listed> HostDirectoryDrive::list(const std::string& dir,
+                                                                 bool atRoot) const {
+  std::vector<Listed> entries;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return entries;
+  int dfd = dirfd(d);
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (atRoot && confined_ && (name == kLabelFile || name == kLabelScratch)) continue;
+    Listed item;
+    item.host = name;
+    int flags = confined_ ? AT_SYMLINK_NOFOLLOW : 0;
+    if (fstatat(dfd, name.c_str(), &item.info, flags) != 0) continue;
+    if (!S_ISREG(item.info.st_mode) && !S_ISDIR(item.info.st_mode)) continue;
+    entries.push_back(std::move(item));
+  }
+  closedir(d);
+  std::sort(entries.begin(), entries.end(),
+            [](const Listed& a, const Listed& b) { return a.host < b.host; });
+  std::vector<std::string> hostNames;
+  hostNames.reserve(entries.size());
+  for (const Listed& e : entries) hostNames.push_back(e.host);
+  std::vector<std::string> dosNames = assignDosNames(hostNames);
+  for (size_t i = 0; i < entries.size(); ++i) entries[i].dos = dosNames[i];
+  return entries;
+}
+
+bool HostDirectoryDrive::findEntry(const std::string& dir, bool atRoot,
+                                   const std::string& component, Listed& out) const {
+  std::string host = hostNameFor(component);
+  if (!confined_) {
+    // The working directory: a name that exists as given is taken at once.
+    struct stat info {};
+    if (stat(join(dir, host).c_str(), &info) == 0 &&
+        (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+      out.host = host;
+      out.info = info;
+      out.dos = dosUpper(component);
+      return true;
+    }
+  }
+  std::vector<Listed> entries = list(dir, atRoot);
+  // The exact host name first, then the DOS name (plain or alias), then the
+  // host name without regard to case.
+  for (const Listed& e : entries) {
+    if (e.host == host) return out = e, true;
+  }
+  for (const Listed& e : entries) {
+    if (sameDosName(e.dos, component)) return out = e, true;
+  }
+  for (const Listed& e : entries) {
+    if (auto cp = utf8ToCp437(e.host); cp && sameDosName(*cp, component)) return out = e, true;
+  }
+  return false;
+}
+
+bool HostDirectoryDrive::resolveDirectory(const std::vector<std::string>& parts, size_t count,
+                                          bool absolute, std::string& dir, bool& atRoot) const {
+  std::vector<std::string> trail;  // host names below the start
+  std::string start = (!confined_ && absolute) ? "/" : root_;
+  dir = start;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string& part = parts[i];
+    if (part == ".") continue;
+    if (part == "..") {
+      if (confined_) {
+        if (trail.empty()) return false;  // never above the drive's root
+        trail.pop_back();
+        dir = start;
+        for (const std::string& t : trail) dir = join(dir, t);
+      } else {
+        dir = join(dir, "..");
+        trail.push_back("..");
+      }
+      continue;
+    }
+    Listed entry;
+    if (!findEntry(dir, trail.empty(), part, entry) || !S_ISDIR(entry.info.st_mode)) return false;
+    trail.push_back(entry.host);
+    dir = join(dir, entry.host);
+  }
+  atRoot = trail.empty() && !(absolute && !confined_);
+  return true;
+}
+
+bool HostDirectoryDrive::locate(const std::string& path, Place& out) const {
+  std::vector<std::string> parts = splitDosPath(path);
+  if (parts.empty()) return false;
+  if (!resolveDirectory(parts, parts.size() - 1, isAbsolute(path), out.dir, out.atRoot)) {
+    return false;
+  }
+  out.leaf = parts.back();
+  if (out.leaf == "." || out.leaf == "..") return false;
+  out.found = findEntry(out.dir, out.atRoot, out.leaf, out.entry);
+  return true;
+}
+
+bool HostDirectoryDrive::isLabelName(const Place& place) const {
+  if (!confined_ || !place.atRoot) return false;
+  std::string host = hostNameFor(place.leaf);
+  return sameDosName(host, kLabelFile) || sameDosName(host, kLabelScratch);
+}
+
+bool HostDirectoryDrive::diskSpace(DiskSpace& out) {
+  struct statvfs fs {};
+  if (statvfs(root_.c_str(), &fs) != 0) return false;
+  uint64_t unit = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
+  uint64_t total = static_cast<uint64_t>(fs.f_blocks) * unit;
+  uint64_t available = static_cast<uint64_t>(fs.f_bavail) * unit;
+  // DOS gives 16-bit counts: 512-byte sectors, clusters of up to 64 sectors
+  // (32 KB), at most 65535 clusters, so that the bytes fit in 32 bits.
+  constexpr uint64_t kSector = 512;
+  constexpr uint64_t kMaxClusters = 65535;
+  uint64_t perCluster = 1;
+  while (perCluster < 64 && total / (perCluster * kSector) > kMaxClusters) perCluster *= 2;
+  uint64_t clusterBytes = perCluster * kSector;
+  uint64_t totalClusters = std::min(total / clusterBytes, kMaxClusters);
+  uint64_t freeClusters = std::min(available / clusterBytes, totalClusters);
+  out.bytesPerSector = static_cast<uint16_t>(kSector);
+  out.sectorsPerCluster = static_cast<uint16_t>(perCluster);
+  out.totalClusters = static_cast<uint16_t>(totalClusters);
+  out.availableClusters = static_cast<uint16_t>(freeClusters);
+  return true;
+}
+
+std::unique_ptr<DirectorySearch> HostDirectoryDrive::findFirst(const std::string& pattern,
+                                                               uint8_t attributes) {
+  std::vector<std::string> parts = splitDosPath(pattern);
+  if (parts.empty()) return nullptr;
+  std::string dir;
+  bool atRoot = false;
+  if (!resolveDirectory(parts, parts.size() - 1, isAbsolute(pattern), dir, atRoot)) {
+    return nullptr;
+  }
+  const std::string& mask = parts.back();
+  auto search = std::make_unique<ListedSearch>();
+  if (atRoot && (attributes & kVolumeLabel) && confined_) {
+    if (auto label = findVolumeLabel()) {
+      std::string name = label->substr(0, 8);
+      while (!name.empty() && name.back() == ' ') name.pop_back();
+      std::string ext = label->substr(8);
+      while (!ext.empty() && ext.back() == ' ') ext.pop_back();
+      if (!ext.empty()) name += "." + ext;
+      struct stat info {};
+      lstat(labelPath().c_str(), &info);
+      info.st_mode = S_IFREG;
+      info.st_size = 0;
+      if (dosMaskMatch(mask, name)) search->entries.push_back(foundEntry(name, kVolumeLabel, info));
+    }
+  }
+  if (!atRoot && (attributes & kDirectory)) {
+    struct stat self {}, parent {};
+    stat(dir.c_str(), &self);
+    stat(join(dir, "..").c_str(), &parent);
+    self.st_mode = parent.st_mode = S_IFDIR;
+    if (dosMaskMatch(mask, ".")) search->entries.push_back(foundEntry(".", kDirectory, self));
+    if (dosMaskMatch(mask, "..")) search->entries.push_back(foundEntry("..", kDirectory, parent));
+  }
+  for (const Listed& e : list(dir, atRoot)) {
+    uint8_t bits = S_ISDIR(e.info.st_mode) ? kDirectory : kArchive;
+    if (!(e.info.st_mode & S_IWUSR)) bits |= kReadOnly;
+    if (e.host[0] == '.') bits |= kHidden;
+    if (!searchTakes(attributes, bits) || !dosMaskMatch(mask, e.dos)) continue;
+    search->entries.push_back(foundEntry(e.dos, bits, e.info));
+  }
+  if (search->entries.empty()) return nullptr;
+  return search;
+}
+
+std::string HostDirectoryDrive::labelPath() const { return join(root_, kLabelFile); }
+
+std::optional<std::string> HostDirectoryDrive::findVolumeLabel() {
+  auto file = openHostFile(labelPath(), OpenMode::Read);
+  if (!file) return std::nullopt;
+  char bytes[11];
+  size_t n = file->read(bytes, sizeof bytes);
+  std::string label(bytes, n);
+  label = label.substr(0, label.find_first_of("\r\n"));
+  if (label.find_first_not_of(' ') == std::string::npos) return std::nullopt;
+  label.resize(11, ' ');
+  return label;
+}
+
+bool HostDirectoryDrive::writeLabel(const std::string& label) {
+  // The label changes only where the user may write the disk's root.
+  if (access(root_.c_str(), W_OK) != 0) return false;
+  std::string text = label.substr(0, 11);
+  text.resize(11, ' ');
+  std::string scratch = join(root_, kLabelScratch);
+  auto file = openHostFile(scratch, OpenMode::Write);
+  if (!file) return false;
+  bool ok = file->writeBytes(text.data(), text.size()) && file->writeBytes("\n", 1);
+  ok = file->close() && ok;
+  if (!ok || std::rename(scratch.c_str(), labelPath().c_str()) != 0) {
+    unlink(scratch.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool HostDirectoryDrive::renameVolumeLabel(const std::string& label) {
+  if (!findVolumeLabel()) return false;
+  return writeLabel(label);
+}
+
+bool HostDirectoryDrive::createVolumeLabel(const std::string& label) {
+  if (findVolumeLabel()) return false;
+  return writeLabel(label);
+}
+
+std::unique_ptr<File> HostDirectoryDrive::open(const std::string& path, OpenMode mode) {
+  Place place;
+  if (!locate(path, place)) return nullptr;
+  if (place.found && !S_ISREG(place.entry.info.st_mode)) return nullptr;
+  if (mode == OpenMode::Read) {
+    if (!place.found) return nullptr;
+  } else if (isLabelName(place)) {
+    return nullptr;
+  }
+  return openHostFile(place.hostPath(), mode, !confined_);
+}
+
+bool HostDirectoryDrive::removeFile(const std::string& path) {
+  Place place;
+  if (!locate(path, place) || !place.found || !S_ISREG(place.entry.info.st_mode)) return false;
+  return unlink(place.hostPath().c_str()) == 0;
+}
+
+bool HostDirectoryDrive::renameFile(const std::string& from, const std::string& to) {
+  Place source, target;
+  if (!locate(from, source) || !source.found || !locate(to, target)) return false;
+  if (target.found || isLabelName(target)) return false;
+  std::string targetPath = target.hostPath();
+  // Never over a name that exists but is not listed (a link, a device).
+  struct stat info {};
+  if (lstat(targetPath.c_str(), &info) == 0 || errno != ENOENT) return false;
+  return std::rename(source.hostPath().c_str(), targetPath.c_str()) == 0;
+}
+
+bool HostDirectoryDrive::replaceFile(const std::string& from, const std::string& to) {
+  Place source, target;
+  if (!locate(from, source) || !source.found || !S_ISREG(source.entry.info.st_mode)) return false;
+  if (!locate(to, target) || isLabelName(target)) return false;
+  if (target.found && !S_ISREG(target.entry.info.st_mode)) return false;
+  std::string targetPath = target.hostPath();
+  if (!target.found) {
+    struct stat info {};
+    if (lstat(targetPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
+  }
+  return std::rename(source.hostPath().c_str(), targetPath.c_str()) == 0;
+}
+
+bool HostDirectoryDrive::fileExists(const std::string& path) {
+  Place place;
+  return locate(path, place) && place.found && S_ISREG(place.entry.info.st_mode);
+}
+
+}  // namespace platform
