@@ -19,6 +19,9 @@ namespace gridlist {
 namespace {
 
 constexpr char kBell = 7;
+/// Pages bigger than this (a printer setting near the 16-bit limits) are
+/// refused like a failed allocation rather than taking the machine's memory.
+constexpr size_t kLargestPageImage = size_t{16} << 20;
 
 /// One run of columnlist: the page image, the output and the counters.
 struct ColumnListing {
@@ -171,7 +174,8 @@ void columnlist(config::Program& p, ColumnMode mode, uint16_t columnCount) {
   std::optional<PageGeometry> geometry = geometryFor(p, mode, columnCount);
   if (!geometry) return;
   PageImage page;
-  if (geometry->imageBytes() > p.os.coreLeft() || !page.allocate(*geometry)) {
+  if (geometry->imageBytes() > p.os.coreLeft() || geometry->imageBytes() > kLargestPageImage ||
+      !page.allocate(*geometry)) {
     p.con.printf("Not enough memory to format page in core\n");
     return;
   }

@@ -1,4 +1,5 @@
 #include "gridlist/column_listing.h"
+#include "gridlist/gridlist_shell.h"
 
 #include <gtest/gtest.h>
 
@@ -300,6 +301,79 @@ TEST(ColumnListing, ScreenListingWaitsForAKeyAtTheEnd) {
   std::string page = textLines({kHeader, kShortHeading, "A        B         1   1/ 6/87  12:00"});
   EXPECT_NE(screen.find(page + "Hit any key for main menu..."), std::string::npos) << screen;
   EXPECT_EQ(f.os.keysLeft(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ColumnListing, ThreeColumnsOf66LinesHold192EntriesAPage) {
+  struct Case {
+    int files;
+    size_t pages;
+  } cases[] = {{192, 1}, {193, 2}};
+  for (const Case& c : cases) {
+    Listing f;
+    f.shortEntries();
+    for (int i = 0; i < c.files; ++i) f.add.file(f.disk1, 0, "F" + std::to_string(i), 1);
+    f.toFile();
+    columnlist(*f.p, ColumnMode::Sorted, 3);
+    std::string out = f.file();
+    size_t lines = 0;
+    for (size_t at = 0; (at = out.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    size_t feeds = 0;
+    for (char ch : out) feeds += ch == '\f';
+    EXPECT_EQ(lines, 66 * c.pages) << c.files;
+    EXPECT_EQ(feeds + 1, c.pages) << c.files;
+    // The last row of the first page holds the 64th, 128th and 192nd entries.
+    std::string lastRow = "F63                1   1/  F127               1   1/  F191               1   1/\r\n";
+    EXPECT_NE(out.find(lastRow), std::string::npos);
+  }
+}
+
+TEST(ColumnListing, PrinterSettingsNearThe16BitLimitsAreRefusedAsTooBig) {
+  Listing f;
+  f.add.file(f.disk1, 0, "A.B");
+  f.p->cfg.printerWidth = 32767;
+  f.p->cfg.printerLines = 32767;
+  columnlist(*f.p, ColumnMode::Sorted, 9);
+  EXPECT_EQ(f.screen(), "Not enough memory to format page in core\n");
+}
+
+TEST(GridlistColumns, MenuKeysStartTheListingsAndBAsksForTheColumns) {
+  struct Case {
+    const char* keys;
+    const char* shown;  // after the key's echo
+  } cases[] = {
+      {"B\r\x1b", "B\nHow many columns? : 2       \x1b[8D\n"
+                  "Enter name (no wildcards) of disk to check for backups: \n*** Command aborted ***\n"},
+      {"b0\r", "b\nHow many columns? : 2       \x1b[8D\x1b[K0\n\aThe number of columns must be 1 to 9\n"},
+      {"B65537\r", "B\nHow many columns? : 2       \x1b[8D\x1b[K65537\n\aThe number of columns must be 1 to 9\n"},
+      {"B-1\r", "B\nHow many columns? : 2       \x1b[8D\x1b[K-1\n\aThe number of columns must be 1 to 9\n"},
+  };
+  for (const Case& c : cases) {
+    Listing f;
+    f.add.file(f.disk1, 0, "A.B");
+    f.p->cfg.expertMode = 1;
+    f.os.type(c.keys);
+    EXPECT_THROW(gridlist::mainLoop(*f.p), platform::KeysExhausted);
+    EXPECT_EQ(f.screen(), std::string("\nEnter option 1-9,B,D,G,O,Q,X: ") + c.shown +
+                              "\nEnter option 1-9,B,D,G,O,Q,X: ")
+        << c.keys;
+  }
+}
+
+TEST(GridlistColumns, DigitKeySetsTheColumnCount) {
+  Listing f;
+  f.shortEntries();
+  f.p->cfg.expertMode = 1;
+  f.p->cfg.printerLines = 3;
+  f.add.file(f.disk1, 0, "A.B", 1234567);
+  f.add.file(f.disk1, 0, "C.D", 7654321);
+  f.os.type("40\rDOUT.TXT\r0\r");
+  EXPECT_THROW(gridlist::mainLoop(*f.p), platform::KeysExhausted);
+  // Four columns of 18 characters.
+  EXPECT_EQ(f.file(), textLines({kHeader, "  File name     Si    File name     Si", "A        B   12345  C        D   76543"}));
 }
 
 }  // namespace
