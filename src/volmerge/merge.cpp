@@ -1,0 +1,220 @@
+#include "volmerge/merge.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue_file.h"
+#include "catalogue/console.h"
+#include "catalogue/record_io.h"
+#include "catalogue/temporary_name.h"
+#include "volmerge/record_copier.h"
+
+namespace volmerge {
+
+namespace {
+
+using catalogue::LineRead;
+using VolumeName = std::array<char, 12>;
+
+/// One input catalogue: its stream and the counts of its header.
+struct Input {
+  std::unique_ptr<platform::File> file;
+  std::unique_ptr<catalogue::RecordReader> reader;
+  uint16_t volumes = 0;
+  uint16_t dirs = 0;
+  uint16_t files = 0;
+};
+
+/// One run of the merge.
+class Merge {
+ public:
+  explicit Merge(platform::Platform& os) : os_(os), con_(os) {}
+
+  int run() {
+    con_.printf("DRAVENTO database merging utility version %s - %s\n", "3.1", "Jan. 6, 1987");
+    if (!openInput("Enter name of first input database: ", first_)) return readError();
+    if (!openInput("Enter name of second input database: ", second_)) return readError();
+    refuseOversizedMerge();
+    try {
+      names_.resize(static_cast<size_t>(first_.volumes) + second_.volumes);
+    } catch (const std::bad_alloc&) {
+      con_.fatalStop("Out of memory!");
+    }
+    openOutput();
+    writer_ = std::make_unique<catalogue::RecordWriter>(*output_);
+    return copyAll();
+  }
+
+ private:
+  /// Asks for an input name, opens it and reads its header; false on a read error.
+  bool openInput(const char* prompt, Input& in) {
+    con_.printf("%s", prompt);
+    std::optional<std::string> name = con_.getname(60, true);
+    if (!name) con_.fatalStop("Need a file name!");
+    in.file = os_.open(*name, platform::OpenMode::Read);
+    if (!in.file) con_.fatalStop("Can't open file");
+    in.reader = std::make_unique<catalogue::RecordReader>(*in.file);
+    char text[catalogue::kTextRoom + 1];
+    LineRead magic = in.reader->line(text, catalogue::kMagicRoom);
+    if (magic == LineRead::EndOfFile) return false;
+    if (magic == LineRead::TooLong || std::strcmp(text, "DRAVENTO") != 0) {
+      con_.fatalStop("Not a DRAVENTO database!");
+    }
+    if (in.reader->line(text, catalogue::kVersionRoom) != LineRead::Ok) return false;
+    if (text[0] == '1') {
+      con_.printf("This is a release 1 database.  It must be loaded and resaved by\n");
+      con_.printf("any DRAVENTO 2.xx or 3.xx version to convert it to a form which this\n");
+      con_.printf("routine can handle.\n");
+      con_.fatalStop("Bad version");
+    }
+    for (uint16_t* count : {&in.volumes, &in.dirs, &in.files}) {
+      if (!in.reader->word(*count) || *count == 0xFFFF) return false;
+    }
+    // Every catalogue holds entry 0 "Root".
+    if (in.dirs == 0) return false;
+    con_.printf("%d disks, %d subdirectories, %d files\n", in.volumes, in.dirs, in.files);
+    return true;
+  }
+
+  /// The merged counts must fit in 16 bits (0xFFFF reads as an error) and
+  /// every volume index must stay below the ARC member bit.
+  void refuseOversizedMerge() {
+    const unsigned long volumes = static_cast<unsigned long>(first_.volumes) + second_.volumes;
+    const unsigned long dirs = static_cast<unsigned long>(first_.dirs) + second_.dirs - 1;
+    const unsigned long files = static_cast<unsigned long>(first_.files) + second_.files;
+    if (volumes > 0x8000 || dirs >= 0xFFFF || files >= 0xFFFF) {
+      con_.fatalStop(
+          "Merged database too large: %lu disks (32768 max), %lu subdirectories (65534 max), "
+          "%lu files (65534 max)",
+          volumes, dirs, files);
+    }
+  }
+
+  /// Asks for the output name and creates the scratch file it is written to.
+  void openOutput() {
+    con_.printf("Enter name for merged database: ");
+    std::optional<std::string> name = con_.getname(60, true);
+    if (!name) con_.fatalStop("Need an output file name");
+    if (os_.open(*name, platform::OpenMode::Read) || os_.fileExists(*name)) {
+      con_.fatalStop("File already exists");
+    }
+    outputName_ = *name;
+    scratchName_ = catalogue::temporaryNameBeside(os_, outputName_).value_or("");
+    if (!scratchName_.empty()) output_ = os_.open(scratchName_, platform::OpenMode::Write);
+    if (!output_) con_.fatalStop("Can't open output file");
+  }
+
+  int copyAll() {
+    catalogue::RecordWriter& w = *writer_;
+    const uint16_t volumes = static_cast<uint16_t>(first_.volumes + second_.volumes);
+    w.line("DRAVENTO");
+    w.line("3.1");
+    w.word(volumes);
+    w.word(static_cast<uint16_t>(first_.dirs + second_.dirs - 1));
+    w.word(static_cast<uint16_t>(first_.files + second_.files));
+    if (w.failed()) return writeError();
+
+    size_t k = 0;
+    for (Input* in : {&first_, &second_}) {
+      for (uint16_t i = 0; i < in->volumes; ++i, ++k) {
+        if (copyVolume(*in->reader, w, names_[k].data()) != CopyResult::Copied) return readError();
+        if (w.failed()) return writeError();
+      }
+    }
+    reportDuplicates();
+
+    const IndexShift none;
+    IndexShift shift;
+    shift.volumes = first_.volumes;
+    shift.files = first_.files;
+    shift.subdirs = static_cast<uint16_t>(first_.dirs - 1);
+    for (uint16_t i = 0; i < first_.dirs; ++i) {
+      if (copySubdirectory(*first_.reader, w, none, false) != CopyResult::Copied) return readError();
+      if (w.failed()) return writeError();
+    }
+    for (uint16_t i = 0; i < second_.dirs; ++i) {
+      if (copySubdirectory(*second_.reader, w, shift, i == 0) != CopyResult::Copied) return readError();
+      if (w.failed()) return writeError();
+    }
+    for (uint16_t i = 0; i < first_.files; ++i) {
+      if (copyFile(*first_.reader, w, none) != CopyResult::Copied) return readError();
+      if (w.failed()) return writeError();
+    }
+    for (uint16_t i = 0; i < second_.files; ++i) {
+      if (copyFile(*second_.reader, w, shift) != CopyResult::Copied) return readError();
+      if (w.failed()) return writeError();
+    }
+    if (!w.flush()) return writeError();
+
+    first_.file->close();
+    second_.file->close();
+    if (!output_->close()) {
+      con_.printf("Error closing output file\n");
+      os_.removeFile(scratchName_);
+      con_.printf("** Done **\n");
+      return kMergeFailed;
+    }
+    // renameFile never replaces a file that appeared under the name meanwhile.
+    if (!os_.renameFile(scratchName_, outputName_)) return writeError();
+    con_.printf("** Done **\n");
+    return 0;
+  }
+
+  void reportDuplicates() {
+    std::vector<VolumeName> sorted = names_;
+    std::sort(sorted.begin(), sorted.end(), [](const VolumeName& a, const VolumeName& b) {
+      return std::memcmp(a.data(), b.data(), a.size()) < 0;
+    });
+    for (size_t i = 1; i < sorted.size(); ++i) {
+      if (std::memcmp(sorted[i].data(), sorted[i - 1].data(), sorted[i].size()) == 0) {
+        con_.printf("Error: duplicate volume name %s\n", sorted[i].data());
+      }
+    }
+  }
+
+  /// Closes everything and removes the scratch file, so that nothing
+  /// incomplete stands under the output name.
+  void abandonOutput() {
+    for (Input* in : {&first_, &second_}) {
+      if (in->file) in->file->close();
+    }
+    if (output_) {
+      output_->close();
+      os_.removeFile(scratchName_);
+    }
+  }
+
+  int readError() {
+    con_.printf("Error reading input file\n");
+    abandonOutput();
+    return kMergeFailed;
+  }
+
+  int writeError() {
+    con_.printf("Error writing output file\n");
+    abandonOutput();
+    return kMergeFailed;
+  }
+
+  platform::Platform& os_;
+  catalogue::Console con_;
+  Input first_;
+  Input second_;
+  std::vector<VolumeName> names_;
+  std::string outputName_;
+  std::string scratchName_;
+  std::unique_ptr<platform::File> output_;
+  std::unique_ptr<catalogue::RecordWriter> writer_;
+};
+
+}  // namespace
+
+int runVolmerge(platform::Platform& os) { return Merge(os).run(); }
+
+}  // namespace volmerge

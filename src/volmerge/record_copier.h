@@ -1,0 +1,41 @@
+#pragma once
+// Copies the records of one input catalogue file to the merged output,
+// shifting the indexes of the second input.
+
+#include <cstdint>
+
+#include "catalogue/record_io.h"
+
+namespace volmerge {
+
+/// What the records of one input move by in the merged output.
+struct IndexShift {
+  uint16_t volumes = 0;  // added to every volume index
+  uint16_t files = 0;    // added to an ARC member's archive index
+  uint16_t subdirs = 0;  // added to a subdirectory index other than the root
+};
+
+/// How copying one record ended.
+enum class CopyResult { Copied, ReadError };
+
+/// Size of a volume record and of the fixed part of a file record.
+constexpr size_t kVolumeRecordSize = 26;
+constexpr size_t kFileFieldsSize = 25;
+
+/// Copies one volume record; its 11 name characters and a terminator go
+/// to `name`.
+CopyResult copyVolume(catalogue::RecordReader& in, catalogue::RecordWriter& out, char name[12]);
+
+/// Reads one subdirectory record; copies it with its volume moved by
+/// `shift.volumes` unless `drop` (entry 0 of the second input).
+CopyResult copySubdirectory(catalogue::RecordReader& in, catalogue::RecordWriter& out,
+                            const IndexShift& shift, bool drop);
+
+/// Copies one file record with its indexes moved by `shift`; comment and
+/// category markers come out as a blank or "C".
+CopyResult copyFile(catalogue::RecordReader& in, catalogue::RecordWriter& out, const IndexShift& shift);
+
+/// Moves the volume and dir words of the 25 stored bytes of a file by `shift`.
+void shiftFileFields(unsigned char fields[kFileFieldsSize], const IndexShift& shift);
+
+}  // namespace volmerge
