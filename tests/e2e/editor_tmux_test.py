@@ -1,0 +1,296 @@
+#!/usr/bin/env python3
+"""The comment editor in a real terminal: DRAVENTO runs in tmux, a disk is
+indexed from a mapped directory, C walks the selected files with the
+function keys, a comment and a category are typed and stored, the viewer
+pages through a file, and W writes the catalogue. Run once as an xterm with
+the IBM function-key layout and once as the Linux console with the other
+layout, each with that terminal's own key sequences.
+
+Environment: DRAVENTO_BIN_DIR (where dravento is), DRAVENTO_SOURCE_DIR.
+Skips (exit 0) when tmux is not installed.
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+WAIT_SECONDS = 10
+
+# Key sequences of the two terminals.
+XTERM = {
+    "F1": "\x1bOP", "F2": "\x1bOQ", "F3": "\x1bOR", "F4": "\x1bOS",
+    "F5": "\x1b[15~", "F6": "\x1b[17~", "F7": "\x1b[18~", "F8": "\x1b[19~",
+    "F9": "\x1b[20~", "F10": "\x1b[21~",
+    "Home": "\x1b[H", "Left": "\x1b[D", "Right": "\x1b[C", "CtrlLeft": "\x1b[1;5D",
+    "Ins": "\x1b[2~", "Del": "\x1b[3~",
+}
+LINUX = {
+    "F1": "\x1b[[A", "F2": "\x1b[[B", "F3": "\x1b[[C", "F4": "\x1b[[D",
+    "F5": "\x1b[[E", "F6": "\x1b[17~", "F7": "\x1b[18~", "F8": "\x1b[19~",
+    "F9": "\x1b[20~", "F10": "\x1b[21~",
+    "Home": "\x1b[1~", "Left": "\x1b[D", "Right": "\x1b[C", "CtrlLeft": "\x1b[1;5D",
+    "Ins": "\x1b[2~", "Del": "\x1b[3~",
+}
+
+# The editor's functions on the keys of each layout.
+IBM_LAYOUT = {"copy comment": "F1", "view": "F8", "store": "F9", "return": "F10",
+              "direction": "F6", "skip": "F7"}
+OTHER_LAYOUT = {"copy comment": "F1", "view": "F9", "store": "F5", "return": "F10",
+                "direction": "F8", "skip": "F4"}
+
+
+class Failure(Exception):
+    pass
+
+
+def write_config(path, ibm_layout):
+    """A configuration file: indexing drive A: twice, four categories."""
+    def word(v):
+        return struct.pack("<H", v)
+
+    def flag(v):
+        return b"Y" if v else b"N"
+
+    def line(t):
+        return t.encode("ascii") + b"\n"
+
+    cats = [""] * 26
+    for letter, text in (("B", "Business"), ("G", "Games"), ("U", "Utilities")):
+        cats[ord(letter) - 65] = text
+    data = line("DRVCONFIG") + word(3000) + word(300) + word(600) + flag(0) + word(80) + word(66)
+    data += b"".join(flag(v) for v in (1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1))
+    data += line("A:\\") + line("A:\\*.*") + word(1) + line("COMMAND") + line("COM")
+    data += b"".join(line(c) for c in cats)
+    data += b"".join(flag(v) for v in (0, 1, 0, 0, ibm_layout))
+    data += b"".join(word(v) for v in (0, 1, 4, 7, 7, 0, 0, 0, 7))
+    data += line("A:\\") + line("A:\\*.*")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def make_disk(root):
+    os.makedirs(os.path.join(root, "DOCS"))
+    with open(os.path.join(root, "README.TXT"), "wb") as f:
+        f.write(b"".join(b"line %d of the readme\r\n" % n for n in range(1, 12)))
+    with open(os.path.join(root, "DOCS", "GUIDE.DOC"), "wb") as f:
+        f.write(b"the guide\r\n")
+    with open(os.path.join(root, ".dravento-label"), "wb") as f:
+        f.write(b"E2EDISK\n")
+
+
+class Session:
+    """DRAVENTO in a detached tmux session of 80x25."""
+
+    def __init__(self, name, binary, workdir, env, keys):
+        self.name = name
+        self.keys = keys
+        command = ["env", "-i"] + ["%s=%s" % kv for kv in env.items()] + [binary]
+        subprocess.run(["tmux", "kill-session", "-t", name], stderr=subprocess.DEVNULL)
+        subprocess.run(["tmux", "new-session", "-d", "-s", name, "-x", "80", "-y", "25",
+                        "-c", workdir] + command, check=True)
+        subprocess.run(["tmux", "set-option", "-t", name, "remain-on-exit", "on"],
+                       stdout=subprocess.DEVNULL)
+
+    def screen(self):
+        out = subprocess.run(["tmux", "capture-pane", "-p", "-t", self.name],
+                             capture_output=True, text=True)
+        return out.stdout
+
+    def rows(self):
+        lines = self.screen().split("\n")
+        return (lines + [""] * 25)[:25]
+
+    def send(self, data):
+        """Sends bytes as the terminal would."""
+        hexes = ["%02x" % b for b in data.encode("latin-1")]
+        subprocess.run(["tmux", "send-keys", "-t", self.name, "-H"] + hexes, check=True)
+        time.sleep(0.15)
+
+    def key(self, name):
+        self.send(self.keys[name])
+
+    def type(self, text):
+        self.send(text)
+
+    def wait_for(self, text, what=None):
+        deadline = time.time() + WAIT_SECONDS
+        while time.time() < deadline:
+            if text in self.screen():
+                return
+            time.sleep(0.1)
+        raise Failure("waited for %r (%s); screen:\n%s" % (text, what or "", self.screen()))
+
+    def expect_row(self, row, text, what):
+        """Row counted from 1 must contain `text`."""
+        deadline = time.time() + WAIT_SECONDS
+        while time.time() < deadline:
+            if text in self.rows()[row - 1]:
+                return
+            time.sleep(0.1)
+        raise Failure("row %d should show %r (%s); screen:\n%s" % (row, text, what, self.screen()))
+
+    def dead(self):
+        out = subprocess.run(["tmux", "display-message", "-p", "-t", self.name, "#{pane_dead}"],
+                             capture_output=True, text=True)
+        return out.stdout.strip() == "1"
+
+    def close(self):
+        subprocess.run(["tmux", "kill-session", "-t", self.name], stderr=subprocess.DEVNULL)
+
+
+def run(binary, term, keys, ibm_layout, scratch):
+    layout = IBM_LAYOUT if ibm_layout else OTHER_LAYOUT
+    disk = os.path.join(scratch, "disk")
+    work = os.path.join(scratch, "work")
+    os.makedirs(work)
+    make_disk(disk)
+    write_config(os.path.join(work, "DRAVENTO.CNF"), ibm_layout)
+    env = {
+        "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+        "HOME": scratch,
+        "TERM": term,
+        "LANG": "C.UTF-8",
+        "DRVOCNF": "DRAVENTO.CNF",
+        "DRVO_A": disk,
+        "DRVOPRN": os.path.join(work, "PRINTER.TXT"),
+    }
+    s = Session("dravento-editor-e2e-%d-%s" % (os.getpid(), term.replace(".", "")), binary, work,
+                env, keys)
+    try:
+        # Start-up: no catalogue to load yet.
+        s.wait_for("Name of input file", "start-up load prompt")
+        s.type("\x1b")
+        s.wait_for("Enter option", "main menu")
+
+        # Index the mapped directory as a disk.
+        s.type("a")
+        s.wait_for("Hit SPACE bar", "disk prompt")
+        s.type(" ")
+        s.wait_for("E2EDISK", "disk read")
+        s.wait_for("any other key if done", "next disk prompt")
+        s.type("\r")
+        s.wait_for("Enter option", "menu after indexing")
+
+        # C with a name selection: only README.TXT.
+        s.type("c")
+        s.wait_for("ENTER to abort", "selection menu")
+        s.type("1\r")
+        s.wait_for("Enter file selection spec", "name prompt")
+        s.type("README.TXT\r")
+        s.expect_row(1, "Add comments menu", "title")
+        s.expect_row(3, "Disk id: E2EDISK", "disk")
+        s.expect_row(3, "Subdirectory: Root", "root directory")
+        s.expect_row(4, "File name: README.TXT", "file name")
+        s.expect_row(21 if ibm_layout else 21, "PF10 - return to main menu", "help")
+        if ibm_layout:
+            s.expect_row(21, "PF9 - add comment and advance", "IBM help")
+        else:
+            s.expect_row(21, "PF5 - add comment and advance", "other layout help")
+        s.expect_row(25, "Searching  forward", "direction status")
+        s.expect_row(25, "INSERT OFF", "insert status")
+
+        # Typing, Left, Ins and insert mode.
+        s.type("Read me frst")
+        s.key("Left")
+        s.key("Left")
+        s.key("Left")
+        s.key("Ins")
+        s.expect_row(25, "INSERT  ON", "insert toggled")
+        s.type("i")
+        s.expect_row(12, "New comment: Read me first", "comment typed")
+
+        # Enter: the category field; Alt+U puts the predefined category.
+        s.type("\r")
+        s.type("\x1bu")
+        s.expect_row(13, "category: Utilities", "Alt+U category")
+
+        # The viewer: nine lines, a key, the rest, F10 only.
+        s.key(layout["view"])
+        s.expect_row(24, "PF10 to return, any other to continue", "viewer prompt")
+        s.expect_row(15, "line 1 of the readme", "first page top")
+        s.expect_row(23, "line 9 of the readme", "first page bottom")
+        s.type("\r")
+        s.expect_row(23, "line 11 of the readme", "second page")
+        s.expect_row(24, "PF10 to return", "end of file")
+        s.type("x")
+        s.key("F10")
+        s.expect_row(17, "PF1 - copy comment", "help redrawn")
+
+        # Store and advance: the list ends, a new spec brings GUIDE.DOC.
+        s.key(layout["store"])
+        s.wait_for("No more matching files, enter new file spec:", "end of list")
+        s.type("GUIDE.DOC\r")
+        s.expect_row(4, "File name: GUIDE.DOC", "second file")
+        s.expect_row(3, "Subdirectory: \\DOCS", "subdirectory")
+        s.expect_row(6, "Copy buffer: Read me first", "copy buffer comment")
+        s.expect_row(7, "Utilities", "copy buffer category")
+
+        # Copy the comment, edit it with Home and Del, store it.
+        s.key(layout["copy comment"])
+        s.expect_row(12, "New comment: Read me first", "copied")
+        s.key("Home")
+        s.key("Del")
+        s.expect_row(12, "New comment: ead me first", "Del at home")
+        s.key(layout["store"])
+        s.wait_for("No more matching files", "end of list again")
+        s.type("\r")
+        s.wait_for("No more files match specification, returning to main menu", "end")
+        s.wait_for("Enter option", "menu after the editor")
+
+        # W writes the catalogue; the texts are in it.
+        s.type("w")
+        s.wait_for("Name of output file", "write prompt")
+        s.type("\r")
+        s.wait_for("Written to disk", "written")
+        catalogue = open(os.path.join(work, "DRAVENTO.DIR"), "rb").read()
+        for text in (b"Read me first", b"Utilities", b"ead me first"):
+            if text not in catalogue:
+                raise Failure("%r missing from the catalogue file" % text)
+
+        s.type("q")
+        s.wait_for("Return to DOS", "quit question")
+        s.type("y")
+        deadline = time.time() + WAIT_SECONDS
+        while not s.dead() and time.time() < deadline:
+            time.sleep(0.1)
+        if not s.dead():
+            raise Failure("DRAVENTO did not end after Q, Y")
+    finally:
+        s.close()
+
+
+def main():
+    if shutil.which("tmux") is None:
+        print("skipped: tmux is not installed")
+        return 0
+    bin_dir = os.environ.get("DRAVENTO_BIN_DIR")
+    if not bin_dir:
+        source = os.environ.get("DRAVENTO_SOURCE_DIR",
+                                os.path.dirname(os.path.dirname(os.path.dirname(
+                                    os.path.abspath(__file__)))))
+        bin_dir = os.path.join(source, "build", "bin")
+    binary = os.path.join(bin_dir, "dravento")
+    if not os.access(binary, os.X_OK):
+        print("FAILED: %s not built" % binary)
+        return 1
+    failures = 0
+    for term, keys, ibm in (("xterm-256color", XTERM, 1), ("linux", LINUX, 0)):
+        scratch = tempfile.mkdtemp(prefix="dravento-editor-e2e-")
+        try:
+            run(binary, term, keys, ibm, scratch)
+            print("ok: %s, %s layout" % (term, "IBM" if ibm else "other"))
+        except Failure as e:
+            failures += 1
+            print("FAILED: %s, %s layout: %s" % (term, "IBM" if ibm else "other", e))
+        finally:
+            shutil.rmtree(scratch, ignore_errors=True)
+    print("%d passed, %d failed" % (2 - failures, failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
