@@ -7,34 +7,14 @@
 #include <vector>
 
 #include "platform/test_platform.h"
+#include "support/catalogue_bytes.h"
 
 namespace catalogue {
 namespace {
 
 using platform::keys::kEsc;
 
-/// Builds the bytes of a catalogue file by hand.
-struct Bytes {
-  std::string s;
-  Bytes& text(const std::string& t) { s += t; return *this; }
-  Bytes& line(const std::string& t) { s += t + "\n"; return *this; }
-  Bytes& word(uint16_t w) { s += char(w & 0xFF); s += char(w >> 8); return *this; }
-  Bytes& dword(uint32_t d) { return word(uint16_t(d & 0xFFFF)).word(uint16_t(d >> 16)); }
-  Bytes& fixed(const std::string& t, size_t n) { std::string c = t; c.resize(n, '\0'); s += c; return *this; }
-  Bytes& volume(const std::string& name, uint32_t total, uint32_t free, uint16_t files,
-                uint16_t dirs, uint16_t date, char boot) {
-    std::string padded = name;
-    padded.resize(11, ' ');
-    return text(padded).dword(total).dword(free).word(files).word(dirs).word(date).text(std::string(1, boot));
-  }
-  Bytes& dir(uint16_t volume, const std::string& path) { return word(volume).line(path); }
-  Bytes& file(const std::string& name, const std::string& ext, uint16_t volume, uint16_t dir,
-              uint32_t size = 100) {
-    return fixed(name, 9).fixed(ext, 4).word(0x0E21).word(0x6000).dword(size).word(volume).word(dir);
-  }
-  Bytes& none() { s += ' '; return *this; }
-  Bytes& with(const std::string& t) { s += 'C'; return line(t); }
-};
+using Bytes = testing_support::CatalogueBytes;
 
 /// Two disks; disk 0 has \UTIL, a file in it, one in the root and an archive
 /// with a member; disk 1 has \GAMES and one file there.

@@ -101,13 +101,19 @@ class Merge {
     con_.printf("Enter name for merged database: ");
     std::optional<std::string> name = con_.getname(60, true);
     if (!name) con_.fatalStop("Need an output file name");
-    if (os_.open(*name, platform::OpenMode::Read) || os_.fileExists(*name)) {
+    if (nameTaken(*name)) {
       con_.fatalStop("File already exists");
     }
     outputName_ = *name;
     scratchName_ = catalogue::temporaryNameBeside(os_, outputName_).value_or("");
     if (!scratchName_.empty()) output_ = os_.open(scratchName_, platform::OpenMode::Write);
     if (!output_) con_.fatalStop("Can't open output file");
+  }
+
+  /// True when a file, or a directory, already stands under `name`.
+  bool nameTaken(const std::string& name) {
+    if (os_.open(name, platform::OpenMode::Read) || os_.fileExists(name)) return true;
+    return os_.findFirst(name, platform::kDirectory | platform::kHidden | platform::kSystem) != nullptr;
   }
 
   int copyAll() {

@@ -1,0 +1,236 @@
+#include "volmerge/merge.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue_file.h"
+#include "platform/test_platform.h"
+#include "support/catalogue_bytes.h"
+
+namespace {
+
+using platform::ProgramExit;
+using platform::keys::kEsc;
+using testing_support::CatalogueBytes;
+
+const char* kTitle = "DRAVENTO database merging utility version 3.1 - Jan. 6, 1987\n";
+
+/// Two disks, \UTIL on the first; a file there with an odd comment marker,
+/// an archive in the root and one member of it.
+std::string firstInput() {
+  CatalogueBytes b;
+  b.header(2, 2, 3);
+  b.volume("DISK1", 362496, 1000, 3, 1).volume("DISK2", 737280, 2000, 0, 0);
+  b.dir(0, "Root").dir(0, "\\UTIL");
+  b.file("LIST", "COM", 0, 1).text("X").line("odd marker").none();
+  b.file("TOOLS", "ARC", 0, 0).none().with("Archives");
+  b.file("README", "", 0x8000, 1).with("member").none();
+  return b.s;
+}
+
+/// Two disks (one named like a disk of the first input), \A and \B.
+std::string secondInput() {
+  CatalogueBytes b;
+  b.header(2, 3, 4, "2.0");
+  b.volume("B1", 1, 2, 1, 1).volume("DISK1", 3, 4, 3, 1);
+  b.dir(0, "Root").dir(0, "\\A").dir(1, "\\B");
+  b.file("ROOT", "TXT", 0, 0).none().none();
+  b.file("DEEP", "TXT", 1, 2).with("in B").with("Text");
+  b.file("PACK", "ARC", 1, 0).none().none();
+  b.file("INNER", "DOC", 0x8001, 2).none().text("Q").line("odd category");
+  return b.s;
+}
+
+/// What merging the two gives.
+std::string mergedOutput() {
+  CatalogueBytes b;
+  b.header(4, 4, 7);
+  b.volume("DISK1", 362496, 1000, 3, 1).volume("DISK2", 737280, 2000, 0, 0);
+  b.volume("B1", 1, 2, 1, 1).volume("DISK1", 3, 4, 3, 1);
+  b.dir(0, "Root").dir(0, "\\UTIL").dir(2, "\\A").dir(3, "\\B");
+  b.file("LIST", "COM", 0, 1).with("odd marker").none();
+  b.file("TOOLS", "ARC", 0, 0).none().with("Archives");
+  b.file("README", "", 0x8000, 1).with("member").none();
+  b.file("ROOT", "TXT", 2, 0).none().none();
+  b.file("DEEP", "TXT", 3, 3).with("in B").with("Text");
+  b.file("PACK", "ARC", 3, 0).none().none();
+  b.file("INNER", "DOC", 0x8003, 5).none().with("odd category");
+  return b.s;
+}
+
+/// The scripted machine with the two inputs in its working directory.
+struct MergeRun {
+  platform::TestPlatform os;
+  int status = -1;
+  MergeRun(const std::string& one = firstInput(), const std::string& two = secondInput()) {
+    os.host().addFile("ONE.DIR", one);
+    os.host().addFile("TWO.DIR", two);
+  }
+  /// Runs with the typed lines; a fatal stop gives its status.
+  int run(const std::vector<std::string>& lines) {
+    for (const std::string& l : lines) {
+      if (l == "\x1b") os.key(kEsc);
+      else os.type(l + "\r");
+    }
+    try {
+      status = volmerge::runVolmerge(os);
+    } catch (const ProgramExit& e) {
+      status = e.status;
+    }
+    return status;
+  }
+  std::vector<std::string> hostFiles() {
+    std::vector<std::string> names;
+    if (auto search = os.host().findFirst("*.*", 0)) {
+      platform::FoundEntry e;
+      while (search->next(e)) names.push_back(e.name);
+    }
+    return names;
+  }
+};
+
+std::string prompts(const std::string& one, const std::string& two, const std::string& out) {
+  return std::string(kTitle) + "Enter name of first input database: \x1b[K" + one +
+         "\n2 disks, 2 subdirectories, 3 files\n"
+         "Enter name of second input database: \x1b[K" + two +
+         "\n2 disks, 3 subdirectories, 4 files\n"
+         "Enter name for merged database: \x1b[K" + out + "\n";
+}
+
+TEST(Volmerge, MergesIntoTheDocumentedLayoutThatLoads) {
+  MergeRun m;
+  EXPECT_EQ(m.run({"one.dir", "two.dir", "out.dir"}), 0);
+  EXPECT_EQ(m.os.takeScreen(), prompts("ONE.DIR", "TWO.DIR", "OUT.DIR") +
+                                   "Error: duplicate volume name DISK1      \n** Done **\n");
+  EXPECT_EQ(m.os.host().contents("OUT.DIR"), mergedOutput());
+  EXPECT_EQ(m.hostFiles(), (std::vector<std::string>{"ONE.DIR", "TWO.DIR", "OUT.DIR"}));
+
+  catalogue::Console con(m.os);
+  catalogue::Catalogue cat;
+  catalogue::allocateCatalogue(cat, con, 100, 10, 10);
+  platform::StringFile in(*m.os.host().contents("OUT.DIR"));
+  EXPECT_EQ(catalogue::readCatalogue(cat, con, in, "OUT.DIR", {100, 10, 10}), catalogue::LoadOutcome::Loaded);
+  EXPECT_EQ(cat.fileCount, 7);
+  EXPECT_STREQ(cat.holder(6).name, "PACK");
+}
+
+TEST(Volmerge, MergingACatalogueWithItselfReportsEveryDisk) {
+  MergeRun m;
+  EXPECT_EQ(m.run({"one.dir", "one.dir", "self.dir"}), 0);
+  EXPECT_EQ(m.os.takeScreen(),
+            std::string(kTitle) +
+                "Enter name of first input database: \x1b[KONE.DIR\n2 disks, 2 subdirectories, 3 files\n"
+                "Enter name of second input database: \x1b[KONE.DIR\n2 disks, 2 subdirectories, 3 files\n"
+                "Enter name for merged database: \x1b[KSELF.DIR\n"
+                "Error: duplicate volume name DISK1      \n"
+                "Error: duplicate volume name DISK2      \n** Done **\n");
+  std::string out = *m.os.host().contents("SELF.DIR");
+  EXPECT_EQ(out.substr(13, 6), std::string("\x04\x00\x03\x00\x06\x00", 6));
+}
+
+TEST(Volmerge, ProblemsBeforeTheOutputAreFatalStops) {
+  CatalogueBytes release1;
+  release1.header(0, 1, 0, "1.1").dir(0, "Root");
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::string screenTail;
+    const char* error;
+  } cases[] = {
+      {"empty first name", {""}, "Enter name of first input database: \n", "Need a file name!"},
+      {"esc", {"\x1b"}, "Enter name of first input database: \n*** Command aborted ***\n", "Need a file name!"},
+      {"missing", {"none.dir"}, "Enter name of first input database: \x1b[KNONE.DIR\n", "Can't open file"},
+      {"not a catalogue", {"junk.dir"}, "Enter name of first input database: \x1b[KJUNK.DIR\n",
+       "Not a DRAVENTO database!"},
+      {"release 1", {"one.dir", "old.dir"},
+       "Enter name of first input database: \x1b[KONE.DIR\n2 disks, 2 subdirectories, 3 files\n"
+       "Enter name of second input database: \x1b[KOLD.DIR\n"
+       "This is a release 1 database.  It must be loaded and resaved by\n"
+       "any DRAVENTO 2.xx or 3.xx version to convert it to a form which this\n"
+       "routine can handle.\n",
+       "Bad version"},
+      {"output exists", {"one.dir", "two.dir", "one.dir"}, "", "File already exists"},
+      {"output is a directory", {"one.dir", "two.dir", "sub"}, "", "File already exists"},
+      {"no output name", {"one.dir", "two.dir", ""}, "", "Need an output file name"},
+  };
+  for (const Case& c : cases) {
+    MergeRun m;
+    m.os.host().addFile("JUNK.DIR", "DRAVENTOX\n3.1\n");
+    m.os.host().addFile("OLD.DIR", release1.s);
+    m.os.host().addDirectory("SUB");
+    EXPECT_EQ(m.run(c.lines), 32767) << c.what;
+    std::string screen = m.os.takeScreen();
+    if (!c.screenTail.empty()) EXPECT_EQ(screen, kTitle + c.screenTail) << c.what;
+    EXPECT_EQ(m.os.errorText(), std::string("\nABORT:- ") + c.error + "\n") << c.what;
+    EXPECT_EQ(m.hostFiles().size(), 4u) << c.what;  // ONE, TWO, JUNK, OLD: nothing written
+  }
+  MergeRun m;
+  m.os.host().readOnly = true;
+  EXPECT_EQ(m.run({"one.dir", "two.dir", "out.dir"}), 32767);
+  EXPECT_EQ(m.os.errorText(), "\nABORT:- Can't open output file\n");
+}
+
+TEST(Volmerge, RefusesMergesThatOverflowTheCountsOrTheVolumeIndexes) {
+  struct Case {
+    uint16_t d1, s1, f1, d2, s2, f2;
+    const char* error;
+  } cases[] = {
+      {0x4000, 1, 0, 0x4001, 1, 0,
+       "Merged database too large: 32769 disks (32768 max), 1 subdirectories (65534 max), 0 files (65534 max)"},
+      {0, 0x8000, 0, 0, 0x8000, 0,
+       "Merged database too large: 0 disks (32768 max), 65535 subdirectories (65534 max), 0 files (65534 max)"},
+      {0, 1, 0x8000, 0, 1, 0x7FFF,
+       "Merged database too large: 0 disks (32768 max), 1 subdirectories (65534 max), 65535 files (65534 max)"},
+  };
+  for (const Case& c : cases) {
+    MergeRun m(CatalogueBytes().header(c.d1, c.s1, c.f1).s, CatalogueBytes().header(c.d2, c.s2, c.f2).s);
+    EXPECT_EQ(m.run({"one.dir", "two.dir", "out.dir"}), 32767);
+    EXPECT_EQ(m.os.errorText(), std::string("\nABORT:- ") + c.error + "\n");
+    EXPECT_EQ(m.hostFiles().size(), 2u);
+  }
+  // Exactly at the limits the merge goes on (and here fails for want of records).
+  MergeRun m(CatalogueBytes().header(0x4000, 1, 0x7FFF).s, CatalogueBytes().header(0x4000, 0x7FFF, 0x7FFF).s);
+  EXPECT_EQ(m.run({"one.dir", "two.dir", "out.dir"}), volmerge::kMergeFailed);
+  std::string screen = m.os.takeScreen();
+  EXPECT_NE(screen.find("16384 disks, 32767 subdirectories, 32767 files\nEnter name for merged database: "),
+            std::string::npos);
+  EXPECT_EQ(screen.substr(screen.size() - 25), "Error reading input file\n");
+  EXPECT_EQ(m.hostFiles().size(), 2u);
+}
+
+TEST(Volmerge, ReadErrorsLeaveNoOutput) {
+  const std::string two = secondInput();
+  for (size_t cut = 0; cut < two.size(); ++cut) {
+    MergeRun m(firstInput(), two.substr(0, cut));
+    std::vector<std::string> lines = {"one.dir", "two.dir"};
+    bool headerWhole = cut >= 19;
+    if (headerWhole) lines.push_back("out.dir");
+    EXPECT_EQ(m.run(lines), volmerge::kMergeFailed) << "cut at " << cut;
+    std::string screen = m.os.takeScreen();
+    EXPECT_EQ(screen.substr(screen.size() - 25), "Error reading input file\n") << "cut at " << cut;
+    EXPECT_EQ(m.hostFiles(), (std::vector<std::string>{"ONE.DIR", "TWO.DIR"})) << "cut at " << cut;
+  }
+}
+
+TEST(Volmerge, WriteAndCloseErrorsLeaveNoOutput) {
+  const size_t size = mergedOutput().size();
+  for (long limit : {0L, 10L, 19L, 100L, static_cast<long>(size) - 1}) {
+    MergeRun m;
+    m.os.host().writeLimit = limit;
+    EXPECT_EQ(m.run({"one.dir", "two.dir", "out.dir"}), volmerge::kMergeFailed) << limit;
+    std::string screen = m.os.takeScreen();
+    EXPECT_EQ(screen.substr(screen.size() - 26), "Error writing output file\n") << limit;
+    EXPECT_EQ(m.hostFiles(), (std::vector<std::string>{"ONE.DIR", "TWO.DIR"})) << limit;
+  }
+  MergeRun m;
+  m.os.host().failClose = true;
+  EXPECT_EQ(m.run({"one.dir", "two.dir", "out.dir"}), volmerge::kMergeFailed);
+  EXPECT_EQ(m.os.takeScreen(), prompts("ONE.DIR", "TWO.DIR", "OUT.DIR") +
+                                   "Error: duplicate volume name DISK1      \n"
+                                   "Error closing output file\n** Done **\n");
+  EXPECT_EQ(m.hostFiles(), (std::vector<std::string>{"ONE.DIR", "TWO.DIR"}));
+}
+
+}  // namespace
