@@ -51,9 +51,12 @@ void ScreenEncoder::encode(std::string_view data, std::string& out) {
         continue;
       } else if (allowedFinal(c)) {
         sequence_ += c;
-        // DOS text-mode settings ("ESC [ = n h") mean something else on a
-        // terminal: they are dropped.
-        if (sequence_.find('=') == std::string::npos) {
+        // The DOS console's video-mode settings ("ESC [ = n h", "ESC [ n h")
+        // mean something else on a terminal (ANSI mode 2 locks the
+        // keyboard, 4 inserts): they are dropped. Private modes ("ESC [ ?")
+        // pass.
+        bool modeSetting = (c == 'h' || c == 'l') && sequence_[2] != '?';
+        if (!modeSetting && sequence_.find('=') == std::string::npos) {
           out += sequence_;
           if (c == 'm') usedAttributes_ = true;
         }
