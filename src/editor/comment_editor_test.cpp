@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/editor_test_fixture.h"
+#include "editor/field_actions.h"
 
 namespace {
 
@@ -240,6 +241,37 @@ TEST(CommentEditor, EndOfListAsksForANewSpecWhenOnlyTheNameWasSelected) {
       EXPECT_EQ(screen.substr(screen.size() - kNoMore.size()), kNoMore) << c.name;
     }
   }
+}
+
+TEST(CommentEditor, BackwardRestartLooksOnlyAtTheFirstFile) {
+  EditorFixture f;
+  uint16_t v = f.addVolume("DISK1");
+  f.addFile(v, 0, "A", "TXT");
+  f.addFile(v, 0, "B", "DOC");
+  f.os.type("1\r*.TXT\r").key(kDirection).key(kSkip).type("*.DOC\r\r");
+  editor::commentEditor(*f.p);
+  std::string screen = f.editorScreen();
+  EXPECT_EQ(namesShown(screen), std::vector<std::string>{"A.TXT"});
+  // The restart keeps the direction: the status line says backward.
+  EXPECT_NE(screen.find(at(15, 1) + K + at(25, 68) + S + " INSERT OFF " + N + at(1, 1) + S + at(25, 45) +
+                        " Searching backward "),
+            std::string::npos);
+  EXPECT_EQ(screen.substr(screen.size() - kNoMore.size()), kNoMore);
+}
+
+TEST(CommentEditor, StoringWithoutRoomKeepsTheFilesEarlierText) {
+  EditorFixture f;
+  uint16_t i = f.addFile(f.addVolume("DISK1"), 0, "A", "TXT", "old comment", "OLD");
+  editor::EditorSession s;
+  s.file = i;
+  editor::fillField(s.newComment, "Hi");
+  editor::fillField(s.newCategory, "Games");
+  f.os.memory = 4;  // room for "Hi" and its terminator, not for "Games"
+  EXPECT_FALSE(editor::storeFields(*f.p, s));
+  EXPECT_EQ(f.file(i).comment.view(), "Hi");
+  EXPECT_EQ(f.file(i).category.view(), "OLD");
+  EXPECT_STREQ(s.copyComment.data(), "Hi");
+  EXPECT_STREQ(s.copyCategory.data(), "");
 }
 
 TEST(CommentEditor, AbandonedSelectionDrawsNothing) {
