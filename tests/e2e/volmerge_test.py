@@ -66,7 +66,7 @@ def main():
 
         again = run(binary, work, b"one.dir\rtwo.dir\rout.dir\r")
         # A fatal stop ends with status 32767, which POSIX cuts to its low byte.
-    if again.returncode != 32767 & 0xFF or b"ABORT:- File already exists" not in again.stderr:
+        if again.returncode != 32767 & 0xFF or b"ABORT:- File already exists" not in again.stderr:
             failures.append("existing output: status %d, errors %r" % (again.returncode, again.stderr))
 
         with open(os.path.join(work, "CUT.DIR"), "wb") as f:
