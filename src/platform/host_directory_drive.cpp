@@ -272,7 +272,11 @@ std::optional<std::string> HostDirectoryDrive::findVolumeLabel() {
 }
 
 bool HostDirectoryDrive::writeLabel(const std::string& label) {
-  // The label changes only where the user may write the disk's root.
+  // The label changes only where the user may write the disk's root; a
+  // root without its owner's write permission counts as write-protected
+  // (also for a user whom the system would let write there anyway).
+  struct stat info {};
+  if (stat(root_.c_str(), &info) != 0 || !(info.st_mode & S_IWUSR)) return false;
   if (access(root_.c_str(), W_OK) != 0) return false;
   std::string text = label.substr(0, 11);
   text.resize(11, ' ');
