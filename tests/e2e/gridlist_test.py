@@ -148,22 +148,17 @@ def pages_of(data, what):
     return pages
 
 
-def index_disks(dravento, work, env, disks):
-    """DRAVENTO reads each disk in drive A: and writes DRAVENTO.DIR."""
-    for letter_dir in disks:
-        pass
-    p = Program(dravento, work, dict(env, DRVO_A=disks[0]))
+def index_disk(dravento, work, env, disk):
+    """DRAVENTO reads the disk in drive A: and writes DRAVENTO.DIR."""
+    p = Program(dravento, work, dict(env, DRVO_A=disk))
     try:
         p.wait_for("Name of input file", "start-up load prompt")
         p.send("\x1b")
         p.wait_for("Enter option", "main menu")
         p.send("a")
-        for i, disk in enumerate(disks):
-            p.wait_for("Hit SPACE bar", "disk prompt")
-            if i:
-                raise Failure("only one disk per run")
-            p.send(" ")
-            p.wait_for("any other key if done", "next disk prompt")
+        p.wait_for("Hit SPACE bar", "disk prompt")
+        p.send(" ")
+        p.wait_for("any other key if done", "next disk prompt")
         p.send("\r")
         p.wait_for("Enter option", "menu after indexing")
         p.send("w")
@@ -182,8 +177,7 @@ def index_disks(dravento, work, env, disks):
 def run(bin_dir, scratch):
     work = os.path.join(scratch, "work")
     os.makedirs(work)
-    config = os.path.join(work, "DRAVENTO.CNF")
-    write_config(config)
+    write_config(os.path.join(work, "DRAVENTO.CNF"))
     env = {
         "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
         "HOME": scratch,
@@ -197,7 +191,7 @@ def run(bin_dir, scratch):
     files.append(("UTIL/TOOL.COM", 4321, "1986-05-04 03:02"))
     disk = os.path.join(scratch, "disk1")
     make_disk(disk, "GRIDDISK", files)
-    index_disks(os.path.join(bin_dir, "dravento"), work, env, [disk])
+    index_disk(os.path.join(bin_dir, "dravento"), work, env, disk)
     if not os.path.exists(os.path.join(work, "DRAVENTO.DIR")):
         raise Failure("DRAVENTO wrote no catalogue")
 
