@@ -84,6 +84,16 @@ TEST(GridlistMenu, StatisticsShowCountsMaximaAndCore) {
                             "\n" + kPrompt);
 }
 
+TEST(GridlistMenu, GClearsUnsavedBeforeLoading) {
+  testing_support::ProgramFixture f;
+  f.p->cfg.expertMode = 1;
+  f.p->cat.unsaved = true;
+  f.os.type("g").key(platform::keys::kEsc);
+  EXPECT_THROW(gridlist::mainLoop(*f.p), KeysExhausted);
+  EXPECT_FALSE(f.p->cat.unsaved);
+  EXPECT_NE(f.screen().find("Name of input file"), std::string::npos);
+}
+
 TEST(GridlistStartUp, PauseCountsSecondChangesAndSetsTheStartClock) {
   struct Case {
     bool drvocnf;
