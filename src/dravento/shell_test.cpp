@@ -102,6 +102,7 @@ TEST(StartUp, StartClockIsTheBeginningOfTheNextSecond) {
   platform::TestPlatform os;
   os.time = {9, 59, 59, 40};
   os.env["DRVOCNF"] = "X.CNF";
+  os.type("nn");  // no configuration file: no changes, no saving
   config::Program p(os);
   ASSERT_TRUE(dravento::startUp(p));
   EXPECT_EQ(p.start.hour, 10);
