@@ -1,0 +1,77 @@
+#include "platform/posix_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PosixPlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/dravento-posix-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    fs::create_directory(dir_ + "/one");
+    fs::create_directory(dir_ + "/two");
+    std::ofstream(dir_ + "/one/FIRST.TXT") << "1";
+    std::ofstream(dir_ + "/two/SECOND.TXT") << "22";
+  }
+  void TearDown() override {
+    unsetenv("DRVO_Q");
+    unsetenv("DRVOPRN");
+    fs::remove_all(dir_);
+  }
+  static std::string firstName(Platform& os, const std::string& pattern) {
+    auto search = os.findFirst(pattern, 0);
+    FoundEntry e;
+    return search && search->next(e) ? e.name : "";
+  }
+  std::string dir_;
+};
+
+TEST_F(PosixPlatformTest, DiskResetFollowsTheDriveMapping) {
+  auto os = makePosixPlatform();
+  DiskSpace space;
+  EXPECT_FALSE(os->diskSpace('Q', space));  // unset: no such drive
+  setenv("DRVO_Q", (dir_ + "/one").c_str(), 1);
+  os->resetDisks();
+  EXPECT_TRUE(os->diskSpace('Q', space));
+  EXPECT_EQ(firstName(*os, "Q:\\*.*"), "FIRST.TXT");
+  setenv("DRVO_Q", (dir_ + "/two").c_str(), 1);
+  EXPECT_EQ(firstName(*os, "Q:\\*.*"), "FIRST.TXT");  // until the next reset
+  os->resetDisks();
+  EXPECT_EQ(firstName(*os, "q:\\*.*"), "SECOND.TXT");
+  EXPECT_TRUE(os->fileExists("Q:SECOND.TXT"));
+  unsetenv("DRVO_Q");
+  os->resetDisks();
+  EXPECT_FALSE(os->diskSpace('Q', space));
+  setenv("DRVO_Q", (dir_ + "/missing").c_str(), 1);
+  os->resetDisks();
+  EXPECT_FALSE(os->diskSpace('Q', space));
+}
+
+TEST_F(PosixPlatformTest, PrinterGoesWhereDrvoprnSays) {
+  std::string path = dir_ + "/printer.out";
+  setenv("DRVOPRN", path.c_str(), 1);
+  auto os = makePosixPlatform();
+  auto prn = os->open("PRN:", OpenMode::Write);
+  ASSERT_NE(prn, nullptr);
+  EXPECT_EQ(prn->printf("%s\r\n", "line"), 6);
+  EXPECT_TRUE(prn->close());
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "line\r\n");
+  setenv("DRVOPRN", (dir_ + "/missing/dir/printer.out").c_str(), 1);
+  EXPECT_EQ(os->open("prn", OpenMode::Write), nullptr);
+}
+
+}  // namespace
+}  // namespace platform
