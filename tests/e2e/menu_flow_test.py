@@ -7,11 +7,13 @@ is left in the modes it was found in.
 
 import os
 import signal
+import subprocess
 import sys
+import tempfile
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pty_harness import HarnessError, Session  # noqa: E402
+from pty_harness import HarnessError, Session, program_path  # noqa: E402
 
 TITLE = "DRAVENTO disk indexing program version 3.1 - Jan. 6, 1987"
 MENU_PROMPT = "Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,V,W,X: "
@@ -80,9 +82,29 @@ def test_sigterm_restores_the_terminal():
         check(s.modes_restored(), "the terminal modes were not restored after SIGTERM")
 
 
+def run_piped(keys):
+    """Runs the program with its keys from a pipe; returns (status, screen)."""
+    with tempfile.TemporaryDirectory(prefix="dravento-e2e-") as cwd:
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": cwd, "LANG": "C.UTF-8"}
+        done = subprocess.run([program_path("dravento")], input=keys, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, cwd=cwd, env=env, timeout=10)
+        return done.returncode, done.stdout.decode("utf-8", "replace")
+
+
+def test_keys_from_a_pipe():
+    # Lines end with a line feed in a file; it counts as ENTER there.
+    status, screen = run_piped(b"n\n\n\n\n\n1")
+    check(MENU_PROMPT in screen, "no menu with keys from a pipe:\n%r" % screen[-2000:])
+    check(screen.endswith("^Q\n"), "quick quit not reached from a pipe:\n%r" % screen[-500:])
+    check(status == 0, "keys from a pipe: status %r" % status)
+    # The end of the input ends the program cleanly.
+    status, screen = run_piped(b"n")
+    check(status == 0, "end of input: status %r" % status)
+
+
 def main():
     tests = [test_expert_mode_and_quick_quit, test_quit_with_q_and_enter,
-             test_sigterm_restores_the_terminal]
+             test_sigterm_restores_the_terminal, test_keys_from_a_pipe]
     failed = 0
     for test in tests:
         try:
