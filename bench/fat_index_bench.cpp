@@ -1,0 +1,152 @@
+// Indexes a FAT16 image of about 5,000 files in 200 directories through the
+// FAT drive, the way the directory scan asks (a file search and a
+// subdirectory search per directory, each path looked up from the root),
+// and compares the time with `mdir -/ -a` listing the same image. When the
+// POSIX platform maps DRVO_A to images, the real scan (drvifl) is timed too.
+//
+//   fat_index_bench [image]   (default: a fresh image made with mkfs.fat and mcopy)
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "config/program.h"
+#include "indexing/directory_scan.h"
+#include "platform/fat_drive.h"
+#include "platform/posix_platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTop = 10;     // directories in the root
+constexpr int kPerTop = 19;  // subdirectories in each: 10 + 10 x 19 = 200
+constexpr int kFiles = 5000;
+
+bool makeImage(const fs::path& work, const fs::path& image) {
+  fs::path tree = work / "tree";
+  std::vector<fs::path> dirs;
+  for (int t = 0; t < kTop; ++t) {
+    fs::path top = tree / ("TOP" + std::to_string(t));
+    fs::create_directories(top);
+    dirs.push_back(top);
+    for (int s = 0; s < kPerTop; ++s) {
+      fs::path sub = top / ("SUB" + std::to_string(s) + ".D");
+      fs::create_directories(sub);
+      dirs.push_back(sub);
+    }
+  }
+  for (int i = 0; i < kFiles; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%07d.DAT", i);
+    std::ofstream(dirs[static_cast<size_t>(i) % dirs.size()] / name)
+        << std::string(static_cast<size_t>(i % 3000), 'x');
+  }
+  std::string cmd = "export MTOOLS_SKIP_CHECK=1; mkfs.fat -C -F 16 -n BENCH '" + image.string() +
+                    "' 65536 >/dev/null && mcopy -s -m -i '" + image.string() + "' '" +
+                    tree.string() + "'/* ::";
+  bool ok = std::system(cmd.c_str()) == 0;
+  std::printf("image: %zu directories, %d files in %s\n", dirs.size(), kFiles, image.c_str());
+  return ok;
+}
+
+double seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+// What the scan does for one directory, then for each subdirectory in turn.
+void scan(platform::Drive& d, const std::string& dir, long& files, long& dirs) {
+  if (auto s = d.findFirst(dir + "*.*", 0)) {
+    platform::FoundEntry e;
+    while (s->next(e)) ++files;
+  }
+  std::vector<std::string> subdirs;
+  if (auto s = d.findFirst(dir + "*.*", platform::kDirectory)) {
+    platform::FoundEntry e;
+    while (s->next(e)) {
+      if ((e.attributes & platform::kDirectory) && e.name[0] != '.') subdirs.emplace_back(e.name);
+    }
+  }
+  for (const std::string& s : subdirs) {
+    ++dirs;
+    scan(d, dir + s + "\\", files, dirs);
+  }
+}
+
+template <typename F>
+double bestOf(int runs, F f) {
+  double best = 1e9;
+  for (int i = 0; i < runs; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    f();
+    best = std::min(best, seconds(std::chrono::steady_clock::now() - start));
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path image, work;
+  if (argc > 1) {
+    image = argv[1];
+  } else {
+    std::string tmpl = (fs::temp_directory_path() / "dravento-fat-bench-XXXXXX").string();
+    work = mkdtemp(tmpl.data());
+    image = work / "bench.img";
+    if (!makeImage(work, image)) {
+      std::fprintf(stderr, "mkfs.fat or mcopy failed\n");
+      return 1;
+    }
+  }
+
+  long files = 0, dirs = 0;
+  double drive = bestOf(5, [&] {
+    auto d = platform::FatDrive::forHostPath(image.string());  // opened afresh each time
+    files = dirs = 0;
+    scan(*d, "\\", files, dirs);
+  });
+
+  std::string mdir = "MTOOLS_SKIP_CHECK=1 mdir -/ -a -i '" + image.string() + "' :: >/dev/null";
+  double tools = bestOf(5, [&] {
+    if (std::system(mdir.c_str()) != 0) std::fprintf(stderr, "mdir failed\n");
+  });
+
+  std::printf("FAT drive scan: %ld files, %ld subdirectories in %.4f s (best of 5), %.2f x mdir\n",
+              files, dirs, drive, drive / tools);
+
+  // The real scan through the platform; it asks for the free memory after
+  // every file, so the second round fixes that answer (DRAVENTO_CORE_LEFT)
+  // to show the reading alone.
+  setenv("DRVO_A", image.c_str(), 1);
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) setenv("DRAVENTO_CORE_LEFT", "400000", 1);
+    std::unique_ptr<platform::Platform> os = platform::makePosixPlatform();
+    uint16_t catalogued = 0;
+    double full = bestOf(3, [&] {
+      config::Program p(*os);
+      p.cfg.maxFiles = 20000;
+      p.cfg.maxSubdirs = 1000;
+      catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
+      os->resetDisks();
+      indexing::drvifl(p, "A:\\");
+      catalogued = p.cat.fileCount;
+    });
+    const char* what = round == 0 ? "drvifl on DRVO_A:    " : "  fixed free memory: ";
+    if (catalogued > 0) {
+      std::printf("%s %u files in %.4f s (best of 3), %.2f x mdir\n", what, catalogued, full,
+                  full / tools);
+    } else {
+      std::printf("%s the platform does not map DRVO_A to images\n", what);
+    }
+  }
+  std::printf("mdir -/ -a:           %.4f s (best of 5)\n", tools);
+  if (!work.empty()) fs::remove_all(work);
+  return 0;
+}
