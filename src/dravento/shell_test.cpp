@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/config_file.h"
 #include "support/program_fixture.h"
 
 namespace {
