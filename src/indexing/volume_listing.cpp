@@ -101,7 +101,7 @@ void vollist(config::Program& p, bool quick) {
     p.con.printf("Unable to open %s for output\n", destination.name.c_str());
     return;
   }
-  reports::TextModeOutput out(std::move(file));
+  reports::TextModeOutput out(std::move(file), !reports::isConsoleName(destination.name));
   bool written = writeRows(p, out, order, destination.letter);
   bool closed = out.close();
   if (!written || !closed) {

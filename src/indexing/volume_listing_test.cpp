@@ -17,6 +17,12 @@ std::string header(int page, const char* leadIn = "        ") {
          "\r\n  Volume     bytes free   bytes total   files   subdirs   indexed   bootable\r\n";
 }
 
+// A listing as the screen receives it: the console ends lines itself.
+std::string onScreen(std::string text) {
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+  return text;
+}
+
 const char* kBeta = "BETA             10000       362496        2        1     1/ 6/87      Y\r\n";
 const char* kAlpha = "ALPHA           300000       737280        0        0    12/31/99      N\r\n";
 const char* kGamma = "GAMMA            50000       362496        0        0     2/ 1/80      N\r\n";
@@ -46,7 +52,7 @@ TEST(VolumeListing, QuickModeListsByNameOnTheScreen) {
   Volumes v;
   v.f.os.type(" ");
   indexing::vollist(v.p, true);
-  EXPECT_EQ(v.f.screen(), header(1) + kAlpha + kBeta + kGamma + "Hit any key for main menu...\r\x1b[K");
+  EXPECT_EQ(v.f.screen(), onScreen(header(1) + kAlpha + kBeta + kGamma) + "Hit any key for main menu...\r\x1b[K");
   EXPECT_EQ(v.f.os.keysLeft(), 0u);
 }
 
@@ -120,12 +126,12 @@ TEST(VolumeListing, BreakAsksWithDefaultYes) {
   for (const char* answer : {"\r", "n"}) {
     Volumes v;
     v.f.os.type(std::string(answer) + " ");
-    v.f.os.breakAfter(header(1).size() + std::string(kAlpha).size());
+    v.f.os.breakAfter(onScreen(header(1) + kAlpha).size());
     indexing::vollist(v.p, true);
     bool goesOn = answer[0] == 'n';
-    std::string rows = std::string(kAlpha) + (goesOn ? std::string(kBeta) + kGamma : "");
-    EXPECT_EQ(v.f.screen(), header(1) + kAlpha + "Abort printing (Y/N)? Y\b" + answer + "\n" +
-                                (goesOn ? std::string(kBeta) + kGamma : "") + "Hit any key for main menu...\r\x1b[K")
+    EXPECT_EQ(v.f.screen(), onScreen(header(1) + kAlpha) + "Abort printing (Y/N)? Y\b" + answer + "\n" +
+                                onScreen(goesOn ? std::string(kBeta) + kGamma : "") +
+                                "Hit any key for main menu...\r\x1b[K")
         << answer;
   }
 }

@@ -72,7 +72,7 @@ void dirlist(config::Program& p, ListMode mode) {
     p.con.printf("%cUnable to open %s for output\n", kBell, destination->name.c_str());
     return;
   }
-  TextModeOutput out(std::move(file));
+  TextModeOutput out(std::move(file), !reports::isConsoleName(destination->name));
 
   p.sel.optionCount = 1;
   p.sel.options[0] = 1;

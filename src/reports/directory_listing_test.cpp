@@ -15,6 +15,12 @@ using catalogue::packTime;
 using reports::ListMode;
 using testing_support::CatalogueBuilder;
 
+// A listing as the screen receives it: the console ends lines itself.
+std::string onScreen(std::string text) {
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+  return text;
+}
+
 const char* kHeadings = "  File name     Size     Last updated     Disk volume Subdirectory\r\n";
 
 // The title line of page `page` with an 80-column printer.
@@ -235,8 +241,9 @@ TEST(DirectoryListing, QuickFindListsOnTheScreenAndWaits) {
   Listing l;
   l.f.os.type("*.com\r ");
   reports::dirlist(l.p, ListMode::QuickFind);
-  EXPECT_EQ(l.f.screen(), std::string("\nEnter file selection spec: \x1b[K*.COM\n") + title(1) + kHeadings +
-                              kCommand1 + kCommand2 + "Hit any key for main menu...\r\x1b[K");
+  EXPECT_EQ(l.f.screen(), std::string("\nEnter file selection spec: \x1b[K*.COM\n") +
+                              onScreen(title(1) + kHeadings + kCommand1 + kCommand2) +
+                              "Hit any key for main menu...\r\x1b[K");
 }
 
 TEST(DirectoryListing, FindWithNothingSelectedWritesTheHeaderAndWaits) {
@@ -244,7 +251,7 @@ TEST(DirectoryListing, FindWithNothingSelectedWritesTheHeaderAndWaits) {
   l.f.os.type("1\rNONE\r ");
   reports::dirlist(l.p, ListMode::Find);
   std::string screen = l.f.screen();
-  std::string tail = "Enter file selection spec: \x1b[KNONE\n" + title(1) + kHeadings +
+  std::string tail = "Enter file selection spec: \x1b[KNONE\n" + onScreen(title(1) + kHeadings) +
                      "Hit any key for main menu...\r\x1b[K";
   ASSERT_GE(screen.size(), tail.size());
   EXPECT_EQ(screen.substr(screen.size() - tail.size()), tail);

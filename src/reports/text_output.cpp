@@ -4,8 +4,18 @@
 
 namespace reports {
 
+bool isConsoleName(const std::string& name) {
+  std::string upper;
+  for (char c : name) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  return upper == "CON:" || upper == "CON";
+}
+
 bool TextModeOutput::writeBytes(const char* data, size_t n) {
   if (!file_) return false;
+  if (!translate_) {
+    if (!file_->writeBytes(data, n)) failed_ = true;
+    return !failed_;
+  }
   std::string translated;
   translated.reserve(n + 8);
   for (size_t i = 0; i < n; ++i) {

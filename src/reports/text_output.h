@@ -3,15 +3,19 @@
 
 #include <memory>
 
+#include <string>
+
 #include "platform/platform.h"
 
 namespace reports {
 
 /// Writes through to a file, each "\n" going out as carriage return and line
-/// feed; remembers a write error until close.
+/// feed (unless `translateLineEnds` is false: the console device, whose
+/// screen already ends lines so); remembers a write error until close.
 class TextModeOutput : public platform::Output {
  public:
-  explicit TextModeOutput(std::unique_ptr<platform::File> file) : file_(std::move(file)) {}
+  explicit TextModeOutput(std::unique_ptr<platform::File> file, bool translateLineEnds = true)
+      : file_(std::move(file)), translate_(translateLineEnds) {}
   bool writeBytes(const char* data, size_t n) override;
   /// True once a write failed.
   bool failed() const { return failed_; }
@@ -20,7 +24,12 @@ class TextModeOutput : public platform::Output {
 
  private:
   std::unique_ptr<platform::File> file_;
+  bool translate_ = true;
   bool failed_ = false;
 };
+
+/// True for the names of the console device ("CON:", "CON"), whose lines
+/// the screen ends itself.
+bool isConsoleName(const std::string& name);
 
 }  // namespace reports
