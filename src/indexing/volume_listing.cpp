@@ -1,9 +1,9 @@
 #include "indexing/volume_listing.h"
 
+#include <memory>
 #include <new>
 #include <numeric>
 #include <optional>
-#include <vector>
 
 #include "reports/destination.h"
 #include "reports/month_names.h"
@@ -25,15 +25,15 @@ bool writeHeader(config::Program& p, platform::Output& out, const char* leadIn, 
 }
 
 // Writes the rows; false on a write error.
-bool writeRows(config::Program& p, platform::Output& out, const std::vector<uint16_t>& order, char destination) {
+bool writeRows(config::Program& p, platform::Output& out, const uint16_t* order, uint16_t count, char destination) {
   const config::ConfigRecord& cfg = p.cfg;
   p.breakFlag = false;
   if (destination == 'P') p.con.waitPrinterReady();
   uint16_t page = 1;
   if (!writeHeader(p, out, " ", page)) return false;
   uint16_t lines = 2;
-  for (uint16_t v : order) {
-    const catalogue::VolumeEntry& vol = p.cat.volume(v);
+  for (uint16_t i = 0; i < count; ++i) {
+    const catalogue::VolumeEntry& vol = p.cat.volume(order[i]);
     selection::fillDateSlots(p.slots, vol.indexedDate);
     if (static_cast<int>(lines) >= cfg.printerLines) {
       lines = 2;
@@ -78,15 +78,14 @@ void vollist(config::Program& p, bool quick) {
   }
   p.sort.volumeSortMode = choice;
 
-  std::vector<uint16_t> order;
-  try {
-    order.resize(p.cat.volumeCount);
-  } catch (const std::bad_alloc&) {
+  const uint16_t count = p.cat.volumeCount;
+  std::unique_ptr<uint16_t[]> order(new (std::nothrow) uint16_t[count > 0 ? count : 1]());
+  if (!order) {
     p.con.printf("%c%sOut of core in routine vollist%s\n", kBell, p.con.sgrHighlight(), p.con.sgrNormal());
     return;
   }
-  std::iota(order.begin(), order.end(), uint16_t{0});
-  if (choice != kCatalogueOrder) selection::sortVolumes(p, order.data(), static_cast<uint16_t>(order.size()));
+  std::iota(order.get(), order.get() + count, uint16_t{0});
+  if (choice != kCatalogueOrder) selection::sortVolumes(p, order.get(), count);
 
   reports::Destination destination = reports::screenDestination();
   if (!quick) {
@@ -102,7 +101,7 @@ void vollist(config::Program& p, bool quick) {
     return;
   }
   reports::TextModeOutput out(std::move(file), !reports::isConsoleName(destination.name));
-  bool written = writeRows(p, out, order, destination.letter);
+  bool written = writeRows(p, out, order.get(), count, destination.letter);
   bool closed = out.close();
   if (!written || !closed) {
     p.con.printf("%cOutput error (full disk?)\n", kBell);
