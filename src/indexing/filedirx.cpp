@@ -17,7 +17,7 @@ namespace {
 constexpr char kBell = 7;
 constexpr uint8_t kIgnoredBits = platform::kReadOnly | platform::kArchive;  // 21h
 
-/// What catalogueing one file tells the search.
+/// What cataloguing one file tells the search.
 enum class FileOutcome { Next, Stop, OutOfMemory };
 
 FileOutcome catalogueFile(config::Program& p, const std::string& pattern,
