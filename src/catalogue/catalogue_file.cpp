@@ -47,9 +47,13 @@ void decodeFileFields(const unsigned char* b, FileEntry& f) {
   f.dir = le16(b + 23);
 }
 
-void writeLong(RecordWriter& w, uint32_t value) {
-  w.word(static_cast<uint16_t>(value & 0xFFFF));
-  w.word(static_cast<uint16_t>(value >> 16));
+void put16(unsigned char* b, uint16_t value) {
+  b[0] = static_cast<unsigned char>(value & 0xFF);
+  b[1] = static_cast<unsigned char>(value >> 8);
+}
+void put32(unsigned char* b, uint32_t value) {
+  put16(b, static_cast<uint16_t>(value & 0xFFFF));
+  put16(b + 2, static_cast<uint16_t>(value >> 16));
 }
 
 void writeText(RecordWriter& w, const OwnedText& text) {
@@ -304,13 +308,15 @@ bool writeCatalogue(const Catalogue& cat, platform::File& out) {
   w.word(cat.fileCount);
   for (uint16_t i = 0; i < cat.volumeCount; ++i) {
     const VolumeEntry& v = cat.volume(i);
-    w.bytes(v.name, 11);
-    writeLong(w, v.totalBytes);
-    writeLong(w, v.freeBytes);
-    w.word(v.fileCount);
-    w.word(v.dirCount);
-    w.word(v.indexedDate);
-    w.byte(v.bootable);
+    unsigned char record[kVolumeRecordSize];
+    std::memcpy(record, v.name, 11);
+    put32(record + 11, v.totalBytes);
+    put32(record + 15, v.freeBytes);
+    put16(record + 19, v.fileCount);
+    put16(record + 21, v.dirCount);
+    put16(record + 23, v.indexedDate);
+    record[25] = static_cast<unsigned char>(v.bootable);
+    w.bytes(record, sizeof record);
   }
   for (uint16_t i = 0; i < cat.dirCount; ++i) {
     w.word(cat.dirVolume[i]);
@@ -318,13 +324,15 @@ bool writeCatalogue(const Catalogue& cat, platform::File& out) {
   }
   for (uint16_t i = 0; i < cat.fileCount; ++i) {
     const FileEntry& f = cat.file(i);
-    w.bytes(f.name, 9);
-    w.bytes(f.ext, 4);
-    w.word(f.date);
-    w.word(f.time);
-    writeLong(w, f.size);
-    w.word(f.volume);
-    w.word(f.dir);
+    unsigned char fields[kFileFieldsSize];
+    std::memcpy(fields, f.name, 9);
+    std::memcpy(fields + 9, f.ext, 4);
+    put16(fields + 13, f.date);
+    put16(fields + 15, f.time);
+    put32(fields + 17, f.size);
+    put16(fields + 21, f.volume);
+    put16(fields + 23, f.dir);
+    w.bytes(fields, sizeof fields);
     writeText(w, f.comment);
     writeText(w, f.category);
   }

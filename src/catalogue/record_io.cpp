@@ -32,35 +32,41 @@ bool RecordReader::word(uint16_t& value) {
 }
 
 LineRead RecordReader::line(char* text, uint16_t room) {
-  uint16_t n = 0;
+  size_t n = 0;
   for (;;) {
-    int c = getByte();
-    if (c < 0) {
+    if (pos_ == end_ && !refill()) {
       text[n] = '\0';
       return LineRead::EndOfFile;
     }
-    c &= 0x7F;
-    if (c == '\n') {
-      text[n] = '\0';
-      return LineRead::Ok;
+    // Take the bytes of the buffer up to the line end, or as many as fit.
+    const size_t available = end_ - pos_;
+    const unsigned char* from = buffer_.data() + pos_;
+    for (size_t i = 0; i < available; ++i) {
+      const char c = static_cast<char>(from[i] & 0x7F);
+      if (c == '\n') {
+        pos_ += i + 1;
+        text[n] = '\0';
+        return LineRead::Ok;
+      }
+      if (n == room) {
+        pos_ += i;
+        text[n] = '\0';
+        return LineRead::TooLong;
+      }
+      text[n++] = c;
     }
-    if (n == room) {
-      text[n] = '\0';
-      return LineRead::TooLong;
-    }
-    text[n++] = static_cast<char>(c);
+    pos_ = end_;
   }
 }
 
-void RecordWriter::bytes(const void* data, size_t n) {
-  if (failed_) return;
-  const char* from = static_cast<const char*>(data);
-  if (buffer_.size() + n > kBufferSize && !flush()) return;
+void RecordWriter::spill(const void* data, size_t n) {
+  if (!flush()) return;
   if (n >= kBufferSize) {
-    if (!out_.writeBytes(from, n)) failed_ = true;
+    if (!out_.writeBytes(static_cast<const char*>(data), n)) failed_ = true;
     return;
   }
-  buffer_.insert(buffer_.end(), from, from + n);
+  std::memcpy(buffer_.data(), data, n);
+  used_ = n;
 }
 
 void RecordWriter::word(uint16_t value) {
@@ -74,10 +80,13 @@ void RecordWriter::line(const char* text) {
 }
 
 bool RecordWriter::flush() {
-  if (failed_) return false;
-  if (!buffer_.empty()) {
-    if (!out_.writeBytes(buffer_.data(), buffer_.size())) failed_ = true;
-    buffer_.clear();
+  if (failed_) {
+    used_ = 0;
+    return false;
+  }
+  if (used_ > 0) {
+    if (!out_.writeBytes(buffer_.data(), used_)) failed_ = true;
+    used_ = 0;
   }
   return !failed_;
 }

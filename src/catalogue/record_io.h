@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/platform.h"
@@ -42,9 +43,19 @@ class RecordReader {
 /// Writes a catalogue file through a buffer of its own; remembers a failure.
 class RecordWriter {
  public:
-  explicit RecordWriter(platform::File& out) : out_(out) { buffer_.reserve(kBufferSize); }
-  void bytes(const void* data, size_t n);
-  void byte(char c) { bytes(&c, 1); }
+  explicit RecordWriter(platform::File& out) : out_(out), buffer_(kBufferSize) {}
+  void bytes(const void* data, size_t n) {
+    if (used_ + n <= kBufferSize) {
+      std::memcpy(buffer_.data() + used_, data, n);
+      used_ += n;
+    } else {
+      spill(data, n);
+    }
+  }
+  void byte(char c) {
+    if (used_ < kBufferSize) buffer_[used_++] = c;
+    else spill(&c, 1);
+  }
   void word(uint16_t value);
   /// The text and a line feed.
   void line(const char* text);
@@ -54,8 +65,11 @@ class RecordWriter {
 
  private:
   static constexpr size_t kBufferSize = 16384;
+  /// Passes on the buffer and then takes `n` more bytes.
+  void spill(const void* data, size_t n);
   platform::File& out_;
   std::vector<char> buffer_;
+  size_t used_ = 0;
   bool failed_ = false;
 };
 
