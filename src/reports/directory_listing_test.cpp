@@ -343,3 +343,27 @@ TEST(DirectoryListing, NarrowPrinterHeaderIndents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DirectoryListing, CategoryFollowsACommentOnItsOwnLineWhenItFits) {
+  struct Case {
+    const char* category;
+    const char* lines;
+  } cases[] = {
+      {"DOCS", "\r\n     " "123456789012345678901234567890123456789012345678901234567890  (DOCS)\r\n"},
+      {"LONGER CATEGORY", "\r\n     " "123456789012345678901234567890123456789012345678901234567890\r\n"
+                          "     (LONGER CATEGORY)\r\n"},
+  };
+  for (const Case& c : cases) {
+    Listing l;
+    CatalogueBuilder b(l.p);
+    b.file(0, 0, "LONG.TXT", 5, packDate(1987, 1, 6), packTime(12, 0, 0),
+           "123456789012345678901234567890123456789012345678901234567890", c.category);
+    std::string out = l.printToFile("1\rLONG.TXT\r");
+    EXPECT_EQ(out, title(1) + kHeadings + "LONG     TXT       5   1/ 6/87  12:00:00  DISK1       Root" + c.lines)
+        << c.category;
+  }
+}
+
+}  // namespace
