@@ -23,6 +23,8 @@ printf 'LIST shows text files one page at a time.\r\n\tTabs are expanded.\r\n' >
 printf 'A file with a long name gets an alias.\r\n' > "$d/DOCS/Long file name.txt"
 printf 'hidden\r\n' > "$d/.hidden"
 printf 'old\r\n' > "$d/UTIL/ARCHIVE/OLD.BAK"
+# The label of a directory disk lives in the small file .dravento-label.
+printf 'UTILITIES  \n' > "$d/.dravento-label"
 stamp "1986-11-02 10:15:30" "$d/COMMAND.COM"
 stamp "1987-01-05 08:00:00" "$d/README.TXT"
 stamp "1986-12-24 17:45:58" "$d/AUTOEXEC.BAT"

@@ -51,7 +51,11 @@ FileNameParts splitFileName(const std::string& name) {
     if (isSeparator(name[i])) lastSeparator = i;
   }
   if (lastSeparator != std::string::npos) {
-    parts.directory = cutDirectoryComponents(name.substr(pos, lastSeparator + 1 - pos));
+    // On a drive the directory names are DOS names and are cut as DOS cuts
+    // them; a name without a drive is a path on the host, whose directories
+    // exist under their full names, so cutting them would lead elsewhere.
+    std::string directory = name.substr(pos, lastSeparator + 1 - pos);
+    parts.directory = parts.drive.empty() ? directory : cutDirectoryComponents(directory);
     pos = lastSeparator + 1;
   }
   size_t dot = name.find('.', pos);

@@ -32,6 +32,7 @@ TEST(ResolveFileName, MergesPartByPart) {
       {"C:\\SUBDIRECTORY\\ANOTHERONE\\F", "", "", "C:\\SUBDIREC\\ANOTHERO\\F"},
       // The first dot after the directory starts the extension.
       {"\\A.B\\C.D.E", "", "", "\\A.B\\C.D.E"},
+      {"/work/samples/generated/DRAVENTO", "", "X.CNF", "/work/samples/generated/DRAVENTO.CNF"},
       {"", "", "", ""},
   };
   for (const ResolveCase& c : cases) {
