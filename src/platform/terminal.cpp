@@ -90,7 +90,11 @@ Terminal::Terminal()
 Terminal::~Terminal() { restore(); }
 
 void Terminal::restore() {
-  if (outputIsTerminal_ && screenEncoder_.usedAttributes()) writeRaw("\x1b[0m");
+  // Colours the program set do not stay on in the user's shell.
+  if (outputIsTerminal_ && screenEncoder_.usedAttributes() && !attributesReset_) {
+    writeRaw("\x1b[0m");
+    attributesReset_ = true;
+  }
   std::string rest;
   screenEncoder_.finish(rest);
   buffer_ += rest;

@@ -53,6 +53,7 @@ class Terminal {
   bool inputIsTerminal_ = false;
   bool outputIsTerminal_ = false;
   bool endOfInput_ = false;
+  bool attributesReset_ = false;
   KeyDecoder decoder_;
   ScreenEncoder screenEncoder_;
   ScreenEncoder errorEncoder_;
