@@ -32,6 +32,7 @@ stamp "1985-06-01 12:00:00" "$d/UTIL/SWEEP.COM"
 stamp "1986-03-15 09:30:00" "$d/UTIL/LIST.COM"
 stamp "1986-03-15 09:31:00" "$d/DOCS/LIST.DOC"
 stamp "1984-02-29 23:59:58" "$d/UTIL/ARCHIVE/OLD.BAK"
+stamp "1986-04-01 11:11:10" "$d/DOCS/Long file name.txt"
 
 d=$out/disk2
 mkdir -p "$d/GAMES"
