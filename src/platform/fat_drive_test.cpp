@@ -10,6 +10,7 @@
 #include <map>
 
 #include "platform/fat_image_changer.h"
+#include "platform/fat_source.h"
 #include "platform/fat_test_tools.h"
 #include "platform/media_drive.h"
 
@@ -393,6 +394,81 @@ TEST(FatMediaDrive, RecognisesImagesDevicesAndChangers) {
   EXPECT_FALSE(openMediaDrive(tmp / "empty"));
   EXPECT_FALSE(openMediaDrive(tmp / "missing.img"));
   EXPECT_FALSE(openMediaDrive("/dev/null"));  // a character device
+}
+
+/// A loop device over an image file, detached (and unmounted) at the end.
+class LoopDevice {
+ public:
+  explicit LoopDevice(const std::string& image) {
+    if (::geteuid() != 0) return;
+    std::string out = capture("losetup -f --show " + q(image));
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    struct stat st {};
+    if (::stat(out.c_str(), &st) == 0 && S_ISBLK(st.st_mode)) device_ = out;
+  }
+  ~LoopDevice() {
+    if (!mountPoint_.empty()) run("umount " + q(mountPoint_));
+    if (!device_.empty()) run("losetup -d " + q(device_));
+  }
+  const std::string& device() const { return device_; }
+  bool mountAt(const std::string& dir) {
+    if (!run("mount " + q(device_) + " " + q(dir))) return false;
+    mountPoint_ = dir;
+    return true;
+  }
+  bool unmount() {
+    bool ok = run("umount " + q(mountPoint_));
+    if (ok) mountPoint_.clear();
+    return ok;
+  }
+
+ private:
+  std::string device_, mountPoint_;
+};
+
+TEST(FatBlockDevice, ReadsAndLabelsAnUnmountedDevice) {
+  FAT_TEST_NEEDS_TOOLS();
+  fat_test::TempDir tmp;
+  std::string image = tmp / "floppy.img";
+  ASSERT_TRUE(makeImage(image, kFormats[6], "ON DEVICE"));
+  ASSERT_TRUE(populate(tmp, image));
+  LoopDevice loop(image);
+  if (loop.device().empty()) GTEST_SKIP() << "no loop device (needs root and losetup)";
+  EXPECT_FALSE(blockDeviceMounted(loop.device()));
+  auto drive = openMediaDrive(loop.device());
+  ASSERT_TRUE(drive);
+  EXPECT_EQ(drive->findVolumeLabel(), std::optional<std::string>("ON DEVICE  "));
+  EXPECT_EQ(namesOf(searchAll(*drive, "\\UTIL\\SUB\\*.*", 0)), std::vector<std::string>{"DEEP.DAT"});
+  ASSERT_TRUE(drive->renameVolumeLabel("RELABELED"));
+  drive->reset();
+  EXPECT_EQ(drive->findVolumeLabel(), std::optional<std::string>("RELABELED  "));
+}
+
+TEST(FatBlockDevice, NeverWritesAMountedDevice) {
+  fat_test::TempDir tmp;
+  std::string image = tmp / "ext.img";
+  if (!run("truncate -s 4M " + q(image) + " && mkfs.ext4 -q -F " + q(image))) {
+    GTEST_SKIP() << "mkfs.ext4 missing";
+  }
+  LoopDevice loop(image);
+  if (loop.device().empty()) GTEST_SKIP() << "no loop device (needs root and losetup)";
+  std::filesystem::create_directories(tmp / "mnt");
+  if (!loop.mountAt(tmp / "mnt")) GTEST_SKIP() << "mount not permitted";
+  EXPECT_TRUE(blockDeviceMounted(loop.device()));
+  // (Newer kernels refuse such a write themselves; the mount check is for
+  // those that do not.)
+  auto source = HostFatSource::open(loop.device());
+  ASSERT_TRUE(source);
+  uint8_t before = 0, after = 0;
+  ASSERT_EQ(source->readAt(0, &before, 1), 1u);
+  const uint8_t flipped = static_cast<uint8_t>(~before);
+  EXPECT_FALSE(source->writeAt(0, &flipped, 1));
+  ASSERT_TRUE(loop.unmount());
+  EXPECT_FALSE(blockDeviceMounted(loop.device()));
+  ASSERT_EQ(source->readAt(0, &after, 1), 1u);
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(blockDeviceMounted("/dev/null"));
+  EXPECT_FALSE(blockDeviceMounted(image));  // a plain file is no device
 }
 
 }  // namespace
