@@ -90,7 +90,7 @@ int main() {
   catalogue::allocateCatalogue(source, con, kLimit, kLimit, kLimit);
   fill(source);
 
-  double bestWrite = 1e9, bestLoad = 1e9, bestCopy = 1e9, bestMemory = 1e9;
+  double bestWrite = 1e9, bestLoad = 1e9, bestCopy = 1e9, bestMemory = 1e9, bestDecode = 1e9;
   size_t fileSize = 0, loadHeap = 0;
   for (int round = 0; round < kRounds; ++round) {
     auto start = std::chrono::steady_clock::now();
@@ -117,6 +117,13 @@ int main() {
     bestLoad = std::min(bestLoad, secondsSince(start));
     loadHeap = heapInUse() - before;
 
+    catalogue::Catalogue decoded;
+    catalogue::allocateCatalogue(decoded, con, kLimit, kLimit, kLimit);
+    platform::StringFile fromMemory(sink);
+    start = std::chrono::steady_clock::now();
+    catalogue::readCatalogue(decoded, con, fromMemory, "BENCH.DIR", limits);
+    bestDecode = std::min(bestDecode, secondsSince(start));
+
     start = std::chrono::steady_clock::now();
     if (!plainCopy(*os, "BENCH.DIR", "COPY.DIR")) return 1;
     bestCopy = std::min(bestCopy, secondsSince(start));
@@ -134,6 +141,7 @@ int main() {
   std::printf("write (W)             %.4f s\n", bestWrite);
   std::printf("  of which encoding  %.4f s (the same write into memory)\n", bestMemory);
   std::printf("load (G)              %.4f s\n", bestLoad);
+  std::printf("  of which decoding  %.4f s (the same load from memory)\n", bestDecode);
   std::printf("plain read and write  %.4f s\n", bestCopy);
   std::printf("write + load          %.2fx the plain copy (aim: within 3x)\n",
               (bestWrite + bestLoad) / bestCopy);
