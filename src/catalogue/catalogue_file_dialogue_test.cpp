@@ -128,6 +128,19 @@ TEST(CatalogueDialogue, BackupReplacesTheOlderBackup) {
   EXPECT_EQ(first.host("DRAVENTO.BAK"), "previous");
 }
 
+TEST(CatalogueDialogue, BackupThatCannotBeMadeKeepsTheOldFile) {
+  Dialogue d;
+  d.os.host().addFile("DRAVENTO.DIR", "previous");
+  d.os.host().addDirectory("DRAVENTO.BAK");
+  d.os.type("\r");
+  putdrv(d.cat, d.con, true);
+  EXPECT_EQ(d.os.takeScreen(),
+            std::string(kOutputPrompt) + "\n\aUnable to rename DRAVENTO.DIR as DRAVENTO.BAK, new file not saved\n");
+  EXPECT_EQ(d.host("DRAVENTO.DIR"), "previous");
+  EXPECT_EQ(d.hostFiles(), std::vector<std::string>{"DRAVENTO.DIR"});
+  EXPECT_TRUE(d.cat.unsaved);
+}
+
 TEST(CatalogueDialogue, BakAsTheNameIsRefusedOnlyWhenBackupsAreMade) {
   Dialogue d;
   d.os.type("x.bak\r");
