@@ -366,6 +366,12 @@ TEST(FatImageChanger, CataloguesAFolderImageAfterImage) {
   EXPECT_EQ(changer.findFirst("\\*.*", 0), nullptr);
   changer.reset();
   EXPECT_FALSE(changer.mediumPresent());
+  // An image added after the last one goes in at the next reset; one whose
+  // name comes earlier is not read again.
+  ASSERT_TRUE(makeImage(tmp / "0.img", kFormats[4], "TOO EARLY"));
+  ASSERT_TRUE(makeImage(tmp / "e.img", kFormats[4], "LATE"));
+  changer.reset();
+  EXPECT_EQ(changer.findVolumeLabel(), std::optional<std::string>("LATE       "));
 }
 
 TEST(FatMediaDrive, RecognisesImagesDevicesAndChangers) {

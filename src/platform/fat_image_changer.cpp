@@ -68,7 +68,7 @@ void ImageChanger::insertAfter(const std::string& previous) {
     drive_.reset();
     return;
   }
-  image_ = *next;
+  image_ = last_ = *next;
   drive_ = FatDrive::forHostPath(folder_ + "/" + image_);
 }
 
@@ -85,10 +85,11 @@ const std::string& ImageChanger::currentImage() {
 void ImageChanger::reset() {
   if (!started_) {
     insertAfter("");
+  } else if (!drive_) {
+    insertAfter(last_);  // empty: images added since may follow the last one
   } else if (released_) {
-    if (drive_) insertAfter(image_);
-    else released_ = false;
-  } else if (drive_) {
+    insertAfter(image_);
+  } else {
     drive_->reset();
   }
 }

@@ -38,7 +38,8 @@ class ImageChanger : public Drive {
   bool fileExists(const std::string& path) override;
   /// The current image may go; the next reset inserts the one after it.
   void releaseMedium() override { released_ = true; }
-  /// False once every image of the folder has been through the drive.
+  /// False once every image of the folder has been through the drive (an
+  /// image added later, with a name after the last one, goes in at a reset).
   bool mediumPresent() override;
 
   /// File name of the image in the drive, "" when none.
@@ -54,6 +55,7 @@ class ImageChanger : public Drive {
   bool started_ = false;
   bool released_ = false;
   std::string image_;  // "" once the folder is exhausted
+  std::string last_;   // the last image that was in the drive
   std::unique_ptr<FatDrive> drive_;
 };
 
