@@ -52,8 +52,9 @@ void freeCatalogue(Catalogue& cat, Console& con) {
 }
 
 std::optional<uint16_t> findVolume(const Catalogue& cat, const char* name) {
+  if (std::strlen(name) != 11) return std::nullopt;
   for (uint16_t i = 0; i < cat.volumeCount; ++i) {
-    if (std::memcmp(cat.volumes[i]->name, name, 11) == 0 && std::strlen(name) == 11) return i;
+    if (std::memcmp(cat.volumes[i]->name, name, 11) == 0) return i;
   }
   return std::nullopt;
 }
