@@ -17,7 +17,6 @@ namespace config {
 
 namespace {
 
-constexpr uint16_t kMaxExceptions = 20;
 
 /// A line of the display that depends on one flag.
 void either(Program& p, int16_t flag, const char* yes, const char* no) {

@@ -12,7 +12,6 @@ namespace {
 
 constexpr char kBell = 7;
 constexpr uint16_t kEndMark = 65535;
-constexpr uint16_t kMaxExceptions = 20;
 
 /// Reads the items of the file; every method is false at end of file or on
 /// an end-of-file mark (word 65535, flag byte 255).

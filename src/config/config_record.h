@@ -13,6 +13,9 @@ namespace config {
 /// second and third.
 enum class DatePart : uint8_t { Month, Day, Year };
 
+/// Entries of the exception table.
+constexpr uint16_t kMaxExceptions = 20;
+
 /// The settings record, with its start-up defaults.
 struct ConfigRecord {
   uint16_t maxFiles = 1000;
@@ -37,8 +40,8 @@ struct ConfigRecord {
   std::array<std::array<char, 7>, 2> indexPattern{
       {{'A', ':', '\\', '*', '.', '*', 0}, {'A', ':', '\\', '*', '.', '*', 0}}};
   uint16_t exceptionCount = 1;
-  std::array<std::array<char, 9>, 20> exceptionName{{{'C', 'O', 'M', 'M', 'A', 'N', 'D', 0}}};
-  std::array<std::array<char, 4>, 20> exceptionExt{{{'C', 'O', 'M', 0}}};
+  std::array<std::array<char, 9>, kMaxExceptions> exceptionName{{{'C', 'O', 'M', 'M', 'A', 'N', 'D', 0}}};
+  std::array<std::array<char, 4>, kMaxExceptions> exceptionExt{{{'C', 'O', 'M', 0}}};
   catalogue::CategoryTable categories{};
   int16_t extractArc = 0;
   int16_t printArcName = 1;
