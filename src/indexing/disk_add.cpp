@@ -131,6 +131,9 @@ void diskadd(config::Program& p) {
     v.freeBytes = bytesPerCluster * space.availableClusters;
 
     drvifl(p, root);
+    for (const std::string& problem : p.os.takeDiskProblems(letter)) {
+      con.printf("%cDamaged disk, not read in full: %s\n", kBell, problem.c_str());
+    }
 
     v.fileCount = static_cast<uint16_t>(cat.fileCount - firstFile);
     v.dirCount = static_cast<uint16_t>(cat.dirCount - firstDir);

@@ -193,6 +193,19 @@ TEST(Diskadd, WarnsWhenLittleCoreIsLeft) {
                             "Warning, only 4095 bytes of core left" + kNo + "\n" + prompt('A'));
 }
 
+TEST(Diskadd, ReportsWhatADamagedDiskCouldNotGive) {
+  ProgramFixture f;
+  f.os.drive('A').label = "BROKEN     ";
+  f.os.drive('A').addFile("\\F");
+  f.os.drive('A').problems = {"the subdirectory X points back at the root or an ancestor"};
+  f.os.type(" x");
+  indexing::diskadd(*f.p);
+  EXPECT_EQ(f.screen(), prompt('A') + "\nVolume name: BROKEN     \n" + noSubdirs('A') +
+                            "\aDamaged disk, not read in full: the subdirectory X points back at "
+                            "the root or an ancestor\n" + prompt('A'));
+  EXPECT_EQ(f.p->cat.fileCount, 1);
+}
+
 TEST(Diskadd, BootableWhenCommandComIsAnywhereOnTheDisk) {
   struct Case {
     const char* path;

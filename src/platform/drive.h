@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -31,6 +32,9 @@ class Drive {
   virtual bool fileExists(const std::string& path) = 0;
   virtual void releaseMedium() {}
   virtual bool mediumPresent() { return true; }
+  /// What could not be read of the medium since the last call, in words
+  /// (a damaged image); empty for a sound disk.
+  virtual std::vector<std::string> takeProblems() { return {}; }
 };
 
 /// Passes every call to a drive that someone else also holds; subclasses
@@ -55,6 +59,7 @@ class ForwardingDrive : public Drive {
   bool fileExists(const std::string& p) override { return d_->fileExists(p); }
   void releaseMedium() override { d_->releaseMedium(); }
   bool mediumPresent() override { return d_->mediumPresent(); }
+  std::vector<std::string> takeProblems() override { return d_->takeProblems(); }
 
  protected:
   std::shared_ptr<Drive> d_;

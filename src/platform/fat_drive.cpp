@@ -112,6 +112,13 @@ void FatDrive::note(const std::string& problem) {
   }
 }
 
+std::vector<std::string> FatDrive::takeProblems() {
+  std::vector<std::string> fresh;
+  for (size_t i = reported_; i < problems_.size(); ++i) fresh.push_back(problems_[i]);
+  reported_ = problems_.size();
+  return fresh;
+}
+
 void FatDrive::reset() {
   opened_ = false;
   volume_.reset();
@@ -122,6 +129,7 @@ FatVolume* FatDrive::volume() {
   if (!opened_) {
     opened_ = true;
     problems_.clear();
+    reported_ = 0;
     directories_.clear();
     std::shared_ptr<FatSource> source = opener_ ? opener_() : nullptr;
     if (!source) {

@@ -51,6 +51,7 @@ class FatDrive : public Drive {
 
   /// What was found damaged since the last reset, one line each.
   const std::vector<std::string>& problems() const { return problems_; }
+  std::vector<std::string> takeProblems() override;
   /// True when the medium holds a FAT volume that can be read.
   bool mounted();
 
@@ -69,6 +70,7 @@ class FatDrive : public Drive {
   std::shared_ptr<FatVolume> volume_;
   std::map<DirectoryId, std::vector<FatEntry>> directories_;
   std::vector<std::string> problems_;
+  size_t reported_ = 0;  // problems_ before this were handed out already
 };
 
 /// An 11-character label made from `label`: cut or padded with blanks.

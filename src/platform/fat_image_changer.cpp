@@ -137,4 +137,9 @@ bool ImageChanger::fileExists(const std::string& path) {
   return d && d->fileExists(path);
 }
 
+std::vector<std::string> ImageChanger::takeProblems() {
+  FatDrive* d = current();
+  return d ? d->takeProblems() : std::vector<std::string>{};
+}
+
 }  // namespace platform

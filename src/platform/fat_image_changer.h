@@ -41,6 +41,7 @@ class ImageChanger : public Drive {
   /// False once every image of the folder has been through the drive (an
   /// image added later, with a name after the last one, goes in at a reset).
   bool mediumPresent() override;
+  std::vector<std::string> takeProblems() override;
 
   /// File name of the image in the drive, "" when none.
   const std::string& currentImage();

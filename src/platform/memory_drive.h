@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/drive.h"
@@ -47,6 +48,7 @@ class MemoryDrive : public Drive {
   bool present = true;                   // false: the changer is empty
   int resets = 0;                        // how often reset() was called
   int releases = 0;                      // how often releaseMedium() was called
+  std::vector<std::string> problems;     // handed out once by takeProblems()
 
   void reset() override { ++resets; }
   bool diskSpace(DiskSpace& out) override;
@@ -62,6 +64,7 @@ class MemoryDrive : public Drive {
   bool fileExists(const std::string& path) override;
   void releaseMedium() override { ++releases; }
   bool mediumPresent() override { return present; }
+  std::vector<std::string> takeProblems() override { return std::exchange(problems, {}); }
 
  private:
   Node* parentOf(const std::string& path, std::string& leaf, bool create);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/output.h"
 
@@ -135,6 +136,9 @@ class Platform {
   virtual void releaseMedium(char drive) = 0;
   /// False when the drive is a changer with no image left.
   virtual bool mediumPresent(char drive) = 0;
+  /// What could not be read of the drive's medium since the last call (a
+  /// damaged image), one line each; empty for a sound disk.
+  virtual std::vector<std::string> takeDiskProblems(char drive) = 0;
 
   // Files. Names are DOS paths: "A:\\DIR\\FILE.EXT" on a drive, a name without
   // a drive relative to the working directory, "CON:" and "PRN:" devices.

@@ -80,6 +80,11 @@ bool RoutedPlatform::mediumPresent(char letter) {
   return !d || d->mediumPresent();
 }
 
+std::vector<std::string> RoutedPlatform::takeDiskProblems(char letter) {
+  Drive* d = driveAt(letter);
+  return d ? d->takeProblems() : std::vector<std::string>{};
+}
+
 static bool isDevice(const std::string& name, std::string& device) {
   std::string upper;
   for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
