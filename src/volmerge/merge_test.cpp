@@ -162,7 +162,9 @@ TEST(Volmerge, ProblemsBeforeTheOutputAreFatalStops) {
     m.os.host().addDirectory("SUB");
     EXPECT_EQ(m.run(c.lines), 32767) << c.what;
     std::string screen = m.os.takeScreen();
-    if (!c.screenTail.empty()) EXPECT_EQ(screen, kTitle + c.screenTail) << c.what;
+    if (!c.screenTail.empty()) {
+      EXPECT_EQ(screen, kTitle + c.screenTail) << c.what;
+    }
     EXPECT_EQ(m.os.errorText(), std::string("\nABORT:- ") + c.error + "\n") << c.what;
     EXPECT_EQ(m.hostFiles().size(), 4u) << c.what;  // ONE, TWO, JUNK, OLD: nothing written
   }
