@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 namespace platform {
@@ -41,16 +42,31 @@ uint32_t coreLeftFrom(uint64_t limit, uint64_t used, const std::string& meminfo)
   return static_cast<uint32_t>(left);
 }
 
+uint32_t CoreLeftCache::get(Clock::time_point now, const std::function<uint32_t()>& measure) {
+  // A clock that went back (it should not) counts as stale too.
+  if (!known_ || now < measuredAt_ || now - measuredAt_ >= kFreshFor) {
+    value_ = measure();
+    measuredAt_ = now;
+    known_ = true;
+  }
+  return value_;
+}
+
 uint32_t coreLeft(const std::optional<std::string>& override) {
   if (override && !override->empty()) {
     char* end = nullptr;
     unsigned long long value = std::strtoull(override->c_str(), &end, 10);
     if (end && *end == '\0') return static_cast<uint32_t>(std::min<uint64_t>(value, kMost));
   }
-  rlimit limit{};
-  uint64_t cap = 0;
-  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) cap = limit.rlim_cur;
-  return coreLeftFrom(cap, cap ? addressSpaceUsed() : 0, readText("/proc/meminfo"));
+  static std::mutex guard;
+  static CoreLeftCache cache;
+  std::lock_guard<std::mutex> hold(guard);
+  return cache.get(CoreLeftCache::Clock::now(), [] {
+    rlimit limit{};
+    uint64_t cap = 0;
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) cap = limit.rlim_cur;
+    return coreLeftFrom(cap, cap ? addressSpaceUsed() : 0, readText("/proc/meminfo"));
+  });
 }
 
 }  // namespace platform

@@ -87,6 +87,12 @@ std::string HostDirectoryDrive::Place::hostPath() const {
 HostDirectoryDrive::HostDirectoryDrive(std::string root, bool confined)
     : root_(std::move(root)), confined_(confined) {}
 
+bool HostDirectoryDrive::listable(bool atRoot, const std::string& host) const {
+  if (host.empty() || host == "." || host == "..") return false;
+  if (host.find_first_of(std::string_view("/\0", 2)) != std::string::npos) return false;
+  return !(atRoot && confined_ && (host == kLabelFile || host == kLabelScratch));
+}
+
 std::vector<HostDirectoryDrive::Listed> HostDirectoryDrive::list(const std::string& dir,
                                                                  bool atRoot) const {
   std::vector<Listed> entries;
@@ -95,8 +101,7 @@ std::vector<HostDirectoryDrive::Listed> HostDirectoryDrive::list(const std::stri
   int dfd = dirfd(d);
   while (dirent* e = readdir(d)) {
     std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    if (atRoot && confined_ && (name == kLabelFile || name == kLabelScratch)) continue;
+    if (!listable(atRoot, name)) continue;
     Listed item;
     item.host = name;
     int flags = confined_ ? AT_SYMLINK_NOFOLLOW : 0;
@@ -126,6 +131,18 @@ bool HostDirectoryDrive::findEntry(const std::string& dir, bool atRoot,
       out.host = host;
       out.info = info;
       out.dos = dosUpper(component);
+      return true;
+    }
+  }
+  // The exact host name wins over every other match, so a name that exists
+  // as given and would be listed is taken without reading the directory.
+  if (listable(atRoot, host)) {
+    struct stat info {};
+    if (fstatat(AT_FDCWD, join(dir, host).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+      out.host = host;
+      out.info = info;
+      out.dos.clear();
       return true;
     }
   }

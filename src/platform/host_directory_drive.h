@@ -38,7 +38,8 @@ class HostDirectoryDrive : public Drive {
   const std::string& root() const { return root_; }
 
  private:
-  /// One entry of a host directory with its DOS name.
+  /// One entry of a host directory with its DOS name (empty when the entry
+  /// was found by its exact host name, without reading the directory).
   struct Listed {
     std::string host;
     std::string dos;
@@ -55,6 +56,9 @@ class HostDirectoryDrive : public Drive {
     std::string hostPath() const;
   };
 
+  /// Whether a host name of a directory (the drive's root: `atRoot`) is
+  /// one that a listing shows, as far as the name alone tells.
+  bool listable(bool atRoot, const std::string& host) const;
   std::vector<Listed> list(const std::string& dir, bool atRoot) const;
   bool findEntry(const std::string& dir, bool atRoot, const std::string& component,
                  Listed& out) const;
