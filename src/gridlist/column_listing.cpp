@@ -183,16 +183,9 @@ void columnlist(config::Program& p, ColumnMode mode, uint16_t columnCount) {
   if (mode == ColumnMode::Sorted && !selection::askSortOrder(p)) return;
   if (mode == ColumnMode::Backup && !reports::chooseBackupDisk(p)) return;
 
-  std::optional<reports::Destination> destination =
-      reports::askDestination(p, "Output to printer, screen or disk (P/S/D)? ", false);
+  std::optional<reports::OpenDestination> destination = reports::askAndOpenDestination(p);
   if (!destination) return;
-  p.con.printf("\n");
-  std::unique_ptr<platform::File> file = p.os.open(destination->name, platform::OpenMode::Write);
-  if (!file) {
-    p.con.printf("%cUnable to open %s for output\n", kBell, destination->name.c_str());
-    return;
-  }
-  reports::TextModeOutput out(std::move(file));
+  reports::TextModeOutput& out = destination->out;
 
   p.sel.optionCount = 1;
   p.sel.options[0] = 1;

@@ -23,6 +23,13 @@ std::string textLines(const std::vector<std::string>& lines) {
   return out;
 }
 
+// Lines as the screen receives them: the console ends lines itself.
+std::string screenLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
 // A fixture with the start clock at 9:05 on January 6, 1987.
 struct Listing : ProgramFixture {
   CatalogueBuilder add{*p};
@@ -290,7 +297,7 @@ TEST(ColumnListing, WriteErrorEndsWithTheMessageWithoutLeadingLineEnd) {
   EXPECT_EQ(screen.find("\a\nOutput error"), std::string::npos);
 }
 
-TEST(ColumnListing, ScreenListingWaitsForAKeyAtTheEnd) {
+TEST(ColumnListing, ScreenListingHasPlainLineEndsAndWaitsForAKeyAtTheEnd) {
   Listing f;
   f.shortEntries();
   f.p->cfg.printerLines = 3;
@@ -298,8 +305,9 @@ TEST(ColumnListing, ScreenListingWaitsForAKeyAtTheEnd) {
   f.os.type("0\rS0\rk");
   columnlist(*f.p, ColumnMode::Sorted, 2);
   std::string screen = f.screen();
-  std::string page = textLines({kHeader, kShortHeading, "A        B         1   1/ 6/87  12:00"});
+  std::string page = screenLines({kHeader, kShortHeading, "A        B         1   1/ 6/87  12:00"});
   EXPECT_NE(screen.find(page + "Hit any key for main menu..."), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("\r\n"), std::string::npos) << screen;
   EXPECT_EQ(f.os.keysLeft(), 0u);
 }
 

@@ -95,12 +95,12 @@ void vollist(config::Program& p, bool quick) {
     destination = *asked;
   }
 
-  std::unique_ptr<platform::File> file = p.os.open(destination.name, platform::OpenMode::Write);
-  if (!file) {
+  std::optional<reports::TextModeOutput> opened = reports::openListingStream(p.os, destination);
+  if (!opened) {
     p.con.printf("Unable to open %s for output\n", destination.name.c_str());
     return;
   }
-  reports::TextModeOutput out(std::move(file), !reports::isConsoleName(destination.name));
+  reports::TextModeOutput& out = *opened;
   bool written = writeRows(p, out, order.get(), count, destination.letter);
   bool closed = out.close();
   if (!written || !closed) {

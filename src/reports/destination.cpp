@@ -2,6 +2,10 @@
 
 namespace reports {
 
+namespace {
+constexpr char kBell = 7;
+}  // namespace
+
 int askoverwrite(config::Program& p, const std::string& name) {
   p.os.resetDisks();
   std::unique_ptr<platform::File> existing = p.os.open(name, platform::OpenMode::Read);
@@ -33,6 +37,28 @@ std::optional<Destination> askDestination(config::Program& p, const char* prompt
       p.con.sayWhat();
       return std::nullopt;
   }
+}
+
+std::optional<TextModeOutput> openListingStream(platform::Platform& os, const Destination& destination) {
+  std::unique_ptr<platform::File> file = os.open(destination.name, platform::OpenMode::Write);
+  if (!file) return std::nullopt;
+  return TextModeOutput(std::move(file), !isConsoleName(destination.name));
+}
+
+std::optional<OpenDestination> openDestination(config::Program& p, const Destination& destination) {
+  p.con.printf("\n");
+  std::optional<TextModeOutput> out = openListingStream(p.os, destination);
+  if (!out) {
+    p.con.printf("%cUnable to open %s for output\n", kBell, destination.name.c_str());
+    return std::nullopt;
+  }
+  return OpenDestination{destination.letter, std::move(*out)};
+}
+
+std::optional<OpenDestination> askAndOpenDestination(config::Program& p) {
+  std::optional<Destination> destination = askDestination(p, "Output to printer, screen or disk (P/S/D)? ", false);
+  if (!destination) return std::nullopt;
+  return openDestination(p, *destination);
 }
 
 }  // namespace reports

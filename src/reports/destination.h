@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/program.h"
+#include "reports/text_output.h"
 
 namespace reports {
 
@@ -28,5 +29,26 @@ inline Destination screenDestination() { return Destination{'S', "CON:"}; }
 /// empty name with "What?"); any other key: "What?". None when the command
 /// is to end.
 std::optional<Destination> askDestination(config::Program& p, const char* prompt, bool newlineAfterKey);
+
+/// Opens `destination` for writing as a listing stream: in text mode, but
+/// for the console, whose screen ends lines itself. None when it cannot be
+/// opened.
+std::optional<TextModeOutput> openListingStream(platform::Platform& os, const Destination& destination);
+
+/// A listing's destination, opened.
+struct OpenDestination {
+  /// 'P', 'S' or 'D', as chosen.
+  char letter = 'S';
+  /// The listing stream.
+  TextModeOutput out;
+};
+
+/// Prints "\n" and opens `destination` for a listing; when it cannot be
+/// opened says "%cUnable to open %s for output\n" and gives none.
+std::optional<OpenDestination> openDestination(config::Program& p, const Destination& destination);
+
+/// Asks "Output to printer, screen or disk (P/S/D)? " and opens the answer
+/// as openDestination does. None when the command is to end.
+std::optional<OpenDestination> askAndOpenDestination(config::Program& p);
 
 }  // namespace reports

@@ -58,21 +58,11 @@ void dirlist(config::Program& p, ListMode mode) {
   if (mode == ListMode::Print && !selection::askSortOrder(p)) return;
   if (mode == ListMode::Backup && !chooseBackupDisk(p)) return;
 
-  std::optional<Destination> destination;
-  if (mode == ListMode::Find || mode == ListMode::QuickFind) {
-    destination = screenDestination();
-  } else {
-    destination = askDestination(p, "Output to printer, screen or disk (P/S/D)? ", false);
-    if (!destination) return;
-  }
-
-  p.con.printf("\n");
-  std::unique_ptr<platform::File> file = p.os.open(destination->name, platform::OpenMode::Write);
-  if (!file) {
-    p.con.printf("%cUnable to open %s for output\n", kBell, destination->name.c_str());
-    return;
-  }
-  TextModeOutput out(std::move(file), !reports::isConsoleName(destination->name));
+  const bool onScreen = mode == ListMode::Find || mode == ListMode::QuickFind;
+  std::optional<OpenDestination> destination =
+      onScreen ? openDestination(p, screenDestination()) : askAndOpenDestination(p);
+  if (!destination) return;
+  TextModeOutput& out = destination->out;
 
   p.sel.optionCount = 1;
   p.sel.options[0] = 1;
