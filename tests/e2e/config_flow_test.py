@@ -10,11 +10,9 @@ import os
 import shutil
 import sys
 import tempfile
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pty_harness import HarnessError, Session  # noqa: E402
-from menu_flow_test import MENU_PROMPT, check  # noqa: E402
+from e2e_support import MENU_PROMPT, Session, check, quit_program, run_tests  # noqa: E402
 
 CHANGES = "Do you want to make any changes or read in a configuration file? "
 SAVE = "Do you want to save configuration info? "
@@ -46,13 +44,6 @@ QUESTIONS = [
     ("PF key layout matching IBM PC? ", "\r"),
     ("Do you want to change the exception list? ", "y"),
 ]
-
-
-def quit_program(s):
-    s.send("q")
-    s.expect("Return to DOS (Y/N)? ")
-    s.send("y")
-    check(s.wait() == 0, "the program did not end with status 0")
 
 
 def first_run(work):
@@ -149,20 +140,7 @@ def test_save_and_start_again():
 
 
 def main():
-    tests = [test_save_and_start_again]
-    failed = 0
-    for test in tests:
-        try:
-            test()
-            print("PASS %s" % test.__name__)
-        except Exception:  # noqa: BLE001 - report every failure and go on
-            failed += 1
-            print("FAIL %s" % test.__name__)
-            traceback.print_exc()
-    if failed:
-        print("%d of %d end-to-end tests failed" % (failed, len(tests)))
-        return 1
-    return 0
+    return run_tests([test_save_and_start_again])
 
 
 if __name__ == "__main__":

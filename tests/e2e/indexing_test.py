@@ -19,42 +19,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import pty_harness  # noqa: E402
-
-
-class Failure(Exception):
-    pass
-
-
-def write_config(path):
-    """Drives A: and B:, expert mode, ARC extraction on."""
-    def word(v):
-        return struct.pack("<H", v)
-
-    def flag(v):
-        return b"Y" if v else b"N"
-
-    def line(t):
-        return t.encode("ascii") + b"\n"
-
-    data = line("DRVCONFIG") + word(3000) + word(300) + word(600) + flag(1) + word(80) + word(66)
-    data += b"".join(flag(v) for v in (1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1))
-    data += line("A:\\") + line("A:\\*.*") + word(1) + line("COMMAND") + line("COM")
-    data += b"".join(line("") for _ in range(26))
-    data += b"".join(flag(v) for v in (1, 1, 0, 0, 1))
-    data += b"".join(word(v) for v in (0, 1, 4, 7, 7, 0, 0, 0, 7))
-    data += line("B:\\") + line("B:\\*.*")
-    with open(path, "wb") as f:
-        f.write(data)
-
-
-def make_file(root, rel, size, stamp):
-    path = os.path.join(root, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(b"x" * size)
-    t = time.mktime(time.strptime(stamp, "%Y-%m-%d %H:%M:%S"))
-    os.utime(path, (t, t))
+from e2e_support import (Failure, Session, make_disk, quit_program, run_tests,  # noqa: E402
+                         source_dir, write_config, write_label)
 
 
 def packed(path):
@@ -109,26 +75,30 @@ def nomarch_listing(archive):
     return members
 
 
+def test_two_drives_replacement_and_labels():
+    with tempfile.TemporaryDirectory(prefix="dravento-indexing-") as scratch:
+        run(scratch)
+
+
 def run(scratch):
-    src = os.environ.get("DRAVENTO_SOURCE_DIR",
-                         os.path.join(os.path.dirname(__file__), "..", ".."))
     disk_a = os.path.join(scratch, "diska")
     disk_b = os.path.join(scratch, "diskb")
-    make_file(disk_a, "README.TXT", 120, "1989-03-04 13:45:58")
-    make_file(disk_a, "SYS/COMMAND.COM", 25307, "1987-04-07 12:00:00")
-    make_file(disk_a, "SYS/DEEP/NOTE", 3, "1999-12-31 23:59:59")
+    make_disk(disk_a, [("README.TXT", 120, "1989-03-04 13:45:58"),
+                       ("SYS/COMMAND.COM", 25307, "1987-04-07 12:00:00"),
+                       ("SYS/DEEP/NOTE", 3, "1999-12-31 23:59:59")])
     os.makedirs(os.path.join(disk_a, "ARCS"))
     archive = os.path.join(disk_a, "ARCS", "MIXED.ARC")
-    shutil.copy(os.path.join(src, "tests", "fixtures", "arc", "MIXED.ARC"), archive)
-    with open(os.path.join(disk_a, ".dravento-label"), "wb") as f:
-        f.write(b"FIRST\n")
-    make_file(disk_b, "B.TXT", 2, "2001-01-01 01:01:00")
+    shutil.copy(os.path.join(source_dir(), "tests", "fixtures", "arc", "MIXED.ARC"), archive)
+    write_label(disk_a, "FIRST")
+    make_disk(disk_b, [("B.TXT", 2, "2001-01-01 01:01:00")])
 
     work = os.path.join(scratch, "work")
     os.makedirs(work)
-    write_config(os.path.join(work, "DRAVENTO.CNF"))
+    # Drives A: and B:, expert mode, ARC extraction on.
+    write_config(os.path.join(work, "DRAVENTO.CNF"), expert_mode=True, extract_arc=True,
+                 second_drive="B")
     env = {"DRVOCNF": "DRAVENTO.CNF", "DRVO_A": disk_a, "DRVO_B": disk_b}
-    with pty_harness.Session("dravento", env=env, cwd=work) as s:
+    with Session("dravento", env=env, cwd=work) as s:
         s.expect("Name of input file")
         s.key("esc")
         s.expect("Enter option")
@@ -162,11 +132,7 @@ def run(scratch):
         s.expect("Name of output file")
         s.send("\r")
         s.expect("Enter option")
-        s.send("q")
-        s.expect("Return to DOS")
-        s.send("y")
-        if s.wait() != 0:
-            raise Failure("DRAVENTO ended with status %s" % s.process.returncode)
+        quit_program(s)
 
     label_b = open(os.path.join(disk_b, ".dravento-label"), "rb").read()
     if not label_b.startswith(b"SECOND"):
@@ -211,22 +177,7 @@ def run(scratch):
 
 
 def main():
-    try:
-        pty_harness.program_path("dravento")
-    except pty_harness.HarnessError as e:
-        print("skipped:", e)
-        return 0
-    if not shutil.which("nomarch"):
-        print("skipped: nomarch is not installed")
-        return 0
-    with tempfile.TemporaryDirectory(prefix="dravento-indexing-") as scratch:
-        try:
-            run(scratch)
-        except (Failure, pty_harness.HarnessError) as e:
-            print("FAIL:", e)
-            return 1
-    print("ok")
-    return 0
+    return run_tests([test_two_drives_replacement_and_labels], tools=("nomarch",))
 
 
 if __name__ == "__main__":

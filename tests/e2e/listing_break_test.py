@@ -11,22 +11,14 @@ Indexes a directory of 900 files as the disk in drive A, then:
 import os
 import sys
 import tempfile
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pty_harness import HarnessError, Session  # noqa: E402
-from menu_flow_test import MENU_PROMPT, check, reach_menu  # noqa: E402
+from e2e_support import (MENU_PROMPT, Session, check, make_disk, quit_program,  # noqa: E402
+                         reach_menu, run_tests)
 
 FILES = 900
 ABORT = "Abort printing (Y/N)? "
 MENU_KEY = "Hit any key for main menu..."
-
-
-def make_disk(path):
-    os.makedirs(path)
-    for n in range(FILES):
-        with open(os.path.join(path, "F%05d.DAT" % n), "w") as f:
-            f.write("x" * (n % 50))
 
 
 def index_disk(s):
@@ -41,7 +33,6 @@ def index_disk(s):
     s.expect("any other key if done: ", timeout=30)
     s.key("enter")
     s.expect(MENU_PROMPT)
-
 
 
 def find_with_break(s, answer):
@@ -66,7 +57,7 @@ def find_with_break(s, answer):
 def test_break_during_a_screen_listing():
     with tempfile.TemporaryDirectory(prefix="dravento-list-") as scratch:
         disk = os.path.join(scratch, "disk")
-        make_disk(disk)
+        make_disk(disk, [("F%05d.DAT" % n, n % 50, None) for n in range(FILES)])
         work = os.path.join(scratch, "work")
         os.makedirs(work)
         with Session(env={"DRVO_A": disk, "DRVOPRN": os.path.join(work, "PRN.TXT")}, cwd=work) as s:
@@ -110,23 +101,11 @@ def test_break_during_a_screen_listing():
             check("DRAVENTO Volume Listing" in listing, "no volume listing header:\n%r" % listing)
             s.send(" ")
             s.expect(MENU_PROMPT)
-            s.send("q")
-            s.expect("Return to DOS (Y/N)? ")
-            s.send("y")
-            check(s.wait() == 0, "DRAVENTO did not end cleanly")
+            quit_program(s)
 
 
 def main():
-    failed = 0
-    for test in [test_break_during_a_screen_listing]:
-        try:
-            test()
-            print("PASS %s" % test.__name__)
-        except Exception:  # noqa: BLE001
-            failed += 1
-            print("FAIL %s" % test.__name__)
-            traceback.print_exc()
-    return 1 if failed else 0
+    return run_tests([test_break_during_a_screen_listing])
 
 
 if __name__ == "__main__":

@@ -10,35 +10,10 @@ import signal
 import subprocess
 import sys
 import tempfile
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pty_harness import HarnessError, Session, program_path  # noqa: E402
-
-TITLE = "DRAVENTO disk indexing program version 3.1 - Jan. 6, 1987"
-MENU_PROMPT = "Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,V,W,X: "
-
-
-def check(condition, message):
-    if not condition:
-        raise HarnessError(message)
-
-
-def reach_menu(s):
-    """Answers the start-up questions; returns the screen before the first
-    menu prompt. Questions of the configuration step (there is no
-    configuration file) get ENTER, their default."""
-    s.expect("\x1b[H\x1b[2J" + TITLE)
-    s.expect("Do you want instructions (Y/N)? ")
-    s.send("n")
-    start = s.mark
-    for _ in range(12):
-        screen = s.quiet(period=0.4).decode("utf-8", "replace")
-        if MENU_PROMPT in screen:
-            return s.expect(MENU_PROMPT).decode("utf-8", "replace")
-        check(s.process.poll() is None, "the program ended during start-up:\n%r" % screen)
-        s.key("enter")
-    raise HarnessError("no main menu after start-up; screen:\n%r" % s.output[start:][-2000:])
+from e2e_support import (MENU_PROMPT, Session, base_environment, check, program_path,  # noqa: E402
+                         reach_menu, run_tests)
 
 
 def test_expert_mode_and_quick_quit():
@@ -85,7 +60,7 @@ def test_sigterm_restores_the_terminal():
 def run_piped(keys):
     """Runs the program with its keys from a pipe; returns (status, screen)."""
     with tempfile.TemporaryDirectory(prefix="dravento-e2e-") as cwd:
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": cwd, "LANG": "C.UTF-8"}
+        env = base_environment(cwd, term=None)
         done = subprocess.run([program_path("dravento")], input=keys, stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT, cwd=cwd, env=env, timeout=10)
         return done.returncode, done.stdout.decode("utf-8", "replace")
@@ -103,21 +78,8 @@ def test_keys_from_a_pipe():
 
 
 def main():
-    tests = [test_expert_mode_and_quick_quit, test_quit_with_q_and_enter,
-             test_sigterm_restores_the_terminal, test_keys_from_a_pipe]
-    failed = 0
-    for test in tests:
-        try:
-            test()
-            print("PASS %s" % test.__name__)
-        except Exception:  # noqa: BLE001 - report every failure and go on
-            failed += 1
-            print("FAIL %s" % test.__name__)
-            traceback.print_exc()
-    if failed:
-        print("%d of %d end-to-end tests failed" % (failed, len(tests)))
-        return 1
-    return 0
+    return run_tests([test_expert_mode_and_quick_quit, test_quit_with_q_and_enter,
+                      test_sigterm_restores_the_terminal, test_keys_from_a_pipe])
 
 
 if __name__ == "__main__":
