@@ -61,6 +61,36 @@ std::string join(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
+/// The entry a path component names: the exact host name first, then the
+/// DOS name (plain or alias), then the host name without regard to case.
+template <typename Entry>
+const Entry* bestMatch(const std::vector<Entry>& entries, const std::string& host,
+                       const std::string& component) {
+  for (const Entry& e : entries) {
+    if (e.host == host) return &e;
+  }
+  for (const Entry& e : entries) {
+    if (sameDosName(e.dos, component)) return &e;
+  }
+  for (const Entry& e : entries) {
+    if (auto cp = utf8ToCp437(e.host); cp && sameDosName(*cp, component)) return &e;
+  }
+  return nullptr;
+}
+
+/// Whether a directory last changed long enough ago that a change now
+/// would give it a different modification time.
+bool settled(const struct stat& dir) {
+  constexpr time_t kSettleSeconds = 3;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return dir.st_mtim.tv_sec + kSettleSeconds < now.tv_sec;
+}
+
+std::string keyFor(const std::string& dir, bool atRoot) {
+  return (atRoot ? "R" : "D") + dir;
+}
+
 bool isAbsolute(const std::string& path) {
   return !path.empty() && (path[0] == '/' || path[0] == '\\');
 }
@@ -93,12 +123,55 @@ bool HostDirectoryDrive::listable(bool atRoot, const std::string& host) const {
   return !(atRoot && confined_ && (host == kLabelFile || host == kLabelScratch));
 }
 
+void HostDirectoryDrive::reset() { forgetNames(); }
+
+bool HostDirectoryDrive::KeptNames::sameDirectory(const struct stat& now) const {
+  return now.st_dev == device && now.st_ino == inode &&
+         now.st_mtim.tv_sec == modified.tv_sec && now.st_mtim.tv_nsec == modified.tv_nsec &&
+         now.st_ctim.tv_sec == changed.tv_sec && now.st_ctim.tv_nsec == changed.tv_nsec;
+}
+
+void HostDirectoryDrive::keepNames(const std::string& dir, bool atRoot, const struct stat& self,
+                                   const std::vector<Listed>& entries) const {
+  std::string key = keyFor(dir, atRoot);
+  // A directory changed within the last few seconds may change again
+  // without getting a different time (file systems keep coarse times).
+  if (!settled(self)) {
+    kept_.erase(key);
+    return;
+  }
+  if (kept_.size() >= kMostKept && kept_.find(key) == kept_.end()) kept_.clear();
+  KeptNames& kept = kept_[key];
+  kept.device = self.st_dev;
+  kept.inode = self.st_ino;
+  kept.modified = self.st_mtim;
+  kept.changed = self.st_ctim;
+  kept.names.clear();
+  kept.names.reserve(entries.size());
+  for (const Listed& e : entries) kept.names.push_back({e.host, e.dos});
+}
+
+const HostDirectoryDrive::KeptNames* HostDirectoryDrive::keptNames(const std::string& dir,
+                                                                   bool atRoot) const {
+  auto it = kept_.find(keyFor(dir, atRoot));
+  if (it == kept_.end()) return nullptr;
+  struct stat now {};
+  if (stat(dir.c_str(), &now) == 0 && it->second.sameDirectory(now)) return &it->second;
+  kept_.erase(it);
+  return nullptr;
+}
+
 std::vector<HostDirectoryDrive::Listed> HostDirectoryDrive::list(const std::string& dir,
-                                                                 bool atRoot) const {
+                                                                 bool atRoot,
+                                                                 bool keep) const {
   std::vector<Listed> entries;
   DIR* d = opendir(dir.c_str());
   if (!d) return entries;
   int dfd = dirfd(d);
+  // The directory's times before its entries are read: a change while they
+  // are read makes the names kept from them stale at once.
+  struct stat self {};
+  keep = keep && fstat(dfd, &self) == 0;
   while (dirent* e = readdir(d)) {
     std::string name = e->d_name;
     if (!listable(atRoot, name)) continue;
@@ -117,6 +190,7 @@ std::vector<HostDirectoryDrive::Listed> HostDirectoryDrive::list(const std::stri
   for (const Listed& e : entries) hostNames.push_back(e.host);
   std::vector<std::string> dosNames = assignDosNames(hostNames);
   for (size_t i = 0; i < entries.size(); ++i) entries[i].dos = dosNames[i];
+  if (keep) keepNames(dir, atRoot, self, entries);
   return entries;
 }
 
@@ -146,19 +220,25 @@ bool HostDirectoryDrive::findEntry(const std::string& dir, bool atRoot,
       return true;
     }
   }
-  std::vector<Listed> entries = list(dir, atRoot);
-  // The exact host name first, then the DOS name (plain or alias), then the
-  // host name without regard to case.
-  for (const Listed& e : entries) {
-    if (e.host == host) return out = e, true;
+  if (const KeptNames* kept = keptNames(dir, atRoot)) {
+    const KeptNames::Name* name = bestMatch(kept->names, host, component);
+    if (!name) return false;
+    struct stat info {};
+    int flags = confined_ ? AT_SYMLINK_NOFOLLOW : 0;
+    if (fstatat(AT_FDCWD, join(dir, name->host).c_str(), &info, flags) == 0 &&
+        (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+      out.host = name->host;
+      out.dos = name->dos;
+      out.info = info;
+      return true;
+    }
+    // Out of step with the directory after all: read it afresh.
   }
-  for (const Listed& e : entries) {
-    if (sameDosName(e.dos, component)) return out = e, true;
-  }
-  for (const Listed& e : entries) {
-    if (auto cp = utf8ToCp437(e.host); cp && sameDosName(*cp, component)) return out = e, true;
-  }
-  return false;
+  std::vector<Listed> entries = list(dir, atRoot, true);
+  const Listed* e = bestMatch(entries, host, component);
+  if (!e) return false;
+  out = *e;
+  return true;
 }
 
 bool HostDirectoryDrive::resolveDirectory(const std::vector<std::string>& parts, size_t count,
@@ -298,6 +378,7 @@ bool HostDirectoryDrive::writeLabel(const std::string& label) {
   std::string text = label.substr(0, 11);
   text.resize(11, ' ');
   std::string scratch = join(root_, kLabelScratch);
+  forgetNames();
   auto file = openHostFile(scratch, OpenMode::Write);
   if (!file) return false;
   bool ok = file->writeBytes(text.data(), text.size()) && file->writeBytes("\n", 1);
@@ -328,12 +409,14 @@ std::unique_ptr<File> HostDirectoryDrive::open(const std::string& path, OpenMode
   } else if (isLabelName(place)) {
     return nullptr;
   }
+  if (mode != OpenMode::Read) forgetNames();
   return openHostFile(place.hostPath(), mode, !confined_);
 }
 
 bool HostDirectoryDrive::removeFile(const std::string& path) {
   Place place;
   if (!locate(path, place) || !place.found || !S_ISREG(place.entry.info.st_mode)) return false;
+  forgetNames();
   return unlink(place.hostPath().c_str()) == 0;
 }
 
@@ -345,6 +428,7 @@ bool HostDirectoryDrive::renameFile(const std::string& from, const std::string& 
   // Never over a name that exists but is not listed (a link, a device).
   struct stat info {};
   if (lstat(targetPath.c_str(), &info) == 0 || errno != ENOENT) return false;
+  forgetNames();
   return std::rename(source.hostPath().c_str(), targetPath.c_str()) == 0;
 }
 
@@ -358,6 +442,7 @@ bool HostDirectoryDrive::replaceFile(const std::string& from, const std::string&
     struct stat info {};
     if (lstat(targetPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
   }
+  forgetNames();
   return std::rename(source.hostPath().c_str(), targetPath.c_str()) == 0;
 }
 

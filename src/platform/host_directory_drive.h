@@ -4,6 +4,7 @@
 
 #include <string>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/drive.h"
@@ -23,6 +24,7 @@ class HostDirectoryDrive : public Drive {
   /// not confined, also takes "..", absolute paths and symbolic links.
   HostDirectoryDrive(std::string root, bool confined);
 
+  void reset() override;
   bool diskSpace(DiskSpace& out) override;
   std::unique_ptr<DirectorySearch> findFirst(const std::string& pattern,
                                              uint8_t attributes) override;
@@ -56,10 +58,36 @@ class HostDirectoryDrive : public Drive {
     std::string hostPath() const;
   };
 
+  /// The names of a directory's entries as one listing gave them, kept for
+  /// resolving paths while the directory itself is unchanged: any change to
+  /// its entries gives it a new modification time.
+  struct KeptNames {
+    /// An entry's host name and DOS name.
+    struct Name {
+      std::string host;
+      std::string dos;
+    };
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    timespec changed{};
+    std::vector<Name> names;
+    bool sameDirectory(const struct stat& now) const;
+  };
+  /// How many directories' names are kept at most.
+  static constexpr size_t kMostKept = 64;
+
   /// Whether a host name of a directory (the drive's root: `atRoot`) is
   /// one that a listing shows, as far as the name alone tells.
   bool listable(bool atRoot, const std::string& host) const;
-  std::vector<Listed> list(const std::string& dir, bool atRoot) const;
+  /// The listed entries of a host directory in byte order; `keep`: their
+  /// names are kept for resolving paths.
+  std::vector<Listed> list(const std::string& dir, bool atRoot, bool keep = false) const;
+  void keepNames(const std::string& dir, bool atRoot, const struct stat& self,
+                 const std::vector<Listed>& entries) const;
+  const KeptNames* keptNames(const std::string& dir, bool atRoot) const;
+  /// After a change made through this drive: nothing kept is trusted.
+  void forgetNames() { kept_.clear(); }
   bool findEntry(const std::string& dir, bool atRoot, const std::string& component,
                  Listed& out) const;
   bool resolveDirectory(const std::vector<std::string>& parts, size_t count, bool absolute,
@@ -71,6 +99,7 @@ class HostDirectoryDrive : public Drive {
 
   std::string root_;
   bool confined_;
+  mutable std::unordered_map<std::string, KeptNames> kept_;  // by directory and atRoot
 };
 
 /// The host form (UTF-8) of a name given in code page 437.

@@ -188,6 +188,77 @@ TEST_F(HostDirectoryTest, PathsNeverLeaveTheDrive) {
   EXPECT_EQ(std::ifstream(base_ + "/outside/secret").get(), 's');
 }
 
+TEST_F(HostDirectoryTest, ExactHostNamesMeanWhatAListingShows) {
+  fs::create_directory(host("sub"));
+  file("sub/inner.txt", "inner");
+  file("ABC", "upper");
+  file("abc", "lower");
+  file(HostDirectoryDrive::kLabelFile, "WORK\n");
+  fs::create_directory(base_ + "/outside");
+  std::ofstream(base_ + "/outside/secret") << "secret";
+  fs::create_directory_symlink(base_ + "/outside", host("away"));
+  fs::create_symlink(base_ + "/outside/secret", host("link"));
+  ASSERT_EQ(mkfifo(host("pipe").c_str(), 0644), 0);
+  HostDirectoryDrive drive(root_, true);
+  struct Case {
+    std::string path;
+    std::string content;  // empty: must not open
+  };
+  const Case cases[] = {
+      {"\\sub\\inner.txt", "inner"},
+      {"\\abc", "lower"},  // the exact host name before an earlier DOS name
+      {"\\ABC", "upper"},
+      {"\\Abc", "upper"},  // no exact name: the first DOS name
+      {"\\ABC~1", "lower"},
+      {"\\away\\secret", ""},
+      {"\\sub\\..\\away\\secret", ""},
+      {"\\link", ""},
+      {"\\pipe", ""},
+      {"\\" + std::string(HostDirectoryDrive::kLabelFile), ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(readAll(drive.open(c.path, OpenMode::Read)), c.content) << c.path;
+  }
+  EXPECT_EQ(drive.findFirst("\\away\\*.*", 0), nullptr);
+  EXPECT_FALSE(drive.fileExists("\\sub"));
+}
+
+TEST_F(HostDirectoryTest, ChangesBehindTheDriveAreSeen) {
+  // Directories that last changed long ago: what was read of them is kept.
+  fs::create_directory(host("docs"));
+  fs::create_directory(host("docs/sub"));
+  file("docs/sub/f.txt", "first");
+  auto age = [&](const std::string& relative) {
+    timespec times[2] = {{kJan1987, 0}, {kJan1987, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, host(relative).c_str(), times, 0), 0);
+  };
+  age("docs");
+  age(".");
+  HostDirectoryDrive drive(root_, true);
+  EXPECT_EQ(readAll(drive.open("\\DOCS\\SUB\\F.TXT", OpenMode::Read)), "first");
+
+  // A new "Sub" takes the plain name SUB ("sub" becomes SUB~1); the
+  // directory keeps its old time, yet the change is seen.
+  fs::create_directory(host("docs/Sub"));
+  file("docs/Sub/f.txt", "second");
+  age("docs");
+  EXPECT_EQ(readAll(drive.open("\\DOCS\\SUB\\F.TXT", OpenMode::Read)), "second");
+  EXPECT_EQ(readAll(drive.open("\\DOCS\\SUB~1\\F.TXT", OpenMode::Read)), "first");
+
+  // Renamed away: the old name no longer resolves, the new one does.
+  fs::rename(host("docs/Sub"), host("docs/moved"));
+  EXPECT_EQ(readAll(drive.open("\\DOCS\\SUB\\F.TXT", OpenMode::Read)), "first");
+  EXPECT_EQ(readAll(drive.open("\\DOCS\\MOVED\\F.TXT", OpenMode::Read)), "second");
+  EXPECT_EQ(drive.open("\\DOCS\\SUB~1\\F.TXT", OpenMode::Read), nullptr);
+
+  // Through the drive itself, and after a disk reset.
+  EXPECT_TRUE(drive.renameFile("\\DOCS\\MOVED\\F.TXT", "\\DOCS\\MOVED\\G.TXT"));
+  EXPECT_EQ(names(all(drive.findFirst("\\DOCS\\MOVED\\*.*", 0))),
+            (std::vector<std::string>{"G.TXT"}));
+  drive.reset();
+  EXPECT_EQ(readAll(drive.open("\\docs\\moved\\g.txt", OpenMode::Read)), "second");
+}
+
 TEST_F(HostDirectoryTest, RenameRemoveAndReplace) {
   file("a.txt", "a");
   file("b.txt", "b");
