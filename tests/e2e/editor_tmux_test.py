@@ -7,16 +7,18 @@ the IBM function-key layout and once as the Linux console with the other
 layout, each with that terminal's own key sequences.
 
 Environment: DRAVENTO_BIN_DIR (where dravento is), DRAVENTO_SOURCE_DIR.
-Skips (exit 0) when tmux is not installed.
+Skips (exit 0) when tmux is not installed or dravento is not built.
 """
 
 import os
-import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import (Failure, base_environment, make_disk, program_path,  # noqa: E402
+                         run_tests, write_config)
 
 WAIT_SECONDS = 10
 
@@ -43,43 +45,11 @@ OTHER_LAYOUT = {"copy comment": "F1", "view": "F9", "store": "F5", "return": "F1
                 "direction": "F8", "skip": "F4"}
 
 
-class Failure(Exception):
-    pass
-
-
-def write_config(path, ibm_layout):
-    """A configuration file: indexing drive A: twice, four categories."""
-    def word(v):
-        return struct.pack("<H", v)
-
-    def flag(v):
-        return b"Y" if v else b"N"
-
-    def line(t):
-        return t.encode("ascii") + b"\n"
-
-    cats = [""] * 26
-    for letter, text in (("B", "Business"), ("G", "Games"), ("U", "Utilities")):
-        cats[ord(letter) - 65] = text
-    data = line("DRVCONFIG") + word(3000) + word(300) + word(600) + flag(0) + word(80) + word(66)
-    data += b"".join(flag(v) for v in (1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1))
-    data += line("A:\\") + line("A:\\*.*") + word(1) + line("COMMAND") + line("COM")
-    data += b"".join(line(c) for c in cats)
-    data += b"".join(flag(v) for v in (0, 1, 0, 0, ibm_layout))
-    data += b"".join(word(v) for v in (0, 1, 4, 7, 7, 0, 0, 0, 7))
-    data += line("A:\\") + line("A:\\*.*")
-    with open(path, "wb") as f:
-        f.write(data)
-
-
-def make_disk(root):
-    os.makedirs(os.path.join(root, "DOCS"))
-    with open(os.path.join(root, "README.TXT"), "wb") as f:
-        f.write(b"".join(b"line %d of the readme\r\n" % n for n in range(1, 12)))
-    with open(os.path.join(root, "DOCS", "GUIDE.DOC"), "wb") as f:
-        f.write(b"the guide\r\n")
-    with open(os.path.join(root, ".dravento-label"), "wb") as f:
-        f.write(b"E2EDISK\n")
+def make_editor_disk(root):
+    make_disk(root, [("DOCS/GUIDE.DOC", b"the guide\r\n", None),
+                     ("README.TXT", b"".join(b"line %d of the readme\r\n" % n for n in range(1, 12)),
+                      None)],
+              label="E2EDISK")
 
 
 class Session:
@@ -147,17 +117,13 @@ def run(binary, term, keys, ibm_layout, scratch):
     disk = os.path.join(scratch, "disk")
     work = os.path.join(scratch, "work")
     os.makedirs(work)
-    make_disk(disk)
-    write_config(os.path.join(work, "DRAVENTO.CNF"), ibm_layout)
-    env = {
-        "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-        "HOME": scratch,
-        "TERM": term,
-        "LANG": "C.UTF-8",
-        "DRVOCNF": "DRAVENTO.CNF",
-        "DRVO_A": disk,
-        "DRVOPRN": os.path.join(work, "PRINTER.TXT"),
-    }
+    make_editor_disk(disk)
+    # Indexing drive A: twice, three predefined categories.
+    write_config(os.path.join(work, "DRAVENTO.CNF"),
+                 categories={"B": "Business", "G": "Games", "U": "Utilities"},
+                 ibm_pf_layout=ibm_layout)
+    env = base_environment(scratch, term=term, DRVOCNF="DRAVENTO.CNF", DRVO_A=disk,
+                           DRVOPRN=os.path.join(work, "PRINTER.TXT"))
     s = Session("dravento-editor-e2e-%d-%s" % (os.getpid(), term.replace(".", "")), binary, work,
                 env, keys)
     try:
@@ -263,33 +229,16 @@ def run(binary, term, keys, ibm_layout, scratch):
         s.close()
 
 
+def layout_test(term, keys, ibm):
+    def test():
+        with tempfile.TemporaryDirectory(prefix="dravento-editor-e2e-") as scratch:
+            run(program_path("dravento"), term, keys, ibm, scratch)
+    return ("%s, %s layout" % (term, "IBM" if ibm else "other"), test)
+
+
 def main():
-    if shutil.which("tmux") is None:
-        print("skipped: tmux is not installed")
-        return 0
-    bin_dir = os.environ.get("DRAVENTO_BIN_DIR")
-    if not bin_dir:
-        source = os.environ.get("DRAVENTO_SOURCE_DIR",
-                                os.path.dirname(os.path.dirname(os.path.dirname(
-                                    os.path.abspath(__file__)))))
-        bin_dir = os.path.join(source, "build", "bin")
-    binary = os.path.join(bin_dir, "dravento")
-    if not os.access(binary, os.X_OK):
-        print("FAILED: %s not built" % binary)
-        return 1
-    failures = 0
-    for term, keys, ibm in (("xterm-256color", XTERM, 1), ("linux", LINUX, 0)):
-        scratch = tempfile.mkdtemp(prefix="dravento-editor-e2e-")
-        try:
-            run(binary, term, keys, ibm, scratch)
-            print("ok: %s, %s layout" % (term, "IBM" if ibm else "other"))
-        except Failure as e:
-            failures += 1
-            print("FAILED: %s, %s layout: %s" % (term, "IBM" if ibm else "other", e))
-        finally:
-            shutil.rmtree(scratch, ignore_errors=True)
-    print("%d passed, %d failed" % (2 - failures, failures))
-    return 1 if failures else 0
+    return run_tests([layout_test("xterm-256color", XTERM, 1), layout_test("linux", LINUX, 0)],
+                     tools=("tmux",))
 
 
 if __name__ == "__main__":
