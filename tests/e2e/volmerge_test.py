@@ -4,7 +4,8 @@ names piped on standard input, the merged file compared byte for byte, then
 an existing output name refused with a fatal stop and a truncated second
 input ending with a nonzero status and no output file.
 
-Environment: DRAVENTO_BIN_DIR (where volmerge is).
+Environment: DRAVENTO_BIN_DIR (where volmerge is). Skips (exit 0) when
+volmerge is not built.
 """
 
 import os
@@ -12,6 +13,9 @@ import struct
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import check, program_path, run_tests  # noqa: E402
 
 
 def volume(name, total, free, files, dirs, date, boot):
@@ -45,11 +49,8 @@ def run(binary, directory, keys):
     return subprocess.run([binary], cwd=directory, input=keys, capture_output=True, timeout=30)
 
 
-def main():
-    binary = os.path.abspath(os.path.join(os.environ.get("DRAVENTO_BIN_DIR", "build/bin"), "volmerge"))
-    if not os.path.exists(binary):
-        print("volmerge not built:", binary)
-        return 1
+def test_merge_existing_output_and_cut_input():
+    binary = program_path("volmerge")
     failures = []
     with tempfile.TemporaryDirectory() as work:
         with open(os.path.join(work, "ONE.DIR"), "wb") as f:
@@ -78,9 +79,11 @@ def main():
         if left != ["CUT.DIR", "ONE.DIR", "OUT.DIR", "TWO.DIR"]:
             failures.append("files left: %r" % left)
 
-    for failure in failures:
-        print("FAIL:", failure)
-    return 1 if failures else 0
+    check(not failures, "\n".join(failures))
+
+
+def main():
+    return run_tests([test_merge_existing_output_and_cut_input], programs=("volmerge",), pty=False)
 
 
 if __name__ == "__main__":
