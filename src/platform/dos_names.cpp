@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/platform.h"
+
 namespace platform {
 
 namespace {
@@ -86,6 +88,12 @@ bool sameDosName(const std::string& a, const std::string& b) {
     if (upper(a[i]) != upper(b[i])) return false;
   }
   return true;
+}
+
+bool dosSearchTakes(uint8_t searchAttributes, uint8_t entryAttributes) {
+  if (entryAttributes & kVolumeLabel) return searchAttributes & kVolumeLabel;
+  uint8_t special = entryAttributes & (kHidden | kSystem | kDirectory);
+  return (special & ~searchAttributes) == 0;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // DOS file-name rules shared by every kind of drive.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ std::string dosUpper(const std::string& text);
 /// True when the name is a valid 8.3 name (1-8 characters, optional dot and
 /// 1-3 characters, no characters DOS forbids, at most one dot).
 bool isValid83(const std::string& name);
+
+/// True when a directory search for `searchAttributes` hands out an entry
+/// with `entryAttributes`: plain entries always; hidden, system and
+/// directory entries only when the search asks for them; volume labels only
+/// to a search for labels.
+bool dosSearchTakes(uint8_t searchAttributes, uint8_t entryAttributes);
 
 /// Case-insensitive comparison of two names (letters a to z only).
 bool sameDosName(const std::string& a, const std::string& b);

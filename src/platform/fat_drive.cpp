@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/dos_names.h"
+#include "platform/listed_search.h"
 
 namespace platform {
 
@@ -58,28 +59,6 @@ class FatFile : public File {
   bool loaded_ = false;
   size_t loadedIndex_ = 0;
 };
-
-/// The matches of one search, gathered when it starts.
-class FatSearch : public DirectorySearch {
- public:
-  std::vector<FoundEntry> entries;
-  bool next(FoundEntry& out) override {
-    if (next_ >= entries.size()) return false;
-    out = entries[next_++];
-    return true;
-  }
-
- private:
-  size_t next_ = 0;
-};
-
-// DOS hands out plain entries always, and hidden, system and directory
-// entries only when the search asks for them; labels only to a label search.
-bool searchTakes(uint8_t searchAttributes, const FatEntry& e) {
-  if (e.isLabel()) return searchAttributes & kVolumeLabel;
-  uint8_t special = e.attributes & (kHidden | kSystem | kDirectory);
-  return (special & ~searchAttributes) == 0;
-}
 
 }  // namespace
 
@@ -230,9 +209,9 @@ std::unique_ptr<DirectorySearch> FatDrive::findFirst(const std::string& pattern,
   if (!resolveDirectory(parts, parts.size() - 1, dir)) return nullptr;
   const std::vector<FatEntry>* entries = entriesOf(dir);
   if (!entries) return nullptr;
-  auto search = std::make_unique<FatSearch>();
+  auto search = std::make_unique<ListedSearch>();
   for (const FatEntry& e : *entries) {
-    if (!searchTakes(attributes, e) || !dosMaskMatch(parts.back(), e.name)) continue;
+    if (!dosSearchTakes(attributes, e.attributes) || !dosMaskMatch(parts.back(), e.name)) continue;
     FoundEntry f;
     f.attributes = e.attributes;
     f.time = e.time;

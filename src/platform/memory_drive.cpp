@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/dos_names.h"
+#include "platform/listed_search.h"
 
 namespace platform {
 
@@ -43,17 +44,6 @@ bool StringFile::close() {
 
 namespace {
 
-class MemorySearch : public DirectorySearch {
- public:
-  std::vector<FoundEntry> entries;
-  size_t next_ = 0;
-  bool next(FoundEntry& out) override {
-    if (next_ >= entries.size()) return false;
-    out = entries[next_++];
-    return true;
-  }
-};
-
 FoundEntry entryFor(const std::string& name, uint8_t attributes, uint16_t date, uint16_t time,
                     uint32_t size) {
   FoundEntry e;
@@ -64,13 +54,6 @@ FoundEntry entryFor(const std::string& name, uint8_t attributes, uint16_t date, 
   std::string upper = dosUpper(name).substr(0, 12);
   std::memcpy(e.name, upper.data(), upper.size());
   return e;
-}
-
-// DOS hands out plain entries always, and hidden, system and directory
-// entries only when the search asks for them.
-bool searchTakes(uint8_t searchAttributes, uint8_t entryAttributes) {
-  uint8_t special = entryAttributes & (kHidden | kSystem | kDirectory);
-  return (special & ~searchAttributes) == 0 && !(entryAttributes & kVolumeLabel);
 }
 
 }  // namespace
@@ -158,7 +141,7 @@ std::unique_ptr<DirectorySearch> MemoryDrive::findFirst(const std::string& patte
     if (!child) return nullptr;
     dir = child;
   }
-  auto search = std::make_unique<MemorySearch>();
+  auto search = std::make_unique<ListedSearch>();
   if (dir != &root_ && (attributes & kDirectory)) {
     for (const char* dots : {".", ".."}) {
       if (dosMaskMatch(mask, dots)) search->entries.push_back(entryFor(dots, kDirectory, 0x0021, 0, 0));
@@ -169,7 +152,9 @@ std::unique_ptr<DirectorySearch> MemoryDrive::findFirst(const std::string& patte
                                        kVolumeLabel, 0x0021, 0, 0));
   }
   for (auto& c : dir->children) {
-    if (!searchTakes(attributes, c->attributes) || !dosMaskMatch(mask, c->name)) continue;
+    // The label lives apart from the entries; an entry marked as one is never handed out.
+    if (c->attributes & kVolumeLabel) continue;
+    if (!dosSearchTakes(attributes, c->attributes) || !dosMaskMatch(mask, c->name)) continue;
     search->entries.push_back(entryFor(c->name, c->attributes, c->date, c->time,
                                        static_cast<uint32_t>(c->content.size())));
   }
