@@ -28,14 +28,6 @@ void removeNamed(config::Program& p, const std::string& name) {
 
 }  // namespace
 
-void showStatistics(config::Program& p) {
-  p.con.printf("\n%10d  files          (%d max)\n", p.cat.fileCount, p.cfg.maxFiles);
-  p.con.printf("%10d  subdirectories (%d max)\n", p.cat.dirCount, p.cfg.maxSubdirs);
-  p.con.printf("%10d  disks          (%d max)\n", p.cat.volumeCount, p.cfg.maxDisks);
-  p.con.printf("%10lu  bytes of (contiguous) core remaining.\n",
-               static_cast<unsigned long>(p.os.coreLeft()));
-}
-
 void renameDisk(config::Program& p) {
   p.con.printf("Enter old disk name: ");
   std::optional<std::string> oldName = askDiskName(p);

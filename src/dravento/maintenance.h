@@ -1,11 +1,11 @@
 #pragma once
-// The commands that work on the catalogue as a whole: D, N and R.
+// The commands that work on the disks of the catalogue: N and R (D is
+// config::showStatistics).
 
 #include "config/program.h"
 
 namespace dravento {
 
-void showStatistics(config::Program& p);
 void renameDisk(config::Program& p);
 void removeDisks(config::Program& p);
 

@@ -5,6 +5,8 @@
 #include "config/catalogue_commands.h"
 #include "config/categories.h"
 #include "config/configure.h"
+#include "config/shell_steps.h"
+#include "config/statistics.h"
 #include "dravento/maintenance.h"
 #include "editor/comment_editor.h"
 #include "indexing/disk_add.h"
@@ -57,20 +59,7 @@ void printMenu(config::Program& p) {
 bool quit(config::Program& p) {
   bool warned = p.cat.unsaved && p.cat.fileCount > 0;
   if (warned) p.con.printf("%cWarning: in core data has not been saved to disk\n", kBell);
-  p.con.printf("\nReturn to DOS (Y/N)? ");
-  if (p.con.askYesNo(warned ? 0 : 1) == 1) {
-    p.os.installBreakHandler(nullptr);
-    return true;
-  }
-  return false;
-}
-
-bool needsFiles(config::Program& p) {
-  if (p.cat.fileCount == 0) {
-    p.con.printf("%cNo files in database!\n", kBell);
-    return false;
-  }
-  return true;
+  return config::confirmReturnToDos(p, warned ? 0 : 1);
 }
 
 bool needsDisks(config::Program& p) {
@@ -90,24 +79,13 @@ bool startUp(config::Program& p) {
   p.con.printf("\x1b[H\x1b[2J");
   p.con.printf("DRAVENTO disk indexing program version %s - %s\n", "3.1", "Jan. 6, 1987");
 
-  platform::TimeOfDay first = p.os.timeOfDay();
-  platform::TimeOfDay now = first;
-  while (now.second == first.second) now = p.os.timeOfDay();
-  p.start.hour = now.hour;
-  p.start.minute = now.minute;
-  p.start.second = now.second;
-
-  platform::Date today = p.os.today();
-  if (today.year < 1987) {
-    p.con.printf("You have not initialized the date properly.  This will mess up the\n");
-    p.con.printf("date indexed field if you add a new disk to the database, as well\n");
-    p.con.printf("as giving an incorrect creation date for any volume labels written.\n");
-    p.con.printf("\n%cDo you want to continue (Y/N)? ", kBell);
-    if (p.con.askYesNo(0) == 0) return false;
+  config::readStartClock(p, 1);
+  if (!config::confirmStartDate(p, 1987,
+                                "You have not initialized the date properly.  This will mess up the\n"
+                                "date indexed field if you add a new disk to the database, as well\n"
+                                "as giving an incorrect creation date for any volume labels written.\n")) {
+    return false;
   }
-  p.start.day = today.day;
-  p.start.month = today.month;
-  p.start.year = today.year;
 
   if (!p.os.environment("DRVOCNF")) {
     p.con.printf("Do you want instructions (Y/N)? ");
@@ -122,18 +100,18 @@ bool startUp(config::Program& p) {
 bool runCommand(config::Program& p, int key) {
   switch (key) {
     case 'A': indexing::diskadd(p); break;
-    case 'B': if (needsFiles(p)) reports::dirlist(p, reports::ListMode::Backup); break;
-    case 'C': if (needsFiles(p)) editor::commentEditor(p); break;
-    case 'D': showStatistics(p); break;
+    case 'B': if (config::needsFiles(p)) reports::dirlist(p, reports::ListMode::Backup); break;
+    case 'C': if (config::needsFiles(p)) editor::commentEditor(p); break;
+    case 'D': config::showStatistics(p); break;
     case 'E': config::categoriesSetup(p, 1); break;
-    case 'F': if (needsFiles(p)) reports::dirlist(p, reports::ListMode::Find); break;
-    case 6: if (needsFiles(p)) reports::dirlist(p, reports::ListMode::QuickFind); break;
+    case 'F': if (config::needsFiles(p)) reports::dirlist(p, reports::ListMode::Find); break;
+    case 6: if (config::needsFiles(p)) reports::dirlist(p, reports::ListMode::QuickFind); break;
     case 'G': config::loadCatalogue(p); break;
     case 'I': indexing::setdrives(p); break;
     case 'L': indexing::labelCommand(p); break;
     case 'N': if (needsDisks(p)) renameDisk(p); break;
     case 'O': config::configure(p, 1); break;
-    case 'P': if (needsFiles(p)) reports::dirlist(p, reports::ListMode::Print); break;
+    case 'P': if (config::needsFiles(p)) reports::dirlist(p, reports::ListMode::Print); break;
     case 'Q': return !quit(p);
     case 17:
       if (!p.cat.unsaved || p.cat.fileCount == 0) {
@@ -142,10 +120,10 @@ bool runCommand(config::Program& p, int key) {
       }
       return !quit(p);
     case 'R': if (needsDisks(p)) removeDisks(p); break;
-    case 'S': if (needsFiles(p)) selection::askSortOrder(p); break;
+    case 'S': if (config::needsFiles(p)) selection::askSortOrder(p); break;
     case 'V': if (needsDisks(p)) indexing::vollist(p, false); break;
     case 22: if (needsDisks(p)) indexing::vollist(p, true); break;
-    case 'W': if (needsFiles(p)) config::saveCatalogue(p); break;
+    case 'W': if (config::needsFiles(p)) config::saveCatalogue(p); break;
     case 'X': p.cfg.expertMode = p.cfg.expertMode ? 0 : 1; break;
     default: p.con.sayWhat(); break;
   }

@@ -5,14 +5,13 @@
 #include "config/catalogue_commands.h"
 #include "config/categories.h"
 #include "config/configure.h"
+#include "config/shell_steps.h"
+#include "config/statistics.h"
 #include "gridlist/column_listing.h"
-#include "gridlist/statistics.h"
 
 namespace gridlist {
 
 namespace {
-
-constexpr char kBell = 7;
 
 void printMenu(config::Program& p) {
   const char* h = p.con.sgrHighlight();
@@ -24,39 +23,6 @@ void printMenu(config::Program& p) {
   p.con.printf("         O - change c%sO%snfiguration info\n", h, n);
   p.con.printf("         Q - %sQ%suit\n", h, n);
   p.con.printf("         X - toggle e%sX%spert mode (don't print this menu)\n", h, n);
-}
-
-bool needsFiles(config::Program& p) {
-  if (p.cat.fileCount == 0) {
-    p.con.printf("%cNo files in database!\n", kBell);
-    return false;
-  }
-  return true;
-}
-
-/// Waits until the clock's seconds have changed `changes` times (the first
-/// reading counts as one) and keeps the last reading as the start time.
-void startPause(config::Program& p, int changes) {
-  platform::TimeOfDay now = p.os.timeOfDay();
-  int counted = 1;
-  while (counted < changes) {
-    platform::TimeOfDay next = p.os.timeOfDay();
-    if (next.second != now.second) ++counted;
-    now = next;
-  }
-  p.start.hour = now.hour;
-  p.start.minute = now.minute;
-  p.start.second = now.second;
-}
-
-/// Q: true when the user confirmed.
-bool quit(config::Program& p) {
-  p.con.printf("\nReturn to DOS (Y/N)? ");
-  if (p.con.askYesNo(1) == 1) {
-    p.os.installBreakHandler(nullptr);
-    return true;
-  }
-  return false;
 }
 
 /// B: asks the column count, then lists the files without current backups.
@@ -72,18 +38,13 @@ void backupColumns(config::Program& p) {
 
 bool startUp(config::Program& p) {
   p.con.printf("%sGRIDLIST - DRAVENTO custom print utility version %s \n", "\x1b[H\x1b[2J", "1.0");
-  startPause(p, p.os.environment("DRVOCNF") ? 2 : 4);
-
-  platform::Date today = p.os.today();
-  if (today.year < 1986) {
-    p.con.printf("You have not initialized the date properly.  The incorrect\n");
-    p.con.printf("date will be printed in the title if you print the database.\n");
-    p.con.printf("\n%cDo you want to continue (Y/N)? ", kBell);
-    if (p.con.askYesNo(0) == 0) return false;
+  // A pause of three second changes, one when a configuration file is named.
+  config::readStartClock(p, p.os.environment("DRVOCNF") ? 1 : 3);
+  if (!config::confirmStartDate(p, 1986,
+                                "You have not initialized the date properly.  The incorrect\n"
+                                "date will be printed in the title if you print the database.\n")) {
+    return false;
   }
-  p.start.day = today.day;
-  p.start.month = today.month;
-  p.start.year = today.year;
 
   p.os.installBreakHandler(&p.breakFlag);
   p.cat.fileCount = 0;
@@ -98,16 +59,16 @@ bool runCommand(config::Program& p, int key) {
   switch (key) {
     case 17: case 18: case 19: case 20: case 21: case 22: case 23: case 24: case 25:
       // The digits 1 to 9 with bit 5 cleared.
-      if (needsFiles(p)) columnlist(p, ColumnMode::Sorted, static_cast<uint16_t>(key - 16));
+      if (config::needsFiles(p)) columnlist(p, ColumnMode::Sorted, static_cast<uint16_t>(key - 16));
       break;
-    case 'B': if (needsFiles(p)) backupColumns(p); break;
-    case 'D': showStatistics(p); break;
+    case 'B': if (config::needsFiles(p)) backupColumns(p); break;
+    case 'D': config::showStatistics(p); break;
     case 'G':
       p.cat.unsaved = false;
       config::loadCatalogue(p);
       break;
     case 'O': config::configure(p, 1); break;
-    case 'Q': return !quit(p);
+    case 'Q': return !config::confirmReturnToDos(p, 1);
     case 'X': p.cfg.expertMode = p.cfg.expertMode ? 0 : 1; break;
     default: p.con.sayWhat(); break;
   }

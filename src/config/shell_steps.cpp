@@ -1,0 +1,52 @@
+#include "config/shell_steps.h"
+
+namespace config {
+
+namespace {
+constexpr char kBell = 7;
+}  // namespace
+
+void readStartClock(Program& p, int secondChanges) {
+  platform::TimeOfDay now = p.os.timeOfDay();
+  int counted = 0;
+  while (counted < secondChanges) {
+    platform::TimeOfDay next = p.os.timeOfDay();
+    if (next.second != now.second) ++counted;
+    now = next;
+  }
+  p.start.hour = now.hour;
+  p.start.minute = now.minute;
+  p.start.second = now.second;
+}
+
+bool confirmStartDate(Program& p, uint16_t firstGoodYear, const char* warning) {
+  platform::Date today = p.os.today();
+  if (today.year < firstGoodYear) {
+    p.con.printf("%s", warning);
+    p.con.printf("\n%cDo you want to continue (Y/N)? ", kBell);
+    if (p.con.askYesNo(0) == 0) return false;
+  }
+  p.start.day = today.day;
+  p.start.month = today.month;
+  p.start.year = today.year;
+  return true;
+}
+
+bool confirmReturnToDos(Program& p, int defaultAnswer) {
+  p.con.printf("\nReturn to DOS (Y/N)? ");
+  if (p.con.askYesNo(defaultAnswer) == 1) {
+    p.os.installBreakHandler(nullptr);
+    return true;
+  }
+  return false;
+}
+
+bool needsFiles(Program& p) {
+  if (p.cat.fileCount == 0) {
+    p.con.printf("%cNo files in database!\n", kBell);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace config

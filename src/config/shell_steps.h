@@ -1,0 +1,27 @@
+#pragma once
+// Steps the DRAVENTO and GRIDLIST menus share: the start clock, the date
+// check, the quit question and the no-files refusal.
+
+#include <cstdint>
+
+#include "config/program.h"
+
+namespace config {
+
+/// Waits until the clock's seconds have changed `secondChanges` times and
+/// keeps the last reading as the start time.
+void readStartClock(Program& p, int secondChanges);
+
+/// Keeps today's date as the start date. Before `firstGoodYear` first prints
+/// `warning` and asks "Do you want to continue (Y/N)? " (default No); false
+/// when the answer is No.
+bool confirmStartDate(Program& p, uint16_t firstGoodYear, const char* warning);
+
+/// Asks "Return to DOS (Y/N)? " with `defaultAnswer` (1 Yes, 0 No); on Yes
+/// takes the break handler away and gives true.
+bool confirmReturnToDos(Program& p, int defaultAnswer);
+
+/// False, after "No files in database!", when the catalogue holds no files.
+bool needsFiles(Program& p);
+
+}  // namespace config
