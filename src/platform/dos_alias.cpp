@@ -19,6 +19,10 @@ char aliasCharacter(char c) {
 
 /// The plain form of a host name when it is a valid 8.3 name, else empty.
 std::string plainDosName(const std::string& hostName) {
+  // ASCII reads the same in both; most names are.
+  bool ascii = true;
+  for (char c : hostName) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return isValid83(hostName) ? dosUpper(hostName) : "";
   auto cp437 = utf8ToCp437(hostName);
   if (!cp437 || !isValid83(*cp437)) return "";
   return dosUpper(*cp437);

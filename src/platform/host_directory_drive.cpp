@@ -117,9 +117,9 @@ std::string HostDirectoryDrive::Place::hostPath() const {
 HostDirectoryDrive::HostDirectoryDrive(std::string root, bool confined)
     : root_(std::move(root)), confined_(confined) {}
 
-bool HostDirectoryDrive::listable(bool atRoot, const std::string& host) const {
+bool HostDirectoryDrive::listable(bool atRoot, std::string_view host) const {
   if (host.empty() || host == "." || host == "..") return false;
-  if (host.find_first_of(std::string_view("/\0", 2)) != std::string::npos) return false;
+  if (host.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) return false;
   return !(atRoot && confined_ && (host == kLabelFile || host == kLabelScratch));
 }
 
@@ -172,24 +172,29 @@ std::vector<HostDirectoryDrive::Listed> HostDirectoryDrive::list(const std::stri
   // are read makes the names kept from them stale at once.
   struct stat self {};
   keep = keep && fstat(dfd, &self) == 0;
+  // Names first, sorted, then each one's kind and times: the entries come
+  // out in byte order without moving whole entries around.
+  std::vector<std::string> hostNames;
   while (dirent* e = readdir(d)) {
-    std::string name = e->d_name;
-    if (!listable(atRoot, name)) continue;
+    if (listable(atRoot, e->d_name)) hostNames.emplace_back(e->d_name);
+  }
+  std::sort(hostNames.begin(), hostNames.end());
+  entries.reserve(hostNames.size());
+  const int flags = confined_ ? AT_SYMLINK_NOFOLLOW : 0;
+  size_t listed = 0;
+  for (std::string& name : hostNames) {
     Listed item;
-    item.host = name;
-    int flags = confined_ ? AT_SYMLINK_NOFOLLOW : 0;
     if (fstatat(dfd, name.c_str(), &item.info, flags) != 0) continue;
     if (!S_ISREG(item.info.st_mode) && !S_ISDIR(item.info.st_mode)) continue;
+    item.host = name;
     entries.push_back(std::move(item));
+    if (&hostNames[listed] != &name) hostNames[listed] = std::move(name);
+    ++listed;
   }
   closedir(d);
-  std::sort(entries.begin(), entries.end(),
-            [](const Listed& a, const Listed& b) { return a.host < b.host; });
-  std::vector<std::string> hostNames;
-  hostNames.reserve(entries.size());
-  for (const Listed& e : entries) hostNames.push_back(e.host);
+  hostNames.resize(listed);
   std::vector<std::string> dosNames = assignDosNames(hostNames);
-  for (size_t i = 0; i < entries.size(); ++i) entries[i].dos = dosNames[i];
+  for (size_t i = 0; i < entries.size(); ++i) entries[i].dos = std::move(dosNames[i]);
   if (keep) keepNames(dir, atRoot, self, entries);
   return entries;
 }
@@ -208,18 +213,6 @@ bool HostDirectoryDrive::findEntry(const std::string& dir, bool atRoot,
       return true;
     }
   }
-  // The exact host name wins over every other match, so a name that exists
-  // as given and would be listed is taken without reading the directory.
-  if (listable(atRoot, host)) {
-    struct stat info {};
-    if (fstatat(AT_FDCWD, join(dir, host).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
-      out.host = host;
-      out.info = info;
-      out.dos.clear();
-      return true;
-    }
-  }
   if (const KeptNames* kept = keptNames(dir, atRoot)) {
     const KeptNames::Name* name = bestMatch(kept->names, host, component);
     if (!name) return false;
@@ -233,6 +226,18 @@ bool HostDirectoryDrive::findEntry(const std::string& dir, bool atRoot,
       return true;
     }
     // Out of step with the directory after all: read it afresh.
+  }
+  // The exact host name wins over every other match, so a name that exists
+  // as given and would be listed is taken without reading the directory.
+  if (confined_ && listable(atRoot, host)) {
+    struct stat info {};
+    if (fstatat(AT_FDCWD, join(dir, host).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+      out.host = host;
+      out.info = info;
+      out.dos.clear();
+      return true;
+    }
   }
   std::vector<Listed> entries = list(dir, atRoot, true);
   const Listed* e = bestMatch(entries, host, component);

@@ -3,6 +3,7 @@
 // its entries, the volume label in a small file at its root.
 
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unordered_map>
 #include <vector>
@@ -79,7 +80,7 @@ class HostDirectoryDrive : public Drive {
 
   /// Whether a host name of a directory (the drive's root: `atRoot`) is
   /// one that a listing shows, as far as the name alone tells.
-  bool listable(bool atRoot, const std::string& host) const;
+  bool listable(bool atRoot, std::string_view host) const;
   /// The listed entries of a host directory in byte order; `keep`: their
   /// names are kept for resolving paths.
   std::vector<Listed> list(const std::string& dir, bool atRoot, bool keep = false) const;
