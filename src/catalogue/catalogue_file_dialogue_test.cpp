@@ -5,23 +5,18 @@
 
 #include "catalogue/catalogue_file.h"
 #include "platform/test_platform.h"
+#include "support/catalogue_fixture.h"
+#include "support/host_files.h"
 
 namespace catalogue {
 namespace {
 
 using platform::keys::kEsc;
+using testing_support::fileNames;
 
 /// A scripted machine with a small catalogue in memory.
-struct Dialogue {
-  platform::TestPlatform os;
-  Console con{os};
-  Catalogue cat;
-  CatalogueLimits limits{1000, 100, 200};
-
-  Dialogue() {
-    allocateCatalogue(cat, con, limits.maxFiles, limits.maxDisks, limits.maxSubdirs);
-    addSample();
-  }
+struct Dialogue : testing_support::CatalogueFixture {
+  Dialogue() { addSample(); }
   void addSample() {
     cat.volumes[0] = std::make_unique<VolumeEntry>();
     std::strcpy(cat.volumes[0]->name, "WORK       ");
@@ -45,21 +40,8 @@ struct Dialogue {
     cat.fileCount = 2;
     cat.unsaved = true;
   }
-  std::string written() {
-    std::string sink;
-    platform::StringFile out(&sink, nullptr, false);
-    writeCatalogue(cat, out);
-    return sink;
-  }
+  std::string written() { return testing_support::writeToText(cat).bytes; }
   std::string host(const std::string& name) { return os.host().contents(name).value_or("<none>"); }
-  std::vector<std::string> hostFiles() {
-    std::vector<std::string> names;
-    if (auto search = os.host().findFirst("*.*", 0)) {
-      platform::FoundEntry e;
-      while (search->next(e)) names.push_back(e.name);
-    }
-    return names;
-  }
 };
 
 const char* kOutputPrompt = "\nName of output file (default DRAVENTO.DIR): ";
@@ -73,7 +55,7 @@ TEST(CatalogueDialogue, WriteLoadWriteGivesTheSameBytes) {
   EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) + "\nWritten to disk\n");
   EXPECT_FALSE(d.cat.unsaved);
   EXPECT_EQ(d.host("DRAVENTO.DIR"), first);
-  EXPECT_EQ(d.hostFiles(), std::vector<std::string>{"DRAVENTO.DIR"});
+  EXPECT_EQ(fileNames(d.os.host()), std::vector<std::string>{"DRAVENTO.DIR"});
 
   Dialogue fresh;
   fresh.os.host().addFile("DRAVENTO.DIR", first);
@@ -117,7 +99,7 @@ TEST(CatalogueDialogue, BackupReplacesTheOlderBackup) {
                                    "\nErasing old .BAK file\nOld file renamed DRAVENTO.BAK\nWritten to disk\n");
   EXPECT_EQ(d.host("DRAVENTO.DIR"), d.written());
   EXPECT_EQ(d.host("DRAVENTO.BAK"), "previous");
-  EXPECT_EQ(d.hostFiles().size(), 2u);
+  EXPECT_EQ(fileNames(d.os.host()).size(), 2u);
 
   Dialogue first;
   first.os.host().addFile("DRAVENTO.DIR", "previous");
@@ -137,7 +119,7 @@ TEST(CatalogueDialogue, BackupThatCannotBeMadeKeepsTheOldFile) {
   EXPECT_EQ(d.os.takeScreen(),
             std::string(kOutputPrompt) + "\n\aUnable to rename DRAVENTO.DIR as DRAVENTO.BAK, new file not saved\n");
   EXPECT_EQ(d.host("DRAVENTO.DIR"), "previous");
-  EXPECT_EQ(d.hostFiles(), std::vector<std::string>{"DRAVENTO.DIR"});
+  EXPECT_EQ(fileNames(d.os.host()), std::vector<std::string>{"DRAVENTO.DIR"});
   EXPECT_TRUE(d.cat.unsaved);
 }
 
@@ -147,7 +129,7 @@ TEST(CatalogueDialogue, BakAsTheNameIsRefusedOnlyWhenBackupsAreMade) {
   putdrv(d.cat, d.con, true);
   EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) +
                                    "\x1b[KX.BAK\n\aYou don't really want to use .BAK as the file extension do you?\n");
-  EXPECT_TRUE(d.hostFiles().empty());
+  EXPECT_TRUE(fileNames(d.os.host()).empty());
   EXPECT_TRUE(d.cat.unsaved);
   d.os.type("\r");
   putdrv(d.cat, d.con, false);
@@ -169,7 +151,7 @@ TEST(CatalogueDialogue, OverwriteQuestionWithoutBackups) {
                                    "\nFile DRAVENTO.DIR already exists, OK to overwrite it (Y/N)?  \by\n"
                                    "Written to disk\n");
   EXPECT_EQ(d.host("DRAVENTO.DIR"), d.written());
-  EXPECT_EQ(d.hostFiles().size(), 1u);
+  EXPECT_EQ(fileNames(d.os.host()).size(), 1u);
 }
 
 TEST(CatalogueDialogue, FailedWriteLeavesTheOldFileAndBackupAsTheyWere) {
@@ -199,7 +181,7 @@ TEST(CatalogueDialogue, FailedWriteLeavesTheOldFileAndBackupAsTheyWere) {
       EXPECT_EQ(d.os.takeScreen(), kOutputPrompt + question + c.message) << c.what;
       EXPECT_EQ(d.host("DRAVENTO.DIR"), "previous") << c.what;
       EXPECT_EQ(d.host("DRAVENTO.BAK"), "older") << c.what;
-      EXPECT_EQ(d.hostFiles(), (std::vector<std::string>{"DRAVENTO.DIR", "DRAVENTO.BAK"})) << c.what;
+      EXPECT_EQ(fileNames(d.os.host()), (std::vector<std::string>{"DRAVENTO.DIR", "DRAVENTO.BAK"})) << c.what;
       EXPECT_TRUE(d.cat.unsaved) << c.what;
     }
   }
@@ -210,7 +192,7 @@ TEST(CatalogueDialogue, EscAtTheNamePromptDoesNothing) {
   d.os.key(kEsc);
   putdrv(d.cat, d.con, true);
   EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) + "\n*** Command aborted ***\n");
-  EXPECT_TRUE(d.hostFiles().empty());
+  EXPECT_TRUE(fileNames(d.os.host()).empty());
   d.os.type("\r");
   getdrv(d.cat, d.con, d.limits);
   EXPECT_EQ(d.os.takeScreen(),

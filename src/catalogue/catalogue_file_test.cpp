@@ -8,6 +8,7 @@
 
 #include "platform/test_platform.h"
 #include "support/catalogue_bytes.h"
+#include "support/catalogue_fixture.h"
 
 namespace catalogue {
 namespace {
@@ -33,30 +34,15 @@ std::string sampleFile(const std::string& version = "3.1") {
 }
 
 /// A scripted machine with a catalogue allocated for the default maxima.
-struct Fixture {
-  platform::TestPlatform os;
-  Console con{os};
-  Catalogue cat;
-  CatalogueLimits limits{1000, 100, 200};
-  Fixture() { allocateCatalogue(cat, con, limits.maxFiles, limits.maxDisks, limits.maxSubdirs); }
-
+struct Fixture : testing_support::CatalogueFixture {
   LoadOutcome load(const std::string& bytes) {
     platform::StringFile in(bytes);
     return readCatalogue(cat, con, in, "DRAVENTO.DIR", limits);
   }
   std::string written() {
-    std::string sink;
-    platform::StringFile out(&sink, nullptr, false);
-    EXPECT_TRUE(writeCatalogue(cat, out));
-    return sink;
-  }
-  std::vector<std::string> hostFiles() {
-    std::vector<std::string> names;
-    if (auto search = os.host().findFirst("*.*", 0)) {
-      platform::FoundEntry e;
-      while (search->next(e)) names.push_back(e.name);
-    }
-    return names;
+    testing_support::WrittenCatalogue w = testing_support::writeToText(cat);
+    EXPECT_TRUE(w.ok);
+    return w.bytes;
   }
   void expectEmpty() {
     EXPECT_EQ(cat.volumeCount, 0);

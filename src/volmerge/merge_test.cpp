@@ -8,12 +8,14 @@
 #include "catalogue/catalogue_file.h"
 #include "platform/test_platform.h"
 #include "support/catalogue_bytes.h"
+#include "support/host_files.h"
 
 namespace {
 
 using platform::ProgramExit;
 using platform::keys::kEsc;
 using testing_support::CatalogueBytes;
+using testing_support::fileNames;
 
 const char* kTitle = "DRAVENTO database merging utility version 3.1 - Jan. 6, 1987\n";
 
@@ -81,14 +83,6 @@ struct MergeRun {
     }
     return status;
   }
-  std::vector<std::string> hostFiles() {
-    std::vector<std::string> names;
-    if (auto search = os.host().findFirst("*.*", 0)) {
-      platform::FoundEntry e;
-      while (search->next(e)) names.push_back(e.name);
-    }
-    return names;
-  }
 };
 
 std::string prompts(const std::string& one, const std::string& two, const std::string& out) {
@@ -105,7 +99,7 @@ TEST(Volmerge, MergesIntoTheDocumentedLayoutThatLoads) {
   EXPECT_EQ(m.os.takeScreen(), prompts("ONE.DIR", "TWO.DIR", "OUT.DIR") +
                                    "Error: duplicate volume name DISK1      \n** Done **\n");
   EXPECT_EQ(m.os.host().contents("OUT.DIR"), mergedOutput());
-  EXPECT_EQ(m.hostFiles(), (std::vector<std::string>{"ONE.DIR", "TWO.DIR", "OUT.DIR"}));
+  EXPECT_EQ(fileNames(m.os.host()), (std::vector<std::string>{"ONE.DIR", "TWO.DIR", "OUT.DIR"}));
 
   catalogue::Console con(m.os);
   catalogue::Catalogue cat;
@@ -166,7 +160,7 @@ TEST(Volmerge, ProblemsBeforeTheOutputAreFatalStops) {
       EXPECT_EQ(screen, kTitle + c.screenTail) << c.what;
     }
     EXPECT_EQ(m.os.errorText(), std::string("\nABORT:- ") + c.error + "\n") << c.what;
-    EXPECT_EQ(m.hostFiles().size(), 4u) << c.what;  // ONE, TWO, JUNK, OLD: nothing written
+    EXPECT_EQ(fileNames(m.os.host()).size(), 4u) << c.what;  // ONE, TWO, JUNK, OLD: nothing written
   }
   MergeRun m;
   m.os.host().readOnly = true;
@@ -190,7 +184,7 @@ TEST(Volmerge, RefusesMergesThatOverflowTheCountsOrTheVolumeIndexes) {
     MergeRun m(CatalogueBytes().header(c.d1, c.s1, c.f1).s, CatalogueBytes().header(c.d2, c.s2, c.f2).s);
     EXPECT_EQ(m.run({"one.dir", "two.dir", "out.dir"}), 32767);
     EXPECT_EQ(m.os.errorText(), std::string("\nABORT:- ") + c.error + "\n");
-    EXPECT_EQ(m.hostFiles().size(), 2u);
+    EXPECT_EQ(fileNames(m.os.host()).size(), 2u);
   }
   // Exactly at the limits the merge goes on (and here fails for want of records).
   MergeRun m(CatalogueBytes().header(0x4000, 1, 0x7FFF).s, CatalogueBytes().header(0x4000, 0x7FFF, 0x7FFF).s);
@@ -199,7 +193,7 @@ TEST(Volmerge, RefusesMergesThatOverflowTheCountsOrTheVolumeIndexes) {
   EXPECT_NE(screen.find("16384 disks, 32767 subdirectories, 32767 files\nEnter name for merged database: "),
             std::string::npos);
   EXPECT_EQ(screen.substr(screen.size() - 25), "Error reading input file\n");
-  EXPECT_EQ(m.hostFiles().size(), 2u);
+  EXPECT_EQ(fileNames(m.os.host()).size(), 2u);
 }
 
 TEST(Volmerge, ReadErrorsLeaveNoOutput) {
@@ -212,7 +206,7 @@ TEST(Volmerge, ReadErrorsLeaveNoOutput) {
     EXPECT_EQ(m.run(lines), volmerge::kMergeFailed) << "cut at " << cut;
     std::string screen = m.os.takeScreen();
     EXPECT_EQ(screen.substr(screen.size() - 25), "Error reading input file\n") << "cut at " << cut;
-    EXPECT_EQ(m.hostFiles(), (std::vector<std::string>{"ONE.DIR", "TWO.DIR"})) << "cut at " << cut;
+    EXPECT_EQ(fileNames(m.os.host()), (std::vector<std::string>{"ONE.DIR", "TWO.DIR"})) << "cut at " << cut;
   }
 }
 
@@ -224,7 +218,7 @@ TEST(Volmerge, WriteAndCloseErrorsLeaveNoOutput) {
     EXPECT_EQ(m.run({"one.dir", "two.dir", "out.dir"}), volmerge::kMergeFailed) << limit;
     std::string screen = m.os.takeScreen();
     EXPECT_EQ(screen.substr(screen.size() - 26), "Error writing output file\n") << limit;
-    EXPECT_EQ(m.hostFiles(), (std::vector<std::string>{"ONE.DIR", "TWO.DIR"})) << limit;
+    EXPECT_EQ(fileNames(m.os.host()), (std::vector<std::string>{"ONE.DIR", "TWO.DIR"})) << limit;
   }
   MergeRun m;
   m.os.host().failClose = true;
@@ -232,7 +226,7 @@ TEST(Volmerge, WriteAndCloseErrorsLeaveNoOutput) {
   EXPECT_EQ(m.os.takeScreen(), prompts("ONE.DIR", "TWO.DIR", "OUT.DIR") +
                                    "Error: duplicate volume name DISK1      \n"
                                    "Error closing output file\n** Done **\n");
-  EXPECT_EQ(m.hostFiles(), (std::vector<std::string>{"ONE.DIR", "TWO.DIR"}));
+  EXPECT_EQ(fileNames(m.os.host()), (std::vector<std::string>{"ONE.DIR", "TWO.DIR"}));
 }
 
 }  // namespace
