@@ -12,6 +12,7 @@ import os
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import (MENU_PROMPT, Session, check, make_disk, quit_program,  # noqa: E402
                          reach_menu, run_tests)
