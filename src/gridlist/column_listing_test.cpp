@@ -8,6 +8,7 @@
 
 #include "support/catalogue_builder.h"
 #include "support/program_fixture.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -20,13 +21,6 @@ using testing_support::ProgramFixture;
 std::string textLines(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines) out += l + "\r\n";
-  return out;
-}
-
-// Lines as the screen receives them: the console ends lines itself.
-std::string screenLines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += l + "\n";
   return out;
 }
 
@@ -305,7 +299,7 @@ TEST(ColumnListing, ScreenListingHasPlainLineEndsAndWaitsForAKeyAtTheEnd) {
   f.os.type("0\rS0\rk");
   columnlist(*f.p, ColumnMode::Sorted, 2);
   std::string screen = f.screen();
-  std::string page = screenLines({kHeader, kShortHeading, "A        B         1   1/ 6/87  12:00"});
+  std::string page = testing_support::onScreen(textLines({kHeader, kShortHeading, "A        B         1   1/ 6/87  12:00"}));
   EXPECT_NE(screen.find(page + "Hit any key for main menu..."), std::string::npos) << screen;
   EXPECT_EQ(screen.find("\r\n"), std::string::npos) << screen;
   EXPECT_EQ(f.os.keysLeft(), 0u);

@@ -6,21 +6,17 @@
 
 #include "support/catalogue_builder.h"
 #include "support/program_fixture.h"
+#include "support/screen_text.h"
 
 namespace {
 
 using testing_support::CatalogueBuilder;
+using testing_support::onScreen;
 
 std::string header(int page, const char* leadIn = "        ") {
   return std::string(leadIn) + "DRAVENTO Volume Listing  9: 5  January 6, 1987           page " +
          std::to_string(page) +
          "\r\n  Volume     bytes free   bytes total   files   subdirs   indexed   bootable\r\n";
-}
-
-// A listing as the screen receives it: the console ends lines itself.
-std::string onScreen(std::string text) {
-  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
-  return text;
 }
 
 const char* kBeta = "BETA             10000       362496        2        1     1/ 6/87      Y\r\n";

@@ -7,6 +7,7 @@
 #include "catalogue/packed_date.h"
 #include "support/catalogue_builder.h"
 #include "support/program_fixture.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -14,12 +15,7 @@ using catalogue::packDate;
 using catalogue::packTime;
 using reports::ListMode;
 using testing_support::CatalogueBuilder;
-
-// A listing as the screen receives it: the console ends lines itself.
-std::string onScreen(std::string text) {
-  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
-  return text;
-}
+using testing_support::onScreen;
 
 const char* kHeadings = "  File name     Size     Last updated     Disk volume Subdirectory\r\n";
 
