@@ -4,6 +4,8 @@ A first run without a configuration file goes into the dialogue, answers
 every question, saves the settings under a name of its own, changes a
 predefined category with E and saves again with O. A second run finds the
 file through DRVOCNF, a third under the default name; both start from it.
+
+Skips (exit 0) when dravento is not built or there are no pseudo-terminals.
 """
 
 import os

@@ -6,6 +6,8 @@ Indexes a directory of 900 files as the disk in drive A, then:
   and Y stops;
 - P with a sort order writes the listing to a disk file with CR LF line ends;
 - V lists the volume.
+
+Skips (exit 0) when dravento is not built or there are no pseudo-terminals.
 """
 
 import os

@@ -3,6 +3,8 @@
 Runs the real program, answers the start-up questions, toggles expert mode,
 quits with 1 and with Q, and checks the exit status and that the terminal
 is left in the modes it was found in.
+
+Skips (exit 0) when dravento is not built or there are no pseudo-terminals.
 """
 
 import os
