@@ -12,6 +12,15 @@ const FileEntry& Catalogue::holder(uint16_t i) const {
   return f;
 }
 
+const char* dirPathOf(const Catalogue& cat, const FileEntry& f) {
+  return f.dir < cat.dirCount ? cat.dirPath[f.dir].c_str() : "";
+}
+
+const char* volumeNameOf(const Catalogue& cat, const FileEntry& f) {
+  uint16_t v = f.volumeIndex();
+  return v < cat.volumeCount ? cat.volume(v).name : "";
+}
+
 void createRootEntry(Catalogue& cat) {
   if (cat.dirPath.empty()) return;
   cat.dirPath[0].set("Root");

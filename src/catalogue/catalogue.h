@@ -69,6 +69,11 @@ struct Catalogue {
   const FileEntry& holder(uint16_t i) const;
 };
 
+/// The path of the subdirectory entry `f.dir`; "" when there is no such entry.
+const char* dirPathOf(const Catalogue& cat, const FileEntry& f);
+/// The name of the disk `f` is on; "" when there is no such disk.
+const char* volumeNameOf(const Catalogue& cat, const FileEntry& f);
+
 /// Allocates the tables for the given maxima (freeing the old catalogue when
 /// the maxima changed) and creates subdirectory entry 0 "Root".
 void allocateCatalogue(Catalogue& cat, Console& con, uint16_t maxFiles, uint16_t maxDisks,

@@ -5,15 +5,6 @@
 namespace reports {
 
 namespace {
-const char* pathOf(const catalogue::Catalogue& cat, const catalogue::FileEntry& f) {
-  return f.dir < cat.dirCount ? cat.dirPath[f.dir].c_str() : "";
-}
-
-const char* volumeNameOf(const catalogue::Catalogue& cat, const catalogue::FileEntry& f) {
-  uint16_t v = f.volumeIndex();
-  return v < cat.volumeCount ? cat.volume(v).name : "";
-}
-
 // One own-line-or-behind decision of planEntry.
 void place(uint16_t length, int gap, uint16_t ownExtra, int width, bool oneLine, EntryPlan& plan,
            bool& ownLine) {
@@ -58,7 +49,10 @@ EntryPlan planEntry(const config::Program& p, uint16_t file, uint16_t base, cons
   const catalogue::FileEntry& holder = p.cat.holder(file);
   EntryPlan plan;
   plan.runningWidth = base;
-  if (cfg.printSubdir) plan.runningWidth = static_cast<uint16_t>(plan.runningWidth + std::strlen(pathOf(p.cat, holder)) + 1);
+  if (cfg.printSubdir) {
+    plan.runningWidth =
+        static_cast<uint16_t>(plan.runningWidth + std::strlen(catalogue::dirPathOf(p.cat, holder)) + 1);
+  }
   if (cfg.printArcName && f.isArcMember()) {
     plan.runningWidth = static_cast<uint16_t>(plan.runningWidth + std::strlen(holder.name) + 6);
     if (!cfg.printSubdir) plan.runningWidth = static_cast<uint16_t>(plan.runningWidth + 2);
@@ -100,8 +94,8 @@ bool writeEntry(EntrySink& sink, const config::Program& p, uint16_t file, EntryP
       if (cfg.printSeconds && sink.printf(":%02u", s.timeSecond) < 0) return false;
     }
   }
-  if (cfg.printVolume && sink.printf("  %-11s", volumeNameOf(cat, f)) < 0) return false;
-  if (cfg.printSubdir && sink.printf(" %s", pathOf(cat, holder)) < 0) return false;
+  if (cfg.printVolume && sink.printf("  %-11s", catalogue::volumeNameOf(cat, f)) < 0) return false;
+  if (cfg.printSubdir && sink.printf(" %s", catalogue::dirPathOf(cat, holder)) < 0) return false;
   if (cfg.printArcName && f.isArcMember()) {
     if (!cfg.printSubdir && sink.puts("  ") < 0) return false;
     if (sink.printf("[%s.ARC]", holder.name) < 0) return false;

@@ -15,15 +15,6 @@ void sortIndexes(uint16_t* first, uint16_t* last, Less less) {
 
 int sign(long v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 
-const char* dirPathOf(const catalogue::Catalogue& cat, const catalogue::FileEntry& f) {
-  return f.dir < cat.dirCount ? cat.dirPath[f.dir].c_str() : "";
-}
-
-const char* volumeNameOf(const catalogue::Catalogue& cat, const catalogue::FileEntry& f) {
-  uint16_t v = f.volumeIndex();
-  return v < cat.volumeCount ? cat.volume(v).name : "";
-}
-
 int compareOptional(const catalogue::OwnedText& a, const catalogue::OwnedText& b, int d) {
   if (!a.present() && !b.present()) return 0;
   if (!a.present()) return -d;
@@ -64,11 +55,11 @@ int compareFiles(const config::Program& p, uint16_t a, uint16_t b) {
         if (r != 0) return sign(r) * d;
         break;
       case kDiskName:
-        r = compareText(volumeNameOf(cat, ha), volumeNameOf(cat, hb));
+        r = compareText(catalogue::volumeNameOf(cat, ha), catalogue::volumeNameOf(cat, hb));
         if (r != 0) return sign(r) * d;
         break;
       case kSubdirectory:
-        r = compareText(dirPathOf(cat, ha), dirPathOf(cat, hb));
+        r = compareText(catalogue::dirPathOf(cat, ha), catalogue::dirPathOf(cat, hb));
         if (r != 0) return sign(r) * d;
         break;
       case kSize:
