@@ -5,7 +5,7 @@
 #include <new>
 
 #include "indexing/entry_name.h"
-#include "indexing/scan_limits.h"
+#include "indexing/scanned_file.h"
 
 namespace indexing {
 
@@ -80,10 +80,7 @@ int arcadd(config::Program& p, const std::string& pattern, const char* name) {
     }
     uint32_t storedSize = dword(header + 13);
 
-    if (cat.fileCount + 1u >= fileLimit(p)) {
-      p.con.printf("%cReached limit of %d files\n", kBell, p.cfg.maxFiles);
-      return finish(*in, 1);
-    }
+    if (fileTableFull(p)) return finish(*in, 1);
     std::unique_ptr<catalogue::FileEntry> member(new (std::nothrow) catalogue::FileEntry);
     if (!member) {
       p.con.printf("%cOut of memory in routine arcadd\n", kBell);
@@ -95,14 +92,7 @@ int arcadd(config::Program& p, const std::string& pattern, const char* name) {
     member->size = type == 1 ? storedSize : dword(header + 23);
     member->volume = static_cast<uint16_t>(cat.volumeCount | catalogue::ARC_MEMBER);
     member->dir = archiveIndex;
-    cat.files[cat.fileCount] = std::move(member);
-    cat.order[cat.fileCount] = cat.fileCount;
-    ++cat.fileCount;
-
-    if (p.os.coreLeft() < kScanMemoryReserve) {
-      p.con.printf("%cAlmost out of memory, directory partially processed\n", kBell);
-      return finish(*in, 1);
-    }
+    if (!keepScannedFile(p, std::move(member))) return finish(*in, 1);
     skipForward(*in, storedSize);
     if (in->getByte() != kMarker) {
       p.con.printf("%cFound a bad header extracting info from %s\n", kBell, path.c_str());

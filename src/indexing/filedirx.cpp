@@ -7,7 +7,7 @@
 #include "catalogue/text_lines.h"
 #include "indexing/arc_members.h"
 #include "indexing/entry_name.h"
-#include "indexing/scan_limits.h"
+#include "indexing/scanned_file.h"
 #include "indexing/volume_label.h"
 
 namespace indexing {
@@ -23,10 +23,7 @@ enum class FileOutcome { Next, Stop, OutOfMemory };
 FileOutcome catalogueFile(config::Program& p, const std::string& pattern,
                           const platform::FoundEntry& found, const char* name) {
   catalogue::Catalogue& cat = p.cat;
-  if (cat.fileCount + 1u >= fileLimit(p)) {
-    p.con.printf("%cReached limit of %d files\n", kBell, p.cfg.maxFiles);
-    return FileOutcome::Stop;
-  }
+  if (fileTableFull(p)) return FileOutcome::Stop;
   std::unique_ptr<catalogue::FileEntry> entry(new (std::nothrow) catalogue::FileEntry);
   if (!entry) return FileOutcome::OutOfMemory;
   splitEntryName(name, std::strlen(name), *entry);
@@ -36,14 +33,7 @@ FileOutcome catalogueFile(config::Program& p, const std::string& pattern,
   entry->volume = cat.volumeCount & 0x7FFF;
   entry->dir = p.indexing.currentDir;
   bool isArchive = std::strcmp(entry->ext, "ARC") == 0;
-  cat.files[cat.fileCount] = std::move(entry);
-  cat.order[cat.fileCount] = cat.fileCount;
-  ++cat.fileCount;
-
-  if (p.os.coreLeft() < kScanMemoryReserve) {
-    p.con.printf("%cAlmost out of memory, directory partially processed\n", kBell);
-    return FileOutcome::Stop;
-  }
+  if (!keepScannedFile(p, std::move(entry))) return FileOutcome::Stop;
   if (p.cfg.extractArc && isArchive && arcadd(p, pattern, name) != 0) return FileOutcome::Stop;
   return FileOutcome::Next;
 }

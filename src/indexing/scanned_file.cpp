@@ -1,0 +1,29 @@
+#include "indexing/scanned_file.h"
+
+#include "indexing/scan_limits.h"
+
+namespace indexing {
+
+namespace {
+constexpr char kBell = 7;
+}  // namespace
+
+bool fileTableFull(config::Program& p) {
+  if (p.cat.fileCount + 1u < fileLimit(p)) return false;
+  p.con.printf("%cReached limit of %d files\n", kBell, p.cfg.maxFiles);
+  return true;
+}
+
+bool keepScannedFile(config::Program& p, std::unique_ptr<catalogue::FileEntry> entry) {
+  catalogue::Catalogue& cat = p.cat;
+  cat.files[cat.fileCount] = std::move(entry);
+  cat.order[cat.fileCount] = cat.fileCount;
+  ++cat.fileCount;
+  if (p.os.coreLeft() < kScanMemoryReserve) {
+    p.con.printf("%cAlmost out of memory, directory partially processed\n", kBell);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace indexing
