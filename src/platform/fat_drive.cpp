@@ -176,12 +176,16 @@ bool FatDrive::resolveDirectory(const std::vector<std::string>& parts, size_t co
   return true;
 }
 
-const FatEntry* FatDrive::findEntry(const std::string& path, bool wantDirectory) {
-  std::vector<std::string> parts = splitDosPath(path);
+const std::vector<FatEntry>* FatDrive::parentEntries(const std::vector<std::string>& parts) {
   if (parts.empty()) return nullptr;
   DirectoryId dir = 0;
   if (!resolveDirectory(parts, parts.size() - 1, dir)) return nullptr;
-  const std::vector<FatEntry>* entries = entriesOf(dir);
+  return entriesOf(dir);
+}
+
+const FatEntry* FatDrive::findEntry(const std::string& path, bool wantDirectory) {
+  std::vector<std::string> parts = splitDosPath(path);
+  const std::vector<FatEntry>* entries = parentEntries(parts);
   if (!entries) return nullptr;
   for (const FatEntry& e : *entries) {
     if (e.isLabel() || e.isDotEntry() || e.isDirectory() != wantDirectory) continue;
@@ -204,10 +208,7 @@ bool FatDrive::diskSpace(DiskSpace& out) {
 std::unique_ptr<DirectorySearch> FatDrive::findFirst(const std::string& pattern,
                                                      uint8_t attributes) {
   std::vector<std::string> parts = splitDosPath(pattern);
-  if (parts.empty()) return nullptr;
-  DirectoryId dir = 0;
-  if (!resolveDirectory(parts, parts.size() - 1, dir)) return nullptr;
-  const std::vector<FatEntry>* entries = entriesOf(dir);
+  const std::vector<FatEntry>* entries = parentEntries(parts);
   if (!entries) return nullptr;
   auto search = std::make_unique<ListedSearch>();
   for (const FatEntry& e : *entries) {

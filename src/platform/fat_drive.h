@@ -61,6 +61,9 @@ class FatDrive : public Drive {
   FatVolume* volume();
   const std::vector<FatEntry>* entriesOf(DirectoryId id);
   bool resolveDirectory(const std::vector<std::string>& parts, size_t count, DirectoryId& out);
+  /// The entries of the directory holding the last of `parts`; none when
+  /// `parts` is empty or that directory cannot be read.
+  const std::vector<FatEntry>* parentEntries(const std::vector<std::string>& parts);
   const FatEntry* findEntry(const std::string& path, bool wantDirectory);
   bool writeLabelField(const std::string& label);
   void note(const std::string& problem);
