@@ -1,20 +1,21 @@
-#include "catalogue/command_line.h"
+#include "platform/command_line.h"
 
 #include <cstdio>
 #include <cstring>
 
-namespace catalogue {
+namespace platform {
 
-bool handleCommandLine(const char* program, const char* version, int argc, char** argv,
-                       int& status) {
+bool handleCommandLine(const char* program, const char* version, const char* summary, int argc,
+                       char** argv, int& status) {
   if (argc <= 1) return false;
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::printf("Usage: %s\n"
-                "Runs the %s program; it takes no arguments and is driven by keys.\n"
-                "See %s(1) for the environment variables and keys.\n"
+    std::printf("Usage: %s [--help | --version]\n"
+                "%s\n"
+                "The program takes no other arguments: it is driven by keys and prompts.\n"
+                "See %s(1) for the keys and the environment variables.\n"
                 "  --help     show this text\n"
                 "  --version  show the version\n",
-                program, program, program);
+                program, summary, program);
     status = 0;
     return true;
   }
@@ -28,4 +29,4 @@ bool handleCommandLine(const char* program, const char* version, int argc, char*
   return true;
 }
 
-}  // namespace catalogue
+}  // namespace platform
