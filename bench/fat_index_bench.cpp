@@ -21,6 +21,8 @@
 #include "platform/fat_drive.h"
 #include "platform/posix_platform.h"
 
+#include "bench_tree.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,33 +33,13 @@ constexpr int kFiles = 5000;
 
 bool makeImage(const fs::path& work, const fs::path& image) {
   fs::path tree = work / "tree";
-  std::vector<fs::path> dirs;
-  for (int t = 0; t < kTop; ++t) {
-    fs::path top = tree / ("TOP" + std::to_string(t));
-    fs::create_directories(top);
-    dirs.push_back(top);
-    for (int s = 0; s < kPerTop; ++s) {
-      fs::path sub = top / ("SUB" + std::to_string(s) + ".D");
-      fs::create_directories(sub);
-      dirs.push_back(sub);
-    }
-  }
-  for (int i = 0; i < kFiles; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "F%07d.DAT", i);
-    std::ofstream(dirs[static_cast<size_t>(i) % dirs.size()] / name)
-        << std::string(static_cast<size_t>(i % 3000), 'x');
-  }
+  std::vector<fs::path> dirs = bench::makeTree(tree, kTop, kPerTop, kFiles, 3000);
   std::string cmd = "export MTOOLS_SKIP_CHECK=1; mkfs.fat -C -F 16 -n BENCH '" + image.string() +
                     "' 65536 >/dev/null && mcopy -s -m -i '" + image.string() + "' '" +
                     tree.string() + "'/* ::";
   bool ok = std::system(cmd.c_str()) == 0;
   std::printf("image: %zu directories, %d files in %s\n", dirs.size(), kFiles, image.c_str());
   return ok;
-}
-
-double seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
 }
 
 // What the scan does for one directory, then for each subdirectory in turn.
@@ -79,17 +61,6 @@ void scan(platform::Drive& d, const std::string& dir, long& files, long& dirs) {
   }
 }
 
-template <typename F>
-double bestOf(int runs, F f) {
-  double best = 1e9;
-  for (int i = 0; i < runs; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    f();
-    best = std::min(best, seconds(std::chrono::steady_clock::now() - start));
-  }
-  return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,14 +78,14 @@ int main(int argc, char** argv) {
   }
 
   long files = 0, dirs = 0;
-  double drive = bestOf(5, [&] {
+  double drive = bench::bestOf(5, [&] {
     auto d = platform::FatDrive::forHostPath(image.string());  // opened afresh each time
     files = dirs = 0;
     scan(*d, "\\", files, dirs);
   });
 
   std::string mdir = "MTOOLS_SKIP_CHECK=1 mdir -/ -a -i '" + image.string() + "' :: >/dev/null";
-  double tools = bestOf(5, [&] {
+  double tools = bench::bestOf(5, [&] {
     if (std::system(mdir.c_str()) != 0) std::fprintf(stderr, "mdir failed\n");
   });
 
@@ -129,14 +100,10 @@ int main(int argc, char** argv) {
     if (round == 1) setenv("DRAVENTO_CORE_LEFT", "400000", 1);
     std::unique_ptr<platform::Platform> os = platform::makePosixPlatform();
     uint16_t catalogued = 0;
-    double full = bestOf(3, [&] {
-      config::Program p(*os);
-      p.cfg.maxFiles = 20000;
-      p.cfg.maxSubdirs = 1000;
-      catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
-      os->resetDisks();
-      indexing::drvifl(p, "A:\\");
-      catalogued = p.cat.fileCount;
+    double full = bench::bestOf(3, [&] {
+      bench::ScanProgram scan(*os);
+      indexing::drvifl(scan.p, "A:\\");
+      catalogued = scan.p.cat.fileCount;
     });
     const char* what = round == 0 ? "drvifl on DRVO_A:    " : "  fixed free memory: ";
     if (catalogued > 0) {

@@ -19,6 +19,8 @@
 #include "indexing/directory_scan.h"
 #include "platform/posix_platform.h"
 
+#include "bench_tree.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -28,31 +30,8 @@ constexpr int kPerTop = 29;       // subdirectories in each: 20 + 20 x 29 = 600
 constexpr int kFiles = 16000;
 
 void makeTree(const fs::path& root) {
-  int made = 0, dirs = 0;
-  std::vector<fs::path> all;
-  for (int t = 0; t < kTop; ++t) {
-    fs::path top = root / ("TOP" + std::to_string(t));
-    fs::create_directories(top);
-    all.push_back(top);
-    for (int s = 0; s < kPerTop; ++s) {
-      fs::path sub = top / ("SUB" + std::to_string(s) + ".D");
-      fs::create_directories(sub);
-      all.push_back(sub);
-    }
-  }
-  dirs = static_cast<int>(all.size());
-  for (int i = 0; i < kFiles; ++i) {
-    fs::path dir = all[static_cast<size_t>(i % dirs)];
-    char name[16];
-    std::snprintf(name, sizeof name, "F%07d.DAT", i);
-    std::ofstream(dir / name) << std::string(static_cast<size_t>(i % 700), 'x');
-    ++made;
-  }
-  std::printf("tree: %d directories, %d files in %s\n", dirs, made, root.c_str());
-}
-
-double seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
+  std::vector<fs::path> all = bench::makeTree(root, kTop, kPerTop, kFiles, 700);
+  std::printf("tree: %d directories, %d files in %s\n", static_cast<int>(all.size()), kFiles, root.c_str());
 }
 
 }  // namespace
@@ -78,14 +57,11 @@ int main(int argc, char** argv) {
     if (round == 1) setenv("DRAVENTO_CORE_LEFT", "400000", 1);
     std::unique_ptr<platform::Platform> os = platform::makePosixPlatform();
     for (int run = 0; run < 3; ++run) {
-      config::Program p(*os);
-      p.cfg.maxFiles = 20000;
-      p.cfg.maxSubdirs = 1000;
-      catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
-      os->resetDisks();
+      bench::ScanProgram scan(*os);
+      config::Program& p = scan.p;
       auto start = std::chrono::steady_clock::now();
       indexing::drvifl(p, "A:\\");
-      double t = seconds(std::chrono::steady_clock::now() - start);
+      double t = bench::seconds(std::chrono::steady_clock::now() - start);
       if (t < best[round]) best[round] = t;
       files = p.cat.fileCount;
       dirs = static_cast<uint16_t>(p.cat.dirCount - 1);
@@ -93,13 +69,9 @@ int main(int argc, char** argv) {
   }
 
   std::string find = "find '" + root.string() + "' -printf '%s %T@ %p\\n' > /dev/null";
-  double bestFind = 1e9;
-  for (int run = 0; run < 3; ++run) {
-    auto start = std::chrono::steady_clock::now();
+  double bestFind = bench::bestOf(3, [&] {
     if (std::system(find.c_str()) != 0) std::fprintf(stderr, "find failed\n");
-    double t = seconds(std::chrono::steady_clock::now() - start);
-    if (t < bestFind) bestFind = t;
-  }
+  });
 
   std::printf("drvifl: %u files, %u subdirectories in %.3f s (best of 3), %.2f x find\n", files,
               dirs, best[0], best[0] / bestFind);
