@@ -1,10 +1,19 @@
 #include "config/shell_steps.h"
 
+#include <memory>
+
 namespace config {
 
 namespace {
 constexpr char kBell = 7;
 }  // namespace
+
+int runMenuProgram(platform::Platform& os, bool (*startUp)(Program&), void (*mainLoop)(Program&)) {
+  auto program = std::make_unique<Program>(os);
+  if (!startUp(*program)) return 0;
+  mainLoop(*program);
+  return 0;
+}
 
 void readStartClock(Program& p, int secondChanges) {
   platform::TimeOfDay now = p.os.timeOfDay();

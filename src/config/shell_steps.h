@@ -1,12 +1,16 @@
 #pragma once
-// Steps the DRAVENTO and GRIDLIST menus share: the start clock, the date
-// check, the quit question and the no-files refusal.
+// Steps the DRAVENTO and GRIDLIST menus share: the run of a menu program,
+// the start clock, the date check, the quit question and the no-files refusal.
 
 #include <cstdint>
 
 #include "config/program.h"
 
 namespace config {
+
+/// Runs a menu program on `os`: a fresh program, `startUp`, then `mainLoop`
+/// unless the start-up refused to go on. Gives the exit status, 0.
+int runMenuProgram(platform::Platform& os, bool (*startUp)(Program&), void (*mainLoop)(Program&));
 
 /// Waits until the clock's seconds have changed `secondChanges` times and
 /// keeps the last reading as the start time.

@@ -1,7 +1,5 @@
 #include "dravento/shell.h"
 
-#include <memory>
-
 #include "config/catalogue_commands.h"
 #include "config/categories.h"
 #include "config/configure.h"
@@ -150,11 +148,6 @@ void mainLoop(config::Program& p) {
   }
 }
 
-int runDravento(platform::Platform& os) {
-  auto program = std::make_unique<config::Program>(os);
-  if (!startUp(*program)) return 0;
-  mainLoop(*program);
-  return 0;
-}
+int runDravento(platform::Platform& os) { return config::runMenuProgram(os, startUp, mainLoop); }
 
 }  // namespace dravento

@@ -1,7 +1,5 @@
 #include "gridlist/gridlist_shell.h"
 
-#include <memory>
-
 #include "config/catalogue_commands.h"
 #include "config/categories.h"
 #include "config/configure.h"
@@ -86,11 +84,6 @@ void mainLoop(config::Program& p) {
   }
 }
 
-int runGridlist(platform::Platform& os) {
-  auto program = std::make_unique<config::Program>(os);
-  if (!startUp(*program)) return 0;
-  mainLoop(*program);
-  return 0;
-}
+int runGridlist(platform::Platform& os) { return config::runMenuProgram(os, startUp, mainLoop); }
 
 }  // namespace gridlist
