@@ -9,14 +9,14 @@
 
 #include "catalogue/catalogue_file.h"
 #include "platform/test_platform.h"
+#include "support/catalogue_fixture.h"
 
 namespace {
 
 std::string writeOut(const catalogue::Catalogue& cat) {
-  std::string sink;
-  platform::StringFile out(&sink, nullptr, false);
-  if (!catalogue::writeCatalogue(cat, out)) std::abort();
-  return sink;
+  testing_support::WrittenCatalogue written = testing_support::writeToText(cat);
+  if (!written.ok) std::abort();
+  return written.bytes;
 }
 
 void checkTables(const catalogue::Catalogue& cat) {
