@@ -13,6 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_alias.h"
 #include "platform/dos_names.h"
+#include "platform/listed_search.h"
 #include "platform/posix_file.h"
 
 namespace platform {
@@ -20,20 +21,6 @@ namespace platform {
 namespace {
 
 constexpr const char* kLabelScratch = ".dravento-label.new";
-
-/// The found entries of one search, handed out in order.
-class ListedSearch : public DirectorySearch {
- public:
-  std::vector<FoundEntry> entries;
-  bool next(FoundEntry& out) override {
-    if (next_ >= entries.size()) return false;
-    out = entries[next_++];
-    return true;
-  }
-
- private:
-  size_t next_ = 0;
-};
 
 FoundEntry foundEntry(const std::string& dosName, uint8_t attributes, const struct stat& info) {
   FoundEntry e;
@@ -47,13 +34,6 @@ FoundEntry foundEntry(const std::string& dosName, uint8_t attributes, const stru
   size_t n = std::min(dosName.size(), sizeof e.name - 1);
   std::memcpy(e.name, dosName.data(), n);
   return e;
-}
-
-// DOS hands out plain entries always, and hidden, system and directory
-// entries only when the search asks for them.
-bool searchTakes(uint8_t searchAttributes, uint8_t entryAttributes) {
-  uint8_t special = entryAttributes & (kHidden | kSystem | kDirectory);
-  return (special & ~searchAttributes) == 0;
 }
 
 std::string join(const std::string& dir, const std::string& name) {
@@ -352,7 +332,7 @@ std::unique_ptr<DirectorySearch> HostDirectoryDrive::findFirst(const std::string
     uint8_t bits = S_ISDIR(e.info.st_mode) ? kDirectory : kArchive;
     if (!(e.info.st_mode & S_IWUSR)) bits |= kReadOnly;
     if (e.host[0] == '.') bits |= kHidden;
-    if (!searchTakes(attributes, bits) || !dosMaskMatch(mask, e.dos)) continue;
+    if (!dosSearchTakes(attributes, bits) || !dosMaskMatch(mask, e.dos)) continue;
     search->entries.push_back(foundEntry(e.dos, bits, e.info));
   }
   if (search->entries.empty()) return nullptr;
