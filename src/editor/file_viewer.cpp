@@ -23,15 +23,17 @@ void waitAnyKey(config::Program& p) {
   if (p.os.readKeyNoEcho() == 0) p.os.readKeyNoEcho();
 }
 
-/// Reads a file as DOS text mode does: a Ctrl-Z ends it.
+/// Reads a file as DOS text mode does: a carriage return before a line
+/// feed goes, and a Ctrl-Z ends the text.
 class TextModeFile : public platform::File {
  public:
   explicit TextModeFile(platform::File& in) : in_(in) {}
   int getByte() override {
-    if (ended_) return -1;
-    int c = in_.getByte();
-    if (c == 0x1A) c = -1;
-    if (c < 0) ended_ = true;
+    int c = next();
+    if (c != '\r') return c;
+    int after = next();
+    if (after == '\n') return after;
+    held_ = after;
     return c;
   }
   size_t read(void* buffer, size_t n) override {
@@ -44,8 +46,23 @@ class TextModeFile : public platform::File {
   bool close() override { return in_.close(); }
 
  private:
+  /// The next byte of the text, -1 from its end on.
+  int next() {
+    if (held_ != kNone) {
+      int c = held_;
+      held_ = kNone;
+      return c;
+    }
+    if (ended_) return -1;
+    int c = in_.getByte();
+    if (c == 0x1A) c = -1;
+    if (c < 0) ended_ = true;
+    return c;
+  }
+  static constexpr int kNone = -2;
   platform::File& in_;
   bool ended_ = false;
+  int held_ = kNone;
 };
 
 void waitForF10(config::Program& p) {

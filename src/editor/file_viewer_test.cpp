@@ -65,6 +65,10 @@ TEST(FileViewer, LinesAreCutCleanedAndTheUnendedLastLineIsNotShown) {
       {"tab is one blank, control characters dots", "a\tb\x01" "c\x7f" "d\n", {"a b.c.d"}},
       {"bit 7 is cleared", "\xC1\x81\n", {"A."}},
       {"carriage return dropped only at the end", "a\rb\r\n", {"a.b"}},
+      {"79 characters and CR LF make one line", std::string(79, 'm') + "\r\nx\r\n",
+       {std::string(79, 'm'), "x"}},
+      {"80 characters and CR LF: the 80th lost, the empty rest follows", std::string(79, 'm') + "Y\r\nx\r\n",
+       {std::string(79, 'm'), "", "x"}},
       {"last line without line feed", "one\ntwo", {"one"}},
       {"ctrl-z ends the text", "one\n\x1atwo\n", {"one"}},
   };
