@@ -380,6 +380,7 @@ TEST(CommentEditor, AltLetterPutsThePredefinedCategoryAndOtherKeysRing) {
        at(13, 14) + "Games" + K + "!", "Games!"},
       {"keys without a function ring", {keys::kEsc, keys::kTab, keys::kCtrlEnter, keys::kUp, 0x7800},
        "\a\a\a\a\a", nullptr},
+      {"ctrl+g and ctrl+l ring and are not typed", {0x2207, 0x260C}, "\a\a" + H + at(3, 10), nullptr},
   };
   for (const Case& c : cases) {
     EditorFixture f;
