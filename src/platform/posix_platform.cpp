@@ -111,6 +111,9 @@ class PosixPlatform : public RoutedPlatform {
   }
 
   TimeOfDay timeOfDay() override {
+    // A program that watches the clock is waiting: what it wrote so far
+    // (the title shown during the start-up pause) must be on the screen.
+    terminal_.flush();
     int hundredths = 0;
     std::tm tm = localNow(&hundredths);
     return TimeOfDay{static_cast<uint8_t>(tm.tm_hour), static_cast<uint8_t>(tm.tm_min),

@@ -156,8 +156,26 @@ def run(scratch):
         quit_program(g, answer="\r", name="GRIDLIST")
 
 
+def test_title_stays_on_the_screen_during_the_start_up_pause():
+    """Without DRVOCNF the pause lasts two to three seconds; the title must
+    reach the terminal at its start, not together with what follows it."""
+    with tempfile.TemporaryDirectory(prefix="gridlist-e2e-") as scratch:
+        write_config(os.path.join(scratch, "DRAVENTO.CNF"), expert_mode=True)
+        env = {"HOME": scratch, "TERM": "xterm"}
+        with Session("gridlist", env=env, cwd=scratch, timeout=WAIT_SECONDS) as g:
+            g.expect("GRIDLIST - DRAVENTO custom print utility version 1.0 \r\n", what="title")
+            if b"Configuration initialized" in g.output:
+                raise Failure("the title came only after the pause:\n%r" % g.output)
+            g.expect("Configuration initialized from file DRAVENTO.CNF", what="configuration")
+            g.expect("Name of input file", what="start-up load prompt")
+            g.send("\x1b")
+            g.expect("Enter option 1-9,B,D,G,O,Q,X: ", what="menu")
+            quit_program(g, answer="y", name="GRIDLIST")
+
+
 def main():
-    return run_tests([test_columns_to_a_file_the_printer_and_the_screen],
+    return run_tests([test_columns_to_a_file_the_printer_and_the_screen,
+                      test_title_stays_on_the_screen_during_the_start_up_pause],
                      programs=("dravento", "gridlist"))
 
 
