@@ -8,6 +8,7 @@
 #include "catalogue/record_io.h"
 #include "catalogue/resolve_file_name.h"
 #include "catalogue/temporary_name.h"
+#include "platform/dos_names.h"
 
 namespace catalogue {
 
@@ -360,7 +361,8 @@ void putdrv(Catalogue& cat, Console& con, bool makeBakFiles) {
   const std::string name = *cat.catalogueFileName;
   const std::string backup = backupNameOf(name);
   platform::Platform& os = con.os();
-  if (makeBakFiles && backup == name) {
+  // DOS names know no case: "x.bak" has the extension .BAK as well.
+  if (makeBakFiles && platform::sameDosName(backup, name)) {
     con.printf("%cYou don't really want to use .BAK as the file extension do you?\n", kBell);
     return;
   }

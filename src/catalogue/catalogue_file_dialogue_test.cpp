@@ -134,6 +134,20 @@ TEST(CatalogueDialogue, BakAsTheNameIsRefusedOnlyWhenBackupsAreMade) {
   d.os.type("\r");
   putdrv(d.cat, d.con, false);
   EXPECT_EQ(d.os.takeScreen(), "\nName of output file (default X.BAK): \nWritten to disk\n");
+
+  // A name from DRVODIR keeps its case; its .bak is still the backup name.
+  Dialogue lower;
+  lower.os.env["DRVODIR"] = "cat.bak";
+  lower.os.host().addFile("cat.bak", "previous");
+  lower.os.type("\r");
+  putdrv(lower.cat, lower.con, true);
+  EXPECT_EQ(lower.os.takeScreen(),
+            "\nName of output file (default cat.bak): \n"
+            "\aYou don't really want to use .BAK as the file extension do you?\n");
+  EXPECT_EQ(fileNames(lower.os.host()).size(), 1u);
+  ASSERT_TRUE(lower.os.host().find("cat.bak"));
+  EXPECT_EQ(lower.os.host().find("cat.bak")->name, "cat.bak");
+  EXPECT_EQ(lower.host("cat.bak"), "previous");
 }
 
 TEST(CatalogueDialogue, OverwriteQuestionWithoutBackups) {
