@@ -78,7 +78,7 @@ void composePageHeader(ColumnListing& l) {
   SLPRINTF(page.headerSlot(0), page.headerSlotEnd(0),
            "%-*sDRAVENTO Directory Listing %2d:%2d  %s %d, %-*dpage %d", indents.first, leadIn,
            start.hour, start.minute, reports::monthName(start.month), start.day, indents.second,
-           start.year, (l.counter - 1) / l.columnCount() + 1);
+           start.year, static_cast<uint16_t>(l.counter - 1) / l.columnCount() + 1);
   if (l.mode == ColumnMode::Backup) {
     uint16_t disk = p.sort.backupDisk;
     const char* name = disk < p.cat.volumeCount ? p.cat.volume(disk).name : "";
@@ -90,7 +90,8 @@ void composePageHeader(ColumnListing& l) {
 /// Begins the next column; on a new page prints the finished one first.
 /// False on a write error.
 bool columnhead(ColumnListing& l) {
-  uint16_t column = static_cast<uint16_t>((l.counter - 1) % l.columnCount());
+  // The counter is 16-bit and wraps round: so does the column before it.
+  uint16_t column = static_cast<uint16_t>(l.counter - 1) % l.columnCount();
   if (column == 0) {
     if (l.counter > 1) {
       if (!pageout(l)) return false;

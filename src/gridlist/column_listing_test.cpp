@@ -379,3 +379,37 @@ TEST(GridlistColumns, DigitKeySetsTheColumnCount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ColumnListing, TheColumnCounterWrapsRoundInSixteenBitsWithoutLeavingThePage) {
+  // With a column of one entry line and entries of two lines (the comment on
+  // its own line), every entry begins a column: 65535 files take the column
+  // counter past 65535.
+  Listing f;
+  f.shortEntries();
+  f.p->cfg.maxFiles = 65535;
+  catalogue::allocateCatalogue(f.p->cat, f.p->con, f.p->cfg.maxFiles, f.p->cfg.maxDisks, f.p->cfg.maxSubdirs);
+  testing_support::CatalogueBuilder add{*f.p};
+  uint16_t disk = add.volume("DISK1");
+  for (int i = 0; i < 65535; ++i) add.file(disk, 0, "F.DAT", 1, 0x0E26, 0x6000, "c");
+  f.p->cfg.printerLines = 3;
+  f.p->cfg.oneLine = 0;
+  f.toFile();
+  columnlist(*f.p, ColumnMode::Sorted, 2);
+  std::string out = f.file();
+  size_t lines = 0;
+  for (size_t at = 0; (at = out.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+  EXPECT_EQ(lines % 3, 0u);
+  // Two columns a page; the very first column holds only its heading.
+  EXPECT_EQ(lines / 3, 32768u);
+  std::string lastPage = textLines({
+      "\f       DRAVENTO Directory Listing  9: 5  January 6, 1987        page 32768",
+      std::string(kShortHeading) + "    " + kShortHeading,
+      "F        DAT       1   1/ 6/87  12:00    F        DAT       1   1/ 6/87  12:00",
+  });
+  ASSERT_GE(out.size(), lastPage.size());
+  EXPECT_EQ(out.substr(out.size() - lastPage.size()), lastPage);
+}
+
+}  // namespace
