@@ -244,11 +244,15 @@ class Loader {
 bool moveIntoPlace(Console& con, const std::string& scratch, const std::string& name,
                    const std::string& backup, bool keepBackup) {
   platform::Platform& os = con.os();
+  // The scratch file is ours alone; a name that cannot take it (a directory,
+  // a protected file) is one the new file could not have been made under.
+  auto cannotTake = [&] {
+    con.printf("%cUnable to open file %s for output\n", kBell, name.c_str());
+    return false;
+  };
   if (!keepBackup || !os.fileExists(name)) {
     if (os.replaceFile(scratch, name)) return true;
-    con.printf("%cUnable to rename %s as %s, new file not saved\n", kBell, scratch.c_str(),
-               name.c_str());
-    return false;
+    return cannotTake();
   }
   std::optional<std::string> stash;
   if (os.fileExists(backup)) {
@@ -270,9 +274,7 @@ bool moveIntoPlace(Console& con, const std::string& scratch, const std::string& 
   if (!os.renameFile(scratch, name)) {
     os.renameFile(backup, name);
     restoreBackup();
-    con.printf("%cUnable to rename %s as %s, new file not saved\n", kBell, scratch.c_str(),
-               name.c_str());
-    return false;
+    return cannotTake();
   }
   if (stash) {
     os.removeFile(*stash);

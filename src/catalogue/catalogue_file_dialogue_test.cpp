@@ -201,6 +201,21 @@ TEST(CatalogueDialogue, FailedWriteLeavesTheOldFileAndBackupAsTheyWere) {
   }
 }
 
+TEST(CatalogueDialogue, WriteUnderADirectoryNameLeavesTheDirectory) {
+  for (bool backups : {true, false}) {
+    Dialogue d;
+    d.os.host().addDirectory("SUB.DIR");
+    d.os.type("sub\r");
+    putdrv(d.cat, d.con, backups);
+    EXPECT_EQ(d.os.takeScreen(),
+              std::string(kOutputPrompt) + "\x1b[KSUB\n\aUnable to open file SUB.DIR for output\n")
+        << backups;
+    EXPECT_TRUE(fileNames(d.os.host()).empty()) << backups;  // no scratch file left
+    EXPECT_TRUE(d.os.host().find("SUB.DIR")->isDirectory());
+    EXPECT_TRUE(d.cat.unsaved);
+  }
+}
+
 TEST(CatalogueDialogue, EscAtTheNamePromptDoesNothing) {
   Dialogue d;
   d.os.key(kEsc);
