@@ -274,12 +274,12 @@ TEST_F(FatImageTest, ReadOnlyMediumKeepsItsLabel) {
   EXPECT_FALSE(drive.renameVolumeLabel("NEW"));
   EXPECT_EQ(drive.findVolumeLabel(), std::optional<std::string>("OLD LABEL  "));
   EXPECT_EQ(std::string(source->bytes().begin(), source->bytes().end()), bytes);
-  if (::geteuid() != 0) {  // the superuser writes through file modes
-    ASSERT_EQ(::chmod(image.c_str(), 0444), 0);
-    auto host = FatDrive::forHostPath(image);
-    EXPECT_FALSE(host->renameVolumeLabel("NEW"));
-    EXPECT_EQ(fat_test::mlabelShows(image), "OLD LABEL");
-  }
+  // An image without write permission is write-protected, for the
+  // superuser too.
+  ASSERT_EQ(::chmod(image.c_str(), 0444), 0);
+  auto host = FatDrive::forHostPath(image);
+  EXPECT_FALSE(host->renameVolumeLabel("NEW"));
+  EXPECT_EQ(fat_test::mlabelShows(image), "OLD LABEL");
 }
 
 TEST_F(FatImageTest, FilesReadAlongTheirChainAndCannotBeWritten) {

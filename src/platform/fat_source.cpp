@@ -65,6 +65,12 @@ size_t HostFatSource::readAt(uint64_t offset, void* buffer, size_t n) {
 bool HostFatSource::writeAt(uint64_t offset, const void* data, size_t n) {
   if (offset > size_ || n > size_ - offset) return false;
   if (blockDevice_ && blockDeviceMounted(path_)) return false;
+  // An image file without its owner's write permission is a write-protected
+  // disk, also for a user whom the system would let write it anyway.
+  struct stat mode {};
+  if (!blockDevice_ && (::stat(path_.c_str(), &mode) != 0 || !(mode.st_mode & S_IWUSR))) {
+    return false;
+  }
   int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return false;
   // The path must still name what was read: a file replaced in between is
