@@ -23,9 +23,20 @@ uint32_t le32(const unsigned char* b) {
   return static_cast<uint32_t>(le16(b)) | (static_cast<uint32_t>(le16(b + 2)) << 16);
 }
 
+/// Control characters have no business in a name or text the program shows;
+/// one in a damaged or hand-made file would reach the screen as a command.
+/// They are shown and kept as underscores.
+void replaceControlCharacters(char* text, size_t n) {
+  for (size_t i = 0; i < n && text[i]; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 32 || c == 127) text[i] = '_';
+  }
+}
+
 void decodeVolume(const unsigned char* b, VolumeEntry& v) {
   std::memcpy(v.name, b, 11);
   v.name[11] = '\0';
+  replaceControlCharacters(v.name, 11);
   v.totalBytes = le32(b + 11);
   v.freeBytes = le32(b + 15);
   v.fileCount = le16(b + 19);
@@ -41,6 +52,8 @@ void decodeFileFields(const unsigned char* b, FileEntry& f) {
   f.name[8] = '\0';
   std::memcpy(f.ext, b + 9, 4);
   f.ext[3] = '\0';
+  replaceControlCharacters(f.name, sizeof f.name);
+  replaceControlCharacters(f.ext, sizeof f.ext);
   f.date = le16(b + 13);
   f.time = le16(b + 15);
   f.size = le32(b + 17);
@@ -138,6 +151,7 @@ class Loader {
       uint16_t volume = 0;
       if (!in_.word(volume)) return LoadOutcome::ReadError;
       if (in_.line(text, kTextRoom) != LineRead::Ok) return LoadOutcome::ReadError;
+      replaceControlCharacters(text, kTextRoom);
       cat_.dirPath[i].set(text);
       cat_.dirVolume[i] = volume;
       ns_ = i;
@@ -186,6 +200,7 @@ class Loader {
     if (marker < 0) return false;
     if (marker == ' ') return true;
     if (in_.line(text, kTextRoom) != LineRead::Ok) return false;
+    replaceControlCharacters(text, kTextRoom);
     into.set(text);
     return true;
   }

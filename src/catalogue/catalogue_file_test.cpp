@@ -147,6 +147,20 @@ TEST(CatalogueFile, TextsLoseBit7AndRecordBytesKeepIt) {
   EXPECT_STREQ(f.cat.dirPath[0].c_str(), "Root");
 }
 
+TEST(CatalogueFile, ControlCharactersInNamesAndTextsBecomeUnderscores) {
+  Fixture f;
+  Bytes b;
+  b.header(1, 2, 1).volume("EVIL\x1b[2J").dir(0, "Root").dir(0, "\\A\aB");
+  b.file("X\x07Y", "C\x7f", 0, 1).with("\x1b]0;title\x07 ok").with("tab\there\r");
+  ASSERT_EQ(f.load(b.s), LoadOutcome::Loaded);
+  EXPECT_STREQ(f.cat.volume(0).name, "EVIL_[2J   ");
+  EXPECT_STREQ(f.cat.dirPath[1].c_str(), "\\A_B");
+  EXPECT_STREQ(f.cat.file(0).name, "X_Y");
+  EXPECT_STREQ(f.cat.file(0).ext, "C_");
+  EXPECT_STREQ(f.cat.file(0).comment.c_str(), "_]0;title_ ok");
+  EXPECT_STREQ(f.cat.file(0).category.c_str(), "tab_here_");
+}
+
 TEST(CatalogueFile, ZeroByteFileIsAReadErrorWithNothingBegun) {
   Fixture f;
   EXPECT_EQ(f.load(""), LoadOutcome::ReadError);
