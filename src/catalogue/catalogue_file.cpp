@@ -8,6 +8,7 @@
 #include "catalogue/record_io.h"
 #include "catalogue/resolve_file_name.h"
 #include "catalogue/temporary_name.h"
+#include "catalogue/text_lines.h"
 #include "platform/dos_names.h"
 
 namespace catalogue {
@@ -21,16 +22,6 @@ constexpr size_t kFileFieldsSize = 25;
 uint16_t le16(const unsigned char* b) { return static_cast<uint16_t>(b[0] | (b[1] << 8)); }
 uint32_t le32(const unsigned char* b) {
   return static_cast<uint32_t>(le16(b)) | (static_cast<uint32_t>(le16(b + 2)) << 16);
-}
-
-/// Control characters have no business in a name or text the program shows;
-/// one in a damaged or hand-made file would reach the screen as a command.
-/// They are shown and kept as underscores.
-void replaceControlCharacters(char* text, size_t n) {
-  for (size_t i = 0; i < n && text[i]; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 32 || c == 127) text[i] = '_';
-  }
 }
 
 void decodeVolume(const unsigned char* b, VolumeEntry& v) {

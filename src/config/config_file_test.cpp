@@ -337,12 +337,16 @@ TEST(ConfigFile, TextLinesLoseBitSevenAndLongLinesLeaveTheirRest) {
   ProgramFixture f;
   startDefaults(f);
   config::setText(f.p->cfg.categories[0], "Caf\x82 \xC1");
+  config::setText(f.p->cfg.categories[1], "\x1b[2J\aX");
   config::putconf(*f.p, kName);
   ProgramFixture g;
   startDefaults(g);
   g.os.host().addFile(kName, written(f));
   EXPECT_EQ(config::getconf(*g.p, kName), 1);
-  EXPECT_STREQ(g.p->cfg.categories[0].data(), "Caf\x02 A");
+  // Bit 7 cleared; the control characters that leaves or that the file
+  // held are shown and kept as underscores.
+  EXPECT_STREQ(g.p->cfg.categories[0].data(), "Caf_ A");
+  EXPECT_STREQ(g.p->cfg.categories[1].data(), "_[2J_X");
 
   // A category of 25 characters: 22 are kept, the 23rd is lost, the last two
   // become the next letter's category and every later item slips by a line;
