@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <string_view>
 
 #include "catalogue/record_io.h"
 #include "catalogue/resolve_file_name.h"
@@ -61,13 +62,30 @@ void put32(unsigned char* b, uint32_t value) {
   put16(b + 2, static_cast<uint16_t>(value >> 16));
 }
 
+/// Texts up to this length go straight into the writer's buffer.
+constexpr size_t kInPlaceText = 1024;
+
+/// The text after `lead` lead bytes and before a line feed, in place.
+unsigned char* claimLine(RecordWriter& w, size_t lead, const char* text, size_t length) {
+  unsigned char* at = w.claim(lead + length + 1);
+  std::memcpy(at + lead, text, length);
+  at[lead + length] = '\n';
+  return at;
+}
+
 void writeText(RecordWriter& w, const OwnedText& text) {
-  if (text.present()) {
-    w.byte('C');
-    w.line(text.c_str());
-  } else {
+  if (!text.present()) {
     w.byte(' ');
+    return;
   }
+  const char* chars = text.c_str();
+  const size_t length = std::strlen(chars);
+  if (length > kInPlaceText) {
+    w.byte('C');
+    w.line(chars);
+    return;
+  }
+  claimLine(w, 1, chars, length)[0] = 'C';
 }
 
 /// One load of an open catalogue file into the catalogue tables.
@@ -133,17 +151,17 @@ class Loader {
     for (uint16_t i = 0; i < volumes_; ++i) {
       cat_.volumes[i] = std::make_unique<VolumeEntry>();
       nv_ = i;
-      unsigned char record[kVolumeRecordSize];
-      if (in_.read(record, sizeof record) != sizeof record) return LoadOutcome::ReadError;
+      const unsigned char* record = in_.take(kVolumeRecordSize);
+      if (!record) return LoadOutcome::ReadError;
       decodeVolume(record, *cat_.volumes[i]);
     }
 
     for (uint16_t i = 0; i < dirs_; ++i) {
       uint16_t volume = 0;
       if (!in_.word(volume)) return LoadOutcome::ReadError;
-      if (in_.line(text, kTextRoom) != LineRead::Ok) return LoadOutcome::ReadError;
-      replaceControlCharacters(text, kTextRoom);
-      cat_.dirPath[i].set(text);
+      size_t length = 0;
+      if (in_.cleanLine(text, kTextRoom, length) != LineRead::Ok) return LoadOutcome::ReadError;
+      cat_.dirPath[i].set(std::string_view(text, length));
       cat_.dirVolume[i] = volume;
       ns_ = i;
       if (i > 0 && volume >= volumes_) return LoadOutcome::ReadError;
@@ -155,18 +173,23 @@ class Loader {
       filesBegun_ = i + 1;
       cat_.order[i] = i;
       FileEntry& f = *cat_.files[i];
-      unsigned char fields[kFileFieldsSize] = {};
-      size_t got = in_.read(fields, sizeof fields);
-      decodeFileFields(fields, f);
-      badVolumeKnown_ = got >= 23;
-      if (got != sizeof fields) return LoadOutcome::ReadError;
+      if (const unsigned char* whole = in_.take(kFileFieldsSize)) {
+        decodeFileFields(whole, f);
+      } else {
+        unsigned char fields[kFileFieldsSize] = {};
+        const size_t got = in_.read(fields, sizeof fields);
+        decodeFileFields(fields, f);
+        badVolumeKnown_ = got >= 23;
+        return LoadOutcome::ReadError;
+      }
       if (!indexesInRange(i)) return LoadOutcome::ReadError;
+      if (f.isArcMember() && f.dir > i) archiveNamedAhead_ = true;
       if (!readText(f.comment, text)) return LoadOutcome::ReadError;
       if (!release1 && !readText(f.category, text)) return LoadOutcome::ReadError;
     }
 
     // Archives named before they are read can only be checked now.
-    for (uint16_t i = 0; i < files_; ++i) {
+    for (uint16_t i = 0; archiveNamedAhead_ && i < files_; ++i) {
       const FileEntry& f = *cat_.files[i];
       if (f.isArcMember() && f.dir > i && cat_.files[f.dir]->isArcMember()) {
         nf_ = i;
@@ -190,9 +213,9 @@ class Loader {
     int marker = in_.getByte();
     if (marker < 0) return false;
     if (marker == ' ') return true;
-    if (in_.line(text, kTextRoom) != LineRead::Ok) return false;
-    replaceControlCharacters(text, kTextRoom);
-    into.set(text);
+    size_t length = 0;
+    if (in_.cleanLine(text, kTextRoom, length) != LineRead::Ok) return false;
+    into.set(std::string_view(text, length));
     return true;
   }
 
@@ -241,6 +264,7 @@ class Loader {
   int nf_ = -1;
   int filesBegun_ = 0;
   bool badVolumeKnown_ = true;  // the volume word of file nf was read
+  bool archiveNamedAhead_ = false;  // a member names an archive read later
 };
 
 /// Moves the finished scratch file into place. With `keepBackup` and an old
@@ -317,7 +341,7 @@ bool writeCatalogue(const Catalogue& cat, platform::File& out) {
   w.word(cat.fileCount);
   for (uint16_t i = 0; i < cat.volumeCount; ++i) {
     const VolumeEntry& v = cat.volume(i);
-    unsigned char record[kVolumeRecordSize];
+    unsigned char* record = w.claim(kVolumeRecordSize);
     std::memcpy(record, v.name, 11);
     put32(record + 11, v.totalBytes);
     put32(record + 15, v.freeBytes);
@@ -325,15 +349,20 @@ bool writeCatalogue(const Catalogue& cat, platform::File& out) {
     put16(record + 21, v.dirCount);
     put16(record + 23, v.indexedDate);
     record[25] = static_cast<unsigned char>(v.bootable);
-    w.bytes(record, sizeof record);
   }
   for (uint16_t i = 0; i < cat.dirCount; ++i) {
-    w.word(cat.dirVolume[i]);
-    w.line(cat.dirPath[i].c_str());
+    const char* path = cat.dirPath[i].c_str();
+    const size_t length = std::strlen(path);
+    if (length > kInPlaceText) {
+      w.word(cat.dirVolume[i]);
+      w.line(path);
+      continue;
+    }
+    put16(claimLine(w, 2, path, length), cat.dirVolume[i]);
   }
   for (uint16_t i = 0; i < cat.fileCount; ++i) {
     const FileEntry& f = cat.file(i);
-    unsigned char fields[kFileFieldsSize];
+    unsigned char* fields = w.claim(kFileFieldsSize);
     std::memcpy(fields, f.name, 9);
     std::memcpy(fields + 9, f.ext, 4);
     put16(fields + 13, f.date);
@@ -341,7 +370,6 @@ bool writeCatalogue(const Catalogue& cat, platform::File& out) {
     put32(fields + 17, f.size);
     put16(fields + 21, f.volume);
     put16(fields + 23, f.dir);
-    w.bytes(fields, sizeof fields);
     writeText(w, f.comment);
     writeText(w, f.category);
   }

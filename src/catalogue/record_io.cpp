@@ -1,5 +1,6 @@
 #include "catalogue/record_io.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace catalogue {
@@ -24,7 +25,26 @@ size_t RecordReader::read(void* out, size_t n) {
   return done;
 }
 
+bool RecordReader::gather(size_t n) {
+  if (n > buffer_.size()) return false;
+  const size_t kept = end_ - pos_;
+  std::memmove(buffer_.data(), buffer_.data() + pos_, kept);
+  pos_ = 0;
+  end_ = kept;
+  while (end_ < n) {
+    const size_t got = in_.read(buffer_.data() + end_, buffer_.size() - end_);
+    if (got == 0) return false;
+    end_ += got;
+  }
+  return true;
+}
+
 bool RecordReader::word(uint16_t& value) {
+  if (end_ - pos_ >= 2) {
+    value = static_cast<uint16_t>(buffer_[pos_] | (buffer_[pos_ + 1] << 8));
+    pos_ += 2;
+    return true;
+  }
   unsigned char two[2];
   if (read(two, 2) != 2) return false;
   value = static_cast<uint16_t>(two[0] | (two[1] << 8));
@@ -57,6 +77,56 @@ LineRead RecordReader::line(char* text, uint16_t room) {
     }
     pos_ = end_;
   }
+}
+
+namespace {
+/// Each byte with bit 7 cleared, and a control character other than the
+/// terminator and the line feed turned into an underscore.
+struct CleanBytes {
+  unsigned char map[256];
+  constexpr CleanBytes() : map() {
+    for (int b = 0; b < 256; ++b) {
+      const int c = b & 0x7F;
+      map[b] = static_cast<unsigned char>((c < 32 || c == 127) && c != 0 && c != '\n' ? '_' : c);
+    }
+  }
+};
+constexpr CleanBytes kClean;
+}  // namespace
+
+LineRead RecordReader::cleanLine(char* text, uint16_t room, size_t& length) {
+  size_t n = 0;
+  size_t firstTerminator = SIZE_MAX;
+  auto finish = [&](LineRead how) {
+    text[n] = '\0';
+    length = firstTerminator < n ? firstTerminator : n;
+    return how;
+  };
+  for (;;) {
+    if (pos_ == end_ && !refill()) return finish(LineRead::EndOfFile);
+    const size_t available = end_ - pos_;
+    const unsigned char* from = buffer_.data() + pos_;
+    for (size_t i = 0; i < available; ++i) {
+      const unsigned char c = kClean.map[from[i]];
+      if (c <= '\n') {
+        if (c == '\n') {
+          pos_ += i + 1;
+          return finish(LineRead::Ok);
+        }
+        if (firstTerminator == SIZE_MAX) firstTerminator = n;
+      }
+      if (n == room) {
+        pos_ += i;
+        return finish(LineRead::TooLong);
+      }
+      text[n++] = static_cast<char>(c);
+    }
+    pos_ = end_;
+  }
+}
+
+void RecordWriter::flushForRoom() {
+  if (!flush()) used_ = 0;
 }
 
 void RecordWriter::spill(const void* data, size_t n) {

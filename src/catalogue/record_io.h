@@ -30,10 +30,24 @@ class RecordReader {
   /// bit 7 of every byte cleared and the line feed replaced by the
   /// terminator. A longer line is not taken.
   LineRead line(char* text, uint16_t room);
+  /// As line(), and every control character (0-31 and 127 once bit 7 is
+  /// cleared) before the first terminator becomes an underscore; `length`
+  /// is the length of the text up to that first terminator.
+  LineRead cleanLine(char* text, uint16_t room, size_t& length);
+  /// The next `n` bytes (at most the buffer's size) in place, or nullptr
+  /// when the file ends first; valid until the next read.
+  const unsigned char* take(size_t n) {
+    if (end_ - pos_ < n && !gather(n)) return nullptr;
+    const unsigned char* at = buffer_.data() + pos_;
+    pos_ += n;
+    return at;
+  }
 
  private:
   static constexpr size_t kBufferSize = 16384;
   bool refill();
+  /// Moves the unread bytes to the front and reads until `n` are there.
+  bool gather(size_t n);
   platform::File& in_;
   std::vector<unsigned char> buffer_;
   size_t pos_ = 0;
@@ -57,6 +71,14 @@ class RecordWriter {
     else spill(&c, 1);
   }
   void word(uint16_t value);
+  /// Room for `n` more bytes in the buffer (n at most the buffer's size),
+  /// to be filled in place; the bytes count as written.
+  unsigned char* claim(size_t n) {
+    if (kBufferSize - used_ < n) flushForRoom();
+    unsigned char* at = reinterpret_cast<unsigned char*>(buffer_.data()) + used_;
+    used_ += n;
+    return at;
+  }
   /// The text and a line feed.
   void line(const char* text);
   /// Passes on what is buffered; false when any write so far failed.
@@ -67,6 +89,8 @@ class RecordWriter {
   static constexpr size_t kBufferSize = 16384;
   /// Passes on the buffer and then takes `n` more bytes.
   void spill(const void* data, size_t n);
+  /// Passes on the buffer so that it is empty again.
+  void flushForRoom();
   platform::File& out_;
   std::vector<char> buffer_;
   size_t used_ = 0;
