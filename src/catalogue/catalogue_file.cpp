@@ -25,10 +25,20 @@ uint32_t le32(const unsigned char* b) {
   return static_cast<uint32_t>(le16(b)) | (static_cast<uint32_t>(le16(b + 2)) << 16);
 }
 
+/// replaceControlCharacters for a field of fixed size, kept inline because
+/// it runs on every name of a load.
+template <size_t N>
+void cleanField(char (&field)[N], size_t n) {
+  for (size_t i = 0; i < n && field[i]; ++i) {
+    const unsigned char c = static_cast<unsigned char>(field[i]);
+    if (c < 32 || c == 127) field[i] = '_';
+  }
+}
+
 void decodeVolume(const unsigned char* b, VolumeEntry& v) {
   std::memcpy(v.name, b, 11);
   v.name[11] = '\0';
-  replaceControlCharacters(v.name, 11);
+  cleanField(v.name, 11);
   v.totalBytes = le32(b + 11);
   v.freeBytes = le32(b + 15);
   v.fileCount = le16(b + 19);
@@ -44,8 +54,8 @@ void decodeFileFields(const unsigned char* b, FileEntry& f) {
   f.name[8] = '\0';
   std::memcpy(f.ext, b + 9, 4);
   f.ext[3] = '\0';
-  replaceControlCharacters(f.name, sizeof f.name);
-  replaceControlCharacters(f.ext, sizeof f.ext);
+  cleanField(f.name, sizeof f.name);
+  cleanField(f.ext, sizeof f.ext);
   f.date = le16(b + 13);
   f.time = le16(b + 15);
   f.size = le32(b + 17);

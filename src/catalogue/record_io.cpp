@@ -92,6 +92,19 @@ struct CleanBytes {
   }
 };
 constexpr CleanBytes kClean;
+
+constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighs = 0x8080808080808080ULL;
+
+/// Whether any of eight 7-bit characters is a control character (0-31 or
+/// 127); never misses one.
+constexpr bool needsCare(uint64_t eight) {
+  const uint64_t belowBlank = (eight - kOnes * 32) & ~eight & kHighs;
+  const uint64_t del = eight ^ kLow7;
+  const uint64_t isDel = (del - kOnes) & ~del & kHighs;
+  return (belowBlank | isDel) != 0;
+}
 }  // namespace
 
 LineRead RecordReader::cleanLine(char* text, uint16_t room, size_t& length) {
@@ -107,6 +120,17 @@ LineRead RecordReader::cleanLine(char* text, uint16_t room, size_t& length) {
     const size_t available = end_ - pos_;
     const unsigned char* from = buffer_.data() + pos_;
     for (size_t i = 0; i < available; ++i) {
+      // Eight plain characters at a time while they fit and need no change.
+      while (available - i >= 8 && room - n >= 8) {
+        uint64_t eight;
+        std::memcpy(&eight, from + i, 8);
+        eight &= kLow7;
+        if (needsCare(eight)) break;
+        std::memcpy(text + n, &eight, 8);
+        n += 8;
+        i += 8;
+      }
+      if (i == available) break;
       const unsigned char c = kClean.map[from[i]];
       if (c <= '\n') {
         if (c == '\n') {
