@@ -277,22 +277,33 @@ bool HostDirectoryDrive::diskSpace(DiskSpace& out) {
   struct statvfs fs {};
   if (statvfs(root_.c_str(), &fs) != 0) return false;
   uint64_t unit = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
-  uint64_t total = static_cast<uint64_t>(fs.f_blocks) * unit;
-  uint64_t available = static_cast<uint64_t>(fs.f_bavail) * unit;
+  out = dosDiskSpace(static_cast<uint64_t>(fs.f_blocks) * unit,
+                     static_cast<uint64_t>(fs.f_bavail) * unit);
+  return true;
+}
+
+DiskSpace dosDiskSpace(uint64_t totalBytes, uint64_t availableBytes) {
   // DOS gives 16-bit counts: 512-byte sectors, clusters of up to 64 sectors
-  // (32 KB), at most 65535 clusters, so that the bytes fit in 32 bits.
+  // (32 KB), at most 65535 clusters, so that the bytes fit in 32 bits. A
+  // larger disk is shown at that size with its free share kept, so that it
+  // never looks empty when it is not.
   constexpr uint64_t kSector = 512;
   constexpr uint64_t kMaxClusters = 65535;
   uint64_t perCluster = 1;
-  while (perCluster < 64 && total / (perCluster * kSector) > kMaxClusters) perCluster *= 2;
+  while (perCluster < 64 && totalBytes / (perCluster * kSector) > kMaxClusters) perCluster *= 2;
   uint64_t clusterBytes = perCluster * kSector;
-  uint64_t totalClusters = std::min(total / clusterBytes, kMaxClusters);
-  uint64_t freeClusters = std::min(available / clusterBytes, totalClusters);
+  uint64_t totalClusters = totalBytes / clusterBytes;
+  uint64_t freeClusters = std::min(availableBytes / clusterBytes, totalClusters);
+  if (totalClusters > kMaxClusters) {
+    freeClusters = freeClusters * kMaxClusters / totalClusters;
+    totalClusters = kMaxClusters;
+  }
+  DiskSpace out;
   out.bytesPerSector = static_cast<uint16_t>(kSector);
   out.sectorsPerCluster = static_cast<uint16_t>(perCluster);
   out.totalClusters = static_cast<uint16_t>(totalClusters);
   out.availableClusters = static_cast<uint16_t>(freeClusters);
-  return true;
+  return out;
 }
 
 std::unique_ptr<DirectorySearch> HostDirectoryDrive::findFirst(const std::string& pattern,

@@ -106,4 +106,9 @@ class HostDirectoryDrive : public Drive {
 /// The host form (UTF-8) of a name given in code page 437.
 std::string hostNameFor(const std::string& cp437Name);
 
+/// The DOS free-space answer for a host file system of `totalBytes` with
+/// `availableBytes` free: 512-byte sectors, clusters of at most 64 sectors,
+/// at most 65535 clusters; a larger disk keeps its free share.
+DiskSpace dosDiskSpace(uint64_t totalBytes, uint64_t availableBytes);
+
 }  // namespace platform

@@ -314,6 +314,26 @@ TEST_F(HostDirectoryTest, DiskSpaceFitsDosFields) {
   EXPECT_FALSE(gone.diskSpace(space));
 }
 
+TEST(DosDiskSpace, SmallDisksAreExactAndLargeOnesKeepTheirFreeShare) {
+  struct Case {
+    uint64_t total, available;
+    uint16_t perCluster, totalClusters, freeClusters;
+  } cases[] = {
+      {362496, 1024, 1, 708, 2},                     // a 360K floppy
+      {1ull << 30, 1ull << 29, 64, 32768, 16384},    // 1 GiB, half free
+      {252ull << 30, 78ull << 30, 64, 65535, 20284},  // beyond 2 GiB: 78/252 kept
+      {4ull << 40, 0, 64, 65535, 0},
+      {4ull << 40, 4ull << 40, 64, 65535, 65535},
+  };
+  for (const Case& c : cases) {
+    DiskSpace s = dosDiskSpace(c.total, c.available);
+    EXPECT_EQ(s.bytesPerSector, 512) << c.total;
+    EXPECT_EQ(s.sectorsPerCluster, c.perCluster) << c.total;
+    EXPECT_EQ(s.totalClusters, c.totalClusters) << c.total;
+    EXPECT_EQ(s.availableClusters, c.freeClusters) << c.total;
+  }
+}
+
 TEST_F(HostDirectoryTest, WorkingDirectoryTakesHostPaths) {
   file("cat.dir", "catalogue");
   fs::create_directory(base_ + "/other");
