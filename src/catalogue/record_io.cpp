@@ -1,5 +1,6 @@
 #include "catalogue/record_io.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -97,13 +98,14 @@ constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
 constexpr uint64_t kOnes = 0x0101010101010101ULL;
 constexpr uint64_t kHighs = 0x8080808080808080ULL;
 
-/// Whether any of eight 7-bit characters is a control character (0-31 or
-/// 127); never misses one.
-constexpr bool needsCare(uint64_t eight) {
+/// Of eight 7-bit characters, bit 7 of each that is a control character
+/// (0-31 or 127): none is missed, and the lowest bit set is always a true
+/// one (a false mark can only follow a true one).
+constexpr uint64_t controlBits(uint64_t eight) {
   const uint64_t belowBlank = (eight - kOnes * 32) & ~eight & kHighs;
   const uint64_t del = eight ^ kLow7;
   const uint64_t isDel = (del - kOnes) & ~del & kHighs;
-  return (belowBlank | isDel) != 0;
+  return belowBlank | isDel;
 }
 }  // namespace
 
@@ -121,12 +123,20 @@ LineRead RecordReader::cleanLine(char* text, uint16_t room, size_t& length) {
     const unsigned char* from = buffer_.data() + pos_;
     for (size_t i = 0; i < available; ++i) {
       // Eight plain characters at a time while they fit and need no change.
+      // The plain characters before the first that needs care come along
+      // too (the rest of the eight are overwritten or lie past the end).
       while (available - i >= 8 && room - n >= 8) {
         uint64_t eight;
         std::memcpy(&eight, from + i, 8);
         eight &= kLow7;
-        if (needsCare(eight)) break;
         std::memcpy(text + n, &eight, 8);
+        const uint64_t care = controlBits(eight);
+        if (care != 0) {
+          const size_t plain = std::endian::native == std::endian::little ? std::countr_zero(care) / 8 : 0;
+          n += plain;
+          i += plain;
+          break;
+        }
         n += 8;
         i += 8;
       }
