@@ -75,10 +75,21 @@ void put32(unsigned char* b, uint32_t value) {
 /// Texts up to this length go straight into the writer's buffer.
 constexpr size_t kInPlaceText = 1024;
 
+/// Copies a short text eight bytes at a time (a block copy costs more to
+/// start than these texts take).
+void copyShort(unsigned char* to, const char* from, size_t n) {
+  if (n < 8) {
+    for (size_t k = 0; k < n; ++k) to[k] = static_cast<unsigned char>(from[k]);
+    return;
+  }
+  for (size_t k = 0; k + 8 < n; k += 8) std::memcpy(to + k, from + k, 8);
+  std::memcpy(to + n - 8, from + n - 8, 8);
+}
+
 /// The text after `lead` lead bytes and before a line feed, in place.
 unsigned char* claimLine(RecordWriter& w, size_t lead, const char* text, size_t length) {
   unsigned char* at = w.claim(lead + length + 1);
-  std::memcpy(at + lead, text, length);
+  copyShort(at + lead, text, length);
   at[lead + length] = '\n';
   return at;
 }
