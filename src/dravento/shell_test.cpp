@@ -60,6 +60,17 @@ TEST(MainLoop, MaskedKeysReachTheHiddenCommandsAndEchoAsControlKeys) {
       {"&", "^F\n\aNo files in database!\n"},
       {"!", "^A\n\n\aWhat?\n"},
       {"x", "X\n"},
+      {"h", "H\n\n\aWhat?\n"},
+      {" ", "^@\n\n\aWhat?\n"},
+      {"b", "B\n\aNo files in database!\n"},
+      {"c", "C\n\aNo files in database!\n"},
+      {"f", "F\n\aNo files in database!\n"},
+      {"p", "P\n\aNo files in database!\n"},
+      {"s", "S\n\aNo files in database!\n"},
+      {"w", "W\n\aNo files in database!\n"},
+      {"n", "N\n\aNo disks in database!\n"},
+      {"r", "R\n\aNo disks in database!\n"},
+      {"v", "V\n\aNo disks in database!\n"},
   };
   for (const Case& c : cases) {
     testing_support::ProgramFixture f;
@@ -73,6 +84,43 @@ TEST(MainLoop, MaskedKeysReachTheHiddenCommandsAndEchoAsControlKeys) {
     std::string expected = std::string("\n") + kPrompt + c.shown;
     EXPECT_EQ(f.screen().substr(0, expected.size()), expected) << c.keys;
   }
+}
+
+TEST(MainLoop, QuitCommandsWarnOnlyAboutUnsavedFiles) {
+  struct Case {
+    const char* keys;
+    bool unsaved;
+    uint16_t files;
+    const char* shown;
+  } cases[] = {
+      {"1", true, 0, "^Q\n"},
+      {"1y", true, 3,
+       "^Q\n\aWarning: in core data has not been saved to disk\n\nReturn to DOS (Y/N)? N\by\n"},
+      {"q\r", true, 0, "Q\n\nReturn to DOS (Y/N)? Y\b\r\n"},
+  };
+  for (const Case& c : cases) {
+    testing_support::ProgramFixture f;
+    f.p->cfg.expertMode = 1;
+    f.p->cat.unsaved = c.unsaved;
+    f.p->cat.fileCount = c.files;
+    f.p->cat.volumeCount = 1;
+    f.os.type(c.keys);
+    dravento::mainLoop(*f.p);
+    EXPECT_EQ(f.screen(), std::string("\n") + kPrompt + c.shown) << c.keys;
+    EXPECT_EQ(f.os.keysLeft(), 0u) << c.keys;
+  }
+}
+
+TEST(MainLoop, AKeyWithoutACharacterArrivesAsZeroThenItsScanCodeAndCtrlCOnlySetsTheBreakFlag) {
+  testing_support::ProgramFixture f;
+  f.p->cfg.expertMode = 1;
+  f.os.installBreakHandler(&f.p->breakFlag);
+  f.os.key(platform::keys::kCtrlC).key(platform::keys::f(1));
+  EXPECT_THROW(dravento::mainLoop(*f.p), KeysExhausted);
+  EXPECT_TRUE(f.p->breakFlag);
+  // F1 is 0 and then scan code 0x3B (';'), which the mask turns into Esc.
+  EXPECT_EQ(f.screen(), std::string("\n") + kPrompt + "^@\n\n\aWhat?\n\n" + kPrompt +
+                            "^[\n\n\aWhat?\n\n" + kPrompt);
 }
 
 TEST(MainLoop, ExpertModeTogglesTheMenuAndLowCoreWarnsEvenThen) {
@@ -97,6 +145,31 @@ TEST(StartUp, DateBefore1987WarnsAndNoEndsAtOnce) {
             "date indexed field if you add a new disk to the database, as well\n"
             "as giving an incorrect creation date for any volume labels written.\n"
             "\n\aDo you want to continue (Y/N)? N\bn\n");
+}
+
+TEST(StartUp, EarlyDateMayBeKeptAndWithoutDrvocnfTheInstructionsAreOffered) {
+  platform::TestPlatform os;
+  os.date = {1986, 12, 31};
+  os.type("y\rxnn");  // go on, instructions, any key, then the configuration dialogue
+  config::Program p(os);
+  ASSERT_TRUE(dravento::startUp(p));
+  EXPECT_EQ(p.start.year, 1986);
+  EXPECT_EQ(p.start.month, 12);
+  EXPECT_EQ(p.start.day, 31);
+  std::string expected =
+      "\x1b[H\x1b[2JDRAVENTO disk indexing program version 3.1 - Jan. 6, 1987\n"
+      "You have not initialized the date properly.  This will mess up the\n"
+      "date indexed field if you add a new disk to the database, as well\n"
+      "as giving an incorrect creation date for any volume labels written.\n"
+      "\n\aDo you want to continue (Y/N)? N\by\n"
+      "Do you want instructions (Y/N)? Y\b\r\n"
+      "\x1b[H\x1b[2J"
+      "The skimpy help screen which used to be displayed here has been replaced\n"
+      "by separate documentation and tips files.  Please refer to the DOC file\n"
+      "for detailed instructions, including a way to supress this message.\n"
+      "Hit any key to continue..."
+      "\x1b[H\x1b[2J";
+  EXPECT_EQ(os.takeScreen().substr(0, expected.size()), expected);
 }
 
 TEST(StartUp, StartClockIsTheBeginningOfTheNextSecond) {
