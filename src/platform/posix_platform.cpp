@@ -194,7 +194,10 @@ class PosixPlatform : public RoutedPlatform {
           flag->store(true);
           continue;
         }
-        // No handler: Ctrl-C ends the program, as it does under DOS.
+        // No handler: Ctrl-C ends the program, as it does under DOS, which
+        // shows it as ^C on a line of its own so the shell's prompt that
+        // follows starts on a fresh line.
+        terminal_.write("^C\n");
         terminal_.restore();
         std::signal(SIGINT, SIG_DFL);
         std::raise(SIGINT);

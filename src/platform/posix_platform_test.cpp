@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +75,28 @@ TEST_F(PosixPlatformTest, PrinterGoesWhereDrvoprnSays) {
   EXPECT_EQ(text.str(), "line\r\n");
   setenv("DRVOPRN", (dir_ + "/missing/dir/printer.out").c_str(), 1);
   EXPECT_EQ(os->open("prn", OpenMode::Write), nullptr);
+}
+
+TEST_F(PosixPlatformTest, CtrlCBeforeAnyHandlerShowsItselfAndEndsByTheSignal) {
+  std::string screenPath = dir_ + "/screen.out";
+  EXPECT_EXIT(
+      {
+        int keys[2];
+        if (pipe(keys) != 0 || write(keys[1], "\x03", 1) != 1) _exit(1);
+        close(keys[1]);
+        dup2(keys[0], STDIN_FILENO);
+        int screen = ::open(screenPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(screen, STDOUT_FILENO);
+        auto os = makePosixPlatform();
+        os->screen().printf("Do you want instructions (Y/N)? ");
+        os->readKeyEcho();
+        _exit(2);
+      },
+      ::testing::KilledBySignal(SIGINT), "");
+  std::ifstream in(screenPath, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "Do you want instructions (Y/N)? ^C\n");
 }
 
 }  // namespace
