@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 namespace selection {
 
@@ -111,12 +112,140 @@ int compareVolumes(const config::Program& p, uint16_t a, uint16_t b) {
   }
 }
 
+namespace {
+
+/// What the comparison of one file reads, gathered once per sort: the file,
+/// the file it stands for in listings, and the ranks of that holder's disk
+/// name and subdirectory path among all disk names and paths.
+struct SortEntry {
+  const catalogue::FileEntry* file;
+  const catalogue::FileEntry* holder;
+  uint16_t diskRank;
+  uint16_t dirRank;
+};
+
+/// Dense ranks of `texts` under compareText: equal texts share a rank, and
+/// ranks order as the texts do.
+std::vector<uint16_t> ranksOf(const std::vector<const char*>& texts) {
+  std::vector<uint16_t> byText(texts.size());
+  std::iota(byText.begin(), byText.end(), uint16_t{0});
+  std::sort(byText.begin(), byText.end(),
+            [&texts](uint16_t a, uint16_t b) { return compareText(texts[a], texts[b]) < 0; });
+  std::vector<uint16_t> rank(texts.size());
+  uint16_t r = 0;
+  for (size_t k = 0; k < byText.size(); ++k) {
+    if (k > 0 && compareText(texts[byText[k - 1]], texts[byText[k]]) != 0) ++r;
+    rank[byText[k]] = r;
+  }
+  return rank;
+}
+
+int compareRanks(uint16_t a, uint16_t b) { return a < b ? -1 : a > b ? 1 : 0; }
+
+/// compareFiles over gathered entries: the same result for every pair, with
+/// disk names and subdirectory paths compared by rank.
+int compareEntries(const SortKeys& sk, size_t keyCount, const SortEntry& ea, const SortEntry& eb) {
+  const catalogue::FileEntry& fa = *ea.file;
+  const catalogue::FileEntry& fb = *eb.file;
+  const catalogue::FileEntry& ha = *ea.holder;
+  const catalogue::FileEntry& hb = *eb.holder;
+  int counter = 0;
+  for (size_t k = 0; k < keyCount; ++k) {
+    int d = sk.directions[k];
+    int r = 0;
+    switch (sk.keys[k]) {
+      case kFileName:
+      case kExtension:
+        if (counter == 2) {
+          counter = 3;
+          if (fb.isArcMember() && &hb == &fa) return -1;
+          if (fa.isArcMember() && &ha == &fb) return 1;
+        }
+        r = sk.keys[k] == kFileName ? compareText(fa.name, fb.name) : compareText(fa.ext, fb.ext);
+        if (r != 0) return sign(r) * d;
+        break;
+      case kDiskName:
+        r = compareRanks(ea.diskRank, eb.diskRank);
+        if (r != 0) return r * d;
+        break;
+      case kSubdirectory:
+        r = compareRanks(ea.dirRank, eb.dirRank);
+        if (r != 0) return r * d;
+        break;
+      case kSize:
+        if (fa.size != fb.size) return (fa.size < fb.size ? -1 : 1) * d;
+        break;
+      case kDateTime:
+        if (fa.date != fb.date) return (fa.date < fb.date ? -1 : 1) * d;
+        if (fa.time != fb.time) return (fa.time < fb.time ? -1 : 1) * d;
+        break;
+      case kCategory:
+        r = compareOptional(fa.category, fb.category, d);
+        if (r != 0) return r;
+        break;
+      case kComment:
+        r = compareOptional(fa.comment, fb.comment, d);
+        if (r != 0) return r;
+        break;
+      case kArcName:
+      case kArcExtension:
+        r = sk.keys[k] == kArcName ? compareText(ha.name, hb.name) : compareText(ha.ext, hb.ext);
+        if (r != 0) return sign(r) * d;
+        ++counter;
+        break;
+      case kOnBackupDisk: {
+        bool aThere = ha.volumeIndex() == sk.backupDisk;
+        bool bThere = hb.volumeIndex() == sk.backupDisk;
+        if (aThere) return bThere ? 0 : -1;
+        if (bThere) return 1;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 void sortFiles(config::Program& p) {
-  uint16_t n = p.cat.fileCount;
+  const catalogue::Catalogue& cat = p.cat;
+  const SortKeys& sk = p.sort;
+  const uint16_t n = cat.fileCount;
   std::iota(p.cat.order.begin(), p.cat.order.begin() + n, uint16_t{0});
-  const config::Program& cp = p;
-  sortIndexes(p.cat.order.data(), p.cat.order.data() + n,
-              [&cp](uint16_t a, uint16_t b) { return compareFiles(cp, a, b) < 0; });
+  const size_t keyCount = std::min<size_t>(sk.keyCount, sk.keys.size());
+  const auto uses = [&](uint16_t key) {
+    return std::find(sk.keys.begin(), sk.keys.begin() + keyCount, key) != sk.keys.begin() + keyCount;
+  };
+
+  // A name or path absent from the tables compares as "", ranked last here.
+  std::vector<uint16_t> diskRanks;
+  if (uses(kDiskName)) {
+    std::vector<const char*> names(cat.volumeCount + 1u, "");
+    for (uint16_t v = 0; v < cat.volumeCount; ++v) names[v] = cat.volume(v).name;
+    diskRanks = ranksOf(names);
+  }
+  std::vector<uint16_t> dirRanks;
+  if (uses(kSubdirectory)) {
+    std::vector<const char*> paths(cat.dirCount + 1u, "");
+    for (uint16_t d = 0; d < cat.dirCount; ++d) paths[d] = cat.dirPath[d].c_str();
+    dirRanks = ranksOf(paths);
+  }
+
+  std::vector<SortEntry> entries(n);
+  for (uint16_t i = 0; i < n; ++i) {
+    const catalogue::FileEntry& h = cat.holder(i);
+    SortEntry& e = entries[i];
+    e.file = &cat.file(i);
+    e.holder = &h;
+    e.diskRank = diskRanks.empty() ? 0 : diskRanks[std::min<uint16_t>(h.volumeIndex(), cat.volumeCount)];
+    e.dirRank = dirRanks.empty() ? 0 : dirRanks[std::min<uint16_t>(h.dir, cat.dirCount)];
+  }
+  const SortEntry* all = entries.data();
+  sortIndexes(p.cat.order.data(), p.cat.order.data() + n, [&sk, keyCount, all](uint16_t a, uint16_t b) {
+    return compareEntries(sk, keyCount, all[a], all[b]) < 0;
+  });
 }
 
 void sortVolumes(const config::Program& p, uint16_t* indexes, uint16_t count) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "catalogue/packed_date.h"
 #include "selection/sort_dialogue.h"
@@ -132,6 +137,53 @@ TEST(CompareVolumes, ByNameOrByFreeSpace) {
   f.p->sort.volumeSortMode = 1;
   EXPECT_LT(selection::compareVolumes(*f.p, 1, 0), 0);  // more free space first
   EXPECT_EQ(selection::compareVolumes(*f.p, 1, 2), 0);
+}
+
+// The sort gathers disk and path ranks once; whatever the keys, its order
+// must be the one the file comparator itself gives, also with equal disk
+// names and paths, bytes above 127, and two archives of the same name.
+TEST(SortFiles, OrdersAsTheFileComparator) {
+  ProgramFixture f;
+  config::Program& p = *f.p;
+  CatalogueBuilder b(p);
+  std::mt19937 random(7);
+  const char* diskNames[] = {"WORK", "\x82WORK", "WORK", "ARCHIVE", "W"};
+  for (const char* name : diskNames) b.volume(name);
+  std::vector<uint16_t> dirs{0};
+  const char* paths[] = {"\\UTIL", "\\UTIL", "\\\x90X", "\\UTIL\\C", "\\A"};
+  for (int d = 0; d < 5; ++d) dirs.push_back(b.subdir(static_cast<uint16_t>(d % 5), paths[d]));
+  const char* names[] = {"A.C", "A.ARC", "\x81" "B.TXT", "A", "BB.ARC", "A.ARC"};
+  std::vector<uint16_t> archives;
+  for (int i = 0; i < 120; ++i) {
+    const char* name = names[random() % 6];
+    const std::string comment = random() % 3 ? "" : "note";
+    if (!archives.empty() && random() % 4 == 0) {
+      b.member(archives[random() % archives.size()], name, random() % 3, random() % 2, 0, comment);
+      continue;
+    }
+    uint16_t file = b.file(static_cast<uint16_t>(random() % 5), dirs[random() % dirs.size()], name, random() % 3,
+                           random() % 2, 0, comment, random() % 2 ? "" : "Cat");
+    if (std::string(name).find(".ARC") != std::string::npos) archives.push_back(file);
+  }
+  const std::vector<std::vector<int>> keyLists = {
+      {3, 1}, {4, 2}, {-3, 4, 9, 10, 1, 2}, {9, 10, 1, 2}, {3, 4, 9, 10, 1, 2, 6, 5, 7, 8},
+      {-4, -3, 8, 1}, {11, 3, 4}, {9, -10, 2, 1},
+  };
+  for (const std::vector<int>& keys : keyLists) {
+    p.sort.keyCount = static_cast<uint16_t>(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k) {
+      p.sort.keys[k] = static_cast<uint16_t>(std::abs(keys[k]));
+      p.sort.directions[k] = static_cast<int16_t>(keys[k] < 0 ? -1 : 1);
+    }
+    p.sort.backupDisk = 2;
+    std::vector<uint16_t> expected(p.cat.fileCount);
+    std::iota(expected.begin(), expected.end(), uint16_t{0});
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&p](uint16_t a, uint16_t x) { return selection::compareFiles(p, a, x) < 0; });
+    selection::sortFiles(p);
+    EXPECT_EQ(std::vector<uint16_t>(p.cat.order.begin(), p.cat.order.begin() + p.cat.fileCount), expected)
+        << "keys starting " << keys[0];
+  }
 }
 
 }  // namespace
