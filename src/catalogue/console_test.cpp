@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/key_decoder.h"
 #include "platform/test_platform.h"
 
 namespace {
@@ -65,6 +66,18 @@ TEST_F(ConsoleTest, AltLetterInsertsItsCategoryCutToTheRoomLeft) {
   os.key(keys::alt('Q')).key(keys::f(1)).type("\r");
   EXPECT_FALSE(con.getname(10, false));
   EXPECT_EQ(os.takeScreen(), "\a\a\n");
+}
+
+TEST(AltLetter, EveryAltLetterTheTerminalSendsFindsItsLetterAndNoOtherKeyDoes) {
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    auto key = platform::decodeKey(std::string("\x1b") + letter, false).key;
+    ASSERT_TRUE(key) << letter;
+    EXPECT_EQ(*key & 0xFF, 0) << letter;
+    EXPECT_EQ(catalogue::altLetter(*key >> 8), letter - 'a' + 1) << letter;
+  }
+  for (int scan : {0x0F, 0x1A, 0x1B, 0x1C, 0x1D, 0x27, 0x28, 0x29, 0x2A, 0x2B, 0x33, 0x3B, 0x78}) {
+    EXPECT_EQ(catalogue::altLetter(scan), 0) << scan;
+  }
 }
 
 TEST_F(ConsoleTest, AltLetterRingsTheBellWithoutCategories) {
