@@ -29,7 +29,13 @@ uint32_t le32(const unsigned char* b) {
 /// it runs on every name of a load.
 template <size_t N>
 void cleanField(char (&field)[N], size_t n) {
-  for (size_t i = 0; i < n && field[i]; ++i) {
+  size_t i = 0;
+  if (n >= 8) {
+    uint64_t eight;
+    std::memcpy(&eight, field, 8);
+    if (controlBits(eight) == 0) i = 8;  // eight characters, none to change
+  }
+  for (; i < n && field[i]; ++i) {
     const unsigned char c = static_cast<unsigned char>(field[i]);
     if (c < 32 || c == 127) field[i] = '_';
   }

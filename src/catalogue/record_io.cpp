@@ -95,18 +95,6 @@ struct CleanBytes {
 constexpr CleanBytes kClean;
 
 constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-constexpr uint64_t kOnes = 0x0101010101010101ULL;
-constexpr uint64_t kHighs = 0x8080808080808080ULL;
-
-/// Of eight 7-bit characters, bit 7 of each that is a control character
-/// (0-31 or 127): none is missed, and the lowest bit set is always a true
-/// one (a false mark can only follow a true one).
-constexpr uint64_t controlBits(uint64_t eight) {
-  const uint64_t belowBlank = (eight - kOnes * 32) & ~eight & kHighs;
-  const uint64_t del = eight ^ kLow7;
-  const uint64_t isDel = (del - kOnes) & ~del & kHighs;
-  return belowBlank | isDel;
-}
 }  // namespace
 
 LineRead RecordReader::cleanLine(char* text, uint16_t room, size_t& length) {

@@ -10,6 +10,18 @@
 
 namespace catalogue {
 
+/// Of eight bytes (read as one word), bit 7 of each that is a control
+/// character (0-31 or 127): none is missed, and the lowest bit set is always
+/// a true one (a false mark can only follow a true one).
+constexpr uint64_t controlBits(uint64_t eight) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighs = 0x8080808080808080ULL;
+  const uint64_t belowBlank = (eight - kOnes * 32) & ~eight & kHighs;
+  const uint64_t del = eight ^ (kOnes * 127);
+  const uint64_t isDel = (del - kOnes) & ~del & kHighs;
+  return belowBlank | isDel;
+}
+
 /// How reading a text line of a catalogue file ended.
 enum class LineRead { Ok, EndOfFile, TooLong };
 
