@@ -161,6 +161,34 @@ TEST(CatalogueFile, ControlCharactersInNamesAndTextsBecomeUnderscores) {
   EXPECT_STREQ(f.cat.file(0).category.c_str(), "tab_here_");
 }
 
+// Texts are cleaned several characters at a time; a byte that needs care
+// must be found at every place of a line, in paths and texts alike.
+TEST(CatalogueFile, EveryPlaceOfALongTextIsCleaned) {
+  const std::string plain = "abcdefghijklmnopqrstuvwx";
+  auto expected = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(c & 0x7F);
+    text = text.substr(0, text.find('\0'));
+    for (char& c : text) {
+      if (static_cast<unsigned char>(c) < 32 || c == 127) c = '_';
+    }
+    return text;
+  };
+  for (char odd : {'\x07', '\x7F', '\x9B', '\xFF', '\xC1', '\0', '\x80'}) {
+    for (size_t at = 0; at < plain.size(); ++at) {
+      std::string text = plain;
+      text[at] = odd;
+      Fixture f;
+      Bytes b;
+      b.header(1, 2, 1).volume("V").dir(0, "Root").dir(0, text);
+      b.file("A", "", 0, 1).with(text).with(text + text);
+      ASSERT_EQ(f.load(b.s), LoadOutcome::Loaded) << at;
+      EXPECT_EQ(f.cat.dirPath[1].c_str(), expected(text)) << int(odd) << " at " << at;
+      EXPECT_EQ(f.cat.file(0).comment.c_str(), expected(text)) << int(odd) << " at " << at;
+      EXPECT_EQ(f.cat.file(0).category.c_str(), expected(text + text)) << int(odd) << " at " << at;
+    }
+  }
+}
+
 TEST(CatalogueFile, ZeroByteFileIsAReadErrorWithNothingBegun) {
   Fixture f;
   EXPECT_EQ(f.load(""), LoadOutcome::ReadError);
