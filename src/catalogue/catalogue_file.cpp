@@ -25,17 +25,20 @@ uint32_t le32(const unsigned char* b) {
   return static_cast<uint32_t>(le16(b)) | (static_cast<uint32_t>(le16(b + 2)) << 16);
 }
 
-/// replaceControlCharacters for a field of fixed size, kept inline because
-/// it runs on every name of a load.
-template <size_t N>
-void cleanField(char (&field)[N], size_t n) {
-  size_t i = 0;
-  if (n >= 8) {
-    uint64_t eight;
-    std::memcpy(&eight, field, 8);
-    if (controlBits(eight) == 0) i = 8;  // eight characters, none to change
-  }
-  for (; i < n && field[i]; ++i) {
+/// Whether `n` (at most 8) stored bytes hold no control character and no
+/// terminator, so that their field needs no cleaning.
+bool plainBytes(const unsigned char* b, size_t n) {
+  unsigned char eight[8] = {'A', 'A', 'A', 'A', 'A', 'A', 'A', 'A'};
+  std::memcpy(eight, b, n);
+  uint64_t word;
+  std::memcpy(&word, eight, 8);
+  return controlBits(word) == 0;
+}
+
+/// replaceControlCharacters for a name field, kept here because it runs on
+/// every name of a load.
+void cleanField(char* field, size_t n) {
+  for (size_t i = 0; i < n && field[i]; ++i) {
     const unsigned char c = static_cast<unsigned char>(field[i]);
     if (c < 32 || c == 127) field[i] = '_';
   }
@@ -44,7 +47,7 @@ void cleanField(char (&field)[N], size_t n) {
 void decodeVolume(const unsigned char* b, VolumeEntry& v) {
   std::memcpy(v.name, b, 11);
   v.name[11] = '\0';
-  cleanField(v.name, 11);
+  if (!plainBytes(b, 8) || !plainBytes(b + 8, 3)) cleanField(v.name, 11);
   v.totalBytes = le32(b + 11);
   v.freeBytes = le32(b + 15);
   v.fileCount = le16(b + 19);
@@ -60,8 +63,8 @@ void decodeFileFields(const unsigned char* b, FileEntry& f) {
   f.name[8] = '\0';
   std::memcpy(f.ext, b + 9, 4);
   f.ext[3] = '\0';
-  cleanField(f.name, sizeof f.name);
-  cleanField(f.ext, sizeof f.ext);
+  if (!plainBytes(b, 8)) cleanField(f.name, sizeof f.name);
+  if (!plainBytes(b + 9, 3)) cleanField(f.ext, sizeof f.ext);
   f.date = le16(b + 13);
   f.time = le16(b + 15);
   f.size = le32(b + 17);
