@@ -22,26 +22,18 @@ int compareOptional(const catalogue::OwnedText& a, const catalogue::OwnedText& b
   if (!b.present()) return d;
   return sign(compareText(a.c_str(), b.c_str())) * d;
 }
-}  // namespace
 
-int compareText(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    int ca = static_cast<signed char>(*a);
-    int cb = static_cast<signed char>(*b);
-    if (ca != cb) return ca - cb;
-    if (ca == 0) return 0;
-  }
-}
-
-int compareFiles(const config::Program& p, uint16_t a, uint16_t b) {
-  const catalogue::Catalogue& cat = p.cat;
-  const SortKeys& sk = p.sort;
-  const catalogue::FileEntry& fa = cat.file(a);
-  const catalogue::FileEntry& fb = cat.file(b);
-  const catalogue::FileEntry& ha = cat.holder(a);
-  const catalogue::FileEntry& hb = cat.holder(b);
+/// The key-by-key comparison of two files `fa` and `fb` whose holders are
+/// `ha` and `hb`. Disk names and subdirectory paths are compared through
+/// `diskOrder` and `dirOrder` (each -1, 0 or 1), so that a sort can compare
+/// ranks worked out once instead of the texts. Inlined into each caller so
+/// that the sort's comparison stays one tight loop.
+template <typename DiskOrder, typename DirOrder>
+[[gnu::always_inline]] inline int compareByKeys(const SortKeys& sk, size_t keyCount, const catalogue::FileEntry& fa,
+                  const catalogue::FileEntry& fb, const catalogue::FileEntry& ha,
+                  const catalogue::FileEntry& hb, DiskOrder diskOrder, DirOrder dirOrder) {
   int counter = 0;
-  for (uint16_t k = 0; k < sk.keyCount && k < sk.keys.size(); ++k) {
+  for (size_t k = 0; k < keyCount; ++k) {
     int d = sk.directions[k];
     int r = 0;
     switch (sk.keys[k]) {
@@ -56,12 +48,12 @@ int compareFiles(const config::Program& p, uint16_t a, uint16_t b) {
         if (r != 0) return sign(r) * d;
         break;
       case kDiskName:
-        r = compareText(catalogue::volumeNameOf(cat, ha), catalogue::volumeNameOf(cat, hb));
-        if (r != 0) return sign(r) * d;
+        r = diskOrder();
+        if (r != 0) return r * d;
         break;
       case kSubdirectory:
-        r = compareText(catalogue::dirPathOf(cat, ha), catalogue::dirPathOf(cat, hb));
-        if (r != 0) return sign(r) * d;
+        r = dirOrder();
+        if (r != 0) return r * d;
         break;
       case kSize:
         if (fa.size != fb.size) return (fa.size < fb.size ? -1 : 1) * d;
@@ -96,6 +88,27 @@ int compareFiles(const config::Program& p, uint16_t a, uint16_t b) {
     }
   }
   return 0;
+}
+}  // namespace
+
+int compareText(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    int ca = static_cast<signed char>(*a);
+    int cb = static_cast<signed char>(*b);
+    if (ca != cb) return ca - cb;
+    if (ca == 0) return 0;
+  }
+}
+
+int compareFiles(const config::Program& p, uint16_t a, uint16_t b) {
+  const catalogue::Catalogue& cat = p.cat;
+  const SortKeys& sk = p.sort;
+  const catalogue::FileEntry& ha = cat.holder(a);
+  const catalogue::FileEntry& hb = cat.holder(b);
+  return compareByKeys(
+      sk, std::min<size_t>(sk.keyCount, sk.keys.size()), cat.file(a), cat.file(b), ha, hb,
+      [&] { return sign(compareText(catalogue::volumeNameOf(cat, ha), catalogue::volumeNameOf(cat, hb))); },
+      [&] { return sign(compareText(catalogue::dirPathOf(cat, ha), catalogue::dirPathOf(cat, hb))); });
 }
 
 int compareVolumes(const config::Program& p, uint16_t a, uint16_t b) {
@@ -145,66 +158,9 @@ int compareRanks(uint16_t a, uint16_t b) { return a < b ? -1 : a > b ? 1 : 0; }
 /// compareFiles over gathered entries: the same result for every pair, with
 /// disk names and subdirectory paths compared by rank.
 int compareEntries(const SortKeys& sk, size_t keyCount, const SortEntry& ea, const SortEntry& eb) {
-  const catalogue::FileEntry& fa = *ea.file;
-  const catalogue::FileEntry& fb = *eb.file;
-  const catalogue::FileEntry& ha = *ea.holder;
-  const catalogue::FileEntry& hb = *eb.holder;
-  int counter = 0;
-  for (size_t k = 0; k < keyCount; ++k) {
-    int d = sk.directions[k];
-    int r = 0;
-    switch (sk.keys[k]) {
-      case kFileName:
-      case kExtension:
-        if (counter == 2) {
-          counter = 3;
-          if (fb.isArcMember() && &hb == &fa) return -1;
-          if (fa.isArcMember() && &ha == &fb) return 1;
-        }
-        r = sk.keys[k] == kFileName ? compareText(fa.name, fb.name) : compareText(fa.ext, fb.ext);
-        if (r != 0) return sign(r) * d;
-        break;
-      case kDiskName:
-        r = compareRanks(ea.diskRank, eb.diskRank);
-        if (r != 0) return r * d;
-        break;
-      case kSubdirectory:
-        r = compareRanks(ea.dirRank, eb.dirRank);
-        if (r != 0) return r * d;
-        break;
-      case kSize:
-        if (fa.size != fb.size) return (fa.size < fb.size ? -1 : 1) * d;
-        break;
-      case kDateTime:
-        if (fa.date != fb.date) return (fa.date < fb.date ? -1 : 1) * d;
-        if (fa.time != fb.time) return (fa.time < fb.time ? -1 : 1) * d;
-        break;
-      case kCategory:
-        r = compareOptional(fa.category, fb.category, d);
-        if (r != 0) return r;
-        break;
-      case kComment:
-        r = compareOptional(fa.comment, fb.comment, d);
-        if (r != 0) return r;
-        break;
-      case kArcName:
-      case kArcExtension:
-        r = sk.keys[k] == kArcName ? compareText(ha.name, hb.name) : compareText(ha.ext, hb.ext);
-        if (r != 0) return sign(r) * d;
-        ++counter;
-        break;
-      case kOnBackupDisk: {
-        bool aThere = ha.volumeIndex() == sk.backupDisk;
-        bool bThere = hb.volumeIndex() == sk.backupDisk;
-        if (aThere) return bThere ? 0 : -1;
-        if (bThere) return 1;
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  return 0;
+  return compareByKeys(sk, keyCount, *ea.file, *eb.file, *ea.holder, *eb.holder,
+                       [&] { return compareRanks(ea.diskRank, eb.diskRank); },
+                       [&] { return compareRanks(ea.dirRank, eb.dirRank); });
 }
 
 }  // namespace
