@@ -4,9 +4,9 @@
 set -euo pipefail
 
 packages=(cmake g++ make python3 libgtest-dev pkg-config
-          tmux mtools dosfstools arc nomarch clang libclang-rt-14-dev)
+          tmux mtools dosfstools arc nomarch clang libclang-rt-14-dev nlohmann-json3-dev)
 if [ "${1:-}" = "--build-only" ]; then
-  packages=(cmake g++ make libgtest-dev python3 mtools dosfstools arc)
+  packages=(cmake g++ make libgtest-dev python3 mtools dosfstools arc nlohmann-json3-dev)
 fi
 
 missing=()

@@ -346,9 +346,12 @@ bool moveIntoPlace(Console& con, const std::string& scratch, const std::string& 
 
 }  // namespace
 
+std::optional<std::string> offeredCatalogueName(std::optional<std::string> last, platform::Platform& os) {
+  return resolveFileName(std::move(last), os.environment("DRVODIR"), "DRAVENTO.DIR");
+}
+
 bool askCatalogueFileName(Catalogue& cat, Console& con, const char* prompt) {
-  cat.catalogueFileName = resolveFileName(std::move(cat.catalogueFileName),
-                                          con.os().environment("DRVODIR"), "DRAVENTO.DIR");
+  cat.catalogueFileName = offeredCatalogueName(std::move(cat.catalogueFileName), con.os());
   con.printf(prompt, cat.catalogueFileName ? cat.catalogueFileName->c_str() : "");
   std::optional<std::string> answer = con.getname(60, true);
   cat.catalogueFileName = resolveFileName(std::move(answer), std::move(cat.catalogueFileName), "");
@@ -413,13 +416,17 @@ void getdrv(Catalogue& cat, Console& con, const CatalogueLimits& limits) {
     if (!con.askYesNo(0)) return;
   }
   if (!askCatalogueFileName(cat, con, "\nName of input file (default %s): ")) return;
-  const std::string name = *cat.catalogueFileName;
+  loadCatalogueFile(cat, con, *cat.catalogueFileName, limits);
+}
+
+std::optional<LoadOutcome> loadCatalogueFile(Catalogue& cat, Console& con, const std::string& name,
+                                             const CatalogueLimits& limits) {
   std::unique_ptr<platform::File> in = con.os().open(name, platform::OpenMode::Read);
   if (!in) {
     con.printf("%cFile %s not found\n", kBell, name.c_str());
-    return;
+    return std::nullopt;
   }
-  readCatalogue(cat, con, *in, name, limits);
+  return readCatalogue(cat, con, *in, name, limits);
 }
 
 void putdrv(Catalogue& cat, Console& con, bool makeBakFiles) {

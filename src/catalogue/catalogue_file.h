@@ -2,6 +2,7 @@
 // The catalogue file: loading (G, and the load at start-up) and writing (W).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "catalogue/catalogue.h"
@@ -25,6 +26,10 @@ constexpr uint16_t kMagicRoom = 8;
 constexpr uint16_t kVersionRoom = 6;
 constexpr uint16_t kTextRoom = 254;
 
+/// The name G and W offer as their default: the name last used (none at
+/// first), completed from DRVODIR and then from DRAVENTO.DIR.
+std::optional<std::string> offeredCatalogueName(std::optional<std::string> last, platform::Platform& os);
+
 /// Asks for the catalogue file name with `prompt` (one %s, the default) and
 /// keeps the answer in catalogueFileName; false when the user pressed ESC.
 /// Resets the disks before returning true.
@@ -35,6 +40,12 @@ bool askCatalogueFileName(Catalogue& cat, Console& con, const char* prompt);
 /// failure the catalogue is empty but for entry 0 "Root".
 LoadOutcome readCatalogue(Catalogue& cat, Console& con, platform::File& in,
                           const std::string& name, const CatalogueLimits& limits);
+
+/// Opens the named file and reads it as G does once it has the name; none
+/// (after "File %s not found") when the file cannot be opened, and the
+/// catalogue is then unchanged.
+std::optional<LoadOutcome> loadCatalogueFile(Catalogue& cat, Console& con, const std::string& name,
+                                             const CatalogueLimits& limits);
 
 /// Writes the whole catalogue in the current format; true when every byte
 /// was accepted. Does not close `out`.

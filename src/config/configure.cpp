@@ -16,15 +16,19 @@ constexpr const char* kDefaultConfigName = "DRAVENTO.CNF";
 
 /// Start-up: defaults, colours, the file name; true when the file was read.
 bool startUp(Program& p) {
+  setStartupSettings(p);
+  return getconf(p, p.cfg.configFileName) == 1;
+}
+
+}  // namespace
+
+void setStartupSettings(Program& p) {
   setStartupDefaults(p.cfg, p.os.coreLeft());
   buildColors(p);
   std::optional<std::string> name = catalogue::resolveFileName(
       std::nullopt, p.os.environment("DRVOCNF"), kDefaultConfigName);
   p.cfg.configFileName = name.value_or(kDefaultConfigName);
-  return getconf(p, p.cfg.configFileName) == 1;
 }
-
-}  // namespace
 
 /// Mode 0: start-up configuration; mode 1: the O command's dialogue.
 void configure(Program& p, int mode) {

@@ -1,15 +1,13 @@
 // DRAVENTO: builds the platform, runs the program, returns its status.
 
+#include "dravento/command_line.h"
 #include "dravento/shell.h"
-#include "platform/command_line.h"
 #include "platform/posix_platform.h"
 
 int main(int argc, char** argv) {
-  int status = 0;
-  if (platform::handleCommandLine("dravento", "3.1",
-                                  "Catalogues the contents of floppy disks, disk images and directories.", argc, argv,
-                                  status)) {
-    return status;
+  if (argc > 1) {
+    auto os = platform::makePosixStreamPlatform();
+    return dravento::runCommandLine(*os, dravento::argumentsOf(argc, argv));
   }
   auto os = platform::makePosixPlatform();
   return dravento::runDravento(*os);

@@ -58,9 +58,10 @@ class ConsoleFile : public File {
 
 class PosixPlatform : public RoutedPlatform {
  public:
-  PosixPlatform()
+  explicit PosixPlatform(TerminalUse use)
       : RoutedPlatform([this](char letter) { return mapDrive(letter); },
-                       std::make_unique<HostDirectoryDrive>(".", false)) {}
+                       std::make_unique<HostDirectoryDrive>(".", false)),
+        terminal_(use) {}
 
   ~PosixPlatform() override { terminal_.restore(); }
 
@@ -222,6 +223,12 @@ class PosixPlatform : public RoutedPlatform {
 
 }  // namespace
 
-std::unique_ptr<Platform> makePosixPlatform() { return std::make_unique<PosixPlatform>(); }
+std::unique_ptr<Platform> makePosixPlatform() {
+  return std::make_unique<PosixPlatform>(TerminalUse::Keyboard);
+}
+
+std::unique_ptr<Platform> makePosixStreamPlatform() {
+  return std::make_unique<PosixPlatform>(TerminalUse::Streams);
+}
 
 }  // namespace platform

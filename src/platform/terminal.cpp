@@ -65,11 +65,19 @@ void installHandlers() {
 
 }  // namespace
 
-Terminal::Terminal()
-    : inputIsTerminal_(isatty(STDIN_FILENO) == 1),
+Terminal::Terminal(TerminalUse use)
+    : streams_(use == TerminalUse::Streams),
+      inputIsTerminal_(isatty(STDIN_FILENO) == 1),
       outputIsTerminal_(isatty(STDOUT_FILENO) == 1),
       decoder_(DecodeOptions{!inputIsTerminal_}) {
   installHandlers();
+  if (streams_) {
+    // A reader that has gone away (| head) ends the command quietly, as it
+    // ends every other filter.
+    ::signal(SIGPIPE, SIG_DFL);
+    endOfInput_ = true;
+    return;
+  }
   if (inputIsTerminal_ && tcgetattr(STDIN_FILENO, &g_savedModes) == 0) {
     termios raw = g_savedModes;
     raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | INPCK);
@@ -150,7 +158,11 @@ std::optional<uint16_t> Terminal::readKey() {
 }
 
 bool Terminal::write(std::string_view text) {
-  screenEncoder_.encode(text, buffer_);
+  if (streams_) {
+    buffer_.append(text);
+  } else {
+    screenEncoder_.encode(text, buffer_);
+  }
   if (buffer_.size() >= kFlushThreshold) return flush();
   return true;
 }
@@ -176,6 +188,7 @@ bool Terminal::flush() {
 
 bool Terminal::writeError(std::string_view text) {
   flush();
+  if (streams_) return writeAll(STDERR_FILENO, text);
   std::string bytes;
   errorEncoder_.encode(text, bytes);
   return writeAll(STDERR_FILENO, bytes);

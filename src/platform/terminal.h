@@ -14,11 +14,17 @@
 
 namespace platform {
 
+/// What a process makes of its standard streams: a keyboard and a code page
+/// 437 screen, or plain byte streams for a command that never prompts.
+enum class TerminalUse { Keyboard, Streams };
+
 /// Standard input, output and error as the programs' keyboard and screen.
-/// One per process.
+/// One per process. With TerminalUse::Streams standard input is never put
+/// in raw mode nor read (every key read finds the end of the input), and
+/// output and errors go out as the bytes they are.
 class Terminal {
  public:
-  Terminal();
+  explicit Terminal(TerminalUse use = TerminalUse::Keyboard);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -50,6 +56,7 @@ class Terminal {
   void leaveKeyMode();
   bool writeAll(int fd, std::string_view bytes);
 
+  bool streams_ = false;
   bool inputIsTerminal_ = false;
   bool outputIsTerminal_ = false;
   bool endOfInput_ = false;

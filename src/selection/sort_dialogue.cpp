@@ -1,11 +1,9 @@
 #include "selection/sort_dialogue.h"
 
-#include <cstdlib>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "selection/number_list.h"
+#include "selection/sort_list.h"
 #include "selection/sorting.h"
 
 namespace selection {
@@ -21,24 +19,18 @@ bool askSortOrder(config::Program& p) {
       "Enter list of desired options separated by commas, 0 for unsorted:\n");
   std::optional<std::string> line = p.con.getname(25, true);
   if (!line) return false;
-  std::vector<int> list = readNumberList(*line, 10);
-  if (list.empty()) {
+  // The list is taken over only when every key is legal, so that an illegal
+  // key leaves the previous list as well as the order untouched.
+  SortListReading reading = readSortList(*line, p.sort);
+  if (reading.result == SortListReading::Result::NoNumber) {
     p.con.sayWhat();
     return false;
   }
-  // The list is taken over only when every key is legal, so that an illegal
-  // key leaves the previous list as well as the order untouched.
-  SortKeys keys = p.sort;
-  keys.keyCount = static_cast<uint16_t>(list.size());
-  for (size_t i = 0; i < list.size(); ++i) {
-    int v = list[i];
-    keys.keys[i] = static_cast<uint16_t>(std::abs(v));
-    keys.directions[i] = v < 0 ? -1 : 1;
-    if (std::abs(v) > 10) {
-      p.con.printf("%cIllegal sort option %d\n", 7, v);
-      return false;
-    }
+  if (reading.result == SortListReading::Result::IllegalKey) {
+    p.con.printf("%cIllegal sort option %d\n", 7, reading.illegalKey);
+    return false;
   }
+  const SortKeys& keys = reading.keys;
   p.sort = keys;
   if (keys.keys[0] == kUnsorted) return true;
   p.con.printf("Sorting...");

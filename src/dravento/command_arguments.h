@@ -1,0 +1,34 @@
+#pragma once
+// The arguments DRAVENTO takes besides its keys and prompts.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dravento {
+
+/// What the command line asks for.
+struct CommandRequest {
+  enum class Kind { Interactive, Help, Version, Find, Export, Refused };
+  Kind kind = Kind::Interactive;
+  /// --find: the file spec, as typed (UTF-8).
+  std::string spec;
+  /// --export: "csv" or "jsonl".
+  std::string format;
+  /// The catalogue file named on the line, if any.
+  std::optional<std::string> catalogue;
+  /// --find --sort: the list of sort keys as typed.
+  std::optional<std::string> sortKeys;
+  /// --export --volumes: the disks instead of the files.
+  bool volumes = false;
+  /// Refused: what was wrong.
+  std::string problem;
+};
+
+/// Reads the arguments after the program name: none (the interactive
+/// program), "--help", "--version", "--find SPEC [CATALOGUE] [--sort KEYS]"
+/// or "--export csv|jsonl [CATALOGUE] [--volumes]"; the options after the
+/// first two words may come in any order. Anything else is refused.
+CommandRequest readArguments(const std::vector<std::string>& args);
+
+}  // namespace dravento

@@ -1,0 +1,50 @@
+#include "dravento/command_catalogue.h"
+
+#include "catalogue/catalogue_file.h"
+#include "config/categories.h"
+#include "config/config_file.h"
+#include "config/configure.h"
+#include "config/size_limits.h"
+
+namespace dravento {
+
+std::string messageLines(const std::string& screenText) {
+  std::string out;
+  size_t start = 0;
+  while (start <= screenText.size()) {
+    size_t end = screenText.find('\n', start);
+    if (end == std::string::npos) end = screenText.size();
+    std::string line;
+    for (size_t i = start; i < end; ++i) {
+      if (screenText[i] != '\a') line += screenText[i];
+    }
+    if (!line.empty() && line != "Loading...") out += line + "\n";
+    start = end + 1;
+  }
+  return out;
+}
+
+bool loadCommandCatalogue(config::Program& p, platform::ReadOnlyPlatform& view,
+                          const std::optional<std::string>& name, std::string& message) {
+  config::categoriesSetup(p, 0);
+  config::setStartupSettings(p);
+  if (view.fileExists(p.cfg.configFileName)) {
+    view.takeScreen();
+    if (config::getconf(p, p.cfg.configFileName) != 1) {
+      message = messageLines(view.takeScreen());
+      return false;
+    }
+  }
+  config::applyLimits(p, config::SizeLimits{});
+
+  std::string fileName = name.value_or(catalogue::offeredCatalogueName(std::nullopt, view).value_or(""));
+  view.takeScreen();
+  const catalogue::CatalogueLimits limits{p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs};
+  std::optional<catalogue::LoadOutcome> outcome = catalogue::loadCatalogueFile(p.cat, p.con, fileName, limits);
+  std::string said = view.takeScreen();
+  if (outcome == catalogue::LoadOutcome::Loaded) return true;
+  message = messageLines(said);
+  return false;
+}
+
+}  // namespace dravento

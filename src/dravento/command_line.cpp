@@ -1,0 +1,163 @@
+#include "dravento/command_line.h"
+
+#include "dravento/command_arguments.h"
+#include "dravento/command_catalogue.h"
+#include "dravento/export_command.h"
+#include "dravento/find_command.h"
+#include "dravento/glyph_writer.h"
+#include "platform/cp437.h"
+#include "platform/read_only_platform.h"
+#include "selection/sort_list.h"
+#include "selection/sorting.h"
+
+namespace dravento {
+
+namespace {
+
+constexpr int kFound = 0;
+constexpr int kNoneFound = 1;
+constexpr int kTrouble = 2;
+
+constexpr const char* kUsage =
+    "Usage: dravento\n"
+    "       dravento --find SPEC [CATALOGUE] [--sort KEYS]\n"
+    "       dravento --export csv|jsonl [CATALOGUE] [--volumes]\n"
+    "       dravento --help | --version\n";
+
+constexpr const char* kHelp =
+    "Catalogues the contents of floppy disks, disk images and directories.\n"
+    "Without arguments the program is driven by keys and prompts; see dravento(1).\n"
+    "The forms with arguments never ask anything and never write a file:\n"
+    "  --find SPEC      list each file whose name matches SPEC (* and ?, any case,\n"
+    "                   as in selection option 1), one line each, as the screen\n"
+    "                   listing shows it; status 0 when a file matched, 1 when none\n"
+    "                   did, 2 on an error\n"
+    "  --sort KEYS      with --find: sort first by the S command's keys, such as\n"
+    "                   3,1,2 (disk, name, extension) or -5 (largest first)\n"
+    "  --export FORMAT  every file of the catalogue as csv (with a header row) or\n"
+    "                   jsonl (one JSON object a line)\n"
+    "  --volumes        with --export: the disks instead of the files\n"
+    "  --help           show this text\n"
+    "  --version        show the version\n"
+    "CATALOGUE is a catalogue file; without one, the file G offers: $DRVODIR\n"
+    "completed from DRAVENTO.DIR. The settings come from the configuration file\n"
+    "($DRVOCNF, else DRAVENTO.CNF), or are the defaults when there is none.\n"
+    "Text comes out as UTF-8, control characters as their PC glyphs.\n";
+
+/// Writes UTF-8 text to a stream; false when the write failed.
+bool say(platform::Output& out, const std::string& text) { return out.puts(text) >= 0; }
+
+/// A typed argument in code page 437, or none when it holds a character
+/// that code page 437 lacks.
+std::optional<std::string> pcText(const std::string& utf8) { return platform::utf8ToCp437(utf8); }
+
+/// A program's messages (code page 437 lines) on the error stream.
+int fail(platform::Platform& os, const std::string& lines) {
+  std::string text;
+  size_t start = 0;
+  while (start < lines.size()) {
+    size_t end = lines.find('\n', start);
+    if (end == std::string::npos) end = lines.size();
+    appendGlyphs(text, std::string_view(lines).substr(start, end - start));
+    text += '\n';
+    start = end + 1;
+  }
+  say(os.errors(), text);
+  return kTrouble;
+}
+
+int refuse(platform::Platform& os, const std::string& problem) {
+  say(os.errors(), "dravento: " + problem + "\n" + kUsage);
+  return kTrouble;
+}
+
+/// The output is complete: status `status`, or 2 after a failed write.
+int finish(platform::Platform& os, GlyphWriter& out, int status) {
+  if (out.flush()) return status;
+  say(os.errors(), "Output error (full disk?)\n");
+  return kTrouble;
+}
+
+/// Loads the catalogue for a command; false (after the message) when it
+/// could not be loaded.
+bool load(platform::Platform& os, config::Program& p, platform::ReadOnlyPlatform& view,
+          const CommandRequest& r, int& status) {
+  std::optional<std::string> name;
+  if (r.catalogue) {
+    name = pcText(*r.catalogue);
+    if (!name) {
+      status = refuse(os, "the catalogue name has a character outside code page 437");
+      return false;
+    }
+  }
+  std::string message;
+  if (loadCommandCatalogue(p, view, name, message)) return true;
+  status = fail(os, message);
+  return false;
+}
+
+int runFind(platform::Platform& os, const CommandRequest& r) {
+  std::optional<std::string> spec = pcText(r.spec);
+  if (!spec) return refuse(os, "the file spec has a character outside code page 437");
+  platform::ReadOnlyPlatform view(os);
+  config::Program p(view);
+  std::optional<selection::SortListReading> sort;
+  if (r.sortKeys) {
+    sort = selection::readSortList(*r.sortKeys, p.sort);
+    if (sort->result == selection::SortListReading::Result::NoNumber) {
+      return refuse(os, "--sort needs a list of sort keys such as 1,2");
+    }
+    if (sort->result == selection::SortListReading::Result::IllegalKey) {
+      return fail(os, "Illegal sort option " + std::to_string(sort->illegalKey));
+    }
+  }
+  int status = kTrouble;
+  if (!load(os, p, view, r, status)) return status;
+  if (sort) {
+    p.sort = sort->keys;
+    if (p.sort.keys[0] != selection::kUnsorted) selection::sortFiles(p);
+  }
+  selectBySpec(p, *spec);
+  GlyphWriter out(os.screen());
+  unsigned listed = listSelected(p, out);
+  return finish(os, out, listed > 0 ? kFound : kNoneFound);
+}
+
+int runExport(platform::Platform& os, const CommandRequest& r) {
+  platform::ReadOnlyPlatform view(os);
+  config::Program p(view);
+  int status = kTrouble;
+  if (!load(os, p, view, r, status)) return status;
+  GlyphWriter out(os.screen());
+  exportCatalogue(p, r.format == "csv" ? ExportFormat::Csv : ExportFormat::JsonLines, r.volumes, out);
+  return finish(os, out, kFound);
+}
+
+}  // namespace
+
+std::vector<std::string> argumentsOf(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return args;
+}
+
+int runCommandLine(platform::Platform& os, const std::vector<std::string>& args) {
+  CommandRequest r = readArguments(args);
+  switch (r.kind) {
+    case CommandRequest::Kind::Help:
+      return say(os.screen(), std::string(kUsage) + kHelp) ? kFound : kTrouble;
+    case CommandRequest::Kind::Version:
+      return say(os.screen(), "dravento 3.1\n") ? kFound : kTrouble;
+    case CommandRequest::Kind::Find:
+      return runFind(os, r);
+    case CommandRequest::Kind::Export:
+      return runExport(os, r);
+    case CommandRequest::Kind::Interactive:
+      return refuse(os, "no command given");
+    case CommandRequest::Kind::Refused:
+      break;
+  }
+  return refuse(os, r.problem);
+}
+
+}  // namespace dravento

@@ -1,0 +1,154 @@
+#include "dravento/export_command.h"
+
+#include <array>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace dravento {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::array<const char*, 11> kFileFields = {
+    "disk", "subdirectory", "name", "extension", "archive_name", "archive_extension",
+    "size", "date", "time", "comment", "category"};
+constexpr std::array<const char*, 7> kVolumeFields = {
+    "disk", "total_bytes", "free_bytes", "files", "subdirectories", "indexed_date", "bootable"};
+
+std::string glyphs(std::string_view text) {
+  std::string out;
+  appendGlyphs(out, text);
+  return out;
+}
+
+/// A disk name without the blanks that pad it to 11 characters.
+std::string diskName(const char* padded) {
+  std::string_view name(padded);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  return glyphs(name);
+}
+
+std::string isoDate(uint16_t packed) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u", 1980u + (packed >> 9), (packed >> 5) & 0x0Fu,
+                packed & 0x1Fu);
+  return text;
+}
+
+std::string isoTime(uint16_t packed) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u", packed >> 11u, (packed >> 5) & 0x3Fu, 2u * (packed & 0x1Fu));
+  return text;
+}
+
+/// One field of CSV: quoted, with its quotes doubled, when it holds a
+/// comma, a quote or a line break.
+void appendCsvField(std::string& line, const std::string& field) {
+  if (field.find_first_of(",\"\r\n") == std::string::npos) {
+    line += field;
+    return;
+  }
+  line += '"';
+  for (char c : field) {
+    if (c == '"') line += '"';
+    line += c;
+  }
+  line += '"';
+}
+
+template <size_t N>
+void writeCsvRecord(GlyphWriter& out, const std::array<std::string, N>& fields) {
+  std::string line;
+  for (size_t i = 0; i < N; ++i) {
+    if (i > 0) line += ',';
+    appendCsvField(line, fields[i]);
+  }
+  line += "\r\n";
+  out.utf8(line);
+}
+
+template <size_t N>
+void writeCsvHeader(GlyphWriter& out, const std::array<const char*, N>& names) {
+  std::array<std::string, N> fields;
+  for (size_t i = 0; i < N; ++i) fields[i] = names[i];
+  writeCsvRecord(out, fields);
+}
+
+Json optionalText(const catalogue::OwnedText& text) {
+  if (!text.present()) return nullptr;
+  return glyphs(text.view());
+}
+
+void exportFiles(const config::Program& p, ExportFormat format, GlyphWriter& out) {
+  const catalogue::Catalogue& cat = p.cat;
+  if (format == ExportFormat::Csv) writeCsvHeader(out, kFileFields);
+  for (uint16_t i = 0; i < cat.fileCount && out.ok(); ++i) {
+    const catalogue::FileEntry& f = cat.file(i);
+    const catalogue::FileEntry& holder = cat.holder(i);
+    const bool member = f.isArcMember();
+    std::string disk = diskName(catalogue::volumeNameOf(cat, f));
+    std::string subdir = glyphs(catalogue::dirPathOf(cat, holder));
+    std::string archiveName = member ? glyphs(holder.name) : std::string();
+    std::string archiveExt = member ? glyphs(holder.ext) : std::string();
+    if (format == ExportFormat::Csv) {
+      writeCsvRecord<11>(out, {disk, subdir, glyphs(f.name), glyphs(f.ext), archiveName, archiveExt,
+                               std::to_string(f.size), isoDate(f.date), isoTime(f.time),
+                               glyphs(f.comment.view()), glyphs(f.category.view())});
+      continue;
+    }
+    Json record;
+    record[kFileFields[0]] = disk;
+    record[kFileFields[1]] = subdir;
+    record[kFileFields[2]] = glyphs(f.name);
+    record[kFileFields[3]] = glyphs(f.ext);
+    record[kFileFields[4]] = archiveName;
+    record[kFileFields[5]] = archiveExt;
+    record[kFileFields[6]] = f.size;
+    record[kFileFields[7]] = isoDate(f.date);
+    record[kFileFields[8]] = isoTime(f.time);
+    record[kFileFields[9]] = optionalText(f.comment);
+    record[kFileFields[10]] = optionalText(f.category);
+    out.utf8(record.dump());
+    out.utf8("\n");
+  }
+}
+
+void exportVolumes(const config::Program& p, ExportFormat format, GlyphWriter& out) {
+  const catalogue::Catalogue& cat = p.cat;
+  if (format == ExportFormat::Csv) writeCsvHeader(out, kVolumeFields);
+  for (uint16_t i = 0; i < cat.volumeCount && out.ok(); ++i) {
+    const catalogue::VolumeEntry& v = cat.volume(i);
+    const char bootable[2] = {v.bootable, '\0'};
+    if (format == ExportFormat::Csv) {
+      writeCsvRecord<7>(out, {diskName(v.name), std::to_string(v.totalBytes), std::to_string(v.freeBytes),
+                              std::to_string(v.fileCount), std::to_string(v.dirCount), isoDate(v.indexedDate),
+                              glyphs(std::string_view(bootable, 1))});
+      continue;
+    }
+    Json record;
+    record[kVolumeFields[0]] = diskName(v.name);
+    record[kVolumeFields[1]] = v.totalBytes;
+    record[kVolumeFields[2]] = v.freeBytes;
+    record[kVolumeFields[3]] = v.fileCount;
+    record[kVolumeFields[4]] = v.dirCount;
+    record[kVolumeFields[5]] = isoDate(v.indexedDate);
+    record[kVolumeFields[6]] = v.bootable == 'Y';
+    out.utf8(record.dump());
+    out.utf8("\n");
+  }
+}
+
+}  // namespace
+
+void exportCatalogue(const config::Program& p, ExportFormat format, bool volumes, GlyphWriter& out) {
+  if (volumes) {
+    exportVolumes(p, format, out);
+  } else {
+    exportFiles(p, format, out);
+  }
+}
+
+}  // namespace dravento

@@ -1,0 +1,19 @@
+#pragma once
+// Exporting a catalogue for other programs: every file (or every disk) as
+// one record of RFC 4180 CSV with a header row, or of JSON Lines.
+
+#include "config/program.h"
+#include "dravento/glyph_writer.h"
+
+namespace dravento {
+
+/// The two record formats.
+enum class ExportFormat { Csv, JsonLines };
+
+/// Writes every file of the loaded catalogue in table order, or with
+/// `volumes` every disk, to `out`. Texts are UTF-8, each code page 437 byte
+/// as its glyph; disk names lose their padding blanks; dates are
+/// YYYY-MM-DD and times HH:MM:SS.
+void exportCatalogue(const config::Program& p, ExportFormat format, bool volumes, GlyphWriter& out);
+
+}  // namespace dravento
