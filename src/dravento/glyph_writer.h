@@ -22,27 +22,23 @@ class GlyphWriter {
   GlyphWriter& operator=(const GlyphWriter&) = delete;
 
   /// Code page 437 text, each byte as its glyph.
-  void text(std::string_view cp437) {
-    appendGlyphs(buffer_, cp437);
-    spill();
-  }
+  void text(std::string_view cp437);
   /// UTF-8 text (line ends, separators, JSON) as it stands.
-  void utf8(std::string_view bytes) {
-    buffer_.append(bytes);
-    spill();
-  }
+  void utf8(std::string_view bytes);
   /// Sends what is buffered; false once any write has failed.
   bool flush();
   /// False once a write has failed.
   bool ok() const { return !failed_; }
 
  private:
-  static constexpr size_t kSpill = 1 << 16;
-  void spill() {
-    if (buffer_.size() >= kSpill) flush();
+  static constexpr size_t kBuffer = 1 << 16;
+  /// Room for `n` more bytes, flushing first when they do not fit.
+  void makeRoom(size_t n) {
+    if (used_ + n > kBuffer) flush();
   }
   platform::Output& out_;
-  std::string buffer_;
+  char buffer_[kBuffer];
+  size_t used_ = 0;
   bool failed_ = false;
 };
 

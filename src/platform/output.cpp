@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/quick_format.h"
+
 namespace platform {
 
 int Output::printf(const char* format, ...) {
@@ -17,7 +19,11 @@ int Output::vprintf(const char* format, va_list args) {
   char small[512];
   va_list copy;
   va_copy(copy, args);
-  int n = std::vsnprintf(small, sizeof small, format, copy);
+  int n = quickFormat(small, sizeof small, format, copy);
+  va_end(copy);
+  if (n >= 0) return writeBytes(small, static_cast<size_t>(n)) ? n : -1;
+  va_copy(copy, args);
+  n = std::vsnprintf(small, sizeof small, format, copy);
   va_end(copy);
   if (n < 0) return -1;
   if (static_cast<size_t>(n) < sizeof small) {
