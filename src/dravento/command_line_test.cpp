@@ -162,6 +162,7 @@ TEST(FindCommand, ACatalogueLargerThanTheLimitsIsRefusedAsGRefusesIt) {
   Shell s;
   s.os.memory = 1000;  // the small default limits: 100 disks
   ProgramFixture f;
+  catalogue::allocateCatalogue(f.p->cat, f.p->con, 10, 200, 10);
   CatalogueBuilder b(*f.p);
   for (int i = 0; i < 101; ++i) b.volume("D" + std::to_string(i));
   s.os.host().addFile("BIG.DIR", testing_support::writeToText(f.p->cat).bytes);
