@@ -3,10 +3,11 @@
 #include "dravento/shell.h"
 #include "platform/command_line.h"
 #include "platform/posix_platform.h"
+#include "platform/version.h"
 
 int main(int argc, char** argv) {
   int status = 0;
-  if (platform::handleCommandLine("dravento", "3.1",
+  if (platform::handleCommandLine("dravento", DRAVENTO_VERSION,
                                   "Catalogues the contents of floppy disks, disk images and directories.", argc, argv,
                                   status)) {
     return status;
