@@ -5,6 +5,7 @@
 
 #include "catalogue/text_lines.h"
 #include "config/colors.h"
+#include "config/size_limits.h"
 
 namespace config {
 
@@ -95,6 +96,9 @@ void clearExceptions(ConfigRecord& cfg) {
 bool readItems(Program& p, ItemReader& r) {
   ConfigRecord& c = p.cfg;
   if (!r.word(c.maxFiles) || !r.word(c.maxDisks) || !r.word(c.maxSubdirs)) return false;
+  // A hand-made file may hold limits the tables cannot take (no room for
+  // the root entry, more than the largest table).
+  keepLimitsInRange(c);
   if (!r.flag(c.expertMode)) return false;
   if (!r.word(c.printerWidth) || !r.word(c.printerLines)) return false;
   for (int16_t* f : {&c.makeBakFiles, &c.oneLine, &c.pauseAtPageEnd, &c.printSize, &c.printDate,
