@@ -60,6 +60,17 @@ TEST(GridlistMenu, KeysWithoutFilesOrWithoutMeaning) {
   }
 }
 
+TEST(GridlistMenu, EscAtTheColumnCountGoesBackToTheMenu) {
+  testing_support::ProgramFixture f;
+  f.p->cfg.expertMode = 1;
+  f.p->cat.fileCount = 1;
+  f.os.type("b\x1b");
+  EXPECT_THROW(gridlist::mainLoop(*f.p), KeysExhausted);
+  EXPECT_EQ(f.screen(), std::string("\n") + kPrompt + "b\n" +
+                            "How many columns? : 2       \x1b[8D\n*** Command aborted ***\n" +
+                            "\n" + kPrompt);
+}
+
 TEST(GridlistMenu, ExpertModeTogglesTheMenu) {
   testing_support::ProgramFixture f;
   f.os.type("xX");
