@@ -72,6 +72,11 @@ class PosixPlatform : public RoutedPlatform {
     return nextKey();
   }
 
+  std::optional<uint16_t> readBiosKeyOrEnd() override {
+    if (pendingScan_ >= 0) pendingScan_ = -1;
+    return terminal_.readKey();
+  }
+
   Output& screen() override { return screen_; }
   Output& errors() override { return errors_; }
 

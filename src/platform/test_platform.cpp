@@ -80,6 +80,11 @@ uint16_t TestPlatform::readBiosKey() {
   return k;
 }
 
+std::optional<uint16_t> TestPlatform::readBiosKeyOrEnd() {
+  if (keys_.empty()) return std::nullopt;
+  return readBiosKey();
+}
+
 int TestPlatform::dosKey(bool echo) {
   if (pendingScan_ >= 0) {
     int s = pendingScan_;

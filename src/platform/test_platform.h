@@ -74,6 +74,8 @@ class TestPlatform : public RoutedPlatform {
   int readKeyNoEcho() override;
   int readKeyEcho() override;
   uint16_t readBiosKey() override;
+  /// None when the script has no key left (the end of piped input).
+  std::optional<uint16_t> readBiosKeyOrEnd() override;
   Output& screen() override { return screenTap_; }
   Output& errors() override { return errors_; }
   void scrollRectangle(int top, int left, int bottom, int right, int lines) override;

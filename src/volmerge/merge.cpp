@@ -34,7 +34,11 @@ struct Input {
 /// One run of the merge.
 class Merge {
  public:
-  explicit Merge(platform::Platform& os) : os_(os), con_(os) {}
+  explicit Merge(platform::Platform& os) : os_(os), con_(os) {
+    // Names piped in that end before an answer are no answer: the merge
+    // stops with its message and status instead of ending as if done.
+    con_.endOfInputIsEmptyLine = true;
+  }
 
   int run() {
     con_.printf("DRAVENTO database merging utility version %s - %s\n", "3.1", "Jan. 6, 1987");
