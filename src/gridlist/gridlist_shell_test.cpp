@@ -136,6 +136,22 @@ TEST(GridlistStartUp, PauseCountsSecondChangesAndSetsTheStartClock) {
   }
 }
 
+TEST(GridlistStartUp, ThePauseSleepsInsteadOfReadingTheClockOverAndOver) {
+  for (bool drvocnf : {true, false}) {
+    testing_support::ProgramFixture f;
+    if (drvocnf) f.os.env["DRVOCNF"] = "MY.CNF";
+    f.os.tickHundredths = 1;
+    f.os.type(std::string(40, '\x1b'));
+    try {
+      gridlist::startUp(*f.p);
+    } catch (const KeysExhausted&) {
+    }
+    EXPECT_EQ(f.p->start.second, drvocnf ? 1 : 3);
+    EXPECT_EQ(f.os.secondWaits, drvocnf ? 1 : 3);
+    EXPECT_EQ(f.os.clockReadings, drvocnf ? 2 : 4);
+  }
+}
+
 TEST(GridlistStartUp, DateBefore1986AsksAndNoEndsAtOnce) {
   testing_support::ProgramFixture f;
   f.os.env["DRVOCNF"] = "X";

@@ -110,6 +110,10 @@ class Platform {
   // Clock.
   virtual Date today() = 0;
   virtual TimeOfDay timeOfDay() = 0;
+  /// Sleeps (without spinning) until the time of day's second is no longer
+  /// `second`, and returns the first reading with the new second; at once
+  /// when it has changed already.
+  virtual TimeOfDay waitForSecondChange(uint8_t second) = 0;
 
   /// An environment variable, or none.
   virtual std::optional<std::string> environment(const std::string& name) = 0;

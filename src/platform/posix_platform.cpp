@@ -126,6 +126,20 @@ class PosixPlatform : public RoutedPlatform {
                      static_cast<uint8_t>(hundredths)};
   }
 
+  TimeOfDay waitForSecondChange(uint8_t second) override {
+    for (;;) {
+      TimeOfDay now = timeOfDay();
+      if (now.second != second) return now;
+      // Sleep to the next whole second of the clock, then look again: a
+      // signal or a clock that was set meanwhile only costs another round.
+      timespec clock{};
+      clock_gettime(CLOCK_REALTIME, &clock);
+      long left = 1'000'000'000L - clock.tv_nsec;
+      timespec rest{left / 1'000'000'000L, left % 1'000'000'000L};
+      nanosleep(&rest, nullptr);
+    }
+  }
+
   std::optional<std::string> environment(const std::string& name) override {
     return getEnvironment(name);
   }
