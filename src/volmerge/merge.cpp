@@ -35,7 +35,11 @@ struct Input {
 /// One run of the merge.
 class Merge {
  public:
-  explicit Merge(platform::Platform& os) : os_(os), con_(os) {}
+  explicit Merge(platform::Platform& os) : os_(os), con_(os) {
+    // Names piped in that end before an answer are no answer: the merge
+    // stops with its message and status instead of ending as if done.
+    con_.endOfInputIsEmptyLine = true;
+  }
 
   int run() {
     con_.printf("DRAVENTO database merging utility version %s - %s\n", DRAVENTO_VERSION, DRAVENTO_RELEASE_DATE);
