@@ -3,8 +3,8 @@
 # missing. Needs root (or sudo) only when something is missing.
 set -euo pipefail
 
-packages=(cmake g++ make python3 libgtest-dev pkg-config
-          tmux mtools dosfstools arc nomarch clang libclang-rt-14-dev nlohmann-json3-dev)
+packages=(cmake g++ make python3 libgtest-dev pkg-config dpkg-dev
+          tmux mtools dosfstools arc nomarch clang libclang-rt-dev nlohmann-json3-dev)
 if [ "${1:-}" = "--build-only" ]; then
   packages=(cmake g++ make libgtest-dev python3 mtools dosfstools arc nlohmann-json3-dev)
 fi

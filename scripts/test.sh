@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every test: the release build with its unit and end-to-end tests, the
-# same tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# Debian package built and checked, the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and
 # each fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,10 +10,13 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-20}
 
-echo "== Release build and tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+echo "== Release build (warnings are errors) and tests"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DDRAVENTO_STRICT=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
+
+echo "== Debian package"
+bash scripts/check-package.sh build
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DDRAVENTO_SANITIZE=ON \

@@ -30,6 +30,8 @@ void createRootEntry(Catalogue& cat) {
 
 void allocateCatalogue(Catalogue& cat, Console& con, uint16_t maxFiles, uint16_t maxDisks,
                        uint16_t maxSubdirs) {
+  // Entry 0 "Root" always needs its slot.
+  if (maxSubdirs == 0) maxSubdirs = 1;
   bool exists = !cat.dirPath.empty();
   if (exists && cat.maxFiles() == maxFiles && cat.maxDisks() == maxDisks &&
       cat.maxSubdirs() == maxSubdirs) {

@@ -75,7 +75,8 @@ const char* dirPathOf(const Catalogue& cat, const FileEntry& f);
 const char* volumeNameOf(const Catalogue& cat, const FileEntry& f);
 
 /// Allocates the tables for the given maxima (freeing the old catalogue when
-/// the maxima changed) and creates subdirectory entry 0 "Root".
+/// the maxima changed) and creates subdirectory entry 0 "Root"; a subdirectory
+/// maximum of 0 still gets the one slot that entry needs.
 void allocateCatalogue(Catalogue& cat, Console& con, uint16_t maxFiles, uint16_t maxDisks,
                        uint16_t maxSubdirs);
 /// Frees every record and string, entry 0 included; counts become 0.

@@ -89,6 +89,34 @@ TEST(CatalogueDialogue, TheNameIsCompletedFromTheLastOneAndFromDrvodir) {
   EXPECT_EQ(d.os.host().resets, 2);  // a reset before each write
 }
 
+TEST(CatalogueDialogue, AHostPathDoesNotTakeTheDriveOfAnEarlierName) {
+  Dialogue d;
+  const std::string catalogue = d.written();
+  d.os.host().addFile("CATS.DIR", catalogue);
+  d.cat.unsaved = false;
+  struct Step {
+    const char* typed;
+    const char* shown;  // the prompt's default, then what the load says
+  } steps[] = {
+      {"q:\r", "(default DRAVENTO.DIR): \x1b[KQ:\n\aFile Q:DRAVENTO.DIR not found\n"},
+      {"/home/me/cats.dir\r",
+       "(default Q:DRAVENTO.DIR): \x1b[K/HOME/ME/CATS.DIR\n\aFile /HOME/ME/CATS.DIR not found\n"},
+      {"\r", "(default /HOME/ME/CATS.DIR): \n\aFile /HOME/ME/CATS.DIR not found\n"},
+      {"b:\r", "(default /HOME/ME/CATS.DIR): \x1b[KB:\n\aFile B:/HOME/ME/CATS.DIR not found\n"},
+      {"./cats\r",
+       "(default B:/HOME/ME/CATS.DIR): \x1b[K./CATS\n"
+       "Freeing previously used space, may take a while for large database...\n"
+       "\nLoading...\n"},
+  };
+  for (const Step& step : steps) {
+    d.os.type(step.typed);
+    getdrv(d.cat, d.con, d.limits);
+    EXPECT_EQ(d.os.takeScreen(), std::string("\nName of input file ") + step.shown) << step.typed;
+  }
+  EXPECT_EQ(d.cat.catalogueFileName, "./CATS.DIR");
+  EXPECT_EQ(d.cat.fileCount, 2);
+}
+
 TEST(CatalogueDialogue, BackupReplacesTheOlderBackup) {
   Dialogue d;
   d.os.host().addFile("DRAVENTO.DIR", "previous");

@@ -44,7 +44,15 @@ std::optional<std::string> Console::getname(uint16_t maxlen, bool upcase) {
   std::string buffer;
   size_t limit = maxlen > 0 ? maxlen - 1u : 0u;
   while (buffer.size() < maxlen) {
-    uint16_t key = os_.readBiosKey();
+    uint16_t key = 0;
+    if (!endOfInputIsEmptyLine) {
+      key = os_.readBiosKey();
+    } else if (std::optional<uint16_t> next = os_.readBiosKeyOrEnd()) {
+      key = *next;
+    } else {
+      printf("\n");
+      return std::nullopt;
+    }
     char c = static_cast<char>(key & 0xFF);
     int scan = key >> 8;
     if (c == 27) {

@@ -36,6 +36,10 @@ class Console {
 
   /// Set by getname when the user pressed ESC.
   bool inputAborted = false;
+  /// When set, getname takes the end of the keyboard input (piped keys all
+  /// read) as an empty line, dropping a line that was not ended; otherwise
+  /// the end of the input ends the program.
+  bool endOfInputIsEmptyLine = false;
 
   /// Reads a line of at most maxlen - 1 characters; none for an empty line
   /// or ESC (then inputAborted is set).

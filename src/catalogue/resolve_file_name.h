@@ -21,7 +21,8 @@ FileNameParts splitFileName(const std::string& name);
 
 /// Completes a name part by part: each of the four parts comes from the typed
 /// name when it has one (the current name when nothing was typed), otherwise
-/// from the current name, and what is still missing from `fallback`.
+/// from the current name, and what is still missing from `fallback`. A name
+/// that starts with "/" or "./" is a path on the host and takes no drive.
 /// The typed and current names are consumed. None only when memory runs out.
 std::optional<std::string> resolveFileName(std::optional<std::string> typed,
                                            std::optional<std::string> current,

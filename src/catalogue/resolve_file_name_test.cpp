@@ -41,5 +41,30 @@ TEST(ResolveFileName, MergesPartByPart) {
   }
 }
 
+TEST(ResolveFileName, HostPathsNeverTakeADrive) {
+  const ResolveCase cases[] = {
+      // A full host path after a name with a drive (even a mistyped one).
+      {"/HOME/ME/CATS.DIR", "Q:DRAVENTO.DIR", "", "/HOME/ME/CATS.DIR"},
+      {"/HOME/ME/CATS", "Q:\\OLD\\DRAVENTO.DIR", "", "/HOME/ME/CATS.DIR"},
+      {"/", "B:\\OLD\\CAT.DIR", "", "/CAT.DIR"},
+      // "./" names the working directory: no drive, and not the old directory.
+      {"./CATS", "Q:\\OLD\\DRAVENTO.DIR", "", "./CATS.DIR"},
+      {"./", "Q:DRAVENTO.DIR", "", "./DRAVENTO.DIR"},
+      // Nothing typed: the host path already chosen stays one, whatever DRVODIR says.
+      {"/HOME/CATS.DIR", "B:OTHER.DIR", "DRAVENTO.DIR", "/HOME/CATS.DIR"},
+      {std::nullopt, "./CATS.DIR", "A:DRAVENTO.DIR", "./CATS.DIR"},
+      // Every other name is completed part by part, drive included.
+      {"CATS", "Q:DRAVENTO.DIR", "", "Q:CATS.DIR"},
+      {"\\CATS\\", "Q:DRAVENTO.DIR", "", "Q:\\CATS\\DRAVENTO.DIR"},
+      {".\\CATS", "Q:DRAVENTO.DIR", "", "Q:.\\CATS.DIR"},
+      {"B:", "/HOME/ME/CATS.DIR", "", "B:/HOME/ME/CATS.DIR"},
+      {"CATS", "/HOME/ME/X.DIR", "", "/HOME/ME/CATS.DIR"},
+  };
+  for (const ResolveCase& c : cases) {
+    EXPECT_EQ(resolveFileName(c.typed, c.current, c.fallback), c.expected)
+        << "typed " << c.typed.value_or("<none>") << ", current " << c.current.value_or("<none>");
+  }
+}
+
 }  // namespace
 }  // namespace catalogue

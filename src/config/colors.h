@@ -1,6 +1,7 @@
 #pragma once
 // The colours of the three message types and the escape strings built from them.
 
+#include <array>
 #include <cstdint>
 
 #include "config/program.h"
@@ -10,6 +11,11 @@ namespace config {
 /// Highest attribute index, highest colour number.
 constexpr int16_t kMaxAttribute = 4;
 constexpr int16_t kMaxColor = 7;
+
+/// The start-up colours of Normal text, Highlights and Status info.
+constexpr std::array<int16_t, 3> kDefaultColorAttr{0, 1, 4};
+constexpr std::array<int16_t, 3> kDefaultColorFore{7, 7, 0};
+constexpr std::array<int16_t, 3> kDefaultColorBack{0, 0, 7};
 
 /// The code sent for each attribute index 0 to 4.
 extern const unsigned kAttributeCodes[5];

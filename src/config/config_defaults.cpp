@@ -1,5 +1,6 @@
 #include "config/config_defaults.h"
 
+#include "config/colors.h"
 #include "config/date_style.h"
 #include "config/text_field.h"
 
@@ -27,9 +28,9 @@ void setStartupDefaults(ConfigRecord& c, uint32_t freeBytes) {
     setText(c.indexRoot[d], "A:\\");
     setText(c.indexPattern[d], "A:\\*.*");
   }
-  c.colorAttr = {0, 1, 4};
-  c.colorFore = {7, 7, 0};
-  c.colorBack = {0, 0, 7};
+  c.colorAttr = kDefaultColorAttr;
+  c.colorFore = kDefaultColorFore;
+  c.colorBack = kDefaultColorBack;
   c.colorMode = 0;
 }
 

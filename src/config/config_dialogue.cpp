@@ -35,12 +35,15 @@ uint16_t askWord(Program& p, const char* prompt, long current) {
   return static_cast<uint16_t>(p.con.askNumber(current));
 }
 
-/// Asks a table size; above the highest allowed it is cut, with a note if asked.
-uint16_t askLimit(Program& p, const char* prompt, uint16_t current, bool sayLimited) {
-  uint16_t value = askWord(p, prompt, current);
-  if (value > kMaxTableSize) {
-    value = kMaxTableSize;
-    if (sayLimited) p.con.printf("Limited to %d\n", static_cast<int>(value));
+/// Asks a table size. A number above the highest allowed is cut, with a note
+/// if asked; one below `lowest` is raised to it.
+uint16_t askLimit(Program& p, const char* prompt, uint16_t current, uint16_t lowest,
+                  bool sayLimited) {
+  p.con.printf("%s", prompt);
+  long typed = p.con.askNumber(current);
+  uint16_t value = tableLimit(typed, lowest);
+  if (value == kMaxTableSize && typed != kMaxTableSize && sayLimited) {
+    p.con.printf("Limited to %d\n", static_cast<int>(value));
   }
   return value;
 }
@@ -135,9 +138,9 @@ void showConfiguration(Program& p) {
 void askQuestions(Program& p) {
   ConfigRecord& c = p.cfg;
   indexing::setdrives(p);
-  c.maxFiles = askLimit(p, "Enter max number of files", c.maxFiles, true);
-  c.maxDisks = askLimit(p, "Enter max number of disks", c.maxDisks, false);
-  c.maxSubdirs = askLimit(p, "Enter max number of subdirectories", c.maxSubdirs, false);
+  c.maxFiles = askLimit(p, "Enter max number of files", c.maxFiles, 0, true);
+  c.maxDisks = askLimit(p, "Enter max number of disks", c.maxDisks, 0, false);
+  c.maxSubdirs = askLimit(p, "Enter max number of subdirectories", c.maxSubdirs, kMinSubdirs, false);
   askFlag(p, "Do you want to extract info from .ARC files? ", c.extractArc);
   askFlag(p, "Do you want to create .BAK files? ", c.makeBakFiles);
   c.printerWidth = static_cast<int16_t>(askWord(p, "Enter printer width (columns)", c.printerWidth));

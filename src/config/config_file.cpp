@@ -5,6 +5,7 @@
 
 #include "catalogue/text_lines.h"
 #include "config/colors.h"
+#include "config/size_limits.h"
 
 namespace config {
 
@@ -60,22 +61,23 @@ class ItemReader {
     return catalogue::readLine(buffer, n, in_);
   }
 
-  /// The colour block: nine words, each within its range (an attribute
-  /// 0 to 4, a colour 0 to 7); a short or out-of-range block changes nothing.
+  /// The colour block: nine words (attributes, foregrounds, backgrounds of
+  /// the three message types). A word out of its range (an attribute 0 to 4,
+  /// a colour 0 to 7) gives its field the start-up colour, so the attribute
+  /// table is never read past its end; a short block changes nothing.
   bool colors(ConfigRecord& cfg) {
     unsigned char bytes[18];
     if (in_.read(bytes, sizeof bytes) != sizeof bytes) return false;
-    int16_t values[9];
-    for (size_t i = 0; i < 9; ++i) {
-      uint16_t v = static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-      uint16_t highest = i < 3 ? kMaxAttribute : kMaxColor;
-      if (v > highest) return false;
-      values[i] = static_cast<int16_t>(v);
-    }
-    for (size_t i = 0; i < 3; ++i) {
-      cfg.colorAttr[i] = values[i];
-      cfg.colorFore[i] = values[3 + i];
-      cfg.colorBack[i] = values[6 + i];
+    std::array<int16_t, 3>* fields[3] = {&cfg.colorAttr, &cfg.colorFore, &cfg.colorBack};
+    const std::array<int16_t, 3>* defaults[3] = {&kDefaultColorAttr, &kDefaultColorFore,
+                                                 &kDefaultColorBack};
+    for (size_t part = 0; part < 3; ++part) {
+      uint16_t highest = part == 0 ? kMaxAttribute : kMaxColor;
+      for (size_t i = 0; i < 3; ++i) {
+        size_t at = 2 * (3 * part + i);
+        uint16_t v = static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+        (*fields[part])[i] = v <= highest ? static_cast<int16_t>(v) : (*defaults[part])[i];
+      }
     }
     return true;
   }
@@ -95,6 +97,9 @@ void clearExceptions(ConfigRecord& cfg) {
 bool readItems(Program& p, ItemReader& r) {
   ConfigRecord& c = p.cfg;
   if (!r.word(c.maxFiles) || !r.word(c.maxDisks) || !r.word(c.maxSubdirs)) return false;
+  // A hand-made file may hold limits the tables cannot take (no room for
+  // the root entry, more than the largest table).
+  keepLimitsInRange(c);
   if (!r.flag(c.expertMode)) return false;
   if (!r.word(c.printerWidth) || !r.word(c.printerLines)) return false;
   for (int16_t* f : {&c.makeBakFiles, &c.oneLine, &c.pauseAtPageEnd, &c.printSize, &c.printDate,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <sstream>
 
@@ -350,32 +351,62 @@ TEST(ConfigFile, TextLinesLoseBitSevenAndLongLinesLeaveTheirRest) {
 
   // A category of 25 characters: 22 are kept, the 23rd is lost, the last two
   // become the next letter's category and every later item slips by a line;
-  // here the colour block then holds values out of range and is refused.
+  // here the colour block then holds values out of range, which take their
+  // start-up colours, and the last lines come out empty.
   std::string bytes = defaultFile();
   size_t at = bytes.find("Business\n");
   bytes.replace(at, 9, "ABCDEFGHIJKLMNOPQRSTUVWXY\n");
   ProgramFixture h;
   startDefaults(h);
   h.os.host().addFile(kName, bytes);
-  EXPECT_EQ(config::getconf(*h.p, kName), 0);
+  EXPECT_EQ(config::getconf(*h.p, kName), 1);
   EXPECT_STREQ(h.p->cfg.categories[1].data(), "ABCDEFGHIJKLMNOPQRSTUV");
   EXPECT_STREQ(h.p->cfg.categories[2].data(), "XY");
   EXPECT_STREQ(h.p->cfg.categories[7].data(), "Games");
   EXPECT_EQ(h.p->cfg.colorAttr, (std::array<int16_t, 3>{0, 1, 4}));
-  EXPECT_EQ(h.screen(), kReadError);
+  EXPECT_STREQ(h.p->cfg.indexRoot[1].data(), "");
+  EXPECT_EQ(h.screen(), "\x1b[2h\x1b[0;0;37;40m\x1b[H\x1b[2JConfiguration initialized from file DRAVENTO.CNF\n");
 }
 
-TEST(ConfigFile, ColourValuesOutOfRangeAreARefusedBlock) {
-  for (size_t word : {0, 3, 8}) {
+TEST(ConfigFile, ColourValuesOutOfRangeTakeTheirStartUpColoursAndTheRestIsRead) {
+  using Colours = std::array<int16_t, 3>;
+  struct Case {
+    size_t word;     // in the colour block: attributes 0-2, foregrounds 3-5, backgrounds 6-8
+    uint16_t value;  // out of its range
+    Colours attr, fore, back;
+  } cases[] = {
+      {0, 5, {0, 3, 2}, {1, 2, 3}, {5, 6, 4}},
+      {2, 0xFFFF, {4, 3, 4}, {1, 2, 3}, {5, 6, 4}},  // never an index past the table
+      {3, 8, {4, 3, 2}, {7, 2, 3}, {5, 6, 4}},
+      {5, 0x0100, {4, 3, 2}, {1, 2, 0}, {5, 6, 4}},
+      {8, 8, {4, 3, 2}, {1, 2, 3}, {5, 6, 7}},
+  };
+  for (const Case& c : cases) {
     ProgramFixture f;
     startDefaults(f);
-    std::string bytes = defaultFile();
-    size_t block = bytes.size() - 11 - 18;
-    bytes[block + 2 * word] = word < 3 ? 5 : 8;
-    f.os.host().addFile(kName, bytes);
-    EXPECT_EQ(config::getconf(*f.p, kName), 0) << word;
-    EXPECT_EQ(f.p->cfg.colorBack, (std::array<int16_t, 3>{0, 0, 7}));
-    EXPECT_EQ(f.p->cfg.ibmPfLayout, 1);
+    setEveryField(f.p->cfg);  // colours 4 3 2 / 1 2 3 / 5 6 4
+    config::putconf(*f.p, kName);
+    std::string bytes = written(f);
+    size_t block = bytes.size() - std::strlen("C:\\\nC:\\*.*\n") - 18;
+    bytes[block + 2 * c.word] = static_cast<char>(c.value & 0xFF);
+    bytes[block + 2 * c.word + 1] = static_cast<char>(c.value >> 8);
+
+    ProgramFixture g;
+    startDefaults(g);
+    g.os.host().addFile(kName, bytes);
+    EXPECT_EQ(config::getconf(*g.p, kName), 1) << c.word;
+    EXPECT_EQ(g.p->cfg.colorAttr, c.attr) << c.word;
+    EXPECT_EQ(g.p->cfg.colorFore, c.fore) << c.word;
+    EXPECT_EQ(g.p->cfg.colorBack, c.back) << c.word;
+    // Everything else as written, the second drive after the block included.
+    config::ConfigRecord expected = f.p->cfg;
+    expected.colorAttr = c.attr;
+    expected.colorFore = c.fore;
+    expected.colorBack = c.back;
+    EXPECT_EQ(storedFields(g.p->cfg), storedFields(expected)) << c.word;
+    std::string screen = g.screen();
+    EXPECT_NE(screen.find("Configuration initialized from file DRAVENTO.CNF\n"), std::string::npos);
+    EXPECT_EQ(screen.find("Error reading"), std::string::npos) << c.word;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/categories.h"
+#include "config/config_defaults.h"
 #include "config/config_file.h"
 #include "dialogue_text.h"
 #include "support/program_fixture.h"
@@ -109,6 +110,27 @@ TEST(StartUp, ADamagedFileLeadsIntoTheDialogueWithWhatWasRead) {
             std::string::npos);
   EXPECT_EQ(f.p->cat.maxFiles(), 16);
   EXPECT_EQ(f.p->cat.maxSubdirs(), 600);
+}
+
+TEST(StartUp, AColourOutOfRangeStillLoadsTheFileAndThenACatalogue) {
+  // The defaults, with one colour word (the Highlights foreground) set to 9.
+  ProgramFixture f;
+  config::setStartupDefaults(f.p->cfg, f.os.coreLeft());
+  config::categoriesSetup(*f.p, 0);
+  config::putconf(*f.p, "DRAVENTO.CNF");
+  std::string bytes = *f.os.host().contents("DRAVENTO.CNF");
+  bytes[bytes.size() - 11 - 18 + 2 * 4] = 9;
+
+  ProgramFixture g;
+  beforeStartUp(g);
+  g.os.host().addFile("DRAVENTO.CNF", bytes);
+  g.os.type("\x1b");  // at the catalogue name
+  config::configure(*g.p, 0);
+  EXPECT_EQ(g.screen(), std::string("\x1b[2h") + kNormal + kClear + "\x1b[2h" + kNormal + kClear +
+                            "Configuration initialized from file DRAVENTO.CNF\n"
+                            "\nName of input file (default DRAVENTO.DIR): \n*** Command aborted ***\n");
+  EXPECT_EQ(g.p->cfg.colorFore, (std::array<int16_t, 3>{7, 7, 0}));
+  EXPECT_EQ(g.os.keysLeft(), 0u);
 }
 
 TEST(SizeLimits, ChangingThemWithDisksInCoreAsksBeforeErasing) {

@@ -17,11 +17,8 @@ int runMenuProgram(platform::Platform& os, bool (*startUp)(Program&), void (*mai
 
 void readStartClock(Program& p, int secondChanges) {
   platform::TimeOfDay now = p.os.timeOfDay();
-  int counted = 0;
-  while (counted < secondChanges) {
-    platform::TimeOfDay next = p.os.timeOfDay();
-    if (next.second != now.second) ++counted;
-    now = next;
+  for (int counted = 0; counted < secondChanges; ++counted) {
+    now = p.os.waitForSecondChange(now.second);
   }
   p.start.hour = now.hour;
   p.start.minute = now.minute;

@@ -5,11 +5,24 @@
 
 namespace config {
 
+uint16_t tableLimit(long value, uint16_t lowest) {
+  if (value < 0 || value > kMaxTableSize) return kMaxTableSize;
+  if (value < lowest) return lowest;
+  return static_cast<uint16_t>(value);
+}
+
+void keepLimitsInRange(ConfigRecord& cfg) {
+  cfg.maxFiles = tableLimit(cfg.maxFiles, 0);
+  cfg.maxDisks = tableLimit(cfg.maxDisks, 0);
+  cfg.maxSubdirs = tableLimit(cfg.maxSubdirs, kMinSubdirs);
+}
+
 SizeLimits currentLimits(const ConfigRecord& cfg) {
   return SizeLimits{cfg.maxFiles, cfg.maxDisks, cfg.maxSubdirs};
 }
 
 void applyLimits(Program& p, const SizeLimits& old) {
+  keepLimitsInRange(p.cfg);
   if (currentLimits(p.cfg) == old) return;
   if (p.cat.volumeCount > 0) {
     p.con.printf(

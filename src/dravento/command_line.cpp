@@ -7,6 +7,7 @@
 #include "dravento/glyph_writer.h"
 #include "platform/cp437.h"
 #include "platform/read_only_platform.h"
+#include "platform/version.h"
 #include "selection/sort_list.h"
 #include "selection/sorting.h"
 
@@ -147,7 +148,7 @@ int runCommandLine(platform::Platform& os, const std::vector<std::string>& args)
     case CommandRequest::Kind::Help:
       return say(os.screen(), std::string(kUsage) + kHelp) ? kFound : kTrouble;
     case CommandRequest::Kind::Version:
-      return say(os.screen(), "dravento 3.1\n") ? kFound : kTrouble;
+      return say(os.screen(), std::string("dravento ") + DRAVENTO_VERSION + "\n") ? kFound : kTrouble;
     case CommandRequest::Kind::Find:
       return runFind(os, r);
     case CommandRequest::Kind::Export:

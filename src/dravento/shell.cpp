@@ -11,6 +11,7 @@
 #include "indexing/drive_setup.h"
 #include "indexing/label_command.h"
 #include "indexing/volume_listing.h"
+#include "platform/version.h"
 #include "reports/directory_listing.h"
 #include "selection/sort_dialogue.h"
 
@@ -75,7 +76,7 @@ bool startUp(config::Program& p) {
   p.cat.volumeCount = 0;
   p.cat.unsaved = false;
   p.con.printf("\x1b[H\x1b[2J");
-  p.con.printf("DRAVENTO disk indexing program version %s - %s\n", "3.1", "Jan. 6, 1987");
+  p.con.printf("DRAVENTO disk indexing program version %s - %s\n", DRAVENTO_VERSION, DRAVENTO_RELEASE_DATE);
 
   config::readStartClock(p, 1);
   if (!config::confirmStartDate(p, 1987,

@@ -186,4 +186,18 @@ TEST(StartUp, StartClockIsTheBeginningOfTheNextSecond) {
   EXPECT_EQ(os.breakTarget, &p.breakFlag);
 }
 
+TEST(StartUp, TheWaitSleepsInsteadOfReadingTheClockOverAndOver) {
+  platform::TestPlatform os;
+  os.time = {9, 59, 59, 0};
+  os.tickHundredths = 1;
+  os.env["DRVOCNF"] = "X.CNF";
+  os.type("nn");
+  config::Program p(os);
+  ASSERT_TRUE(dravento::startUp(p));
+  EXPECT_EQ(p.start.hour, 10);
+  EXPECT_EQ(p.start.second, 0);
+  EXPECT_EQ(os.secondWaits, 1);
+  EXPECT_EQ(os.clockReadings, 2);
+}
+
 }  // namespace

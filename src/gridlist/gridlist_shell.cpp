@@ -27,6 +27,7 @@ void printMenu(config::Program& p) {
 void backupColumns(config::Program& p) {
   p.con.printf("How many columns? ");
   long answer = p.con.askNumber(2);
+  if (p.con.inputAborted) return;  // ESC: "*** Command aborted ***" has been shown
   // An answer outside the 16-bit range must not wrap round into 1 to 9.
   uint16_t columns = answer >= 1 && answer <= 9 ? static_cast<uint16_t>(answer) : 0;
   columnlist(p, ColumnMode::Backup, columns);

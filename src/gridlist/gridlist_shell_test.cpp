@@ -60,6 +60,17 @@ TEST(GridlistMenu, KeysWithoutFilesOrWithoutMeaning) {
   }
 }
 
+TEST(GridlistMenu, EscAtTheColumnCountGoesBackToTheMenu) {
+  testing_support::ProgramFixture f;
+  f.p->cfg.expertMode = 1;
+  f.p->cat.fileCount = 1;
+  f.os.type("b\x1b");
+  EXPECT_THROW(gridlist::mainLoop(*f.p), KeysExhausted);
+  EXPECT_EQ(f.screen(), std::string("\n") + kPrompt + "b\n" +
+                            "How many columns? : 2       \x1b[8D\n*** Command aborted ***\n" +
+                            "\n" + kPrompt);
+}
+
 TEST(GridlistMenu, ExpertModeTogglesTheMenu) {
   testing_support::ProgramFixture f;
   f.os.type("xX");
@@ -122,6 +133,22 @@ TEST(GridlistStartUp, PauseCountsSecondChangesAndSetsTheStartClock) {
     EXPECT_EQ(f.p->start.month, 3);
     EXPECT_EQ(f.p->start.year, 1987);
     EXPECT_EQ(f.os.breakTarget, &f.p->breakFlag);
+  }
+}
+
+TEST(GridlistStartUp, ThePauseSleepsInsteadOfReadingTheClockOverAndOver) {
+  for (bool drvocnf : {true, false}) {
+    testing_support::ProgramFixture f;
+    if (drvocnf) f.os.env["DRVOCNF"] = "MY.CNF";
+    f.os.tickHundredths = 1;
+    f.os.type(std::string(40, '\x1b'));
+    try {
+      gridlist::startUp(*f.p);
+    } catch (const KeysExhausted&) {
+    }
+    EXPECT_EQ(f.p->start.second, drvocnf ? 1 : 3);
+    EXPECT_EQ(f.os.secondWaits, drvocnf ? 1 : 3);
+    EXPECT_EQ(f.os.clockReadings, drvocnf ? 2 : 4);
   }
 }
 

@@ -3,10 +3,11 @@
 #include "gridlist/gridlist_shell.h"
 #include "platform/command_line.h"
 #include "platform/posix_platform.h"
+#include "platform/version.h"
 
 int main(int argc, char** argv) {
   int status = 0;
-  if (platform::handleCommandLine("gridlist", "1.0",
+  if (platform::handleCommandLine("gridlist", DRAVENTO_VERSION,
                                   "Prints a DRAVENTO catalogue in several columns.", argc, argv,
                                   status)) {
     return status;

@@ -233,9 +233,9 @@ TEST_P(FatDamageTest, ReadsWhatItCanAndNeverWritesOutside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, FatDamageTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
+                         [](const auto& test_info) {
                            std::string n;
-                           for (const char* p = info.param.name; *p; ++p) {
+                           for (const char* p = test_info.param.name; *p; ++p) {
                              n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                            }
                            return n;

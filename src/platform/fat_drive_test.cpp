@@ -165,7 +165,7 @@ TEST_P(FatFormatTest, SearchSpaceAndLabelAgreeWithMtools) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PcFormats, FatFormatTest, ::testing::ValuesIn(kFormats),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 class FatImageTest : public ::testing::Test {
  protected:

@@ -66,6 +66,7 @@ MemoryDrive::Node* MemoryDrive::parentOf(const std::string& path, std::string& l
   leaf = parts.back();
   Node* node = &root_;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    if (parts[i] == ".") continue;  // the directory itself, as DOS takes it
     Node* child = nullptr;
     for (auto& c : node->children) {
       if (sameDosName(c->name, parts[i]) && c->isDirectory()) child = c.get();

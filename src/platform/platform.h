@@ -94,6 +94,10 @@ class Platform {
   /// The BIOS keyboard service: scan code high, character code low.
   /// Ctrl-C is an ordinary key here (character 3).
   virtual uint16_t readBiosKey() = 0;
+  /// The same service for a program that handles the end of the input
+  /// itself: none once piped input has ended, where readBiosKey ends the
+  /// program.
+  virtual std::optional<uint16_t> readBiosKeyOrEnd() = 0;
 
   // Screen: code page 437 text and ANSI escape sequences.
   virtual Output& screen() = 0;
@@ -106,6 +110,10 @@ class Platform {
   // Clock.
   virtual Date today() = 0;
   virtual TimeOfDay timeOfDay() = 0;
+  /// Sleeps (without spinning) until the time of day's second is no longer
+  /// `second`, and returns the first reading with the new second; at once
+  /// when it has changed already.
+  virtual TimeOfDay waitForSecondChange(uint8_t second) = 0;
 
   /// An environment variable, or none.
   virtual std::optional<std::string> environment(const std::string& name) = 0;

@@ -73,6 +73,11 @@ class PosixPlatform : public RoutedPlatform {
     return nextKey();
   }
 
+  std::optional<uint16_t> readBiosKeyOrEnd() override {
+    if (pendingScan_ >= 0) pendingScan_ = -1;
+    return terminal_.readKey();
+  }
+
   Output& screen() override { return screen_; }
   Output& errors() override { return errors_; }
 
@@ -120,6 +125,20 @@ class PosixPlatform : public RoutedPlatform {
     return TimeOfDay{static_cast<uint8_t>(tm.tm_hour), static_cast<uint8_t>(tm.tm_min),
                      static_cast<uint8_t>(tm.tm_sec > 59 ? 59 : tm.tm_sec),
                      static_cast<uint8_t>(hundredths)};
+  }
+
+  TimeOfDay waitForSecondChange(uint8_t second) override {
+    for (;;) {
+      TimeOfDay now = timeOfDay();
+      if (now.second != second) return now;
+      // Sleep to the next whole second of the clock, then look again: a
+      // signal or a clock that was set meanwhile only costs another round.
+      timespec clock{};
+      clock_gettime(CLOCK_REALTIME, &clock);
+      long left = 1'000'000'000L - clock.tv_nsec;
+      timespec rest{left / 1'000'000'000L, left % 1'000'000'000L};
+      nanosleep(&rest, nullptr);
+    }
   }
 
   std::optional<std::string> environment(const std::string& name) override {

@@ -61,6 +61,23 @@ TEST_F(PosixPlatformTest, DiskResetFollowsTheDriveMapping) {
   EXPECT_FALSE(os->diskSpace('Q', space));
 }
 
+TEST_F(PosixPlatformTest, WaitingForTheNextSecondSleeps) {
+  auto os = makePosixPlatform();
+  TimeOfDay before = os->timeOfDay();
+  timespec cpuBefore{}, cpuAfter{}, wallBefore{}, wallAfter{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuBefore);
+  clock_gettime(CLOCK_MONOTONIC, &wallBefore);
+  TimeOfDay after = os->waitForSecondChange(before.second);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuAfter);
+  clock_gettime(CLOCK_MONOTONIC, &wallAfter);
+  auto seconds = [](const timespec& a, const timespec& b) {
+    return static_cast<double>(b.tv_sec - a.tv_sec) + static_cast<double>(b.tv_nsec - a.tv_nsec) / 1e9;
+  };
+  EXPECT_NE(after.second, before.second);
+  EXPECT_LT(seconds(wallBefore, wallAfter), 1.5);
+  EXPECT_LT(seconds(cpuBefore, cpuAfter), 0.05);  // asleep, not reading the clock in a loop
+}
+
 TEST_F(PosixPlatformTest, PrinterGoesWhereDrvoprnSays) {
   std::string path = dir_ + "/printer.out";
   setenv("DRVOPRN", path.c_str(), 1);

@@ -80,6 +80,11 @@ uint16_t TestPlatform::readBiosKey() {
   return k;
 }
 
+std::optional<uint16_t> TestPlatform::readBiosKeyOrEnd() {
+  if (keys_.empty()) return std::nullopt;
+  return readBiosKey();
+}
+
 int TestPlatform::dosKey(bool echo) {
   if (pendingScan_ >= 0) {
     int s = pendingScan_;
@@ -123,16 +128,27 @@ void TestPlatform::scrollRectangle(int top, int left, int bottom, int right, int
   screen_.printf("<scroll %d,%d-%d,%d by %d>", top, left, bottom, right, lines);
 }
 
-TimeOfDay TestPlatform::timeOfDay() {
-  TimeOfDay now = time;
-  int h = time.hundredths + tickHundredths;
+void TestPlatform::advanceClock(int hundredths) {
+  int h = time.hundredths + hundredths;
   time.hundredths = static_cast<uint8_t>(h % 100);
   int s = time.second + h / 100;
   time.second = static_cast<uint8_t>(s % 60);
   int m = time.minute + s / 60;
   time.minute = static_cast<uint8_t>(m % 60);
   time.hour = static_cast<uint8_t>((time.hour + m / 60) % 24);
+}
+
+TimeOfDay TestPlatform::timeOfDay() {
+  ++clockReadings;
+  TimeOfDay now = time;
+  advanceClock(tickHundredths);
   return now;
+}
+
+TimeOfDay TestPlatform::waitForSecondChange(uint8_t second) {
+  ++secondWaits;
+  if (time.second == second) advanceClock(100 - time.hundredths);
+  return timeOfDay();
 }
 
 std::optional<std::string> TestPlatform::environment(const std::string& name) {

@@ -60,6 +60,8 @@ class TestPlatform : public RoutedPlatform {
   Date date{1987, 1, 6};
   TimeOfDay time{12, 0, 0, 0};
   int tickHundredths = 50;        // the clock advances this much per reading
+  int clockReadings = 0;          // times the program read the time of day
+  int secondWaits = 0;            // times it slept until the second changed
   std::map<std::string, std::string> env;
   uint32_t memory = 500000;
   std::atomic<bool>* breakTarget = nullptr;
@@ -74,11 +76,16 @@ class TestPlatform : public RoutedPlatform {
   int readKeyNoEcho() override;
   int readKeyEcho() override;
   uint16_t readBiosKey() override;
+  /// None when the script has no key left (the end of piped input).
+  std::optional<uint16_t> readBiosKeyOrEnd() override;
   Output& screen() override { return screenTap_; }
   Output& errors() override { return errors_; }
   void scrollRectangle(int top, int left, int bottom, int right, int lines) override;
   Date today() override { return date; }
   TimeOfDay timeOfDay() override;
+  /// Moves the scripted clock on to the start of the next second (when the
+  /// second is still `second`) and reads it.
+  TimeOfDay waitForSecondChange(uint8_t second) override;
   std::optional<std::string> environment(const std::string& name) override;
   void installBreakHandler(std::atomic<bool>* flag) override { breakTarget = flag; }
   uint32_t coreLeft() override { return memory; }
@@ -98,6 +105,7 @@ class TestPlatform : public RoutedPlatform {
   };
   friend class Tap;
   void countBytes(size_t n);
+  void advanceClock(int hundredths);
   int dosKey(bool echo);
 
   std::deque<uint16_t> keys_;

@@ -13,19 +13,30 @@ namespace selection {
 namespace {
 constexpr char kBell = 7;
 
-// A typed MM/DD/YY date, packed; a missing part counts as 0.
+/// Room for a date answer: MM/DD/YYYY and the terminator.
+constexpr uint16_t kDateAnswerSize = 11;
+/// The years a packed date holds.
+constexpr int kFirstPackedYear = 1980;
+constexpr int kLastPackedYear = 1980 + 127;
+
+// A typed MM/DD/YY date, packed; a missing part counts as 0. A year of four
+// digits is that year; a shorter one is 19xx, or 20xx below 80. A year before
+// the first a packed date holds packs below every date, one after the last
+// above every date, so that a range reaching beyond them still selects.
 uint16_t packTypedDate(const std::string& text) {
   std::vector<int> parts = readSlashList(text);
   parts.resize(3, 0);
   int month = parts[0], day = parts[1], year = parts[2];
-  if (year < 80) year += 100;
-  return static_cast<uint16_t>(((year - 80) << 9) | (month << 5) | (day & 31));
+  if (year < 1000) year += year < 80 ? 2000 : 1900;
+  if (year < kFirstPackedYear) return 0;
+  if (year > kLastPackedYear) return 0xFFFF;
+  return static_cast<uint16_t>(((year - kFirstPackedYear) << 9) | (month << 5) | (day & 31));
 }
 
 // Reads one date answer into `out`; false when no string came back.
 bool askDate(catalogue::Console& con, const char* prompt, uint16_t& out) {
   con.printf("%s", prompt);
-  std::optional<std::string> answer = con.getname(9, true);
+  std::optional<std::string> answer = con.getname(kDateAnswerSize, true);
   if (!answer) return false;
   out = packTypedDate(*answer);
   return true;

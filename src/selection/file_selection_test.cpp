@@ -85,6 +85,37 @@ TEST(FileSelection, EachCriterionSelectsItsFiles) {
   }
 }
 
+TEST(FileSelection, DateRangesTakeTwoAndFourDigitYears) {
+  struct Case {
+    const char* earliest;
+    const char* latest;
+    const char* files;
+  } cases[] = {
+      {"1/1/1987", "12/31/1987", "COMMAND.COM README.DOC X.COM"},
+      {"1/1/87", "12/31/1987", "COMMAND.COM README.DOC X.COM"},
+      {"1/1/2000", "1/1/2000", "README"},
+      {"1/1/00", "12/31/79", "README"},  // two digits below 80 mean 20xx
+      {"1/1/80", "12/31/99", "COMMAND.COM README.DOC PKARC.ARC INSIDE.TXT X.COM"},
+      // Years a packed date cannot hold lie before or after every date.
+      {"1/1/1900", "1/1/1987", "INSIDE.TXT"},
+      {"3/1/1988", "12/31/2200", "PKARC.ARC README"},
+      {"1/1/2108", "12/31/9999", ""},
+      {"1/1/1900", "12/31/1979", ""},
+  };
+  for (const Case& c : cases) {
+    ProgramFixture f;
+    buildCatalogue(*f.p);
+    f.os.type(std::string("5\r") + c.earliest + "\r" + c.latest + "\r");
+    EXPECT_EQ(selection::askSelection(*f.p, 0), 1) << c.earliest;
+    EXPECT_EQ(f.os.keysLeft(), 0u) << c.earliest;
+    EXPECT_EQ(selected(*f.p), c.files) << c.earliest << " to " << c.latest;
+    std::string screen = f.screen();
+    std::string answers = std::string("Enter earliest date (MM/DD/YY): \x1b[K") + c.earliest +
+                          "\nEnter latest date (MM/DD/YY): \x1b[K" + c.latest + "\n";
+    EXPECT_EQ(screen.substr(screen.size() - std::min(screen.size(), answers.size())), answers);
+  }
+}
+
 TEST(FileSelection, PromptsInTheOrderTyped) {
   ProgramFixture f;
   f.os.type("1,6\r*.COM\r\r5000\r");

@@ -146,7 +146,8 @@ TEST(SortFiles, OrdersAsTheFileComparator) {
   ProgramFixture f;
   config::Program& p = *f.p;
   CatalogueBuilder b(p);
-  std::mt19937 random(7);
+  std::mt19937 engine(7);
+  auto random = [&engine] { return static_cast<uint32_t>(engine()); };
   const char* diskNames[] = {"WORK", "\x82WORK", "WORK", "ARCHIVE", "W"};
   for (const char* name : diskNames) b.volume(name);
   std::vector<uint16_t> dirs{0};

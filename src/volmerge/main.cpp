@@ -2,11 +2,12 @@
 
 #include "platform/command_line.h"
 #include "platform/posix_platform.h"
+#include "platform/version.h"
 #include "volmerge/merge.h"
 
 int main(int argc, char** argv) {
   int status = 0;
-  if (platform::handleCommandLine("volmerge", "3.1",
+  if (platform::handleCommandLine("volmerge", DRAVENTO_VERSION,
                                   "Merges two DRAVENTO catalogue files into a third.", argc, argv,
                                   status)) {
     return status;

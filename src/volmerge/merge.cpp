@@ -13,6 +13,7 @@
 #include "catalogue/console.h"
 #include "catalogue/record_io.h"
 #include "catalogue/temporary_name.h"
+#include "platform/version.h"
 #include "volmerge/record_copier.h"
 
 namespace volmerge {
@@ -34,10 +35,14 @@ struct Input {
 /// One run of the merge.
 class Merge {
  public:
-  explicit Merge(platform::Platform& os) : os_(os), con_(os) {}
+  explicit Merge(platform::Platform& os) : os_(os), con_(os) {
+    // Names piped in that end before an answer are no answer: the merge
+    // stops with its message and status instead of ending as if done.
+    con_.endOfInputIsEmptyLine = true;
+  }
 
   int run() {
-    con_.printf("DRAVENTO database merging utility version %s - %s\n", "3.1", "Jan. 6, 1987");
+    con_.printf("DRAVENTO database merging utility version %s - %s\n", DRAVENTO_VERSION, DRAVENTO_RELEASE_DATE);
     if (!openInput("Enter name of first input database: ", first_)) return readError();
     if (!openInput("Enter name of second input database: ", second_)) return readError();
     refuseOversizedMerge();

@@ -168,6 +168,41 @@ TEST(Volmerge, ProblemsBeforeTheOutputAreFatalStops) {
   EXPECT_EQ(m.os.errorText(), "\nABORT:- Can't open output file\n");
 }
 
+TEST(Volmerge, InputThatEndsAtAPromptIsAnEmptyAnswer) {
+  const std::string first = "Enter name of first input database: ";
+  const std::string second = "\x1b[KONE.DIR\n2 disks, 2 subdirectories, 3 files\n"
+                             "Enter name of second input database: ";
+  const std::string output = "\x1b[KTWO.DIR\n2 disks, 3 subdirectories, 4 files\n"
+                             "Enter name for merged database: ";
+  struct Case {
+    const char* keys;  // everything piped in
+    std::string screen;
+    const char* error;
+  } cases[] = {
+      {"", first + "\n", "Need a file name!"},
+      {"one.dir\r", first + second + "\n", "Need a file name!"},
+      {"one.dir\rtwo.dir\r", first + second + output + "\n", "Need an output file name"},
+      // A last line without its line end is no answer either.
+      {"one.dir\rtwo.dir\rout.dir", first + second + output + "\x1b[KOUT.DIR\n",
+       "Need an output file name"},
+      {"one.d", first + "\x1b[KONE.D\n", "Need a file name!"},
+  };
+  for (const Case& c : cases) {
+    MergeRun m;
+    m.os.type(c.keys);
+    int status = -1;
+    try {
+      status = volmerge::runVolmerge(m.os);
+    } catch (const ProgramExit& e) {
+      status = e.status;
+    }
+    EXPECT_EQ(status, 32767) << c.keys;
+    EXPECT_EQ(m.os.takeScreen(), kTitle + c.screen) << c.keys;
+    EXPECT_EQ(m.os.errorText(), std::string("\nABORT:- ") + c.error + "\n") << c.keys;
+    EXPECT_EQ(fileNames(m.os.host()), (std::vector<std::string>{"ONE.DIR", "TWO.DIR"})) << c.keys;
+  }
+}
+
 TEST(Volmerge, RefusesMergesThatOverflowTheCountsOrTheVolumeIndexes) {
   struct Case {
     uint16_t d1, s1, f1, d2, s2, f2;

@@ -2,7 +2,8 @@
 """VOLMERGE as built: two catalogue files in a scratch directory, the three
 names piped on standard input, the merged file compared byte for byte, then
 an existing output name refused with a fatal stop and a truncated second
-input ending with a nonzero status and no output file.
+input ending with a nonzero status and no output file; names that run out
+before a prompt is answered end with the fatal stop.
 
 Environment: DRAVENTO_BIN_DIR (where volmerge is). Skips (exit 0) when
 volmerge is not built.
@@ -83,8 +84,34 @@ def test_merge_existing_output_and_cut_input():
     check(not failures, "\n".join(failures))
 
 
+def test_input_that_ends_at_a_prompt():
+    """Piped names that run out before a prompt is answered (or in the middle
+    of an answer) are an empty answer: the fatal stop, never a silent 0."""
+    binary = program_path("volmerge")
+    failures = []
+    cases = [
+        (b"", b"Need a file name!"),
+        (b"one.dir\r", b"Need a file name!"),
+        (b"one.dir\ntwo.dir\n", b"Need an output file name"),
+        (b"one.dir\ntwo.dir\nout.dir", b"Need an output file name"),
+    ]
+    with tempfile.TemporaryDirectory() as work:
+        with open(os.path.join(work, "ONE.DIR"), "wb") as f:
+            f.write(ONE)
+        with open(os.path.join(work, "TWO.DIR"), "wb") as f:
+            f.write(TWO)
+        for keys, message in cases:
+            done = run(binary, work, keys)
+            if done.returncode != 32767 & 0xFF or b"ABORT:- " + message + b"\n" not in done.stderr:
+                failures.append("%r: status %d, errors %r" % (keys, done.returncode, done.stderr))
+            if sorted(os.listdir(work)) != ["ONE.DIR", "TWO.DIR"]:
+                failures.append("%r: files left %r" % (keys, sorted(os.listdir(work))))
+    check(not failures, "\n".join(failures))
+
+
 def main():
-    return run_tests([test_merge_existing_output_and_cut_input], programs=("volmerge",), pty=False)
+    return run_tests([test_merge_existing_output_and_cut_input, test_input_that_ends_at_a_prompt],
+                     programs=("volmerge",), pty=False)
 
 
 if __name__ == "__main__":
