@@ -21,11 +21,14 @@ class ReadOnlyPlatform : public Platform {
   int readKeyNoEcho() override { return kEsc; }
   int readKeyEcho() override { return kEsc; }
   uint16_t readBiosKey() override { return kBiosEsc; }
+  std::optional<uint16_t> readBiosKeyOrEnd() override { return kBiosEsc; }
   Output& screen() override { return screen_; }
   Output& errors() override { return machine_.errors(); }
   void scrollRectangle(int, int, int, int, int) override {}
   Date today() override { return machine_.today(); }
   TimeOfDay timeOfDay() override { return machine_.timeOfDay(); }
+  /// Never waits: the time of day as it is.
+  TimeOfDay waitForSecondChange(uint8_t) override { return machine_.timeOfDay(); }
   std::optional<std::string> environment(const std::string& name) override {
     return machine_.environment(name);
   }

@@ -39,6 +39,7 @@ TEST(ReadOnlyPlatform, TheScreenIsKeptAsideAndKeysAnswerEsc) {
   EXPECT_EQ(view.readKeyNoEcho(), 27);
   EXPECT_EQ(view.readKeyEcho(), 27);
   EXPECT_EQ(view.readBiosKey(), keys::kEsc);
+  EXPECT_EQ(view.readBiosKeyOrEnd(), keys::kEsc);
   EXPECT_EQ(machine.screenText(), "");
   EXPECT_EQ(view.takeScreen(), "Loading...1");
   EXPECT_EQ(view.takeScreen(), "");
