@@ -1,5 +1,7 @@
-// Times `dravento --find '*.TXT'` on the largest catalogue the format allows
-// (65,533 files, limits set from the configuration file) against grep over
+// Times `dravento --find '*.TXT'` on the largest catalogue G loads (16,379
+// files, disks and subdirectories, the highest limits a configuration file
+// can set; a file of the format's 65,533 files is refused as G refuses it,
+// which is checked first) against grep over
 // the same catalogue listed as text (`--find '*.*'`, kept in a file). Both
 // run as whole processes, start-up included, writing to a file (grep skips
 // its work when its output is /dev/null), interleaved; the median and the
@@ -29,6 +31,7 @@
 #include "catalogue/catalogue_file.h"
 #include "config/config_defaults.h"
 #include "config/config_file.h"
+#include "config/size_limits.h"
 #include "platform/posix_platform.h"
 #include "support/catalogue_builder.h"
 
@@ -36,17 +39,17 @@ extern char** environ;
 
 namespace {
 
-constexpr uint16_t kFiles = 65533;
+constexpr uint16_t kFiles = config::kMaxTableSize;
 constexpr uint16_t kDisks = 2000;
 constexpr uint16_t kSubdirs = 8000;
 constexpr int kRuns = 11;
 
 using Clock = std::chrono::steady_clock;
 
-/// 65,533 files on 2,000 disks in 8,000 subdirectories: a quarter .TXT, one
+/// `files` files on 2,000 disks in 8,000 subdirectories: a quarter .TXT, one
 /// in ten an archive member, a third with a comment, a quarter with a category.
-void fill(config::Program& p) {
-  catalogue::allocateCatalogue(p.cat, p.con, kFiles, kDisks, kSubdirs);
+void fill(config::Program& p, uint16_t files) {
+  catalogue::allocateCatalogue(p.cat, p.con, files, kDisks, kSubdirs);
   testing_support::CatalogueBuilder b(p);
   std::mt19937 random(2024);
   for (int v = 0; v < kDisks; ++v) b.volume("DISK" + std::to_string(v), random() % 360000, 362496);
@@ -57,7 +60,7 @@ void fill(config::Program& p) {
   const char* exts[] = {"TXT", "COM", "EXE", "DOC", "TXT", "BAS", "C", "ARC"};
   uint16_t lastArc = 0;
   bool haveArc = false;
-  for (uint32_t i = 0; i < kFiles; ++i) {
+  for (uint32_t i = 0; i < files; ++i) {
     std::string name;
     for (int c = 0, n = 1 + static_cast<int>(random() % 8); c < n; ++c) name += static_cast<char>('A' + random() % 26);
     const char* ext = exts[random() % 8];
@@ -84,6 +87,7 @@ void fill(config::Program& p) {
 struct Took {
   double wall = 0;
   double cpu = 0;
+  int status = 0;
 };
 
 /// Runs `args` with standard output to `outFile`.
@@ -95,6 +99,7 @@ Took runProcess(const std::vector<std::string>& args, const std::string& outFile
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "ERRORS.OUT", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   auto start = Clock::now();
   pid_t pid = 0;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
@@ -109,7 +114,8 @@ Took runProcess(const std::vector<std::string>& args, const std::string& outFile
   auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
   took.cpu = ms(usage.ru_utime) + ms(usage.ru_stime);
   posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+  took.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (took.status < 0) {
     std::fprintf(stderr, "%s ended with status %d\n", argv[0], status);
     std::exit(1);
   }
@@ -137,6 +143,10 @@ void compare(const char* what, const std::vector<std::string>& find, const std::
   for (int i = 0; i < kRuns; ++i) {
     Took f = runProcess(find, "FIND.OUT");
     Took g = runProcess(grep, "GREP.OUT");
+    if (f.status != 0 || g.status != 0) {
+      std::fprintf(stderr, "%s: status %d and %d\n", what, f.status, g.status);
+      std::exit(1);
+    }
     findWall.push_back(f.wall);
     findCpu.push_back(f.cpu);
     grepWall.push_back(g.wall);
@@ -168,19 +178,24 @@ int main(int, char** argv) {
   if (!mkdtemp(dir) || chdir(dir) != 0) return 1;
 
   auto os = platform::makePosixStreamPlatform();
-  {
+  for (uint16_t files : {uint16_t{65533}, kFiles}) {
     config::Program p(*os);
     config::setStartupDefaults(p.cfg, 1u << 20);
     p.cfg.maxFiles = kFiles;
     p.cfg.maxDisks = kDisks;
     p.cfg.maxSubdirs = kSubdirs;
     config::putconf(p, "BIG.CNF");
-    fill(p);
-    auto out = os->open("BIG.DIR", platform::OpenMode::Write);
+    p.cfg.maxFiles = files;
+    fill(p, files);
+    auto out = os->open(files == kFiles ? "BIG.DIR" : "HUGE.DIR", platform::OpenMode::Write);
     if (!out || !catalogue::writeCatalogue(p.cat, *out) || !out->close()) return 1;
   }
   setenv("DRVOCNF", "BIG.CNF", 1);
-  runProcess({dravento, "--find", "*.*", "BIG.DIR"}, "ALL.TXT");
+  if (runProcess({dravento, "--find", "*.*", "HUGE.DIR"}, "HUGE.OUT").status != 2) {
+    std::fprintf(stderr, "a catalogue of 65,533 files was not refused\n");
+    return 1;
+  }
+  if (runProcess({dravento, "--find", "*.*", "BIG.DIR"}, "ALL.TXT").status != 0) return 1;
   std::printf("catalogue %ju bytes (%u files, %u disks, %u subdirectories); its listing %ju bytes\n",
               static_cast<uintmax_t>(std::filesystem::file_size("BIG.DIR")), kFiles, kDisks, kSubdirs,
               static_cast<uintmax_t>(std::filesystem::file_size("ALL.TXT")));

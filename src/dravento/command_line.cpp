@@ -1,5 +1,7 @@
 #include "dravento/command_line.h"
 
+#include <memory>
+
 #include "dravento/command_arguments.h"
 #include "dravento/command_catalogue.h"
 #include "dravento/export_command.h"
@@ -79,10 +81,27 @@ int finish(platform::Platform& os, GlyphWriter& out, int status) {
   return kTrouble;
 }
 
+/// A command's view of the machine and the program that runs on it.
+struct CommandSession {
+  explicit CommandSession(platform::Platform& os) : view(os), program(view) {}
+  platform::ReadOnlyPlatform view;
+  config::Program program;
+};
+
+/// The session of the command a process ends with: never freed, so that the
+/// end of the process takes its memory back at once (freeing a large
+/// catalogue record by record takes a tenth of a search). Kept here, it is
+/// not lost memory to a leak checker.
+CommandSession* g_keptToTheEnd = nullptr;
+
+/// Lets a finished session go as `ending` says.
+void release(std::unique_ptr<CommandSession> session, Ending ending) {
+  if (ending == Ending::ProcessEnds && !g_keptToTheEnd) g_keptToTheEnd = session.release();
+}
+
 /// Loads the catalogue for a command; false (after the message) when it
 /// could not be loaded.
-bool load(platform::Platform& os, config::Program& p, platform::ReadOnlyPlatform& view,
-          const CommandRequest& r, int& status) {
+bool load(platform::Platform& os, CommandSession& s, const CommandRequest& r, int& status) {
   std::optional<std::string> name;
   if (r.catalogue) {
     name = pcText(*r.catalogue);
@@ -92,16 +111,16 @@ bool load(platform::Platform& os, config::Program& p, platform::ReadOnlyPlatform
     }
   }
   std::string message;
-  if (loadCommandCatalogue(p, view, name, message)) return true;
+  if (loadCommandCatalogue(s.program, s.view, name, message)) return true;
   status = fail(os, message);
   return false;
 }
 
-int runFind(platform::Platform& os, const CommandRequest& r) {
+int runFind(platform::Platform& os, const CommandRequest& r, Ending ending) {
   std::optional<std::string> spec = pcText(r.spec);
   if (!spec) return refuse(os, "the file spec has a character outside code page 437");
-  platform::ReadOnlyPlatform view(os);
-  config::Program p(view);
+  auto session = std::make_unique<CommandSession>(os);
+  config::Program& p = session->program;
   std::optional<selection::SortListReading> sort;
   if (r.sortKeys) {
     sort = selection::readSortList(*r.sortKeys, p.sort);
@@ -113,7 +132,7 @@ int runFind(platform::Platform& os, const CommandRequest& r) {
     }
   }
   int status = kTrouble;
-  if (!load(os, p, view, r, status)) return status;
+  if (!load(os, *session, r, status)) return status;
   if (sort) {
     p.sort = sort->keys;
     if (p.sort.keys[0] != selection::kUnsorted) selection::sortFiles(p);
@@ -121,17 +140,21 @@ int runFind(platform::Platform& os, const CommandRequest& r) {
   selectBySpec(p, *spec);
   GlyphWriter out(os.screen());
   unsigned listed = listSelected(p, out);
-  return finish(os, out, listed > 0 ? kFound : kNoneFound);
+  status = finish(os, out, listed > 0 ? kFound : kNoneFound);
+  release(std::move(session), ending);
+  return status;
 }
 
-int runExport(platform::Platform& os, const CommandRequest& r) {
-  platform::ReadOnlyPlatform view(os);
-  config::Program p(view);
+int runExport(platform::Platform& os, const CommandRequest& r, Ending ending) {
+  auto session = std::make_unique<CommandSession>(os);
   int status = kTrouble;
-  if (!load(os, p, view, r, status)) return status;
+  if (!load(os, *session, r, status)) return status;
   GlyphWriter out(os.screen());
-  exportCatalogue(p, r.format == "csv" ? ExportFormat::Csv : ExportFormat::JsonLines, r.volumes, out);
-  return finish(os, out, kFound);
+  exportCatalogue(session->program, r.format == "csv" ? ExportFormat::Csv : ExportFormat::JsonLines, r.volumes,
+                  out);
+  status = finish(os, out, kFound);
+  release(std::move(session), ending);
+  return status;
 }
 
 }  // namespace
@@ -142,7 +165,7 @@ std::vector<std::string> argumentsOf(int argc, char** argv) {
   return args;
 }
 
-int runCommandLine(platform::Platform& os, const std::vector<std::string>& args) {
+int runCommandLine(platform::Platform& os, const std::vector<std::string>& args, Ending ending) {
   CommandRequest r = readArguments(args);
   switch (r.kind) {
     case CommandRequest::Kind::Help:
@@ -150,9 +173,9 @@ int runCommandLine(platform::Platform& os, const std::vector<std::string>& args)
     case CommandRequest::Kind::Version:
       return say(os.screen(), std::string("dravento ") + DRAVENTO_VERSION + "\n") ? kFound : kTrouble;
     case CommandRequest::Kind::Find:
-      return runFind(os, r);
+      return runFind(os, r, ending);
     case CommandRequest::Kind::Export:
-      return runExport(os, r);
+      return runExport(os, r, ending);
     case CommandRequest::Kind::Interactive:
       return refuse(os, "no command given");
     case CommandRequest::Kind::Refused:

@@ -8,66 +8,6 @@ namespace {
 
 constexpr int kWidestField = 4096;
 
-/// Appends to a bounded buffer, always keeping room for the terminator.
-class Bounded {
- public:
-  Bounded(char* out, size_t size) : out_(out), size_(size) {}
-  bool put(char c) {
-    if (n_ + 1 >= size_) return false;
-    out_[n_++] = c;
-    return true;
-  }
-  bool put(const char* s, size_t k) {
-    if (n_ + k + 1 > size_) return false;
-    std::memcpy(out_ + n_, s, k);
-    n_ += k;
-    return true;
-  }
-  bool pad(char c, size_t k) {
-    if (n_ + k + 1 > size_) return false;
-    std::memset(out_ + n_, c, k);
-    n_ += k;
-    return true;
-  }
-  /// `text` in a field of `width`, blank-filled on the left or the right.
-  bool field(const char* text, size_t k, int width, bool left) {
-    const size_t fill = static_cast<size_t>(width) > k ? static_cast<size_t>(width) - k : 0;
-    if (!left && !pad(' ', fill)) return false;
-    if (!put(text, k)) return false;
-    return !left ? true : pad(' ', fill);
-  }
-  int finish() {
-    out_[n_] = '\0';
-    return static_cast<int>(n_);
-  }
-
- private:
-  char* out_;
-  size_t size_;
-  size_t n_ = 0;
-};
-
-/// A decimal number in a field: sign first, then zeros when `zero`.
-bool number(Bounded& b, unsigned long magnitude, bool negative, int width, bool left, bool zero) {
-  char digits[24];
-  size_t k = sizeof digits;
-  do {
-    digits[--k] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude > 0);
-  const size_t length = sizeof digits - k + (negative ? 1 : 0);
-  const size_t fill = static_cast<size_t>(width) > length ? static_cast<size_t>(width) - length : 0;
-  if (zero && !left) {
-    if (negative && !b.put('-')) return false;
-    if (!b.pad('0', fill)) return false;
-    return b.put(digits + k, sizeof digits - k);
-  }
-  if (!left && !b.pad(' ', fill)) return false;
-  if (negative && !b.put('-')) return false;
-  if (!b.put(digits + k, sizeof digits - k)) return false;
-  return !left ? true : b.pad(' ', fill);
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 /// Reads digits into `value`; false when the number is too large to be a width.
@@ -80,21 +20,60 @@ bool digits(const char*& f, int& value) {
   return true;
 }
 
+/// Writes `k` bytes of `text` in a field of `width` at `at`, blank-filled on
+/// the left or (with `left`) on the right; false when they pass `end`.
+bool field(char*& at, char* end, const char* text, size_t k, size_t width, bool left) {
+  const size_t fill = width > k ? width - k : 0;
+  if (static_cast<size_t>(end - at) < k + fill) return false;
+  if (!left) {
+    for (size_t i = 0; i < fill; ++i) *at++ = ' ';
+  }
+  for (size_t i = 0; i < k; ++i) *at++ = text[i];
+  if (left) {
+    for (size_t i = 0; i < fill; ++i) *at++ = ' ';
+  }
+  return true;
+}
+
+/// A decimal number in a field: the sign first, then zeros when `zero`
+/// (and not `left`), else blanks.
+bool number(char*& at, char* end, unsigned long magnitude, bool negative, size_t width, bool left, bool zero) {
+  char text[24];
+  char* first = text + sizeof text;
+  do {
+    *--first = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  if (!(zero && !left)) {
+    if (negative) *--first = '-';
+    return field(at, end, first, static_cast<size_t>(text + sizeof text - first), width, left);
+  }
+  const size_t k = static_cast<size_t>(text + sizeof text - first) + (negative ? 1 : 0);
+  const size_t fill = width > k ? width - k : 0;
+  if (static_cast<size_t>(end - at) < k + fill) return false;
+  if (negative) *at++ = '-';
+  for (size_t i = 0; i < fill; ++i) *at++ = '0';
+  while (first < text + sizeof text) *at++ = *first++;
+  return true;
+}
+
 }  // namespace
 
 int quickFormat(char* out, size_t size, const char* f, va_list args) {
   if (size == 0) return -1;
-  Bounded b(out, size);
-  while (*f) {
-    if (*f != '%') {
-      const char* plain = f;
-      while (*f && *f != '%') ++f;
-      if (!b.put(plain, static_cast<size_t>(f - plain))) return -1;
+  char* at = out;
+  char* const end = out + size - 1;  // room for the terminator
+  for (;;) {
+    const char c = *f++;
+    if (c != '%') {
+      if (!c) break;
+      if (at == end) return -1;
+      *at++ = c;
       continue;
     }
-    ++f;
     if (*f == '%') {
-      if (!b.put('%')) return -1;
+      if (at == end) return -1;
+      *at++ = '%';
       ++f;
       continue;
     }
@@ -136,19 +115,20 @@ int quickFormat(char* out, size_t size, const char* f, va_list args) {
     const char conversion = *f;
     if (!conversion) return -1;  // a format that ends inside a conversion
     ++f;
+    const auto w = static_cast<size_t>(width);
     switch (conversion) {
       case 's': {
         if (zero || length) return -1;
         const char* s = va_arg(args, const char*);
         if (!s) return -1;
         const size_t k = precision < 0 ? std::strlen(s) : strnlen(s, static_cast<size_t>(precision));
-        if (!b.field(s, k, width, left)) return -1;
+        if (!field(at, end, s, k, w, left)) return -1;
         break;
       }
       case 'c': {
         if (zero || length || precision >= 0) return -1;
-        const char c = static_cast<char>(va_arg(args, int));
-        if (!b.field(&c, 1, width, left)) return -1;
+        const char ch = static_cast<char>(va_arg(args, int));
+        if (!field(at, end, &ch, 1, w, left)) return -1;
         break;
       }
       case 'd':
@@ -157,21 +137,22 @@ int quickFormat(char* out, size_t size, const char* f, va_list args) {
         long v = length == 'l' ? va_arg(args, long) : va_arg(args, int);
         if (length == 'h') v = static_cast<short>(v);
         const unsigned long magnitude = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-        if (!number(b, magnitude, v < 0, width, left, zero)) return -1;
+        if (!number(at, end, magnitude, v < 0, w, left, zero)) return -1;
         break;
       }
       case 'u': {
         if (precision >= 0) return -1;
         unsigned long v = length == 'l' ? va_arg(args, unsigned long) : va_arg(args, unsigned);
         if (length == 'h') v = static_cast<unsigned short>(v);
-        if (!number(b, v, false, width, left, zero)) return -1;
+        if (!number(at, end, v, false, w, left, zero)) return -1;
         break;
       }
       default:
         return -1;
     }
   }
-  return b.finish();
+  *at = '\0';
+  return static_cast<int>(at - out);
 }
 
 }  // namespace platform
