@@ -28,7 +28,8 @@ bool field(char*& at, char* end, const char* text, size_t k, size_t width, bool 
   if (!left) {
     for (size_t i = 0; i < fill; ++i) *at++ = ' ';
   }
-  for (size_t i = 0; i < k; ++i) *at++ = text[i];
+  std::memcpy(at, text, k);
+  at += k;
   if (left) {
     for (size_t i = 0; i < fill; ++i) *at++ = ' ';
   }
