@@ -4,13 +4,14 @@
 #include "editor/editor_screen.h"
 #include "editor/editor_session.h"
 #include "editor/field_actions.h"
+#include "platform/screen_code.h"
 #include "selection/file_selection.h"
 #include "selection/fnparse.h"
 
 namespace editor {
 
 namespace {
-constexpr const char* kEraseLine = "\x1b[K";
+using platform::kEraseLine;
 /// Below this many bytes of free memory the editor warns on every file.
 constexpr uint32_t kLowCore = 4096;
 /// The five working texts: copy buffer, two fields and the blank line.
@@ -29,7 +30,7 @@ void showFile(config::Program& p, const EditorSession& s) {
   const char* disk = f.volumeIndex() < cat.volumeCount ? cat.volume(f.volumeIndex()).name : "";
   const char* dir = holder.dir < cat.dirCount ? cat.dirPath[holder.dir].c_str() : "";
 
-  con.printf("%s", con.sgrHighlight());
+  con.puts(con.sgrHighlight());
   con.printf("\x1b[3;10H%-11s\x1b[3;36H%-44s", disk, dir);
   con.printf("\x1b[4;12H%s.%-11s", f.name, f.ext);
   if (f.isArcMember()) {

@@ -5,11 +5,12 @@
 #include "editor/editor_keys.h"
 #include "editor/editor_screen.h"
 #include "editor/file_viewer.h"
+#include "platform/screen_code.h"
 
 namespace editor {
 
 namespace {
-constexpr const char* kEraseLine = "\x1b[K";
+using platform::kEraseLine;
 constexpr char kBell = 7;
 
 void bell(config::Program& p) { p.con.printf("%c", kBell); }

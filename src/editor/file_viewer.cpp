@@ -6,11 +6,12 @@
 #include "catalogue/text_lines.h"
 #include "editor/editor_keys.h"
 #include "indexing/volume_label.h"
+#include "platform/screen_code.h"
 
 namespace editor {
 
 namespace {
-constexpr const char* kEraseLine = "\x1b[K";
+using platform::kEraseLine;
 // The window: rows 15 to 23 on the screen, all 80 columns.
 constexpr int kTop = 14, kBottom = 22, kLeft = 0, kRight = 79;
 constexpr int kWindowLines = 9;
