@@ -31,13 +31,6 @@ int writeLine(const char* text, platform::File& out) {
   return 0;
 }
 
-void replaceControlCharacters(char* text, size_t n) {
-  for (size_t i = 0; i < n && text[i]; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 32 || c == 127) text[i] = '_';
-  }
-}
-
 void cutAtLineEnd(char* text) {
   if (char* lf = std::strchr(text, '\n')) *lf = '\0';
   if (char* cr = std::strchr(text, '\r')) *cr = '\0';

@@ -19,9 +19,4 @@ int writeLine(const char* text, platform::File& out);
 /// Replaces the first line feed, then the first carriage return, by the terminator.
 void cutAtLineEnd(char* text);
 
-/// Turns the control characters of a text read from a file (up to its
-/// terminator, at most `n` bytes) into underscores: a name or text the
-/// program shows must never reach the screen as a command.
-void replaceControlCharacters(char* text, size_t n);
-
 }  // namespace catalogue
