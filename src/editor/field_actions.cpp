@@ -146,11 +146,7 @@ KeyOutcome actOnKey(config::Program& p, EditorSession& s, uint16_t keyValue) {
       return KeyOutcome::Stay;
     case 27:
     case 9:
-    case 10:
-    // The bell and the form feed would act on the terminal instead of showing
-    // as a character, and leave the screen cursor away from the field's.
-    case 7:
-    case 12: bell(p); return KeyOutcome::Stay;
+    case 10: bell(p); return KeyOutcome::Stay;
     case 0: {
       int letter = catalogue::altLetter(keyValue >> 8);
       if (letter == 0) {
