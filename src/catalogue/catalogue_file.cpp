@@ -25,29 +25,9 @@ uint32_t le32(const unsigned char* b) {
   return static_cast<uint32_t>(le16(b)) | (static_cast<uint32_t>(le16(b + 2)) << 16);
 }
 
-/// Whether `n` (at most 8) stored bytes hold no control character and no
-/// terminator, so that their field needs no cleaning.
-bool plainBytes(const unsigned char* b, size_t n) {
-  unsigned char eight[8] = {'A', 'A', 'A', 'A', 'A', 'A', 'A', 'A'};
-  std::memcpy(eight, b, n);
-  uint64_t word;
-  std::memcpy(&word, eight, 8);
-  return controlBits(word) == 0;
-}
-
-/// replaceControlCharacters for a name field, kept here because it runs on
-/// every name of a load.
-void cleanField(char* field, size_t n) {
-  for (size_t i = 0; i < n && field[i]; ++i) {
-    const unsigned char c = static_cast<unsigned char>(field[i]);
-    if (c < 32 || c == 127) field[i] = '_';
-  }
-}
-
 void decodeVolume(const unsigned char* b, VolumeEntry& v) {
   std::memcpy(v.name, b, 11);
   v.name[11] = '\0';
-  if (!plainBytes(b, 8) || !plainBytes(b + 8, 3)) cleanField(v.name, 11);
   v.totalBytes = le32(b + 11);
   v.freeBytes = le32(b + 15);
   v.fileCount = le16(b + 19);
@@ -63,8 +43,6 @@ void decodeFileFields(const unsigned char* b, FileEntry& f) {
   f.name[8] = '\0';
   std::memcpy(f.ext, b + 9, 4);
   f.ext[3] = '\0';
-  if (!plainBytes(b, 8)) cleanField(f.name, sizeof f.name);
-  if (!plainBytes(b + 9, 3)) cleanField(f.ext, sizeof f.ext);
   f.date = le16(b + 13);
   f.time = le16(b + 15);
   f.size = le32(b + 17);
@@ -190,7 +168,7 @@ class Loader {
       uint16_t volume = 0;
       if (!in_.word(volume)) return LoadOutcome::ReadError;
       size_t length = 0;
-      if (in_.cleanLine(text, kTextRoom, length) != LineRead::Ok) return LoadOutcome::ReadError;
+      if (in_.line(text, kTextRoom, length) != LineRead::Ok) return LoadOutcome::ReadError;
       cat_.dirPath[i].set(std::string_view(text, length));
       cat_.dirVolume[i] = volume;
       ns_ = i;
@@ -244,7 +222,7 @@ class Loader {
     if (marker < 0) return false;
     if (marker == ' ') return true;
     size_t length = 0;
-    if (in_.cleanLine(text, kTextRoom, length) != LineRead::Ok) return false;
+    if (in_.line(text, kTextRoom, length) != LineRead::Ok) return false;
     into.set(std::string_view(text, length));
     return true;
   }

@@ -28,7 +28,7 @@ void showCategories(Program& p) {
   p.con.printf(
       "%sTo make changes entered here permanent, select \"O\"\n"
       "from the main menu and save the configuration.\n",
-      "\x1b[H\x1b[2J");
+      platform::kClearScreen);
   p.con.printf("\x1b[4;20H%sPredefined categories (with Alt key)%s\n\n", h, n);
   for (int r = 0; r < 8; ++r) {
     p.con.printf("%c: %s%-22s%s %c: %s%-22s%s %c: %s%-22s%s\n", 'A' + r, h, text(r), n, 'J' + r,
@@ -56,7 +56,7 @@ void editCategories(Program& p) {
     }
     p.con.printf("\x1b[%d;%dH%s%-22s%s\x1b[18;1H%s\x1b[16;54H", categoryRow(i),
                  categoryColumn(i), p.con.sgrHighlight(), buffer.data(), p.con.sgrNormal(),
-                 "\x1b[K");
+                 platform::kEraseLine);
   }
 }
 

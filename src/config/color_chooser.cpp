@@ -7,7 +7,7 @@ namespace config {
 namespace {
 
 constexpr char kBell = 7;
-constexpr const char* kClear = "\x1b[H\x1b[2J";
+using platform::kClearScreen;
 
 const char* const kSampleLines[3] = {
     "\x1b[8;1H\x1b[0;%u;3%u;4%um  Normal text  \x1b[0m\x1b[8;20H%-10s\x1b[8;32H%-7s\x1b[8;44H%-7s",
@@ -46,8 +46,8 @@ void chooseColors(Program& p) {
   p.con.printf("Do you want color? ");
   p.cfg.colorMode = static_cast<int16_t>(p.con.askYesNo(p.cfg.colorMode ? 1 : 0));
   const char* mode = p.cfg.colorMode ? "\x1b[=3h%s%s" : "\x1b[=2h%s%s";
-  p.con.printf(mode, p.cfg.style.sgrNormal, kClear);
-  p.con.printf("%sUse + and - keys to cycle forward and backward through colors,\n", kClear);
+  p.con.printf(mode, p.con.sgrNormal(), kClearScreen);
+  p.con.printf("%sUse + and - keys to cycle forward and backward through colors,\n", kClearScreen);
   p.con.printf("SPACE to advance through attributes/foreground/background, tab to\n");
   p.con.printf("advance to next message type, and ENTER when done.  On most\n");
   p.con.printf("systems, only some combinations will work.\n");

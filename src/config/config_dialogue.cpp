@@ -20,18 +20,18 @@ namespace {
 
 /// A line of the display that depends on one flag.
 void either(Program& p, int16_t flag, const char* yes, const char* no) {
-  p.con.printf("%s", flag ? yes : no);
+  p.con.puts(flag ? yes : no);
 }
 
 /// Asks yes/no with the flag as the default and stores the answer.
 void askFlag(Program& p, const char* prompt, int16_t& flag) {
-  p.con.printf("%s", prompt);
+  p.con.puts(prompt);
   flag = static_cast<int16_t>(p.con.askYesNo(flag ? 1 : 0));
 }
 
 /// Asks a number with the value as the default; the low 16 bits are kept.
 uint16_t askWord(Program& p, const char* prompt, long current) {
-  p.con.printf("%s", prompt);
+  p.con.puts(prompt);
   return static_cast<uint16_t>(p.con.askNumber(current));
 }
 
@@ -75,7 +75,7 @@ void showPrintedItems(Program& p) {
       {c.printComment, ", comment"},     {c.printCategory, ", category"},
   };
   for (const auto& item : items) {
-    if (item.flag) p.con.printf("%s", item.text);
+    if (item.flag) p.con.puts(item.text);
   }
   p.con.printf("\n");
 }
@@ -131,7 +131,7 @@ void showConfiguration(Program& p) {
          "  Menu display on (non-expert mode)\n");
   either(p, c.ibmPfLayout, "  PF key layout matches IBM PC\n", "  Alternate PF key layout\n");
   p.con.printf("  Screen colors: %s Normal text %s Highlights %s Status %s\n",
-               c.style.sgrNormal, c.style.sgrHighlight, c.style.sgrStatus, c.style.sgrNormal);
+               p.con.sgrNormal(), p.con.sgrHighlight(), p.con.sgrStatus(), p.con.sgrNormal());
   showExceptions(p);
 }
 

@@ -50,7 +50,6 @@ class ItemReader {
   bool line(std::array<char, N>& field) {
     char buffer[N];
     if (!catalogue::readLine(buffer, static_cast<uint16_t>(N), in_)) return false;
-    catalogue::replaceControlCharacters(buffer, N);
     std::memcpy(field.data(), buffer, N);
     return true;
   }

@@ -345,9 +345,13 @@ TEST(ConfigFile, TextLinesLoseBitSevenAndLongLinesLeaveTheirRest) {
   g.os.host().addFile(kName, written(f));
   EXPECT_EQ(config::getconf(*g.p, kName), 1);
   // Bit 7 cleared; the control characters that leaves or that the file
-  // held are shown and kept as underscores.
-  EXPECT_STREQ(g.p->cfg.categories[0].data(), "Caf_ A");
-  EXPECT_STREQ(g.p->cfg.categories[1].data(), "_[2J_X");
+  // held are kept as they are, and written back so.
+  EXPECT_STREQ(g.p->cfg.categories[0].data(), "Caf\x02 A");
+  EXPECT_STREQ(g.p->cfg.categories[1].data(), "\x1b[2J\aX");
+  std::string back = written(f);
+  back.replace(back.find("Caf\x82 \xC1"), 6, "Caf\x02 A");
+  config::putconf(*g.p, kName + "2");
+  EXPECT_EQ(g.os.host().contents(kName + "2").value_or(""), back);
 
   // A category of 25 characters: 22 are kept, the 23rd is lost, the last two
   // become the next letter's category and every later item slips by a line;

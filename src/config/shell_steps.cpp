@@ -28,7 +28,7 @@ void readStartClock(Program& p, int secondChanges) {
 bool confirmStartDate(Program& p, uint16_t firstGoodYear, const char* warning) {
   platform::Date today = p.os.today();
   if (today.year < firstGoodYear) {
-    p.con.printf("%s", warning);
+    p.con.puts(warning);
     p.con.printf("\n%cDo you want to continue (Y/N)? ", kBell);
     if (p.con.askYesNo(0) == 0) return false;
   }

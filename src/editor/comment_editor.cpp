@@ -4,13 +4,17 @@
 #include "editor/editor_screen.h"
 #include "editor/editor_session.h"
 #include "editor/field_actions.h"
+#include "platform/screen_code.h"
 #include "selection/file_selection.h"
 #include "selection/fnparse.h"
 
 namespace editor {
 
 namespace {
-constexpr const char* kEraseLine = "\x1b[K";
+using platform::kEraseLine;
+/// Characters of a stored comment or category rows 9 and 10 show: from
+/// column 14 up to column 79, the rest of the row erased.
+constexpr int kStoredTextRoom = 66;
 /// Below this many bytes of free memory the editor warns on every file.
 constexpr uint32_t kLowCore = 4096;
 /// The five working texts: copy buffer, two fields and the blank line.
@@ -29,8 +33,10 @@ void showFile(config::Program& p, const EditorSession& s) {
   const char* disk = f.volumeIndex() < cat.volumeCount ? cat.volume(f.volumeIndex()).name : "";
   const char* dir = holder.dir < cat.dirCount ? cat.dirPath[holder.dir].c_str() : "";
 
-  con.printf("%s", con.sgrHighlight());
-  con.printf("\x1b[3;10H%-11s\x1b[3;36H%-44s", disk, dir);
+  con.puts(con.sgrHighlight());
+  // Texts longer than their place (from a hand-made or merged catalogue)
+  // show what fits, so that none wraps onto the next row.
+  con.printf("\x1b[3;10H%-11.11s\x1b[3;36H%-44.44s", disk, dir);
   con.printf("\x1b[4;12H%s.%-11s", f.name, f.ext);
   if (f.isArcMember()) {
     con.printf("\x1b[4;25H[%s.ARC]       ", holder.name);
@@ -40,12 +46,12 @@ void showFile(config::Program& p, const EditorSession& s) {
   con.printf("\x1b[6;14H%-64s", s.copyComment.data());
   con.printf("\x1b[7;14H%-64s", s.copyCategory.data());
   if (f.comment) {
-    con.printf("\x1b[9;14H%-64s", f.comment.c_str());
+    con.printf("\x1b[9;14H%-64.*s%s", kStoredTextRoom, f.comment.c_str(), kEraseLine);
   } else {
     con.printf("\x1b[9;14H%s", kEraseLine);
   }
   if (f.category) {
-    con.printf("\x1b[10;14H%-64s", f.category.c_str());
+    con.printf("\x1b[10;14H%-64.*s%s", kStoredTextRoom, f.category.c_str(), kEraseLine);
   } else {
     con.printf("\x1b[10;14H%s", kEraseLine);
   }

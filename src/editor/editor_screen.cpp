@@ -1,5 +1,7 @@
 #include "editor/editor_screen.h"
 
+#include "platform/screen_code.h"
+
 namespace editor {
 
 namespace {
@@ -15,7 +17,7 @@ constexpr const char* kFunctionHelp[10] = {
     "- add comment and advance",
     " - return to main menu",
 };
-constexpr const char* kEraseLine = "\x1b[K";
+using platform::kEraseLine;
 }  // namespace
 
 void printStaticScreen(config::Program& p) {
@@ -39,7 +41,7 @@ void pfhelp(config::Program& p) {
                kEraseLine);
   p.con.printf("%-40s%s%s\n", "BS - delete character left", "DEL - delete character at cursor",
                kEraseLine);
-  p.con.printf("%s", kEraseLine);
+  p.con.puts(kEraseLine);
 }
 
 void showins(config::Program& p, bool insertMode, unsigned row, unsigned column,

@@ -5,11 +5,12 @@
 #include "editor/editor_keys.h"
 #include "editor/editor_screen.h"
 #include "editor/file_viewer.h"
+#include "platform/screen_code.h"
 
 namespace editor {
 
 namespace {
-constexpr const char* kEraseLine = "\x1b[K";
+using platform::kEraseLine;
 constexpr char kBell = 7;
 
 void bell(config::Program& p) { p.con.printf("%c", kBell); }
@@ -145,11 +146,7 @@ KeyOutcome actOnKey(config::Program& p, EditorSession& s, uint16_t keyValue) {
       return KeyOutcome::Stay;
     case 27:
     case 9:
-    case 10:
-    // The bell and the form feed would act on the terminal instead of showing
-    // as a character, and leave the screen cursor away from the field's.
-    case 7:
-    case 12: bell(p); return KeyOutcome::Stay;
+    case 10: bell(p); return KeyOutcome::Stay;
     case 0: {
       int letter = catalogue::altLetter(keyValue >> 8);
       if (letter == 0) {

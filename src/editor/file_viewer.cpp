@@ -6,11 +6,12 @@
 #include "catalogue/text_lines.h"
 #include "editor/editor_keys.h"
 #include "indexing/volume_label.h"
+#include "platform/screen_code.h"
 
 namespace editor {
 
 namespace {
-constexpr const char* kEraseLine = "\x1b[K";
+using platform::kEraseLine;
 // The window: rows 15 to 23 on the screen, all 80 columns.
 constexpr int kTop = 14, kBottom = 22, kLeft = 0, kRight = 79;
 constexpr int kWindowLines = 9;
@@ -89,9 +90,10 @@ std::string viewerPath(const config::Program& p, uint16_t index) {
   return path;
 }
 
-void cleanViewerLine(char* line) {
-  size_t n = std::strlen(line);
-  if (n > 0 && line[n - 1] == '\r') line[--n] = '\0';
+void cleanViewerLine(char* line, size_t length) {
+  size_t n = length;
+  if (n > 0 && line[n - 1] == '\r') --n;
+  line[n] = '\0';
   for (size_t i = 0; i < n; ++i) {
     unsigned char c = static_cast<unsigned char>(line[i]);
     if (c == '\t') {
@@ -138,8 +140,9 @@ void viewfile(config::Program& p, uint16_t index) {
   scrollwin(p, kTop, kBottom, kLeft, kRight, 0);
   int linesShown = 0;
   char line[kLineBytes];
-  while (catalogue::readLine(line, kLineBytes, text)) {
-    cleanViewerLine(line);
+  size_t length = 0;
+  while (catalogue::readLine(line, kLineBytes, text, length)) {
+    cleanViewerLine(line, length);
     scrollwin(p, kTop, kBottom, kLeft, kRight, 1);
     con.printf("\x1b[23;1H%s", line);
     if (++linesShown == kWindowLines) {

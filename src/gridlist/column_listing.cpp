@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "gridlist/column_sink.h"
 #include "gridlist/page_image.h"
@@ -44,7 +45,15 @@ bool pageout(ColumnListing& l) {
   const PageGeometry& g = l.page.geometry();
   if (l.destination == 'P' && p.cfg.pauseAtPageEnd) p.con.waitPrinterReady();
   for (uint16_t h = 0; h < g.headerHeight; ++h) {
-    l.out.printf("%-.*s\n", static_cast<int>(g.printerWidth), l.page.headerSlot(h));
+    const char* header = l.page.headerSlot(h);
+    if (h == 0) {
+      // The title line is the program's own, with the form feed that may
+      // begin it; the second line names a disk.
+      l.out.puts(std::string_view(header, strnlen(header, g.printerWidth)));
+      l.out.puts("\n");
+    } else {
+      l.out.printf("%-.*s\n", static_cast<int>(g.printerWidth), header);
+    }
   }
   for (uint16_t r = 0; r < g.rows(); ++r) {
     l.out.printf("%s", l.page.slot(0, r));

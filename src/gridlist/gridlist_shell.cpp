@@ -36,7 +36,7 @@ void backupColumns(config::Program& p) {
 }  // namespace
 
 bool startUp(config::Program& p) {
-  p.con.printf("%sGRIDLIST - DRAVENTO custom print utility version %s \n", "\x1b[H\x1b[2J", "1.0");
+  p.con.printf("%sGRIDLIST - DRAVENTO custom print utility version %s \n", platform::kClearScreen, "1.0");
   // A pause of three second changes, one when a configuration file is named.
   config::readStartClock(p, p.os.environment("DRVOCNF") ? 1 : 3);
   if (!config::confirmStartDate(p, 1986,

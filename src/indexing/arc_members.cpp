@@ -6,6 +6,7 @@
 
 #include "indexing/entry_name.h"
 #include "indexing/scanned_file.h"
+#include "platform/dos_names.h"
 
 namespace indexing {
 
@@ -86,7 +87,15 @@ int arcadd(config::Program& p, const std::string& pattern, const char* name) {
       p.con.printf("%cOut of memory in routine arcadd\n", kBell);
       return finish(*in, 1);
     }
-    splitEntryName(reinterpret_cast<const char*>(header), 13, *member);
+    // The member's name as the archive holds it, up to its terminator,
+    // made safe as every name read from a medium.
+    char memberName[13];
+    std::memcpy(memberName, header, sizeof memberName);
+    for (char& c : memberName) {
+      if (c == '\0') break;
+      c = platform::safeNameByte(c);
+    }
+    splitEntryName(memberName, sizeof memberName, *member);
     member->date = word(header + 17);
     member->time = word(header + 19);
     member->size = type == 1 ? storedSize : dword(header + 23);

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <optional>
 
+#include "platform/screen_code.h"
 #include "reports/destination.h"
 #include "reports/month_names.h"
 #include "reports/text_output.h"
@@ -43,7 +44,7 @@ bool writeRows(config::Program& p, platform::Output& out, const uint16_t* order,
         if (destination == 'P') p.con.waitPrinterReady();
         ok = writeHeader(p, out, " ", page);
       } else {
-        ok = writeHeader(p, out, "\f", page);
+        ok = writeHeader(p, out, platform::screenCode("\f"), page);
       }
       if (!ok) return false;
     }

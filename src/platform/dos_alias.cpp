@@ -10,11 +10,12 @@ namespace platform {
 
 namespace {
 
-/// A character that may stand in a DOS name, as an alias keeps it.
+/// A character that may stand in a DOS name, as an alias keeps it: the
+/// rule for every name read from a medium, and the characters a short name
+/// may not hold besides.
 char aliasCharacter(char c) {
-  auto u = static_cast<unsigned char>(c);
-  if (u < 32 || u == 127 || std::strchr("\"*+,/:;<=>?[\\]|", c)) return '_';
-  return c;
+  if (c != '\0' && std::strchr("+,;=[]", c)) return '_';
+  return safeNameByte(c);
 }
 
 /// The plain form of a host name when it is a valid 8.3 name, else empty.

@@ -59,6 +59,19 @@ std::vector<std::string> splitDosPath(const std::string& path) {
   return parts;
 }
 
+char safeNameByte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b < 0x20 || b == 0x7F) return '_';
+  if (std::strchr("\\/:*?\"<>|", c)) return '_';
+  return c;
+}
+
+std::string safeName(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = safeNameByte(c);
+  return out;
+}
+
 std::string dosUpper(const std::string& text) {
   std::string out = text;
   for (char& c : out) c = upper(c);

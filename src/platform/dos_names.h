@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -14,6 +15,14 @@ bool dosMaskMatch(const std::string& mask, const std::string& name);
 /// Splits a DOS path at \ and / into its components; empty components are
 /// dropped, so "\\UTIL\\" gives {"UTIL"}.
 std::vector<std::string> splitDosPath(const std::string& path);
+
+/// A byte of a name read from a medium (a directory entry, an archive
+/// member, a volume label) as the programs keep it: a control character,
+/// DEL and the characters that would change what a path means
+/// (\ / : * ? " < > |) become '_'; every other byte stays.
+char safeNameByte(char c);
+/// `name` with each byte made safe by safeNameByte.
+std::string safeName(std::string_view name);
 
 /// Upper-cases the letters a to z only.
 std::string dosUpper(const std::string& text);

@@ -249,6 +249,12 @@ TEST(FatDamage, LabelBytesAreMadeSafe) {
   auto source = std::make_shared<GuardedSource>(image.b);
   FatDrive drive([source] { return source; });
   EXPECT_EQ(drive.findVolumeLabel(), std::optional<std::string>("OK_[1m__  X"));
+  // The same rule as for names: the characters that would change a path
+  // become underscores too; a dot stays (a label is one field).
+  image.entry(Image::kRoot, 0, "A*B?C/D.E\x7f|", 0x08, 0, 0);
+  auto other = std::make_shared<GuardedSource>(image.b);
+  FatDrive second([other] { return other; });
+  EXPECT_EQ(second.findVolumeLabel(), std::optional<std::string>("A_B_C_D.E__"));
 }
 
 TEST(FatDamage, NewLabelKeepsTheEndOfTheRoot) {

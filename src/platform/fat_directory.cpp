@@ -3,22 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dos_names.h"
+
 namespace platform {
 
 namespace {
 
-char safeNameByte(uint8_t b) {
-  if (b < 0x20 || b == 0x7F) return '_';
-  if (std::strchr("\\/:*?\"<>|.", b)) return '_';
-  return static_cast<char>(b);
-}
-
-// A field without its trailing blanks, made safe.
+// A field without its trailing blanks, made safe; a dot inside a field
+// would read as the one between name and extension.
 std::string field(const uint8_t* p, size_t width) {
   size_t n = width;
   while (n > 0 && p[n - 1] == ' ') --n;
   std::string out;
-  for (size_t i = 0; i < n; ++i) out += safeNameByte(p[i]);
+  for (size_t i = 0; i < n; ++i) out += p[i] == '.' ? '_' : safeNameByte(static_cast<char>(p[i]));
   return out;
 }
 

@@ -230,11 +230,7 @@ std::optional<std::string> FatDrive::findVolumeLabel() {
   if (!root) return std::nullopt;
   for (const FatEntry& e : *root) {
     if (!e.isLabel()) continue;
-    std::string label(reinterpret_cast<const char*>(e.rawName), 11);
-    for (char& c : label) {
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
-    }
-    return label;
+    return safeName(std::string_view(reinterpret_cast<const char*>(e.rawName), 11));
   }
   return std::nullopt;
 }

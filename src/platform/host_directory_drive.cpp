@@ -360,6 +360,9 @@ std::optional<std::string> HostDirectoryDrive::findVolumeLabel() {
   std::string label(bytes, n);
   label = label.substr(0, label.find_first_of("\r\n"));
   if (label.find_first_not_of(' ') == std::string::npos) return std::nullopt;
+  // A hand-written file holds what it likes: the label is made safe as any
+  // name read from a medium, and upper case as a DOS label is.
+  label = dosUpper(safeName(label));
   label.resize(11, ' ');
   return label;
 }

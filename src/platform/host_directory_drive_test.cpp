@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "platform/dos_alias.h"
@@ -296,6 +297,27 @@ TEST_F(HostDirectoryTest, VolumeLabelLivesInOneFile) {
   fs::remove(host(HostDirectoryDrive::kLabelFile));  // as root this still works
   if (!fs::exists(host(HostDirectoryDrive::kLabelFile))) {
     EXPECT_FALSE(drive.createVolumeLabel("OTHER"));
+  }
+}
+
+// A hand-written label file: upper case as a DOS label, and made safe as
+// any name read from a medium; the line end and what follows it go.
+TEST_F(HostDirectoryTest, ALabelFileIsUpperCasedAndMadeSafe) {
+  struct Case {
+    std::string content;
+    std::optional<std::string> label;
+  } cases[] = {
+      {"my stuff\n", "MY STUFF   "},
+      {"Caf\x82 d\xe9j\xe0", "CAF\x82 D\xe9J\xe0  "},
+      {"\x1b[2Jevil", "_[2JEVIL   "},
+      {"\x1b]0;t\x07x\r\nrest", "_]0;T_X    "},
+      {"a*b?c:d/e\\", "A_B_C_D_E_ "},
+      {"   \n", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    file(HostDirectoryDrive::kLabelFile, c.content);
+    HostDirectoryDrive drive(root_, true);
+    EXPECT_EQ(drive.findVolumeLabel(), c.label) << c.content;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/core_left.h"
 #include "platform/drive_mapping.h"
 #include "platform/host_directory_drive.h"
+#include "platform/screen_code.h"
 #include "platform/printer.h"
 #include "platform/terminal.h"
 
@@ -31,6 +32,8 @@ class ScreenOutput : public Output {
  public:
   explicit ScreenOutput(Terminal& t) : t_(t) {}
   bool writeBytes(const char* data, size_t n) override { return t_.write({data, n}); }
+  bool writeData(const char* data, size_t n) override { return t_.writeData({data, n}); }
+  bool keepsDataApart() const override { return true; }
  private:
   Terminal& t_;
 };
@@ -40,6 +43,8 @@ class ErrorOutput : public Output {
  public:
   explicit ErrorOutput(Terminal& t) : t_(t) {}
   bool writeBytes(const char* data, size_t n) override { return t_.writeError({data, n}); }
+  bool writeData(const char* data, size_t n) override { return t_.writeErrorData({data, n}); }
+  bool keepsDataApart() const override { return true; }
  private:
   Terminal& t_;
 };
@@ -51,6 +56,8 @@ class ConsoleFile : public File {
   int getByte() override { return -1; }
   size_t read(void*, size_t) override { return 0; }
   bool writeBytes(const char* data, size_t n) override { return t_.write({data, n}); }
+  bool writeData(const char* data, size_t n) override { return t_.writeData({data, n}); }
+  bool keepsDataApart() const override { return true; }
   bool close() override { return t_.flush(); }
  private:
   Terminal& t_;
@@ -226,7 +233,11 @@ class PosixPlatform : public RoutedPlatform {
         pendingScan_ = key >> 8;
       } else if (echo) {
         char ch = static_cast<char>(c);
-        terminal_.write({&ch, 1});
+        if (echoActs(ch)) {
+          terminal_.write({&ch, 1});
+        } else {
+          terminal_.writeData({&ch, 1});
+        }
       }
       return c;
     }

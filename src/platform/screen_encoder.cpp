@@ -76,6 +76,11 @@ void ScreenEncoder::encode(std::string_view data, std::string& out) {
   }
 }
 
+void ScreenEncoder::encodeData(std::string_view data, std::string& out) {
+  flushSequence(out);
+  for (char c : data) appendGlyph(out, c);
+}
+
 void ScreenEncoder::finish(std::string& out) { flushSequence(out); }
 
 }  // namespace platform

@@ -47,6 +47,38 @@ TEST(ScreenEncoder, TextAndTheProgramsSequencesPass) {
   for (const Case& c : cases) EXPECT_EQ(encode(c.in), c.out) << "input: " << c.in;
 }
 
+TEST(ScreenEncoder, DataShowsEveryByteAsItsGlyph) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"plain", "plain"},
+      {"\x01\x02", "\xe2\x98\xba\xe2\x98\xbb"},          // smiling faces
+      {"\x1b[2J", "\xe2\x86\x90[2J"},                        // <- [2J, not a clear
+      {"\x1b[?1049h\x1b[8m", "\xe2\x86\x90[?1049h\xe2\x86\x90[8m"},
+      {"\n\r\b\a\t\f", "\xe2\x97\x99\xe2\x99\xaa\xe2\x97\x98\xe2\x80\xa2\xe2\x97\x8b\xe2\x99\x80"},
+      {std::string("\0", 1), " "},
+      {"\x7f\x82\xff", "\xe2\x8c\x82\xc3\xa9\xc2\xa0"},
+  };
+  for (const Case& c : cases) {
+    ScreenEncoder e;
+    std::string out;
+    e.encodeData(c.in, out);
+    e.finish(out);
+    EXPECT_EQ(out, c.out) << "data: " << c.in;
+  }
+}
+
+TEST(ScreenEncoder, DataCannotFinishASequenceTheProgramBegan) {
+  ScreenEncoder e;
+  std::string out;
+  e.encode("A\x1b[", out);
+  e.encodeData("2J", out);
+  e.encode("\x1b[K", out);
+  EXPECT_EQ(out, "A\xe2\x86\x90[2J\x1b[K");
+  EXPECT_FALSE(e.usedAttributes());
+}
+
 TEST(ScreenEncoder, SequenceSplitBetweenWrites) {
   ScreenEncoder e;
   std::string out;

@@ -155,6 +155,12 @@ bool Terminal::write(std::string_view text) {
   return true;
 }
 
+bool Terminal::writeData(std::string_view data) {
+  screenEncoder_.encodeData(data, buffer_);
+  if (buffer_.size() >= kFlushThreshold) return flush();
+  return true;
+}
+
 void Terminal::writeRaw(std::string_view bytes) { buffer_.append(bytes); }
 
 bool Terminal::writeAll(int fd, std::string_view bytes) {
@@ -178,6 +184,13 @@ bool Terminal::writeError(std::string_view text) {
   flush();
   std::string bytes;
   errorEncoder_.encode(text, bytes);
+  return writeAll(STDERR_FILENO, bytes);
+}
+
+bool Terminal::writeErrorData(std::string_view data) {
+  flush();
+  std::string bytes;
+  errorEncoder_.encodeData(data, bytes);
   return writeAll(STDERR_FILENO, bytes);
 }
 

@@ -29,12 +29,16 @@ class Terminal {
 
   /// Code page 437 text and ANSI sequences for the screen (buffered).
   bool write(std::string_view text);
+  /// Data for the screen: every byte shows as its glyph (buffered).
+  bool writeData(std::string_view data);
   /// Bytes for the terminal as they stand (sequences the platform makes).
   void writeRaw(std::string_view bytes);
   /// Sends the buffered screen output; false when the write failed.
   bool flush();
   /// Text for the error stream (after the screen output so far).
   bool writeError(std::string_view text);
+  /// Data for the error stream, every byte as its glyph.
+  bool writeErrorData(std::string_view data);
 
   /// Where SIGINT stores true from now on; nullptr: SIGINT ends the program.
   void setBreakFlag(std::atomic<bool>* flag);

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "platform/cp437.h"
+#include "platform/screen_code.h"
+
 namespace platform {
 
 namespace keys {
@@ -101,7 +104,11 @@ int TestPlatform::dosKey(bool echo) {
     if (c == 0) pendingScan_ = k >> 8;
     if (echo && c != 0) {
       char ch = static_cast<char>(c);
-      screenTap_.writeBytes(&ch, 1);
+      if (echoActs(ch)) {
+        screenTap_.writeBytes(&ch, 1);
+      } else {
+        screenTap_.writeData(&ch, 1);
+      }
     }
     return c;
   }
@@ -122,6 +129,20 @@ void TestPlatform::countBytes(size_t n) {
 bool TestPlatform::Tap::writeBytes(const char* data, size_t n) {
   owner_.countBytes(n);
   return owner_.screen_.writeBytes(data, n);
+}
+
+bool TestPlatform::Tap::writeData(const char* data, size_t n) {
+  owner_.countBytes(n);
+  std::string shown;
+  for (size_t i = 0; i < n; ++i) {
+    auto b = static_cast<uint8_t>(data[i]);
+    if (b < 0x20 || b == 0x7F) {
+      appendUtf8(shown, cp437Glyph(b));
+    } else {
+      shown += data[i];
+    }
+  }
+  return owner_.screen_.writeBytes(shown.data(), shown.size());
 }
 
 void TestPlatform::scrollRectangle(int top, int left, int bottom, int right, int lines) {
@@ -167,6 +188,8 @@ class ConsoleFile : public File {
   int getByte() override { return -1; }
   size_t read(void*, size_t) override { return 0; }
   bool writeBytes(const char* data, size_t n) override { return screen_.writeBytes(data, n); }
+  bool writeData(const char* data, size_t n) override { return screen_.writeData(data, n); }
+  bool keepsDataApart() const override { return screen_.keepsDataApart(); }
   bool close() override { return true; }
  private:
   Output& screen_;

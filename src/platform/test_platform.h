@@ -47,7 +47,10 @@ class TestPlatform : public RoutedPlatform {
   void breakAfter(size_t afterBytes) { breakCountdown_ = static_cast<long>(afterBytes); }
   size_t keysLeft() const { return keys_.size(); }
 
-  // What the program wrote.
+  // What the program wrote. On the screen the program's own bytes are kept
+  // as they came; of data, each control byte (below 20h, and 7Fh) is kept as
+  // the UTF-8 of the glyph the screen shows for it (\x01 as the three bytes
+  // of U+263A), so that a test sees which path every byte took.
   std::string& screenText() { return screen_.bytes; }
   std::string& errorText() { return errors_.bytes; }
   std::string printed;            // bytes sent to "PRN:"
@@ -100,6 +103,8 @@ class TestPlatform : public RoutedPlatform {
    public:
     explicit Tap(TestPlatform& owner) : owner_(owner) {}
     bool writeBytes(const char* data, size_t n) override;
+    bool writeData(const char* data, size_t n) override;
+    bool keepsDataApart() const override { return true; }
    private:
     TestPlatform& owner_;
   };

@@ -16,7 +16,7 @@ int askoverwrite(config::Program& p, const std::string& name) {
 }
 
 std::optional<Destination> askDestination(config::Program& p, const char* prompt, bool newlineAfterKey) {
-  p.con.printf("%s", prompt);
+  p.con.puts(prompt);
   int key = p.os.readKeyEcho() & 0xDF;
   if (newlineAfterKey) p.con.printf("\n");
   switch (key) {

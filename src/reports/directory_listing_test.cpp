@@ -363,3 +363,49 @@ TEST(DirectoryListing, CategoryFollowsACommentOnItsOwnLineWhenItFits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Data with control bytes and whole escape sequences in every field of an
+// entry: a file and the printer get the stored bytes, the screen the glyph
+// of each control byte and never a control.
+TEST(DirectoryListing, ControlBytesGoToFilesAsStoredAndToTheScreenAsGlyphs) {
+  const std::string kBullet = "\xe2\x80\xa2", kSmile = "\xe2\x98\xba", kArrow = "\xe2\x86\x90";
+  auto build = [](Listing& l) {
+    l.p.cat.fileCount = 0;
+    l.p.cat.volumeCount = 0;
+    l.p.cat.dirCount = 1;
+    CatalogueBuilder b(l.p);
+    uint16_t disk = b.volume("EV\x1b[2J");
+    uint16_t dir = b.subdir(disk, "\\\x1b[8m");
+    b.file(disk, dir, "X\aY.\x01", 1000, packDate(1987, 1, 6), packTime(12, 0, 0), "\x1b]0;t\a ok",
+           "\x1b[?1049h");
+  };
+  const std::string stored = std::string("X\aY      \x01  ") + "    1000   1/ 6/87  12:00:00  EV\x1b[2J     " +
+                             " \\\x1b[8m  \x1b]0;t\a ok\r\n     (\x1b[?1049h)\r\n";
+  const std::string shown = "X" + kBullet + "Y      " + kSmile + "  " + "    1000   1/ 6/87  12:00:00  EV" + kArrow +
+                            "[2J      \\" + kArrow + "[8m  " + kArrow + "]0;t" + kBullet + " ok\n     (" + kArrow +
+                            "[?1049h)\n";
+  {
+    Listing l;
+    build(l);
+    EXPECT_EQ(l.printToFile(), title(1) + kHeadings + stored);
+  }
+  {
+    Listing l;
+    build(l);
+    l.f.os.type("0\rP0\r ");
+    reports::dirlist(l.p, ListMode::Print);
+    EXPECT_EQ(l.f.os.printed, title(1) + kHeadings + stored);
+  }
+  {
+    Listing l;
+    build(l);
+    l.f.os.type("0\rS0\r ");
+    reports::dirlist(l.p, ListMode::Print);
+    std::string screen = l.f.screen();
+    EXPECT_NE(screen.find(onScreen(title(1) + kHeadings) + shown + "Hit any key"), std::string::npos) << screen;
+  }
+}
+
+}  // namespace

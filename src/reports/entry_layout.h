@@ -59,6 +59,8 @@ class StreamEntrySink : public EntrySink {
  public:
   explicit StreamEntrySink(platform::Output& out) : out_(out) {}
   bool writeBytes(const char* data, size_t n) override { return out_.writeBytes(data, n); }
+  bool writeData(const char* data, size_t n) override { return out_.writeData(data, n); }
+  bool keepsDataApart() const override { return out_.keepsDataApart(); }
   bool startOwnLine() override { return out_.puts("\n   ") >= 0; }
   bool endEntry() override { return out_.puts("\n") >= 0; }
 

@@ -35,7 +35,7 @@ uint16_t packTypedDate(const std::string& text) {
 
 // Reads one date answer into `out`; false when no string came back.
 bool askDate(catalogue::Console& con, const char* prompt, uint16_t& out) {
-  con.printf("%s", prompt);
+  con.puts(prompt);
   std::optional<std::string> answer = con.getname(kDateAnswerSize, true);
   if (!answer) return false;
   out = packTypedDate(*answer);
@@ -44,7 +44,7 @@ bool askDate(catalogue::Console& con, const char* prompt, uint16_t& out) {
 
 // Criteria 4 and 7: an empty line stores none, ESC abandons.
 bool askOptionalPattern(catalogue::Console& con, const char* prompt, std::optional<std::string>& out) {
-  con.printf("%s", prompt);
+  con.puts(prompt);
   out = con.getname(20, true);
   return out || !con.inputAborted;
 }

@@ -59,7 +59,7 @@ class Merge {
  private:
   /// Asks for an input name, opens it and reads its header; false on a read error.
   bool openInput(const char* prompt, Input& in) {
-    con_.printf("%s", prompt);
+    con_.puts(prompt);
     std::optional<std::string> name = con_.getname(60, true);
     if (!name) con_.fatalStop("Need a file name!");
     in.file = os_.open(*name, platform::OpenMode::Read);

@@ -124,6 +124,26 @@ TEST(Volmerge, MergingACatalogueWithItselfReportsEveryDisk) {
   EXPECT_EQ(out.substr(13, 6), std::string("\x04\x00\x03\x00\x06\x00", 6));
 }
 
+// A disk name with an escape sequence and a bell: the duplicate message
+// shows their glyphs, the merged file keeps every byte of names and texts.
+TEST(Volmerge, ControlBytesShowAsGlyphsInTheMessageAndStayInTheFile) {
+  CatalogueBytes one;
+  one.header(1, 2, 1).volume("EV\x1b[2J\a").dir(0, "Root").dir(0, "\\\x1b[8m");
+  one.file("X\x01", "\x1b", 0, 1).with("\x1b]0;t\a").with("\x1b[?1049h");
+  MergeRun m(one.s, one.s);
+  EXPECT_EQ(m.run({"one.dir", "two.dir", "out.dir"}), 0);
+  std::string screen = m.os.takeScreen();
+  EXPECT_NE(screen.find("Error: duplicate volume name EV\xe2\x86\x90[2J\xe2\x80\xa2    \n** Done **\n"),
+            std::string::npos)
+      << screen;
+  CatalogueBytes merged;
+  merged.header(2, 3, 2).volume("EV\x1b[2J\a").volume("EV\x1b[2J\a");
+  merged.dir(0, "Root").dir(0, "\\\x1b[8m").dir(1, "\\\x1b[8m");
+  merged.file("X\x01", "\x1b", 0, 1).with("\x1b]0;t\a").with("\x1b[?1049h");
+  merged.file("X\x01", "\x1b", 1, 2).with("\x1b]0;t\a").with("\x1b[?1049h");
+  EXPECT_EQ(m.os.host().contents("OUT.DIR"), merged.s);
+}
+
 TEST(Volmerge, ProblemsBeforeTheOutputAreFatalStops) {
   CatalogueBytes release1;
   release1.header(0, 1, 0, "1.1").dir(0, "Root");
