@@ -317,4 +317,8 @@ std::unique_ptr<File> FatDrive::open(const std::string& path, OpenMode mode) {
 
 bool FatDrive::fileExists(const std::string& path) { return findEntry(path, false) != nullptr; }
 
+bool FatDrive::nameTaken(const std::string& path) {
+  return findEntry(path, false) != nullptr || findEntry(path, true) != nullptr;
+}
+
 }  // namespace platform

@@ -48,6 +48,7 @@ class FatDrive : public Drive {
   bool renameFile(const std::string&, const std::string&) override { return false; }
   bool replaceFile(const std::string&, const std::string&) override { return false; }
   bool fileExists(const std::string& path) override;
+  bool nameTaken(const std::string& path) override;
 
   /// What was found damaged since the last reset, one line each.
   const std::vector<std::string>& problems() const { return problems_; }

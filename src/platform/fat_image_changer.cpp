@@ -137,6 +137,11 @@ bool ImageChanger::fileExists(const std::string& path) {
   return d && d->fileExists(path);
 }
 
+bool ImageChanger::nameTaken(const std::string& path) {
+  FatDrive* d = current();
+  return d && d->nameTaken(path);
+}
+
 std::vector<std::string> ImageChanger::takeProblems() {
   FatDrive* d = current();
   return d ? d->takeProblems() : std::vector<std::string>{};

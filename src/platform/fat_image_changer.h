@@ -36,6 +36,7 @@ class ImageChanger : public Drive {
   bool renameFile(const std::string&, const std::string&) override { return false; }
   bool replaceFile(const std::string&, const std::string&) override { return false; }
   bool fileExists(const std::string& path) override;
+  bool nameTaken(const std::string& path) override;
   /// The current image may go; the next reset inserts the one after it.
   void releaseMedium() override { released_ = true; }
   /// False once every image of the folder has been through the drive (an

@@ -1,0 +1,160 @@
+// A drive behind a letter keeps every read and write inside its directory,
+// also while someone swaps its subdirectories for links, and never writes
+// through a link or a second name planted where it writes.
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/directory_handle.h"
+#include "platform/host_directory_drive.h"
+#include "platform/posix_platform.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A mapped drive Q: at base/disk, with base/outside beside it.
+class ConfinementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/dravento-confine-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    base_ = pattern;
+    root_ = base_ + "/disk";
+    outside_ = base_ + "/outside";
+    fs::create_directory(root_);
+    fs::create_directory(outside_);
+    setenv("DRVO_Q", root_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("DRVO_Q");
+    std::error_code ignored;
+    fs::remove_all(base_, ignored);
+  }
+  static void put(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+  }
+  static std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static std::string readAll(std::unique_ptr<File> f) {
+    std::string out;
+    for (int c; f && (c = f->getByte()) >= 0;) out += static_cast<char>(c);
+    return out;
+  }
+  static bool writeAll(std::unique_ptr<File> f, const std::string& text) {
+    if (!f) return false;
+    bool ok = f->writeBytes(text.data(), text.size());
+    return f->close() && ok;
+  }
+  std::string base_, root_, outside_;
+};
+
+/// Swaps two entries of a directory again and again until told to stop.
+class Swapper {
+ public:
+  Swapper(std::string a, std::string b) : a_(std::move(a)), b_(std::move(b)) {
+    thread_ = std::thread([this] {
+      while (!stop_.load()) {
+        if (renameat2(AT_FDCWD, a_.c_str(), AT_FDCWD, b_.c_str(), RENAME_EXCHANGE) != 0) {
+          // No atomic exchange on this file system: move them round by hand.
+          std::string aside = a_ + ".aside";
+          ::rename(a_.c_str(), aside.c_str());
+          ::rename(b_.c_str(), a_.c_str());
+          ::rename(aside.c_str(), b_.c_str());
+        }
+        ++swaps_;
+      }
+    });
+  }
+  ~Swapper() { stop(); }
+  void stop() {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+  }
+  long swaps() const { return swaps_.load(); }
+
+ private:
+  std::string a_, b_;
+  std::atomic<bool> stop_{false};
+  std::atomic<long> swaps_{0};
+  std::thread thread_;
+};
+
+/// The swap loop, once with openat2 and once with the plain openat that
+/// kernels without it get.
+class SwapTest : public ConfinementTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void TearDown() override {
+    useOpenat2(true);
+    ConfinementTest::TearDown();
+  }
+};
+
+TEST_P(SwapTest, SwappingASubdirectoryForALinkNeverLetsAnAccessOut) {
+  useOpenat2(GetParam());
+  fs::create_directory(root_ + "/sub");
+  put(root_ + "/sub/f.txt", "inside");
+  put(root_ + "/sub/keep.txt", "kept");
+  put(outside_ + "/f.txt", "OUTSIDE");
+  put(outside_ + "/keep.txt", "outside kept");
+  fs::create_directory_symlink(outside_, root_ + "/swap");
+  auto os = makePosixPlatform();
+
+  constexpr int kTries = 3000;
+  int reads = 0, escapes = 0;
+  {
+    Swapper swapper(root_ + "/sub", root_ + "/swap");
+    for (int i = 0; i < kTries; ++i) {
+      std::string got = readAll(os->open("Q:\\sub\\f.txt", OpenMode::Read));
+      if (got == "inside") ++reads;
+      if (!got.empty() && got != "inside") ++escapes;
+      if (writeAll(os->open("Q:\\sub\\new.txt", OpenMode::Write), "new")) {
+        os->removeFile("Q:\\sub\\new.txt");
+      }
+      if (auto made = os->createFile("Q:\\sub\\made.txt")) {
+        made->close();
+        os->removeFile("Q:\\sub\\made.txt");
+      }
+      if (os->renameFile("Q:\\sub\\keep.txt", "Q:\\sub\\moved.txt")) {
+        os->renameFile("Q:\\sub\\moved.txt", "Q:\\sub\\keep.txt");
+      }
+      os->replaceFile("Q:\\sub\\nothere.txt", "Q:\\sub\\keep.txt");
+      os->removeFile("Q:\\sub\\gone.txt");
+      if (fs::exists(outside_ + "/new.txt") || fs::exists(outside_ + "/made.txt") ||
+          fs::exists(outside_ + "/moved.txt") || !fs::exists(outside_ + "/keep.txt")) {
+        ++escapes;
+        fs::remove(outside_ + "/new.txt");
+        fs::remove(outside_ + "/made.txt");
+        if (fs::exists(outside_ + "/moved.txt")) fs::rename(outside_ + "/moved.txt", outside_ + "/keep.txt");
+      }
+    }
+    swapper.stop();
+    EXPECT_GT(swapper.swaps(), 0);
+  }
+  EXPECT_EQ(escapes, 0);
+  EXPECT_GT(reads, 0);  // the drive still works between the swaps
+  EXPECT_EQ(contents(outside_ + "/f.txt"), "OUTSIDE");
+  EXPECT_EQ(contents(outside_ + "/keep.txt"), "outside kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolution, SwapTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "openat2" : "openat"; });
+
+}  // namespace
+}  // namespace platform
