@@ -79,9 +79,10 @@ uint32_t packedNow() {
   return (date << 16) | time;
 }
 
-std::unique_ptr<FatDrive> FatDrive::forHostPath(const std::string& hostPath) {
-  return std::make_unique<FatDrive>(
-      [hostPath]() -> std::shared_ptr<FatSource> { return HostFatSource::open(hostPath); });
+std::unique_ptr<FatDrive> FatDrive::forHostPath(const std::string& hostPath, bool followLink) {
+  return std::make_unique<FatDrive>([hostPath, followLink]() -> std::shared_ptr<FatSource> {
+    return HostFatSource::open(hostPath, followLink);
+  });
 }
 
 void FatDrive::note(const std::string& problem) {

@@ -34,7 +34,10 @@ class FatDrive : public Drive {
  public:
   explicit FatDrive(FatSourceOpener opener) : opener_(std::move(opener)) {}
   /// The drive for an image file or a block device at `hostPath`.
-  static std::unique_ptr<FatDrive> forHostPath(const std::string& hostPath);
+  /// `followLink` false: an image whose path ends in a symbolic link is
+  /// refused (see HostFatSource::open).
+  static std::unique_ptr<FatDrive> forHostPath(const std::string& hostPath,
+                                               bool followLink = true);
 
   void reset() override;
   bool diskSpace(DiskSpace& out) override;

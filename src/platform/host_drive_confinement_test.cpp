@@ -13,10 +13,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
 #include "platform/directory_handle.h"
+#include "platform/entry_moves.h"
 #include "platform/host_directory_drive.h"
 #include "platform/posix_platform.h"
 
@@ -151,6 +153,146 @@ TEST_P(SwapTest, SwappingASubdirectoryForALinkNeverLetsAnAccessOut) {
   EXPECT_GT(reads, 0);  // the drive still works between the swaps
   EXPECT_EQ(contents(outside_ + "/f.txt"), "OUTSIDE");
   EXPECT_EQ(contents(outside_ + "/keep.txt"), "outside kept");
+}
+
+TEST_F(ConfinementTest, NothingIsWrittenThroughAPlantedLinkOrSecondName) {
+  // What holds a name the drive writes, planted by someone who may write
+  // the mapped directory but not the file outside it. (Names are relative:
+  // the working directory takes a name from "\\" as a host path.)
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& disk, const std::string& outside)> plant;
+    std::function<bool(HostDirectoryDrive&)> write;
+    bool succeeds;
+  } cases[] = {
+      {"a second name of a file outside at the label's scratch name",
+       [](const std::string& d, const std::string& o) {
+         fs::create_hard_link(o + "/victim", d + "/.dravento-label.new");
+       },
+       [](HostDirectoryDrive& drive) { return drive.createVolumeLabel("WORK"); }, true},
+      {"a link at the label's scratch name",
+       [](const std::string& d, const std::string& o) {
+         fs::create_symlink(o + "/victim", d + "/.dravento-label.new");
+       },
+       [](HostDirectoryDrive& drive) { return drive.createVolumeLabel("WORK"); }, true},
+      {"a link as the label file",
+       [](const std::string& d, const std::string& o) {
+         fs::create_symlink(o + "/victim", d + "/.dravento-label");
+       },
+       [](HostDirectoryDrive& drive) { return drive.createVolumeLabel("WORK"); }, true},
+      {"a link at a listing's name",
+       [](const std::string& d, const std::string& o) {
+         fs::create_symlink(o + "/victim", d + "/LIST.TXT");
+       },
+       [](HostDirectoryDrive& drive) {
+         return writeAll(drive.open("LIST.TXT", OpenMode::Write), "listing");
+       },
+       false},
+      {"a link at a name appended to",
+       [](const std::string& d, const std::string& o) {
+         fs::create_symlink(o + "/victim", d + "/LIST.TXT");
+       },
+       [](HostDirectoryDrive& drive) {
+         return writeAll(drive.open("LIST.TXT", OpenMode::Append), "listing");
+       },
+       false},
+      {"a dangling link at a new file's name",
+       [](const std::string& d, const std::string& o) {
+         fs::create_symlink(o + "/made", d + "/NEW.TXT");
+       },
+       [](HostDirectoryDrive& drive) { return writeAll(drive.createFile("NEW.TXT"), "new"); },
+       false},
+      {"a link at a name linked to",
+       [](const std::string& d, const std::string& o) {
+         put(d + "/CAT.DIR", "catalogue");
+         fs::create_symlink(o + "/made", d + "/CAT.BAK");
+       },
+       [](HostDirectoryDrive& drive) { return drive.linkFile("CAT.DIR", "CAT.BAK"); }, false},
+      {"a link at a name renamed to",
+       [](const std::string& d, const std::string& o) {
+         put(d + "/CAT.DIR", "catalogue");
+         fs::create_symlink(o + "/made", d + "/CAT.BAK");
+       },
+       [](HostDirectoryDrive& drive) { return drive.renameFile("CAT.DIR", "CAT.BAK"); },
+       false},
+  };
+  for (bool confined : {true, false}) {
+    for (const Case& c : cases) {
+      fs::remove_all(root_);
+      fs::remove_all(outside_);
+      fs::create_directory(root_);
+      fs::create_directory(outside_);
+      put(outside_ + "/victim", "victim");
+      c.plant(root_, outside_);
+      HostDirectoryDrive drive(root_, confined);
+      EXPECT_EQ(c.write(drive), c.succeeds) << c.what << (confined ? "" : " (working directory)");
+      EXPECT_EQ(contents(outside_ + "/victim"), "victim") << c.what;
+      EXPECT_FALSE(fs::exists(outside_ + "/made")) << c.what;
+    }
+  }
+  // The label written past the planted names is the drive's own.
+  HostDirectoryDrive drive(root_, true);
+  fs::remove_all(root_);
+  fs::create_directory(root_);
+  fs::create_hard_link(outside_ + "/victim", root_ + "/.dravento-label.new");
+  ASSERT_TRUE(drive.createVolumeLabel("WORK"));
+  EXPECT_EQ(drive.findVolumeLabel(), std::optional<std::string>("WORK       "));
+  EXPECT_FALSE(fs::exists(root_ + "/.dravento-label.new"));
+  EXPECT_EQ(fs::hard_link_count(outside_ + "/victim"), 1u);
+}
+
+TEST_F(ConfinementTest, EveryKindOfEntryTakesAName) {
+  put(root_ + "/file", "f");
+  fs::create_directory(root_ + "/dir");
+  fs::create_symlink(outside_ + "/none", root_ + "/dangling");
+  ASSERT_EQ(mkfifo((root_ + "/pipe").c_str(), 0644), 0);
+  put(root_ + "/.dravento-label", "WORK\n");
+  HostDirectoryDrive drive(root_, true);
+  for (const char* name : {"\\FILE", "\\file", "\\DIR", "\\dangling", "\\pipe",
+                           "\\.dravento-label", "\\.dravento-label.new"}) {
+    EXPECT_TRUE(drive.nameTaken(name)) << name;
+    EXPECT_EQ(drive.createFile(name), nullptr) << name;
+  }
+  EXPECT_FALSE(drive.nameTaken("\\FREE"));
+  EXPECT_FALSE(drive.nameTaken("\\NODIR\\FREE"));
+  auto made = drive.createFile("\\FREE");
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(writeAll(std::move(made), "free"));
+  EXPECT_EQ(contents(root_ + "/FREE"), "free");
+  EXPECT_TRUE(drive.syncDirectory("\\FREE"));
+  EXPECT_FALSE(fs::exists(outside_ + "/none"));
+}
+
+TEST_F(ConfinementTest, ALinkIsASecondNameOrWhereThereAreNoneACopy) {
+  put(root_ + "/CAT.DIR", "catalogue");
+  HostDirectoryDrive drive(root_, true);
+  ASSERT_TRUE(drive.linkFile("\\CAT.DIR", "\\CAT.BAK"));
+  EXPECT_EQ(fs::hard_link_count(root_ + "/CAT.DIR"), 2u);
+  EXPECT_FALSE(drive.linkFile("\\CAT.DIR", "\\CAT.BAK"));  // never over a name
+  EXPECT_FALSE(drive.linkFile("\\MISSING", "\\OTHER"));
+
+  // Between two file systems there are no links: the second name is a copy.
+  char pattern[] = "/dev/shm/dravento-copy-XXXXXX";
+  if (!mkdtemp(pattern)) GTEST_SKIP() << "no /dev/shm";
+  std::string other = pattern;
+  struct stat a {}, b {};
+  stat(root_.c_str(), &a);
+  stat(other.c_str(), &b);
+  if (a.st_dev == b.st_dev) {
+    fs::remove_all(other);
+    GTEST_SKIP() << "/dev/shm is on the same file system";
+  }
+  DirectoryHandle from = DirectoryHandle::openPath(root_);
+  DirectoryHandle to = DirectoryHandle::openPath(other);
+  EXPECT_TRUE(linkOrCopy(from.fd(), "CAT.DIR", to.fd(), "CAT.BAK", Reach::Beneath));
+  EXPECT_EQ(contents(other + "/CAT.BAK"), "catalogue");
+  EXPECT_EQ(fs::hard_link_count(other + "/CAT.BAK"), 1u);
+  EXPECT_FALSE(linkOrCopy(from.fd(), "CAT.DIR", to.fd(), "CAT.BAK", Reach::Beneath));
+  EXPECT_TRUE(renameNoReplace(to.fd(), "CAT.BAK", to.fd(), "CAT.OLD"));
+  put(other + "/CAT.BAK", "taken");
+  EXPECT_FALSE(renameNoReplace(to.fd(), "CAT.OLD", to.fd(), "CAT.BAK"));
+  EXPECT_EQ(contents(other + "/CAT.BAK"), "taken");
+  fs::remove_all(other);
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolution, SwapTest, ::testing::Values(true, false),

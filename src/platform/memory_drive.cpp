@@ -243,6 +243,7 @@ std::unique_ptr<File> MemoryDrive::open(const std::string& path, OpenMode mode) 
 }
 
 std::unique_ptr<File> MemoryDrive::createFile(const std::string& path) {
+  if (beforeChange) beforeChange("create " + path);
   if (readOnly || nameTaken(path)) return nullptr;
   std::string leaf;
   if (!parentOf(path, leaf, false)) return nullptr;
@@ -254,6 +255,7 @@ std::unique_ptr<File> MemoryDrive::createFile(const std::string& path) {
 bool MemoryDrive::nameTaken(const std::string& path) { return find(path) || isLink(path); }
 
 bool MemoryDrive::linkFile(const std::string& from, const std::string& to) {
+  if (beforeChange) beforeChange("link " + from + " " + to);
   if (readOnly || !fileExists(from) || isLink(from) || nameTaken(to)) return false;
   std::string leaf;
   if (!parentOf(to, leaf, false)) return false;
@@ -285,6 +287,7 @@ bool MemoryDrive::removeFile(const std::string& path) {
 }
 
 bool MemoryDrive::renameFile(const std::string& from, const std::string& to) {
+  if (beforeChange) beforeChange("rename " + from + " " + to);
   if (readOnly || nameTaken(to) || isLink(from)) return false;
   Node* node = find(from);
   std::string fromLeaf, toLeaf;
@@ -297,6 +300,7 @@ bool MemoryDrive::renameFile(const std::string& from, const std::string& to) {
 }
 
 bool MemoryDrive::replaceFile(const std::string& from, const std::string& to) {
+  if (beforeChange) beforeChange("replace " + from + " " + to);
   if (readOnly || isLink(from) || isLink(to)) return false;
   Node* node = find(from);
   if (!node || node->isDirectory()) return false;

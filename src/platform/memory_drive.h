@@ -67,6 +67,9 @@ class MemoryDrive : public Drive {
   /// Changes that may still be made; at the next one PowerCut is thrown.
   /// -1: never.
   long changesBeforeCut = -1;
+  /// Run as a create, link, rename or replace begins, with its journal
+  /// line (to make something happen on the disk at that moment).
+  std::function<void(const std::string&)> beforeChange;
   /// What the medium keeps after a power cut: every file loses what was
   /// written to it since it was last synced.
   void loseUnsyncedData();
