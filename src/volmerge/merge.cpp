@@ -165,7 +165,11 @@ class Merge {
     }
     // The one step that gives the output its name never replaces anything
     // that appeared under the name meanwhile.
-    if (!os_.renameFile(scratchName_, outputName_)) return writeError();
+    if (!os_.renameFile(scratchName_, outputName_)) {
+      if (!os_.nameTaken(outputName_)) return writeError();
+      abandonOutput();
+      con_.fatalStop("File already exists");
+    }
     os_.syncDirectory(outputName_);
     con_.printf("** Done **\n");
     return 0;

@@ -261,9 +261,8 @@ TEST(Volmerge, TheOutputAppearsWholeInOneStepAndNeverOverAnything) {
   late.os.host().beforeChange = [&](const std::string& change) {
     if (change.rfind("rename ", 0) == 0) late.os.host().addFile("OUT.DIR", "someone else's");
   };
-  EXPECT_EQ(late.run({"one.dir", "two.dir", "out.dir"}), volmerge::kMergeFailed);
-  std::string screen = late.os.takeScreen();
-  EXPECT_EQ(screen.substr(screen.size() - 26), "Error writing output file\n");
+  EXPECT_EQ(late.run({"one.dir", "two.dir", "out.dir"}), 32767);
+  EXPECT_EQ(late.os.errorText(), "\nABORT:- File already exists\n");
   EXPECT_EQ(late.os.host().contents("OUT.DIR"), "someone else's");
   EXPECT_EQ(fileNames(late.os.host()), (std::vector<std::string>{"ONE.DIR", "TWO.DIR", "OUT.DIR"}));
 }
