@@ -115,6 +115,7 @@ TEST_P(SwapTest, SwappingASubdirectoryForALinkNeverLetsAnAccessOut) {
   put(root_ + "/sub/keep.txt", "kept");
   put(outside_ + "/f.txt", "OUTSIDE");
   put(outside_ + "/keep.txt", "outside kept");
+  put(outside_ + "/secret.txt", "listed only outside");
   fs::create_directory_symlink(outside_, root_ + "/swap");
   auto os = makePosixPlatform();
 
@@ -138,6 +139,11 @@ TEST_P(SwapTest, SwappingASubdirectoryForALinkNeverLetsAnAccessOut) {
       }
       os->replaceFile("Q:\\sub\\nothere.txt", "Q:\\sub\\keep.txt");
       os->removeFile("Q:\\sub\\gone.txt");
+      if (auto search = os->findFirst("Q:\\sub\\*.*", 0)) {
+        for (FoundEntry e; search->next(e);) {
+          if (std::string(e.name) == "SECRET.TXT") ++escapes;
+        }
+      }
       if (fs::exists(outside_ + "/new.txt") || fs::exists(outside_ + "/made.txt") ||
           fs::exists(outside_ + "/moved.txt") || !fs::exists(outside_ + "/keep.txt")) {
         ++escapes;
