@@ -275,10 +275,12 @@ class Loader {
   bool archiveNamedAhead_ = false;  // a member names an archive read later
 };
 
-/// Moves the finished scratch file into place. With `keepBackup` and an old
-/// file present, the old file becomes `backup` (an older backup is deleted
-/// only once everything else has succeeded). On failure the old file and the
-/// old backup are as they were. Prints the outcome messages.
+/// Moves the finished scratch file into place with one rename, so that
+/// `name` names a whole catalogue, the old one or the new one, at every
+/// moment. With `keepBackup` and an old file present, the old file is given
+/// the backup name as a second name first (an older backup is moved aside
+/// and deleted only once everything else has succeeded). On failure the old
+/// file and the old backup are as they were. Prints the outcome messages.
 bool moveIntoPlace(Console& con, const std::string& scratch, const std::string& name,
                    const std::string& backup, bool keepBackup) {
   platform::Platform& os = con.os();
@@ -288,14 +290,17 @@ bool moveIntoPlace(Console& con, const std::string& scratch, const std::string& 
     con.printf("%cUnable to open file %s for output\n", kBell, name.c_str());
     return false;
   };
-  if (!keepBackup || !os.fileExists(name)) {
-    if (os.replaceFile(scratch, name)) return true;
-    return cannotTake();
-  }
+  auto replace = [&] {
+    if (!os.replaceFile(scratch, name)) return false;
+    os.syncDirectory(name);
+    return true;
+  };
+  if (!keepBackup || !os.fileExists(name)) return replace() || cannotTake();
   std::optional<std::string> stash;
-  if (os.fileExists(backup)) {
-    stash = temporaryNameBeside(os, backup);
-    if (!stash || !os.renameFile(backup, *stash)) {
+  if (os.nameTaken(backup)) {
+    // Only a file can be erased; a directory or a link there stays.
+    if (os.fileExists(backup)) stash = moveAside(os, backup);
+    if (!stash) {
       con.printf("%cUnable to erase old .BAK file, new file not saved\n", kBell);
       return false;
     }
@@ -303,14 +308,14 @@ bool moveIntoPlace(Console& con, const std::string& scratch, const std::string& 
   auto restoreBackup = [&] {
     if (stash) os.renameFile(*stash, backup);
   };
-  if (!os.renameFile(name, backup)) {
+  if (!os.linkFile(name, backup)) {
     restoreBackup();
     con.printf("%cUnable to rename %s as %s, new file not saved\n", kBell, name.c_str(),
                backup.c_str());
     return false;
   }
-  if (!os.renameFile(scratch, name)) {
-    os.renameFile(backup, name);
+  if (!replace()) {
+    os.removeFile(backup);
     restoreBackup();
     return cannotTake();
   }
@@ -417,26 +422,28 @@ void putdrv(Catalogue& cat, Console& con, bool makeBakFiles) {
       return;
     }
   }
-  std::optional<std::string> scratch = temporaryNameBeside(os, name);
-  std::unique_ptr<platform::File> out =
-      scratch ? os.open(*scratch, platform::OpenMode::Write) : nullptr;
-  if (!out) {
+  // The new catalogue is written to a scratch file beside the old one,
+  // made to last (synced) and closed before it takes the name.
+  removeLeftoverScratch(os, name);
+  std::optional<ScratchFile> scratch = createScratchBeside(os, name);
+  if (!scratch) {
     con.printf("%cUnable to open file %s for output\n", kBell, name.c_str());
     return;
   }
-  if (!writeCatalogue(cat, *out)) {
+  platform::File& out = *scratch->file;
+  if (!writeCatalogue(cat, out) || !out.sync()) {
     con.printf("%cError writing file\n", kBell);
-    out->close();
-    os.removeFile(*scratch);
+    out.close();
+    os.removeFile(scratch->name);
     return;
   }
-  if (!out->close()) {
+  if (!out.close()) {
     con.printf("%cError closing file\n", kBell);
-    os.removeFile(*scratch);
+    os.removeFile(scratch->name);
     return;
   }
-  if (!moveIntoPlace(con, *scratch, name, backup, makeBakFiles)) {
-    os.removeFile(*scratch);
+  if (!moveIntoPlace(con, scratch->name, name, backup, makeBakFiles)) {
+    os.removeFile(scratch->name);
     return;
   }
   con.printf("Written to disk\n");

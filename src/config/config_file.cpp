@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "catalogue/temporary_name.h"
 #include "catalogue/text_lines.h"
 #include "config/colors.h"
 #include "config/size_limits.h"
@@ -244,16 +245,29 @@ int getconf(Program& p, const std::string& fileName) {
 
 void putconf(Program& p, const std::string& fileName) {
   p.os.resetDisks();
-  std::unique_ptr<platform::File> out = p.os.open(fileName, platform::OpenMode::Write);
-  if (!out) {
+  // Written to a scratch file beside the old one, made to last and closed,
+  // then moved over it in one step: the old file stays whole until then.
+  catalogue::removeLeftoverScratch(p.os, fileName);
+  std::optional<catalogue::ScratchFile> scratch = catalogue::createScratchBeside(p.os, fileName);
+  auto cannotOpen = [&] {
     p.con.printf("%cUnable to open %s, configuration info not saved\n", kBell, fileName.c_str());
+  };
+  if (!scratch) return cannotOpen();
+  platform::File& out = *scratch->file;
+  ItemWriter writer(out);
+  writeItems(p.cfg, writer);
+  // A full disk may show only when the last buffer goes out.
+  bool written = writer.ok() && out.sync();
+  if (!out.close() || !written) {
+    p.con.printf("%cError writing configuration file\n", kBell);
+    p.os.removeFile(scratch->name);
     return;
   }
-  ItemWriter writer(*out);
-  writeItems(p.cfg, writer);
-  // A full disk may show only when the last buffer goes out at the close.
-  bool closed = out->close();
-  if (!writer.ok() || !closed) p.con.printf("%cError writing configuration file\n", kBell);
+  if (!p.os.replaceFile(scratch->name, fileName)) {
+    p.os.removeFile(scratch->name);
+    return cannotOpen();
+  }
+  p.os.syncDirectory(fileName);
 }
 
 }  // namespace config

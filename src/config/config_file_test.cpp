@@ -9,10 +9,12 @@
 #include "config/categories.h"
 #include "config/config_defaults.h"
 #include "config/text_field.h"
+#include "support/host_files.h"
 #include "support/program_fixture.h"
 
 namespace {
 
+using testing_support::fileNames;
 using testing_support::ProgramFixture;
 
 const std::string kName = "DRAVENTO.CNF";
@@ -286,10 +288,11 @@ TEST(ConfigFile, FlagBytesOtherThanYAreNoAnd255EndsTheFile) {
 TEST(ConfigFile, TheWord65535CanBeNeitherWrittenNorRead) {
   ProgramFixture f;
   startDefaults(f);
+  f.os.host().addFile(kName, "old settings");
   f.p->cfg.printerWidth = -1;
   config::putconf(*f.p, kName);
   EXPECT_EQ(f.screen(), "\aError writing configuration file\n");
-  EXPECT_EQ(written(f), defaultFile().substr(0, 17));
+  EXPECT_EQ(written(f), "old settings");
 
   ProgramFixture g;
   startDefaults(g);
@@ -302,35 +305,79 @@ TEST(ConfigFile, TheWord65535CanBeNeitherWrittenNorRead) {
   EXPECT_EQ(g.screen(), kReadError);
 }
 
-TEST(ConfigFile, WriteFailuresAreReportedAndKeepWhatWasWritten) {
-  {
-    ProgramFixture f;
-    startDefaults(f);
-    f.os.host().readOnly = true;
-    config::putconf(*f.p, kName);
-    EXPECT_EQ(f.screen(), "\aUnable to open DRAVENTO.CNF, configuration info not saved\n");
+TEST(ConfigFile, AFailedSaveLeavesTheOldFileWhole) {
+  struct Case {
+    const char* what;
+    long writeLimit;
+    bool failSync;
+    bool failClose;
+    bool readOnly;
+    const char* message;
+  } cases[] = {
+      {"read-only disk", -1, false, false, true,
+       "\aUnable to open DRAVENTO.CNF, configuration info not saved\n"},
+      {"no room at the start", 0, false, false, false, "\aError writing configuration file\n"},
+      {"no room in the middle", 40, false, false, false, "\aError writing configuration file\n"},
+      {"no room in the colour block", static_cast<long>(defaultFile().size()) - 5, false, false,
+       false, "\aError writing configuration file\n"},
+      {"sync fails", -1, true, false, false, "\aError writing configuration file\n"},
+      {"close fails", -1, false, true, false, "\aError writing configuration file\n"},
+  };
+  for (bool oldFile : {true, false}) {
+    for (const Case& c : cases) {
+      ProgramFixture f;
+      startDefaults(f);
+      if (oldFile) f.os.host().addFile(kName, "old settings");
+      f.os.host().writeLimit = c.writeLimit;
+      f.os.host().failSync = c.failSync;
+      f.os.host().failClose = c.failClose;
+      f.os.host().readOnly = c.readOnly;
+      config::putconf(*f.p, kName);
+      EXPECT_EQ(f.screen(), c.message) << c.what;
+      EXPECT_EQ(written(f), oldFile ? "old settings" : "<none>") << c.what;
+      EXPECT_EQ(fileNames(f.os.host()).size(), oldFile ? 1u : 0u) << c.what;  // no scratch left
+    }
   }
-  {
-    ProgramFixture f;
-    startDefaults(f);
-    f.os.host().writeLimit = 40;
-    config::putconf(*f.p, kName);
-    EXPECT_EQ(f.screen(), "\aError writing configuration file\n");
-    EXPECT_EQ(written(f), defaultFile().substr(0, 40));
-  }
-  {
-    ProgramFixture f;
-    startDefaults(f);
-    f.os.host().writeLimit = static_cast<long>(defaultFile().size()) - 5;  // inside the colour block
-    config::putconf(*f.p, kName);
-    EXPECT_EQ(f.screen(), "\aError writing configuration file\n");
-  }
-  {
-    ProgramFixture f;
-    startDefaults(f);
-    f.os.host().failClose = true;
-    config::putconf(*f.p, kName);
-    EXPECT_EQ(f.screen(), "\aError writing configuration file\n");
+}
+
+TEST(ConfigFile, SaveGoesThroughAScratchFileAndOneMove) {
+  ProgramFixture f;
+  startDefaults(f);
+  f.os.host().addFile(kName, "old settings");
+  f.os.host().links.push_back("~DRV0000.TMP");  // planted at the first scratch name
+  f.os.host().addFile("~DRV0001.TMP", "left by a save that was cut short");
+  config::putconf(*f.p, kName);
+  EXPECT_EQ(f.screen(), "");
+  EXPECT_EQ(written(f), defaultFile());
+  EXPECT_EQ(f.os.host().journal,
+            (std::vector<std::string>{"remove ~DRV0001.TMP", "create ~DRV0001.TMP",
+                                      "sync ~DRV0001.TMP", "replace ~DRV0001.TMP DRAVENTO.CNF",
+                                      "sync directory DRAVENTO.CNF"}));
+  EXPECT_EQ(fileNames(f.os.host()), std::vector<std::string>{kName});
+
+  // A name that cannot take the new file (a directory) keeps what it is.
+  ProgramFixture d;
+  startDefaults(d);
+  d.os.host().addDirectory(kName);
+  config::putconf(*d.p, kName);
+  EXPECT_EQ(d.screen(), "\aUnable to open DRAVENTO.CNF, configuration info not saved\n");
+  EXPECT_TRUE(d.os.host().find(kName)->isDirectory());
+  EXPECT_TRUE(fileNames(d.os.host()).empty());
+
+  // A cut at any change leaves the old settings or the new ones, never less.
+  const size_t changes = f.os.host().journal.size();
+  for (size_t cut = 0; cut <= changes; ++cut) {
+    ProgramFixture g;
+    startDefaults(g);
+    g.os.host().addFile(kName, "old settings");
+    g.os.host().changesBeforeCut = static_cast<long>(cut);
+    try {
+      config::putconf(*g.p, kName);
+    } catch (const platform::PowerCut&) {
+    }
+    g.os.host().loseUnsyncedData();
+    std::string now = written(g);
+    EXPECT_TRUE(now == "old settings" || now == defaultFile()) << "cut at " << cut << ": " << now;
   }
 }
 

@@ -30,6 +30,15 @@ class Drive {
   virtual bool renameFile(const std::string& from, const std::string& to) = 0;
   virtual bool replaceFile(const std::string& from, const std::string& to) = 0;
   virtual bool fileExists(const std::string& path) = 0;
+  /// See Platform::createFile; a medium that takes no new files gives nullptr.
+  virtual std::unique_ptr<File> createFile(const std::string&) { return nullptr; }
+  /// See Platform::nameTaken.
+  virtual bool nameTaken(const std::string& path) { return fileExists(path); }
+  /// See Platform::linkFile.
+  virtual bool linkFile(const std::string&, const std::string&) { return false; }
+  /// See Platform::syncDirectory; a medium written through at once has
+  /// nothing to keep.
+  virtual bool syncDirectory(const std::string&) { return true; }
   virtual void releaseMedium() {}
   virtual bool mediumPresent() { return true; }
   /// What could not be read of the medium since the last call, in words
@@ -57,6 +66,10 @@ class ForwardingDrive : public Drive {
     return d_->replaceFile(a, b);
   }
   bool fileExists(const std::string& p) override { return d_->fileExists(p); }
+  std::unique_ptr<File> createFile(const std::string& p) override { return d_->createFile(p); }
+  bool nameTaken(const std::string& p) override { return d_->nameTaken(p); }
+  bool linkFile(const std::string& a, const std::string& b) override { return d_->linkFile(a, b); }
+  bool syncDirectory(const std::string& p) override { return d_->syncDirectory(p); }
   void releaseMedium() override { d_->releaseMedium(); }
   bool mediumPresent() override { return d_->mediumPresent(); }
   std::vector<std::string> takeProblems() override { return d_->takeProblems(); }

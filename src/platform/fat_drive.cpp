@@ -79,9 +79,10 @@ uint32_t packedNow() {
   return (date << 16) | time;
 }
 
-std::unique_ptr<FatDrive> FatDrive::forHostPath(const std::string& hostPath) {
-  return std::make_unique<FatDrive>(
-      [hostPath]() -> std::shared_ptr<FatSource> { return HostFatSource::open(hostPath); });
+std::unique_ptr<FatDrive> FatDrive::forHostPath(const std::string& hostPath, bool followLink) {
+  return std::make_unique<FatDrive>([hostPath, followLink]() -> std::shared_ptr<FatSource> {
+    return HostFatSource::open(hostPath, followLink);
+  });
 }
 
 void FatDrive::note(const std::string& problem) {
@@ -312,5 +313,9 @@ std::unique_ptr<File> FatDrive::open(const std::string& path, OpenMode mode) {
 }
 
 bool FatDrive::fileExists(const std::string& path) { return findEntry(path, false) != nullptr; }
+
+bool FatDrive::nameTaken(const std::string& path) {
+  return findEntry(path, false) != nullptr || findEntry(path, true) != nullptr;
+}
 
 }  // namespace platform

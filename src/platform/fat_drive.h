@@ -34,7 +34,10 @@ class FatDrive : public Drive {
  public:
   explicit FatDrive(FatSourceOpener opener) : opener_(std::move(opener)) {}
   /// The drive for an image file or a block device at `hostPath`.
-  static std::unique_ptr<FatDrive> forHostPath(const std::string& hostPath);
+  /// `followLink` false: an image whose path ends in a symbolic link is
+  /// refused (see HostFatSource::open).
+  static std::unique_ptr<FatDrive> forHostPath(const std::string& hostPath,
+                                               bool followLink = true);
 
   void reset() override;
   bool diskSpace(DiskSpace& out) override;
@@ -48,6 +51,7 @@ class FatDrive : public Drive {
   bool renameFile(const std::string&, const std::string&) override { return false; }
   bool replaceFile(const std::string&, const std::string&) override { return false; }
   bool fileExists(const std::string& path) override;
+  bool nameTaken(const std::string& path) override;
 
   /// What was found damaged since the last reset, one line each.
   const std::vector<std::string>& problems() const { return problems_; }

@@ -374,6 +374,45 @@ TEST(FatImageChanger, CataloguesAFolderImageAfterImage) {
   EXPECT_EQ(changer.findVolumeLabel(), std::optional<std::string>("LATE       "));
 }
 
+TEST(FatImageChanger, LinksInTheFolderAreNotImages) {
+  FAT_TEST_NEEDS_TOOLS();
+  fat_test::TempDir tmp;
+  std::filesystem::create_directories(tmp / "changer");
+  std::filesystem::create_directories(tmp / "links");
+  ASSERT_TRUE(makeImage(tmp / "elsewhere.img", kFormats[6], "ELSEWHERE"));
+  ASSERT_TRUE(makeImage(tmp / "changer/b.img", kFormats[6], "OWN"));
+  std::filesystem::create_symlink(tmp / "elsewhere.img", tmp / "changer/a.img");
+  std::filesystem::create_symlink(tmp / "elsewhere.img", tmp / "changer/c.img");
+  std::filesystem::create_symlink(tmp / "elsewhere.img", tmp / "links/a.img");
+  const std::string before = fat_test::readHostFile(tmp / "elsewhere.img");
+
+  // A folder with images and links is a changer of its images; a folder of
+  // links only holds no image.
+  EXPECT_TRUE(ImageChanger::isChangerFolder(tmp / "changer"));
+  EXPECT_FALSE(ImageChanger::isChangerFolder(tmp / "links"));
+  ImageChanger changer(tmp / "changer");
+  changer.reset();
+  EXPECT_EQ(changer.currentImage(), "b.img");
+  EXPECT_TRUE(changer.renameVolumeLabel("LABELLED"));
+  EXPECT_EQ(changer.findVolumeLabel(), std::optional<std::string>("LABELLED   "));
+  changer.releaseMedium();
+  changer.reset();
+  EXPECT_FALSE(changer.mediumPresent());  // c.img, a link, is passed over
+
+  // An image swapped for a link after the folder was read is not opened,
+  // and L never writes through it.
+  ImageChanger swapped(tmp / "changer");
+  swapped.reset();
+  ASSERT_EQ(swapped.currentImage(), "b.img");
+  std::filesystem::rename(tmp / "changer/b.img", tmp / "b.img");
+  std::filesystem::create_symlink(tmp / "elsewhere.img", tmp / "changer/b.img");
+  DiskSpace space;
+  EXPECT_FALSE(swapped.diskSpace(space));
+  EXPECT_FALSE(swapped.createVolumeLabel("WRITTEN"));
+  EXPECT_FALSE(swapped.renameVolumeLabel("WRITTEN"));
+  EXPECT_EQ(fat_test::readHostFile(tmp / "elsewhere.img"), before);
+}
+
 TEST(FatMediaDrive, RecognisesImagesDevicesAndChangers) {
   FAT_TEST_NEEDS_TOOLS();
   fat_test::TempDir tmp;

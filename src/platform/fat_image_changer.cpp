@@ -22,9 +22,15 @@ bool listFolder(const std::string& folder, std::vector<std::string>& names) {
   return true;
 }
 
-bool isRegularFile(const std::string& path) {
+/// What an entry of a changer folder is, looked at without following a link.
+enum class EntryKind { Image, Link, Other };
+
+EntryKind kindOf(const std::string& folder, const std::string& name) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (::lstat((folder + "/" + name).c_str(), &st) != 0) return EntryKind::Other;
+  if (S_ISLNK(st.st_mode)) return EntryKind::Link;
+  return S_ISREG(st.st_mode) && ImageChanger::isImageName(name) ? EntryKind::Image
+                                                                : EntryKind::Other;
 }
 
 }  // namespace
@@ -40,18 +46,23 @@ bool ImageChanger::isImageName(const std::string& name) {
 
 bool ImageChanger::isChangerFolder(const std::string& folder) {
   std::vector<std::string> names;
-  if (!listFolder(folder, names) || names.empty()) return false;
+  if (!listFolder(folder, names)) return false;
+  bool anyImage = false;
   for (const std::string& n : names) {
-    if (!isImageName(n) || !isRegularFile(folder + "/" + n)) return false;
+    switch (kindOf(folder, n)) {
+      case EntryKind::Image: anyImage = true; break;
+      case EntryKind::Link: break;  // links are not images, and are passed over
+      case EntryKind::Other: return false;
+    }
   }
-  return true;
+  return anyImage;
 }
 
 std::vector<std::string> ImageChanger::imageNames() const {
   std::vector<std::string> names, images;
   listFolder(folder_, names);
   for (const std::string& n : names) {
-    if (isImageName(n) && isRegularFile(folder_ + "/" + n)) images.push_back(n);
+    if (kindOf(folder_, n) == EntryKind::Image) images.push_back(n);
   }
   std::sort(images.begin(), images.end());
   return images;
@@ -69,7 +80,8 @@ void ImageChanger::insertAfter(const std::string& previous) {
     return;
   }
   image_ = last_ = *next;
-  drive_ = FatDrive::forHostPath(folder_ + "/" + image_);
+  // An image swapped for a link after the folder was read is not opened.
+  drive_ = FatDrive::forHostPath(folder_ + "/" + image_, false);
 }
 
 FatDrive* ImageChanger::current() {
@@ -135,6 +147,11 @@ std::unique_ptr<File> ImageChanger::open(const std::string& path, OpenMode mode)
 bool ImageChanger::fileExists(const std::string& path) {
   FatDrive* d = current();
   return d && d->fileExists(path);
+}
+
+bool ImageChanger::nameTaken(const std::string& path) {
+  FatDrive* d = current();
+  return d && d->nameTaken(path);
 }
 
 std::vector<std::string> ImageChanger::takeProblems() {

@@ -16,10 +16,12 @@ class ImageChanger : public Drive {
  public:
   explicit ImageChanger(std::string folder);
 
-  /// True when `folder` is a folder of images: it holds at least one entry,
+  /// True when `folder` is a folder of images: it holds at least one image,
   /// and every entry whose name does not begin with a dot is a regular file
-  /// (or a link to one) with an image extension (see isImageName). A folder
-  /// with anything else in it is a directory to index as a disk.
+  /// with an image extension (see isImageName) or a symbolic link. Links
+  /// are not images: they are never followed, so a label is never written
+  /// through one. A folder with anything else in it is a directory to
+  /// index as a disk.
   static bool isChangerFolder(const std::string& folder);
   /// True for names ending in .img, .ima, .vfd, .flp or .dsk, in any case.
   static bool isImageName(const std::string& name);
@@ -36,6 +38,7 @@ class ImageChanger : public Drive {
   bool renameFile(const std::string&, const std::string&) override { return false; }
   bool replaceFile(const std::string&, const std::string&) override { return false; }
   bool fileExists(const std::string& path) override;
+  bool nameTaken(const std::string& path) override;
   /// The current image may go; the next reset inserts the one after it.
   void releaseMedium() override { released_ = true; }
   /// False once every image of the folder has been through the drive (an

@@ -27,8 +27,8 @@ bool MemoryFatSource::writeAt(uint64_t offset, const void* data, size_t n) {
   return true;
 }
 
-std::shared_ptr<HostFatSource> HostFatSource::open(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::shared_ptr<HostFatSource> HostFatSource::open(const std::string& path, bool followLink) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
   if (fd < 0) return nullptr;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
@@ -41,7 +41,7 @@ std::shared_ptr<HostFatSource> HostFatSource::open(const std::string& path) {
     return nullptr;
   }
   return std::shared_ptr<HostFatSource>(
-      new HostFatSource(path, fd, static_cast<uint64_t>(end), S_ISBLK(st.st_mode)));
+      new HostFatSource(path, fd, static_cast<uint64_t>(end), S_ISBLK(st.st_mode), followLink));
 }
 
 HostFatSource::~HostFatSource() {
@@ -68,10 +68,10 @@ bool HostFatSource::writeAt(uint64_t offset, const void* data, size_t n) {
   // An image file without its owner's write permission is a write-protected
   // disk, also for a user whom the system would let write it anyway.
   struct stat mode {};
-  if (!blockDevice_ && (::stat(path_.c_str(), &mode) != 0 || !(mode.st_mode & S_IWUSR))) {
+  if (!blockDevice_ && (::fstat(fd_, &mode) != 0 || !(mode.st_mode & S_IWUSR))) {
     return false;
   }
-  int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+  int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | (followLink_ ? 0 : O_NOFOLLOW));
   if (fd < 0) return false;
   // The path must still name what was read: a file replaced in between is
   // not written.

@@ -44,20 +44,24 @@ class MemoryFatSource : public FatSource {
 /// writing, and are refused for a block device the system has mounted.
 class HostFatSource : public FatSource {
  public:
-  /// Opens `path` for reading; nullptr when it cannot be opened.
-  static std::shared_ptr<HostFatSource> open(const std::string& path);
+  /// Opens `path` for reading; nullptr when it cannot be opened. Unless
+  /// `followLink`, a symbolic link as the last component is refused, and
+  /// so it is when the image is opened again for a write.
+  static std::shared_ptr<HostFatSource> open(const std::string& path, bool followLink = true);
   ~HostFatSource() override;
   uint64_t size() const override { return size_; }
   size_t readAt(uint64_t offset, void* buffer, size_t n) override;
   bool writeAt(uint64_t offset, const void* data, size_t n) override;
 
  private:
-  HostFatSource(std::string path, int fd, uint64_t size, bool blockDevice)
-      : path_(std::move(path)), fd_(fd), size_(size), blockDevice_(blockDevice) {}
+  HostFatSource(std::string path, int fd, uint64_t size, bool blockDevice, bool followLink)
+      : path_(std::move(path)), fd_(fd), size_(size), blockDevice_(blockDevice),
+        followLink_(followLink) {}
   std::string path_;
   int fd_;
   uint64_t size_;
   bool blockDevice_;
+  bool followLink_;
 };
 
 /// True when `path` is a block device that is mounted (itself, or a

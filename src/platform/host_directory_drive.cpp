@@ -13,6 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_alias.h"
 #include "platform/dos_names.h"
+#include "platform/entry_moves.h"
 #include "platform/listed_search.h"
 #include "platform/posix_file.h"
 
@@ -36,9 +37,14 @@ FoundEntry foundEntry(const std::string& dosName, uint8_t attributes, const stru
   return e;
 }
 
-std::string join(const std::string& dir, const std::string& name) {
-  if (!dir.empty() && dir.back() == '/') return dir + name;
-  return dir + "/" + name;
+/// A stream over the entries of an open directory (its own descriptor, so
+/// the handle stays as it was); nullptr when it cannot be read.
+DIR* openListing(const DirectoryHandle& dir) {
+  int fd = openat(dir.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  DIR* d = fdopendir(fd);
+  if (!d) close(fd);
+  return d;
 }
 
 /// The entry a path component names: the exact host name first, then the
@@ -67,8 +73,8 @@ bool settled(const struct stat& dir) {
   return dir.st_mtim.tv_sec + kSettleSeconds < now.tv_sec;
 }
 
-std::string keyFor(const std::string& dir, bool atRoot) {
-  return (atRoot ? "R" : "D") + dir;
+std::string keyFor(const struct stat& dir, bool atRoot) {
+  return (atRoot ? "R" : "D") + std::to_string(dir.st_dev) + ":" + std::to_string(dir.st_ino);
 }
 
 bool isAbsolute(const std::string& path) {
@@ -90,8 +96,8 @@ std::string hostNameFor(const std::string& cp437Name) {
   return out;
 }
 
-std::string HostDirectoryDrive::Place::hostPath() const {
-  return join(dir, found ? entry.host : hostNameFor(leaf));
+std::string HostDirectoryDrive::Place::hostName() const {
+  return found ? entry.host : hostNameFor(leaf);
 }
 
 HostDirectoryDrive::HostDirectoryDrive(std::string root, bool confined)
@@ -111,9 +117,9 @@ bool HostDirectoryDrive::KeptNames::sameDirectory(const struct stat& now) const 
          now.st_ctim.tv_sec == changed.tv_sec && now.st_ctim.tv_nsec == changed.tv_nsec;
 }
 
-void HostDirectoryDrive::keepNames(const std::string& dir, bool atRoot, const struct stat& self,
+void HostDirectoryDrive::keepNames(bool atRoot, const struct stat& self,
                                    const std::vector<Listed>& entries) const {
-  std::string key = keyFor(dir, atRoot);
+  std::string key = keyFor(self, atRoot);
   // A directory changed within the last few seconds may change again
   // without getting a different time (file systems keep coarse times).
   if (!settled(self)) {
@@ -131,21 +137,22 @@ void HostDirectoryDrive::keepNames(const std::string& dir, bool atRoot, const st
   for (const Listed& e : entries) kept.names.push_back({e.host, e.dos});
 }
 
-const HostDirectoryDrive::KeptNames* HostDirectoryDrive::keptNames(const std::string& dir,
+const HostDirectoryDrive::KeptNames* HostDirectoryDrive::keptNames(const DirectoryHandle& dir,
                                                                    bool atRoot) const {
-  auto it = kept_.find(keyFor(dir, atRoot));
-  if (it == kept_.end()) return nullptr;
   struct stat now {};
-  if (stat(dir.c_str(), &now) == 0 && it->second.sameDirectory(now)) return &it->second;
+  if (fstat(dir.fd(), &now) != 0) return nullptr;
+  auto it = kept_.find(keyFor(now, atRoot));
+  if (it == kept_.end()) return nullptr;
+  if (it->second.sameDirectory(now)) return &it->second;
   kept_.erase(it);
   return nullptr;
 }
 
-std::vector<HostDirectoryDrive::Listed> HostDirectoryDrive::list(const std::string& dir,
+std::vector<HostDirectoryDrive::Listed> HostDirectoryDrive::list(const DirectoryHandle& dir,
                                                                  bool atRoot,
                                                                  bool keep) const {
   std::vector<Listed> entries;
-  DIR* d = opendir(dir.c_str());
+  DIR* d = openListing(dir);
   if (!d) return entries;
   int dfd = dirfd(d);
   // The directory's times before its entries are read: a change while they
@@ -160,7 +167,7 @@ std::vector<HostDirectoryDrive::Listed> HostDirectoryDrive::list(const std::stri
   }
   std::sort(hostNames.begin(), hostNames.end());
   entries.reserve(hostNames.size());
-  const int flags = confined_ ? AT_SYMLINK_NOFOLLOW : 0;
+  const int flags = statFlags();
   size_t listed = 0;
   for (std::string& name : hostNames) {
     Listed item;
@@ -175,17 +182,17 @@ std::vector<HostDirectoryDrive::Listed> HostDirectoryDrive::list(const std::stri
   hostNames.resize(listed);
   std::vector<std::string> dosNames = assignDosNames(hostNames);
   for (size_t i = 0; i < entries.size(); ++i) entries[i].dos = std::move(dosNames[i]);
-  if (keep) keepNames(dir, atRoot, self, entries);
+  if (keep) keepNames(atRoot, self, entries);
   return entries;
 }
 
-bool HostDirectoryDrive::findEntry(const std::string& dir, bool atRoot,
+bool HostDirectoryDrive::findEntry(const DirectoryHandle& dir, bool atRoot,
                                    const std::string& component, Listed& out) const {
   std::string host = hostNameFor(component);
   if (!confined_) {
     // The working directory: a name that exists as given is taken at once.
     struct stat info {};
-    if (stat(join(dir, host).c_str(), &info) == 0 &&
+    if (fstatat(dir.fd(), host.c_str(), &info, 0) == 0 &&
         (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
       out.host = host;
       out.info = info;
@@ -197,8 +204,7 @@ bool HostDirectoryDrive::findEntry(const std::string& dir, bool atRoot,
     const KeptNames::Name* name = bestMatch(kept->names, host, component);
     if (!name) return false;
     struct stat info {};
-    int flags = confined_ ? AT_SYMLINK_NOFOLLOW : 0;
-    if (fstatat(AT_FDCWD, join(dir, name->host).c_str(), &info, flags) == 0 &&
+    if (fstatat(dir.fd(), name->host.c_str(), &info, statFlags()) == 0 &&
         (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
       out.host = name->host;
       out.dos = name->dos;
@@ -211,7 +217,7 @@ bool HostDirectoryDrive::findEntry(const std::string& dir, bool atRoot,
   // as given and would be listed is taken without reading the directory.
   if (confined_ && listable(atRoot, host)) {
     struct stat info {};
-    if (fstatat(AT_FDCWD, join(dir, host).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (fstatat(dir.fd(), host.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
         (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
       out.host = host;
       out.info = info;
@@ -226,32 +232,44 @@ bool HostDirectoryDrive::findEntry(const std::string& dir, bool atRoot,
   return true;
 }
 
+int HostDirectoryDrive::statFlags() const { return confined_ ? AT_SYMLINK_NOFOLLOW : 0; }
+
+DirectoryHandle HostDirectoryDrive::startOf(bool absolute) const {
+  return DirectoryHandle::openPath((!confined_ && absolute) ? "/" : root_);
+}
+
 bool HostDirectoryDrive::resolveDirectory(const std::vector<std::string>& parts, size_t count,
-                                          bool absolute, std::string& dir, bool& atRoot) const {
-  std::vector<std::string> trail;  // host names below the start
-  std::string start = (!confined_ && absolute) ? "/" : root_;
-  dir = start;
+                                          bool absolute, DirectoryHandle& dir,
+                                          bool& atRoot) const {
+  // The handles from the start down to the directory reached so far.
+  std::vector<DirectoryHandle> trail;
+  trail.push_back(startOf(absolute));
+  if (!trail.back().valid()) return false;
   for (size_t i = 0; i < count; ++i) {
     const std::string& part = parts[i];
     if (part == ".") continue;
     if (part == "..") {
       if (confined_) {
-        if (trail.empty()) return false;  // never above the drive's root
+        if (trail.size() == 1) return false;  // never above the drive's root
         trail.pop_back();
-        dir = start;
-        for (const std::string& t : trail) dir = join(dir, t);
       } else {
-        dir = join(dir, "..");
-        trail.push_back("..");
+        trail.push_back(openDirectoryBelow(trail.back().fd(), "..", reach()));
+        if (!trail.back().valid()) return false;
       }
       continue;
     }
     Listed entry;
-    if (!findEntry(dir, trail.empty(), part, entry) || !S_ISDIR(entry.info.st_mode)) return false;
-    trail.push_back(entry.host);
-    dir = join(dir, entry.host);
+    if (!findEntry(trail.back(), trail.size() == 1, part, entry) || !S_ISDIR(entry.info.st_mode)) {
+      return false;
+    }
+    // The entry was a directory when it was looked at; opening it refuses
+    // whatever stands there now unless it is a directory still (and, on a
+    // confined drive, not a link).
+    trail.push_back(openDirectoryBelow(trail.back().fd(), entry.host, reach()));
+    if (!trail.back().valid()) return false;
   }
-  atRoot = trail.empty() && !(absolute && !confined_);
+  atRoot = trail.size() == 1 && !(absolute && !confined_);
+  dir = std::move(trail.back());
   return true;
 }
 
@@ -265,6 +283,12 @@ bool HostDirectoryDrive::locate(const std::string& path, Place& out) const {
   if (out.leaf == "." || out.leaf == "..") return false;
   out.found = findEntry(out.dir, out.atRoot, out.leaf, out.entry);
   return true;
+}
+
+bool HostDirectoryDrive::hiddenEntryAt(const Place& place) const {
+  struct stat info {};
+  return fstatat(place.dir.fd(), place.hostName().c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 ||
+         errno != ENOENT;
 }
 
 bool HostDirectoryDrive::isLabelName(const Place& place) const {
@@ -310,7 +334,7 @@ std::unique_ptr<DirectorySearch> HostDirectoryDrive::findFirst(const std::string
                                                                uint8_t attributes) {
   std::vector<std::string> parts = splitDosPath(pattern);
   if (parts.empty()) return nullptr;
-  std::string dir;
+  DirectoryHandle dir;
   bool atRoot = false;
   if (!resolveDirectory(parts, parts.size() - 1, isAbsolute(pattern), dir, atRoot)) {
     return nullptr;
@@ -325,7 +349,7 @@ std::unique_ptr<DirectorySearch> HostDirectoryDrive::findFirst(const std::string
       while (!ext.empty() && ext.back() == ' ') ext.pop_back();
       if (!ext.empty()) name += "." + ext;
       struct stat info {};
-      lstat(labelPath().c_str(), &info);
+      fstatat(dir.fd(), kLabelFile, &info, AT_SYMLINK_NOFOLLOW);
       info.st_mode = S_IFREG;
       info.st_size = 0;
       if (dosMaskMatch(mask, name)) search->entries.push_back(foundEntry(name, kVolumeLabel, info));
@@ -333,8 +357,8 @@ std::unique_ptr<DirectorySearch> HostDirectoryDrive::findFirst(const std::string
   }
   if (!atRoot && (attributes & kDirectory)) {
     struct stat self {}, parent {};
-    stat(dir.c_str(), &self);
-    stat(join(dir, "..").c_str(), &parent);
+    fstat(dir.fd(), &self);
+    fstatat(dir.fd(), "..", &parent, 0);
     self.st_mode = parent.st_mode = S_IFDIR;
     if (dosMaskMatch(mask, ".")) search->entries.push_back(foundEntry(".", kDirectory, self));
     if (dosMaskMatch(mask, "..")) search->entries.push_back(foundEntry("..", kDirectory, parent));
@@ -350,10 +374,10 @@ std::unique_ptr<DirectorySearch> HostDirectoryDrive::findFirst(const std::string
   return search;
 }
 
-std::string HostDirectoryDrive::labelPath() const { return join(root_, kLabelFile); }
-
 std::optional<std::string> HostDirectoryDrive::findVolumeLabel() {
-  auto file = openHostFile(labelPath(), OpenMode::Read);
+  DirectoryHandle root = DirectoryHandle::openPath(root_);
+  if (!root.valid()) return std::nullopt;
+  auto file = openFileAt(root.fd(), kLabelFile, OpenMode::Read, Reach::Beneath);
   if (!file) return std::nullopt;
   char bytes[11];
   size_t n = file->read(bytes, sizeof bytes);
@@ -368,24 +392,31 @@ std::optional<std::string> HostDirectoryDrive::findVolumeLabel() {
 }
 
 bool HostDirectoryDrive::writeLabel(const std::string& label) {
+  DirectoryHandle root = DirectoryHandle::openPath(root_);
+  if (!root.valid()) return false;
   // The label changes only where the user may write the disk's root; a
   // root without its owner's write permission counts as write-protected
   // (also for a user whom the system would let write there anyway).
   struct stat info {};
-  if (stat(root_.c_str(), &info) != 0 || !(info.st_mode & S_IWUSR)) return false;
-  if (access(root_.c_str(), W_OK) != 0) return false;
+  if (fstat(root.fd(), &info) != 0 || !(info.st_mode & S_IWUSR)) return false;
+  if (faccessat(root.fd(), ".", W_OK, 0) != 0) return false;
   std::string text = label.substr(0, 11);
   text.resize(11, ' ');
-  std::string scratch = join(root_, kLabelScratch);
   forgetNames();
-  auto file = openHostFile(scratch, OpenMode::Write);
+  // Whatever holds the scratch name (a file left by an interrupted write,
+  // a link or a second name planted there) loses only that name; the new
+  // label is written to a file made afresh.
+  unlinkat(root.fd(), kLabelScratch, 0);
+  auto file = createFileAt(root.fd(), kLabelScratch);
   if (!file) return false;
-  bool ok = file->writeBytes(text.data(), text.size()) && file->writeBytes("\n", 1);
+  bool ok = file->writeBytes(text.data(), text.size()) && file->writeBytes("\n", 1) &&
+            file->sync();
   ok = file->close() && ok;
-  if (!ok || std::rename(scratch.c_str(), labelPath().c_str()) != 0) {
-    unlink(scratch.c_str());
+  if (!ok || renameat(root.fd(), kLabelScratch, root.fd(), kLabelFile) != 0) {
+    unlinkat(root.fd(), kLabelScratch, 0);
     return false;
   }
+  syncDirectoryEntries(root.fd());
   return true;
 }
 
@@ -405,30 +436,30 @@ std::unique_ptr<File> HostDirectoryDrive::open(const std::string& path, OpenMode
   if (place.found && !S_ISREG(place.entry.info.st_mode)) return nullptr;
   if (mode == OpenMode::Read) {
     if (!place.found) return nullptr;
-  } else if (isLabelName(place)) {
-    return nullptr;
+    return openFileAt(place.dir.fd(), place.hostName(), mode, reach());
   }
-  if (mode != OpenMode::Read) forgetNames();
-  return openHostFile(place.hostPath(), mode, !confined_);
+  if (isLabelName(place)) return nullptr;
+  forgetNames();
+  // Written files (listings) are never reached through a link, not even in
+  // the working directory.
+  return openFileAt(place.dir.fd(), place.hostName(), mode, Reach::Beneath);
 }
 
 bool HostDirectoryDrive::removeFile(const std::string& path) {
   Place place;
   if (!locate(path, place) || !place.found || !S_ISREG(place.entry.info.st_mode)) return false;
   forgetNames();
-  return unlink(place.hostPath().c_str()) == 0;
+  return unlinkat(place.dir.fd(), place.hostName().c_str(), 0) == 0;
 }
 
 bool HostDirectoryDrive::renameFile(const std::string& from, const std::string& to) {
   Place source, target;
-  if (!locate(from, source) || !source.found || !locate(to, target)) return false;
-  if (target.found || isLabelName(target)) return false;
-  std::string targetPath = target.hostPath();
-  // Never over a name that exists but is not listed (a link, a device).
-  struct stat info {};
-  if (lstat(targetPath.c_str(), &info) == 0 || errno != ENOENT) return false;
+  if (!locate(from, source) || !source.found || !S_ISREG(source.entry.info.st_mode)) return false;
+  if (!locate(to, target) || target.found || isLabelName(target)) return false;
   forgetNames();
-  return std::rename(source.hostPath().c_str(), targetPath.c_str()) == 0;
+  // Never over a name that exists but is not listed (a link, a device),
+  // nor over one that appears meanwhile.
+  return renameNoReplace(source.dir.fd(), source.hostName(), target.dir.fd(), target.hostName());
 }
 
 bool HostDirectoryDrive::replaceFile(const std::string& from, const std::string& to) {
@@ -436,18 +467,52 @@ bool HostDirectoryDrive::replaceFile(const std::string& from, const std::string&
   if (!locate(from, source) || !source.found || !S_ISREG(source.entry.info.st_mode)) return false;
   if (!locate(to, target) || isLabelName(target)) return false;
   if (target.found && !S_ISREG(target.entry.info.st_mode)) return false;
-  std::string targetPath = target.hostPath();
   if (!target.found) {
     struct stat info {};
-    if (lstat(targetPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
+    if (fstatat(target.dir.fd(), target.hostName().c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(info.st_mode)) {
+      return false;
+    }
   }
   forgetNames();
-  return std::rename(source.hostPath().c_str(), targetPath.c_str()) == 0;
+  return renameat(source.dir.fd(), source.hostName().c_str(), target.dir.fd(),
+                  target.hostName().c_str()) == 0;
 }
 
 bool HostDirectoryDrive::fileExists(const std::string& path) {
   Place place;
   return locate(path, place) && place.found && S_ISREG(place.entry.info.st_mode);
+}
+
+std::unique_ptr<File> HostDirectoryDrive::createFile(const std::string& path) {
+  Place place;
+  if (!locate(path, place) || place.found || isLabelName(place)) return nullptr;
+  forgetNames();
+  return createFileAt(place.dir.fd(), place.hostName());
+}
+
+bool HostDirectoryDrive::nameTaken(const std::string& path) {
+  Place place;
+  if (!locate(path, place)) return false;
+  return place.found || isLabelName(place) || hiddenEntryAt(place);
+}
+
+bool HostDirectoryDrive::linkFile(const std::string& from, const std::string& to) {
+  Place source, target;
+  if (!locate(from, source) || !source.found || !S_ISREG(source.entry.info.st_mode)) return false;
+  if (!locate(to, target) || target.found || isLabelName(target)) return false;
+  forgetNames();
+  return linkOrCopy(source.dir.fd(), source.hostName(), target.dir.fd(), target.hostName(),
+                    reach());
+}
+
+bool HostDirectoryDrive::syncDirectory(const std::string& path) {
+  std::vector<std::string> parts = splitDosPath(path);
+  if (parts.empty()) return false;
+  DirectoryHandle dir;
+  bool atRoot = false;
+  return resolveDirectory(parts, parts.size() - 1, isAbsolute(path), dir, atRoot) &&
+         syncDirectoryEntries(dir.fd());
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/directory_handle.h"
 #include "platform/drive.h"
 
 namespace platform {
@@ -37,6 +38,10 @@ class HostDirectoryDrive : public Drive {
   bool renameFile(const std::string& from, const std::string& to) override;
   bool replaceFile(const std::string& from, const std::string& to) override;
   bool fileExists(const std::string& path) override;
+  std::unique_ptr<File> createFile(const std::string& path) override;
+  bool nameTaken(const std::string& path) override;
+  bool linkFile(const std::string& from, const std::string& to) override;
+  bool syncDirectory(const std::string& path) override;
 
   const std::string& root() const { return root_; }
 
@@ -48,15 +53,16 @@ class HostDirectoryDrive : public Drive {
     std::string dos;
     struct stat info {};
   };
-  /// A DOS path taken apart: the host directory it lies in and its last
-  /// component as given, with the entry that component names, if any.
+  /// A DOS path taken apart: the open host directory it lies in and its
+  /// last component as given, with the entry that component names, if any.
   struct Place {
-    std::string dir;
+    DirectoryHandle dir;
     bool atRoot = false;
     std::string leaf;
     bool found = false;
     Listed entry;
-    std::string hostPath() const;
+    /// The entry's host name, or for a new entry the leaf's host form.
+    std::string hostName() const;
   };
 
   /// The names of a directory's entries as one listing gave them, kept for
@@ -83,24 +89,37 @@ class HostDirectoryDrive : public Drive {
   bool listable(bool atRoot, std::string_view host) const;
   /// The listed entries of a host directory in byte order; `keep`: their
   /// names are kept for resolving paths.
-  std::vector<Listed> list(const std::string& dir, bool atRoot, bool keep = false) const;
-  void keepNames(const std::string& dir, bool atRoot, const struct stat& self,
-                 const std::vector<Listed>& entries) const;
-  const KeptNames* keptNames(const std::string& dir, bool atRoot) const;
+  std::vector<Listed> list(const DirectoryHandle& dir, bool atRoot, bool keep = false) const;
+  void keepNames(bool atRoot, const struct stat& self, const std::vector<Listed>& entries) const;
+  const KeptNames* keptNames(const DirectoryHandle& dir, bool atRoot) const;
   /// After a change made through this drive: nothing kept is trusted.
   void forgetNames() { kept_.clear(); }
-  bool findEntry(const std::string& dir, bool atRoot, const std::string& component,
+  bool findEntry(const DirectoryHandle& dir, bool atRoot, const std::string& component,
                  Listed& out) const;
+
+  // Path resolution: every path is walked from a handle on the drive's
+  // root (or, for the working directory, on "." or "/"), one component at
+  // a time, and the OS only ever sees one name relative to an open
+  // directory. On a confined drive no step follows a link or climbs above
+  // the root, so swapping a directory for a link midway leads nowhere.
+  /// How entries are reached: never through a link on a confined drive.
+  Reach reach() const { return confined_ ? Reach::Beneath : Reach::FollowLinks; }
+  /// fstatat flags that look at an entry as reach() would.
+  int statFlags() const;
+  /// The handle a path starts from.
+  DirectoryHandle startOf(bool absolute) const;
   bool resolveDirectory(const std::vector<std::string>& parts, size_t count, bool absolute,
-                        std::string& dir, bool& atRoot) const;
+                        DirectoryHandle& dir, bool& atRoot) const;
   bool locate(const std::string& path, Place& out) const;
+  /// True when an entry that no listing shows holds the place's name.
+  bool hiddenEntryAt(const Place& place) const;
+
   bool isLabelName(const Place& place) const;
   bool writeLabel(const std::string& label);
-  std::string labelPath() const;
 
   std::string root_;
   bool confined_;
-  mutable std::unordered_map<std::string, KeptNames> kept_;  // by directory and atRoot
+  mutable std::unordered_map<std::string, KeptNames> kept_;  // by device, inode and atRoot
 };
 
 /// The host form (UTF-8) of a name given in code page 437.

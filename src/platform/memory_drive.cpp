@@ -102,6 +102,7 @@ MemoryDrive::Node& MemoryDrive::addFile(const std::string& path, const std::stri
   auto node = std::make_unique<Node>();
   node->name = leaf;
   node->content = content;
+  node->synced = content;
   node->date = date;
   node->time = time;
   node->attributes = attributes;
@@ -175,7 +176,52 @@ bool MemoryDrive::createVolumeLabel(const std::string& newLabel) {
   return true;
 }
 
+namespace {
+
+/// A path in one form whatever its slashes and case.
+std::string pathKey(const std::string& path) {
+  std::string key;
+  for (const std::string& part : splitDosPath(path)) key += "\\" + dosUpper(part);
+  return key;
+}
+
+}  // namespace
+
+bool MemoryDrive::isLink(const std::string& path) const {
+  const std::string key = pathKey(path);
+  return std::any_of(links.begin(), links.end(),
+                     [&](const std::string& l) { return pathKey(l) == key; });
+}
+
+void MemoryDrive::change(const std::string& what) {
+  if (changesBeforeCut == 0) throw PowerCut{};
+  if (changesBeforeCut > 0) --changesBeforeCut;
+  journal.push_back(what);
+}
+
+void MemoryDrive::loseUnsyncedData() {
+  std::vector<Node*> pending{&root_};
+  while (!pending.empty()) {
+    Node* n = pending.back();
+    pending.pop_back();
+    if (!n->isDirectory()) n->content = n->synced;
+    for (auto& c : n->children) pending.push_back(c.get());
+  }
+}
+
+std::unique_ptr<File> MemoryDrive::writerFor(Node& node, const std::string& path) {
+  auto file = std::make_unique<StringFile>(&node.content, &writeLimit, failClose);
+  file->onSync = [this, &node, path] {
+    change("sync " + path);
+    if (failSync) return false;
+    node.synced = node.content;
+    return true;
+  };
+  return file;
+}
+
 std::unique_ptr<File> MemoryDrive::open(const std::string& path, OpenMode mode) {
+  if (isLink(path)) return nullptr;  // links are never followed
   Node* node = find(path);
   if (mode == OpenMode::Read) {
     if (!node || node->isDirectory()) return nullptr;
@@ -186,20 +232,54 @@ std::unique_ptr<File> MemoryDrive::open(const std::string& path, OpenMode mode) 
     std::string leaf;
     Node* parent = parentOf(path, leaf, false);
     if (!parent) return nullptr;
+    change("open " + path);
     node = &addFile(path);
+    node->synced.clear();
+  } else {
+    if (node->isDirectory() || (node->attributes & kReadOnly)) return nullptr;
+    change("open " + path);
   }
-  if (node->isDirectory() || (node->attributes & kReadOnly)) return nullptr;
   if (mode == OpenMode::Write) node->content.clear();
-  return std::make_unique<StringFile>(&node->content, &writeLimit, failClose);
+  return writerFor(*node, path);
+}
+
+std::unique_ptr<File> MemoryDrive::createFile(const std::string& path) {
+  if (beforeChange) beforeChange("create " + path);
+  if (readOnly || nameTaken(path)) return nullptr;
+  std::string leaf;
+  if (!parentOf(path, leaf, false)) return nullptr;
+  change("create " + path);
+  Node& node = addFile(path);
+  return writerFor(node, path);
+}
+
+bool MemoryDrive::nameTaken(const std::string& path) { return find(path) || isLink(path); }
+
+bool MemoryDrive::linkFile(const std::string& from, const std::string& to) {
+  if (beforeChange) beforeChange("link " + from + " " + to);
+  if (readOnly || !fileExists(from) || isLink(from) || nameTaken(to)) return false;
+  std::string leaf;
+  if (!parentOf(to, leaf, false)) return false;
+  change("link " + from + " " + to);
+  const Node& source = *find(from);
+  Node& copy = addFile(to, source.content, source.date, source.time, source.attributes);
+  copy.synced = source.synced;
+  return true;
+}
+
+bool MemoryDrive::syncDirectory(const std::string& path) {
+  change("sync directory " + path);
+  return true;
 }
 
 bool MemoryDrive::removeFile(const std::string& path) {
-  if (readOnly) return false;
+  if (readOnly || isLink(path)) return false;
   std::string leaf;
   Node* parent = parentOf(path, leaf, false);
   if (!parent) return false;
   for (auto it = parent->children.begin(); it != parent->children.end(); ++it) {
     if (sameDosName((*it)->name, leaf) && !(*it)->isDirectory()) {
+      change("remove " + path);
       parent->children.erase(it);
       return true;
     }
@@ -208,23 +288,41 @@ bool MemoryDrive::removeFile(const std::string& path) {
 }
 
 bool MemoryDrive::renameFile(const std::string& from, const std::string& to) {
-  if (readOnly || find(to)) return false;
+  if (beforeChange) beforeChange("rename " + from + " " + to);
+  if (readOnly || nameTaken(to) || isLink(from)) return false;
   Node* node = find(from);
   std::string fromLeaf, toLeaf;
   Node* fromParent = parentOf(from, fromLeaf, false);
   Node* toParent = parentOf(to, toLeaf, false);
-  if (!node || !fromParent || fromParent != toParent) return false;
+  if (!node || node->isDirectory() || !fromParent || fromParent != toParent) return false;
+  change("rename " + from + " " + to);
   node->name = toLeaf;
   return true;
 }
 
 bool MemoryDrive::replaceFile(const std::string& from, const std::string& to) {
-  if (readOnly || !find(from)) return false;
-  if (Node* target = find(to); target && !target->isDirectory()) removeFile(to);
-  return renameFile(from, to);
+  if (beforeChange) beforeChange("replace " + from + " " + to);
+  if (readOnly || isLink(from) || isLink(to)) return false;
+  Node* node = find(from);
+  if (!node || node->isDirectory()) return false;
+  std::string fromLeaf, toLeaf;
+  Node* fromParent = parentOf(from, fromLeaf, false);
+  Node* toParent = parentOf(to, toLeaf, false);
+  if (!fromParent || fromParent != toParent) return false;
+  Node* target = find(to);
+  if (target && target->isDirectory()) return false;
+  change("replace " + from + " " + to);
+  if (target) {
+    auto& siblings = toParent->children;
+    siblings.erase(std::find_if(siblings.begin(), siblings.end(),
+                                [&](const auto& c) { return c.get() == target; }));
+  }
+  node->name = toLeaf;
+  return true;
 }
 
 bool MemoryDrive::fileExists(const std::string& path) {
+  if (isLink(path)) return false;
   Node* n = find(path);
   return n && !n->isDirectory();
 }

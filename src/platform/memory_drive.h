@@ -2,6 +2,7 @@
 // A drive held in memory: a tree of entries in a fixed directory order, a
 // volume label and a free-space answer, with faults to inject for tests.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,6 +14,10 @@
 
 namespace platform {
 
+/// Thrown by a MemoryDrive at the change a test chose, as if the machine
+/// had stopped there (a kill, a power loss).
+struct PowerCut {};
+
 /// A disk that lives in memory; entries keep the order they were added in.
 class MemoryDrive : public Drive {
  public:
@@ -23,6 +28,7 @@ class MemoryDrive : public Drive {
     uint16_t date = 0x0021;
     uint16_t time = 0;
     std::string content;
+    std::string synced;  // what the medium is sure to keep (see sync)
     std::vector<std::unique_ptr<Node>> children;
     bool isDirectory() const { return attributes & kDirectory; }
   };
@@ -49,6 +55,24 @@ class MemoryDrive : public Drive {
   int resets = 0;                        // how often reset() was called
   int releases = 0;                      // how often releaseMedium() was called
   std::vector<std::string> problems;     // handed out once by takeProblems()
+  bool failSync = false;                 // syncing a written file fails
+  /// Paths held by symbolic links: never listed, opened, replaced or
+  /// written through, but the name is taken.
+  std::vector<std::string> links;
+
+  // The changes made, one line each in order ("create X", "open X",
+  // "sync X", "link X Y", "rename X Y", "replace X Y", "remove X",
+  // "sync directory X"), and a power cut at one of them.
+  std::vector<std::string> journal;
+  /// Changes that may still be made; at the next one PowerCut is thrown.
+  /// -1: never.
+  long changesBeforeCut = -1;
+  /// Run as a create, link, rename or replace begins, with its journal
+  /// line (to make something happen on the disk at that moment).
+  std::function<void(const std::string&)> beforeChange;
+  /// What the medium keeps after a power cut: every file loses what was
+  /// written to it since it was last synced.
+  void loseUnsyncedData();
 
   void reset() override { ++resets; }
   bool diskSpace(DiskSpace& out) override;
@@ -62,12 +86,21 @@ class MemoryDrive : public Drive {
   bool renameFile(const std::string& from, const std::string& to) override;
   bool replaceFile(const std::string& from, const std::string& to) override;
   bool fileExists(const std::string& path) override;
+  std::unique_ptr<File> createFile(const std::string& path) override;
+  bool nameTaken(const std::string& path) override;
+  /// A medium in memory has no links: `to` becomes a copy of `from`.
+  bool linkFile(const std::string& from, const std::string& to) override;
+  bool syncDirectory(const std::string& path) override;
   void releaseMedium() override { ++releases; }
   bool mediumPresent() override { return present; }
   std::vector<std::string> takeProblems() override { return std::exchange(problems, {}); }
 
  private:
   Node* parentOf(const std::string& path, std::string& leaf, bool create);
+  bool isLink(const std::string& path) const;
+  /// Records one change, or cuts the power before it.
+  void change(const std::string& what);
+  std::unique_ptr<File> writerFor(Node& node, const std::string& path);
   Node root_;
 };
 
@@ -81,6 +114,9 @@ class StringFile : public File {
   size_t read(void* buffer, size_t n) override;
   bool writeBytes(const char* data, size_t n) override;
   bool close() override;
+  bool sync() override { return !onSync || onSync(); }
+  /// What sync does for a file written to a drive; none: it succeeds.
+  std::function<bool()> onSync;
 
  private:
   std::string data_;

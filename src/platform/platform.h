@@ -77,6 +77,10 @@ class File : public Output {
   /// Flushes and closes; false when a buffered write or the close failed.
   /// Closing twice is harmless.
   virtual bool close() = 0;
+  /// Writes out what is buffered and has the medium keep the file's bytes
+  /// (they survive a power loss once this returns true); a device, which
+  /// keeps nothing, answers true.
+  virtual bool sync() { return true; }
 };
 
 /// The machine as the programs see it.
@@ -154,12 +158,28 @@ class Platform {
   virtual std::unique_ptr<File> open(const std::string& name, OpenMode mode) = 0;
   /// Deletes a file; false on failure.
   virtual bool removeFile(const std::string& name) = 0;
-  /// Renames a file; fails when `to` exists.
+  /// Renames a file; fails when anything holds `to` (also when it appears
+  /// there at the same moment: the rename never replaces an entry).
   virtual bool renameFile(const std::string& from, const std::string& to) = 0;
   /// Moves `from` over `to` in one step, replacing `to` if it exists.
   virtual bool replaceFile(const std::string& from, const std::string& to) = 0;
   /// True when a regular file of that name exists.
   virtual bool fileExists(const std::string& name) = 0;
+  /// Creates a new, empty file for writing; nullptr when anything holds the
+  /// name already (a file, a directory, a link, which is never followed) or
+  /// the file cannot be made.
+  virtual std::unique_ptr<File> createFile(const std::string& name) = 0;
+  /// True when anything holds the name: a file, a directory, or an entry a
+  /// directory search does not show (a link, a device).
+  virtual bool nameTaken(const std::string& name) = 0;
+  /// Gives the file `from` the second name `to` (a hard link; where the
+  /// medium has no links, `to` becomes a copy); fails when anything holds
+  /// `to`. Both names must be on the same drive.
+  virtual bool linkFile(const std::string& from, const std::string& to) = 0;
+  /// Has the medium keep the entries of the directory that holds `name`
+  /// (created, renamed and removed names survive a power loss once this
+  /// returns true).
+  virtual bool syncDirectory(const std::string& name) = 0;
 
   /// Bytes of memory still available to the program, at most 0xFFFFFFFF.
   virtual uint32_t coreLeft() = 0;

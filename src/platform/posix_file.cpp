@@ -81,14 +81,32 @@ bool FdFile::close() {
   return ok;
 }
 
-std::unique_ptr<File> openHostFile(const std::string& hostPath, OpenMode mode, bool followLinks) {
-  int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (followLinks ? 0 : O_NOFOLLOW);
+bool FdFile::sync() {
+  if (fd_ < 0) return false;
+  if (!flushWrites()) return false;
+  for (;;) {
+    if (::fsync(fd_) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+namespace {
+
+int flagsFor(OpenMode mode) {
+  // Non-blocking while it is opened, so that a fifo in the file's place
+  // cannot hold the program up; O_NOCTTY for a terminal in its place.
+  int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   switch (mode) {
     case OpenMode::Read: flags |= O_RDONLY; break;
     case OpenMode::Write: flags |= O_WRONLY | O_CREAT; break;
     case OpenMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
   }
-  int fd = ::open(hostPath.c_str(), flags, 0666);
+  return flags;
+}
+
+/// The File for a freshly opened descriptor; nullptr (and the descriptor
+/// closed) unless it is a regular file.
+std::unique_ptr<File> regularFile(int fd, OpenMode mode) {
   if (fd < 0) return nullptr;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -102,6 +120,23 @@ std::unique_ptr<File> openHostFile(const std::string& hostPath, OpenMode mode, b
   }
   int status = fcntl(fd, F_GETFL);
   if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return std::make_unique<FdFile>(fd);
+}
+
+}  // namespace
+
+std::unique_ptr<File> openHostFile(const std::string& hostPath, OpenMode mode, bool followLinks) {
+  int flags = flagsFor(mode) | (followLinks ? 0 : O_NOFOLLOW);
+  return regularFile(::open(hostPath.c_str(), flags, 0666), mode);
+}
+
+std::unique_ptr<File> openFileAt(int dir, const std::string& name, OpenMode mode, Reach reach) {
+  return regularFile(openBelow(dir, name, flagsFor(mode), reach), mode);
+}
+
+std::unique_ptr<File> createFileAt(int dir, const std::string& name) {
+  int fd = openBelow(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, Reach::Beneath);
+  if (fd < 0) return nullptr;
   return std::make_unique<FdFile>(fd);
 }
 

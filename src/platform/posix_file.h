@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/directory_handle.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -18,6 +19,8 @@ class FdFile : public File {
   size_t read(void* buffer, size_t n) override;
   bool writeBytes(const char* data, size_t n) override;
   bool close() override;
+  /// Writes out the buffer and fsyncs the descriptor.
+  bool sync() override;
 
  protected:
   /// Called after the descriptor is closed; a subclass adds its own check.
@@ -39,5 +42,15 @@ class FdFile : public File {
 /// nullptr on failure.
 std::unique_ptr<File> openHostFile(const std::string& hostPath, OpenMode mode,
                                    bool followLinks = false);
+
+/// Opens the entry `name` of the host directory `dir` for the mode, as
+/// openBelow reaches it; anything but a regular file is refused, and so is
+/// a link in its place unless `reach` follows links. nullptr on failure.
+std::unique_ptr<File> openFileAt(int dir, const std::string& name, OpenMode mode, Reach reach);
+
+/// Creates the new regular file `name` in `dir` for writing, never through
+/// a link and never over an existing entry (O_CREAT | O_EXCL | O_NOFOLLOW);
+/// nullptr with errno (EEXIST when the name is taken) on failure.
+std::unique_ptr<File> createFileAt(int dir, const std::string& name);
 
 }  // namespace platform

@@ -115,7 +115,8 @@ std::unique_ptr<File> openPrinter(const std::optional<std::string>& setting) {
     if (command.find_first_not_of(" \t") == std::string::npos) return nullptr;
     return startCommand(command);
   }
-  return openHostFile(where, OpenMode::Append, true);
+  // A link in the printer file's place is refused, never followed.
+  return openHostFile(where, OpenMode::Append, false);
 }
 
 }  // namespace platform

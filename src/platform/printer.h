@@ -17,7 +17,7 @@ constexpr const char* kDefaultPrinterFile = "DRAVENTO.PRN";
 /// Opens the printer as DRVOPRN says: "|command" runs the command with
 /// /bin/sh and feeds it the output; any other value names a host file to
 /// append to; none means kDefaultPrinterFile. nullptr when the printer
-/// cannot be opened.
+/// cannot be opened, also when the file is a symbolic link.
 std::unique_ptr<File> openPrinter(const std::optional<std::string>& setting);
 
 }  // namespace platform

@@ -1,11 +1,13 @@
 #include "platform/printer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/core_left.h"
@@ -42,6 +44,41 @@ TEST_F(PrinterTest, FileSettingAppends) {
   }
   EXPECT_EQ(contents(path), "one\r\ntwo\r\n");
   EXPECT_EQ(openPrinter(dir_ + "/no/such/dir/x.prn"), nullptr);
+}
+
+TEST_F(PrinterTest, APrinterFileThatIsALinkIsRefused) {
+  // The default file in the working directory and a file DRVOPRN names.
+  std::string victim = dir_ + "/victim";
+  std::ofstream(victim) << "victim";
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  struct Case {
+    const char* what;
+    std::optional<std::string> setting;
+    std::string linkAt;
+    std::string linkTo;
+  } cases[] = {
+      {"DRAVENTO.PRN, a link to a file", std::nullopt, "DRAVENTO.PRN", victim},
+      {"DRAVENTO.PRN, a dangling link", std::nullopt, "DRAVENTO.PRN", dir_ + "/made"},
+      {"DRVOPRN naming a link to a file", dir_ + "/printer.out", dir_ + "/printer.out", victim},
+      {"DRVOPRN naming a dangling link", dir_ + "/printer.out", dir_ + "/printer.out",
+       dir_ + "/made"},
+  };
+  for (const Case& c : cases) {
+    fs::create_symlink(c.linkTo, c.linkAt);
+    EXPECT_EQ(openPrinter(c.setting), nullptr) << c.what;
+    EXPECT_EQ(contents(victim), "victim") << c.what;
+    EXPECT_FALSE(fs::exists(dir_ + "/made")) << c.what;
+    fs::remove(c.linkAt);
+  }
+  // Without the link the default file is made and appended to.
+  auto printer = openPrinter(std::nullopt);
+  ASSERT_NE(printer, nullptr);
+  EXPECT_TRUE(printer->writeBytes("x", 1));
+  EXPECT_TRUE(printer->close());
+  EXPECT_EQ(contents(dir_ + "/DRAVENTO.PRN"), "x");
+  ASSERT_EQ(chdir(here), 0);
 }
 
 TEST_F(PrinterTest, CommandGetsTheOutput) {

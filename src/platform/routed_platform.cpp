@@ -131,6 +131,35 @@ bool RoutedPlatform::fileExists(const std::string& name) {
   return d && d->fileExists(dos.rest);
 }
 
+std::unique_ptr<File> RoutedPlatform::createFile(const std::string& name) {
+  std::string device;
+  if (isDevice(name, device)) return nullptr;
+  DosName dos = DosName::parse(name);
+  Drive* d = driveFor(dos);
+  return d ? d->createFile(dos.rest) : nullptr;
+}
+
+bool RoutedPlatform::nameTaken(const std::string& name) {
+  std::string device;
+  if (isDevice(name, device)) return true;
+  DosName dos = DosName::parse(name);
+  Drive* d = driveFor(dos);
+  return d && d->nameTaken(dos.rest);
+}
+
+bool RoutedPlatform::linkFile(const std::string& from, const std::string& to) {
+  DosName a = DosName::parse(from), b = DosName::parse(to);
+  if (b.drive && b.drive != a.drive) return false;
+  Drive* d = driveFor(a);
+  return d && d->linkFile(a.rest, b.rest);
+}
+
+bool RoutedPlatform::syncDirectory(const std::string& name) {
+  DosName dos = DosName::parse(name);
+  Drive* d = driveFor(dos);
+  return d && d->syncDirectory(dos.rest);
+}
+
 }  // namespace platform
 
 namespace platform {

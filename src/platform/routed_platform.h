@@ -45,6 +45,10 @@ class RoutedPlatform : public Platform {
   bool renameFile(const std::string& from, const std::string& to) override;
   bool replaceFile(const std::string& from, const std::string& to) override;
   bool fileExists(const std::string& name) override;
+  std::unique_ptr<File> createFile(const std::string& name) override;
+  bool nameTaken(const std::string& name) override;
+  bool linkFile(const std::string& from, const std::string& to) override;
+  bool syncDirectory(const std::string& name) override;
 
  protected:
   /// The device behind "CON:" and "PRN:" (upper case, colon included).

@@ -24,6 +24,9 @@ uint16_t alt(char letter) {
 TestPlatform::TestPlatform()
     : RoutedPlatform(
           [this](char letter) -> std::unique_ptr<Drive> {
+            if (auto real = attached_.find(letter); real != attached_.end()) {
+              return std::make_unique<ForwardingDrive>(real->second);
+            }
             auto it = drives_.find(letter);
             if (it == drives_.end()) return nullptr;
             return std::make_unique<ForwardingDrive>(it->second);
@@ -45,6 +48,12 @@ MemoryDrive& TestPlatform::drive(char letter) {
 
 void TestPlatform::removeDrive(char letter) {
   drives_.erase(letter);
+  attached_.erase(letter);
+  forgetDrive(letter);
+}
+
+void TestPlatform::attachDrive(char letter, std::shared_ptr<Drive> drive) {
+  attached_[letter] = std::move(drive);
   forgetDrive(letter);
 }
 

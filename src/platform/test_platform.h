@@ -74,6 +74,9 @@ class TestPlatform : public RoutedPlatform {
   void removeDrive(char letter);
   /// The working directory (names without a drive letter).
   MemoryDrive& host() { return *host_; }
+  /// Puts any drive (a host directory, an image) behind a letter instead
+  /// of one in memory, for tests that need the real thing.
+  void attachDrive(char letter, std::shared_ptr<Drive> drive);
 
   // Platform.
   int readKeyNoEcho() override;
@@ -120,6 +123,7 @@ class TestPlatform : public RoutedPlatform {
   StringOutput errors_;
   Tap screenTap_{*this};
   std::map<char, std::shared_ptr<MemoryDrive>> drives_;
+  std::map<char, std::shared_ptr<Drive>> attached_;
   MemoryDrive* host_ = nullptr;
 };
 

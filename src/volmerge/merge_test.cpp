@@ -167,6 +167,7 @@ TEST(Volmerge, ProblemsBeforeTheOutputAreFatalStops) {
        "Bad version"},
       {"output exists", {"one.dir", "two.dir", "one.dir"}, "", "File already exists"},
       {"output is a directory", {"one.dir", "two.dir", "sub"}, "", "File already exists"},
+      {"output is a link", {"one.dir", "two.dir", "link.dir"}, "", "File already exists"},
       {"no output name", {"one.dir", "two.dir", ""}, "", "Need an output file name"},
   };
   for (const Case& c : cases) {
@@ -174,6 +175,7 @@ TEST(Volmerge, ProblemsBeforeTheOutputAreFatalStops) {
     m.os.host().addFile("JUNK.DIR", "DRAVENTOX\n3.1\n");
     m.os.host().addFile("OLD.DIR", release1.s);
     m.os.host().addDirectory("SUB");
+    m.os.host().links.push_back("LINK.DIR");
     EXPECT_EQ(m.run(c.lines), 32767) << c.what;
     std::string screen = m.os.takeScreen();
     if (!c.screenTail.empty()) {
@@ -282,6 +284,42 @@ TEST(Volmerge, WriteAndCloseErrorsLeaveNoOutput) {
                                    "Error: duplicate volume name DISK1      \n"
                                    "Error closing output file\n** Done **\n");
   EXPECT_EQ(fileNames(m.os.host()), (std::vector<std::string>{"ONE.DIR", "TWO.DIR"}));
+}
+
+TEST(Volmerge, TheOutputAppearsWholeInOneStepAndNeverOverAnything) {
+  MergeRun m;
+  m.os.host().links.push_back("~DRV0000.TMP");  // planted at the first scratch name
+  m.os.host().addFile("~DRV0001.TMP", "left by a merge that was cut short");
+  EXPECT_EQ(m.run({"one.dir", "two.dir", "out.dir"}), 0);
+  EXPECT_EQ(m.os.host().contents("OUT.DIR"), mergedOutput());
+  EXPECT_EQ(m.os.host().journal,
+            (std::vector<std::string>{"remove ~DRV0001.TMP", "create ~DRV0001.TMP",
+                                      "sync ~DRV0001.TMP", "rename ~DRV0001.TMP OUT.DIR",
+                                      "sync directory OUT.DIR"}));
+  EXPECT_EQ(fileNames(m.os.host()), (std::vector<std::string>{"ONE.DIR", "TWO.DIR", "OUT.DIR"}));
+
+  // A cut at any step leaves no output or the whole of it.
+  for (size_t cut = 0; cut <= 4; ++cut) {
+    MergeRun k;
+    k.os.host().changesBeforeCut = static_cast<long>(cut);
+    try {
+      k.run({"one.dir", "two.dir", "out.dir"});
+    } catch (const platform::PowerCut&) {
+    }
+    k.os.host().loseUnsyncedData();
+    auto out = k.os.host().contents("OUT.DIR");
+    EXPECT_TRUE(!out || *out == mergedOutput()) << "cut at " << cut;
+  }
+
+  // A file that appears under the output name during the merge is kept.
+  MergeRun late;
+  late.os.host().beforeChange = [&](const std::string& change) {
+    if (change.rfind("rename ", 0) == 0) late.os.host().addFile("OUT.DIR", "someone else's");
+  };
+  EXPECT_EQ(late.run({"one.dir", "two.dir", "out.dir"}), 32767);
+  EXPECT_EQ(late.os.errorText(), "\nABORT:- File already exists\n");
+  EXPECT_EQ(late.os.host().contents("OUT.DIR"), "someone else's");
+  EXPECT_EQ(fileNames(late.os.host()), (std::vector<std::string>{"ONE.DIR", "TWO.DIR", "OUT.DIR"}));
 }
 
 }  // namespace
