@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,47 @@ TEST(HostTree, CatalogueAgreesWithTheFileSystem) {
             want.files.end());
   EXPECT_EQ(want.files.size(), 9u);
   EXPECT_EQ(want.dirs.size(), 9u);
+}
+
+TEST(HostTree, AliasesOfOneStemAreUniqueAndOpenTheirOwnFile) {
+  TempTree t;
+  constexpr int kCount = 1100;  // numbers of one to four digits
+  std::set<std::string> hostNames;
+  for (int i = 0; i < kCount; ++i) {
+    char name[40];
+    std::snprintf(name, sizeof name, "longfilename%05d.txt", i);
+    std::ofstream(t.root / name) << name;
+    hostNames.insert(name);
+  }
+  std::ofstream(t.root / "photo from the trip.jpeg") << "photo from the trip.jpeg";
+  hostNames.insert("photo from the trip.jpeg");
+  // A directory that has not changed for a while: the drive keeps its names
+  // between opens instead of reading it again for each one.
+  struct timeval past[2] = {{946684800, 0}, {946684800, 0}};
+  utimes(t.root.c_str(), past);
+
+  HostTreePlatform os(t.root.string());
+  config::Program p(os);
+  catalogue::allocateCatalogue(p.cat, p.con, 2000, p.cfg.maxDisks, p.cfg.maxSubdirs);
+  p.cfg.maxFiles = 2000;
+  indexing::drvifl(p, "A:\\");
+  ASSERT_EQ(p.cat.fileCount, kCount + 1);
+  std::set<std::string> dosNames, opened;
+  for (uint16_t i = 0; i < p.cat.fileCount; ++i) {
+    const catalogue::FileEntry& f = p.cat.file(i);
+    std::string dos = std::string(f.name) + "." + f.ext;
+    dosNames.insert(dos);
+    std::unique_ptr<platform::File> in = os.open("A:\\" + dos, platform::OpenMode::Read);
+    ASSERT_TRUE(in) << dos;
+    std::string text(64, '\0');
+    text.resize(in->read(text.data(), text.size()));
+    opened.insert(text);
+  }
+  EXPECT_EQ(dosNames.size(), p.cat.fileCount);
+  EXPECT_EQ(opened, hostNames);
+  EXPECT_EQ(dosNames.count("LONGFI~1.TXT"), 1u);
+  EXPECT_EQ(dosNames.count("LON~1100.TXT"), 1u);
+  EXPECT_EQ(dosNames.count("PHOTOF~1.JPE"), 1u);
 }
 
 TEST(HostTree, ArchivesAreReadAndSpecialFilesNeverOpened) {
