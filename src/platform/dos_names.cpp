@@ -1,6 +1,7 @@
 #include "platform/dos_names.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -57,6 +58,29 @@ std::vector<std::string> splitDosPath(const std::string& path) {
   }
   if (!current.empty()) parts.push_back(current);
   return parts;
+}
+
+std::string withoutEmptyExtensions(const std::string& path) {
+  std::string out;
+  out.reserve(path.size());
+  size_t start = 0;  // where the current component begins in `out`
+  auto endComponent = [&] {
+    std::string_view part(out.data() + start, out.size() - start);
+    if (part.size() >= 2 && part.back() == '.' && part.find('.') == part.size() - 1) {
+      out.pop_back();
+    }
+  };
+  for (char c : path) {
+    if (c == '\\' || c == '/') {
+      endComponent();
+      out += c;
+      start = out.size();
+    } else {
+      out += c;
+    }
+  }
+  endComponent();
+  return out;
 }
 
 std::string dosUpper(const std::string& text) {

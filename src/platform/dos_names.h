@@ -15,6 +15,10 @@ bool dosMaskMatch(const std::string& mask, const std::string& name);
 /// dropped, so "\\UTIL\\" gives {"UTIL"}.
 std::vector<std::string> splitDosPath(const std::string& path);
 
+/// The path with the empty extension of each component dropped: as on DOS,
+/// "NOEXT." names NOEXT and "\\UTIL.\\X." names \\UTIL\\X. "." and ".." stay.
+std::string withoutEmptyExtensions(const std::string& path);
+
 /// Upper-cases the letters a to z only.
 std::string dosUpper(const std::string& text);
 

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/dos_names.h"
+
 namespace platform {
 
 DosName DosName::parse(const std::string& name) {
@@ -11,6 +13,11 @@ DosName DosName::parse(const std::string& name) {
     result.rest = name.substr(2);
   } else {
     result.rest = name;
+  }
+  // A DOS name, on a drive or in the working directory, drops its empty
+  // extensions; a host path (from the root of the host) is taken as it is.
+  if (result.drive || result.rest.empty() || result.rest[0] != '/') {
+    result.rest = withoutEmptyExtensions(result.rest);
   }
   return result;
 }

@@ -15,7 +15,9 @@ namespace platform {
 /// Makes the drive for a letter, or nullptr when the letter names no drive.
 using DriveFactory = std::function<std::unique_ptr<Drive>(char letter)>;
 
-/// Splits a DOS name into its drive letter (upper case, 0 when none) and the rest.
+/// Splits a DOS name into its drive letter (upper case, 0 when none) and the
+/// rest, in which "NAME." stands for NAME (a host path beginning with "/"
+/// stays as it is).
 struct DosName {
   char drive = 0;
   std::string rest;
