@@ -114,6 +114,8 @@ TEST(Diskadd, UnlabelledDiskEndsTheCommandOnEscEnterOrAnyOtherKey) {
       {"q", "q\n"},
       {"e\x1b", "e\nEnter name for this disk: \n*** Command aborted ***\n"},
       {"l\r", "l\nEnter desired volume name: \n"},
+      {"la.b\r", "l\nEnter desired volume name: \x1b[KA.B\nUnable to write volume name\n"},
+      {"lx?\r", "l\nEnter desired volume name: \x1b[KX?\nUnable to write volume name\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);

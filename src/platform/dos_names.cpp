@@ -106,6 +106,16 @@ bool isValid83(const std::string& name) {
   return true;
 }
 
+bool isValidVolumeLabel(const std::string& label) {
+  if (label.empty() || label.size() > 11 || label[0] == ' ') return false;
+  static const char* forbidden = "\"*+,./:;<=>?[\\]|";
+  for (char c : label) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 32 || u > 126 || std::strchr(forbidden, c)) return false;
+  }
+  return true;
+}
+
 bool sameDosName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {

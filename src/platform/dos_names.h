@@ -26,6 +26,12 @@ std::string dosUpper(const std::string& text);
 /// 1-3 characters, no characters DOS forbids, at most one dot).
 bool isValid83(const std::string& name);
 
+/// True when `label` (at most 11 characters, blank-padded to 11) may be
+/// written as a volume label: not blank and not beginning with a blank,
+/// printable ASCII only, none of the characters DOS forbids in a name and no
+/// dot. Labels outside this are refused, as disk checkers would reject them.
+bool isValidVolumeLabel(const std::string& label);
+
 /// True when a directory search for `searchAttributes` hands out an entry
 /// with `entryAttributes`: plain entries always; hidden, system and
 /// directory entries only when the search asks for them; volume labels only

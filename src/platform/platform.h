@@ -127,9 +127,10 @@ class Platform {
                                                      uint8_t attributes) = 0;
   /// The volume label of the drive (11 characters, blank-padded), or none.
   virtual std::optional<std::string> findVolumeLabel(char drive) = 0;
-  /// Renames the existing label; false on failure.
+  /// Renames the existing label; false on failure, also for a label DOS
+  /// would refuse (see isValidVolumeLabel).
   virtual bool renameVolumeLabel(char drive, const std::string& label) = 0;
-  /// Creates a label where there is none; false on failure.
+  /// Creates a label where there is none; false on failure, likewise.
   virtual bool createVolumeLabel(char drive, const std::string& label) = 0;
   /// The disk that was just catalogued may go: a changer drive moves on to
   /// its next image at the next reset. A no-op for other drives.

@@ -66,14 +66,16 @@ std::optional<std::string> RoutedPlatform::findVolumeLabel(char letter) {
   return d ? d->findVolumeLabel() : std::nullopt;
 }
 
+// A label DOS would not take is refused before any drive sees it, whatever
+// kind of disk it would go to.
 bool RoutedPlatform::renameVolumeLabel(char letter, const std::string& label) {
   Drive* d = driveAt(letter);
-  return d && d->renameVolumeLabel(label);
+  return d && isValidVolumeLabel(label) && d->renameVolumeLabel(label);
 }
 
 bool RoutedPlatform::createVolumeLabel(char letter, const std::string& label) {
   Drive* d = driveAt(letter);
-  return d && d->createVolumeLabel(label);
+  return d && isValidVolumeLabel(label) && d->createVolumeLabel(label);
 }
 
 void RoutedPlatform::releaseMedium(char letter) {

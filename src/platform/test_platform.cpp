@@ -21,6 +21,9 @@ uint16_t alt(char letter) {
 TestPlatform::TestPlatform()
     : RoutedPlatform(
           [this](char letter) -> std::unique_ptr<Drive> {
+            if (auto m = mounted_.find(letter); m != mounted_.end()) {
+              return std::make_unique<ForwardingDrive>(m->second);
+            }
             auto it = drives_.find(letter);
             if (it == drives_.end()) return nullptr;
             return std::make_unique<ForwardingDrive>(it->second);
@@ -42,6 +45,12 @@ MemoryDrive& TestPlatform::drive(char letter) {
 
 void TestPlatform::removeDrive(char letter) {
   drives_.erase(letter);
+  mounted_.erase(letter);
+  forgetDrive(letter);
+}
+
+void TestPlatform::mount(char letter, std::shared_ptr<Drive> drive) {
+  mounted_[letter] = std::move(drive);
   forgetDrive(letter);
 }
 

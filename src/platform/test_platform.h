@@ -67,6 +67,9 @@ class TestPlatform : public RoutedPlatform {
   /// The drive behind a letter, made on first use; `present` false removes it.
   MemoryDrive& drive(char letter);
   void removeDrive(char letter);
+  /// Puts a drive of any kind (a host directory, a FAT image) behind a
+  /// letter; it takes the place of the drive in memory.
+  void mount(char letter, std::shared_ptr<Drive> drive);
   /// The working directory (names without a drive letter).
   MemoryDrive& host() { return *host_; }
 
@@ -107,6 +110,7 @@ class TestPlatform : public RoutedPlatform {
   StringOutput errors_;
   Tap screenTap_{*this};
   std::map<char, std::shared_ptr<MemoryDrive>> drives_;
+  std::map<char, std::shared_ptr<Drive>> mounted_;
   MemoryDrive* host_ = nullptr;
 };
 
