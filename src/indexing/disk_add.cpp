@@ -156,11 +156,15 @@ void diskadd(config::Program& p) {
       p.indexing.stopped = false;
       p.breakFlag.store(false);
       p.os.takeDiskProblems(letter);
+      p.os.takeUnreadDirectories(letter);
       con.printf("\n*** Command aborted ***\n");
       return;
     }
     for (const std::string& problem : p.os.takeDiskProblems(letter)) {
       con.printf("%cDamaged disk, not read in full: %s\n", kBell, problem.c_str());
+    }
+    for (const std::string& unread : p.os.takeUnreadDirectories(letter)) {
+      con.printf("%cDirectory not read in full: %c:%s\n", kBell, letter, unread.c_str());
     }
 
     v.fileCount = static_cast<uint16_t>(cat.fileCount - firstFile);

@@ -208,6 +208,26 @@ TEST(Diskadd, ReportsWhatADamagedDiskCouldNotGive) {
   EXPECT_EQ(f.p->cat.fileCount, 1);
 }
 
+TEST(Diskadd, NamesTheDirectoriesItCouldNotReadAfterTheDamage) {
+  ProgramFixture f;
+  f.os.drive('B').label = "LOCKED     ";
+  f.os.drive('B').addFile("\\F");
+  f.os.drive('B').problems = {"the FAT runs past the end of the medium"};
+  f.os.drive('B').unreadDirectories = {"\\SECRET (Permission denied)",
+                                       "\\A\\B (Input/output error)"};
+  f.p->cfg.indexRoot[0] = {'B', ':', '\\', 0};
+  f.p->cfg.indexPattern[0] = {'B', ':', '\\', '*', '.', '*', 0};
+  f.os.type(" x");
+  indexing::diskadd(*f.p);
+  EXPECT_EQ(f.screen(), prompt('B') + "\nVolume name: LOCKED     \n" + noSubdirs('B') +
+                            "\aDamaged disk, not read in full: the FAT runs past the end of the "
+                            "medium\n"
+                            "\aDirectory not read in full: B:\\SECRET (Permission denied)\n"
+                            "\aDirectory not read in full: B:\\A\\B (Input/output error)\n" +
+                            prompt('A'));
+  EXPECT_EQ(f.p->cat.volumeCount, 1);
+}
+
 TEST(Diskadd, BootableWhenCommandComIsAnywhereOnTheDisk) {
   struct Case {
     const char* path;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/dos_alias.h"
@@ -103,7 +104,10 @@ bool HostDirectoryDrive::listable(bool atRoot, std::string_view host) const {
   return !(atRoot && confined_ && (host == kLabelFile || host == kLabelScratch));
 }
 
-void HostDirectoryDrive::reset() { forgetNames(); }
+void HostDirectoryDrive::reset() {
+  forgetNames();
+  unread_.clear();
+}
 
 bool HostDirectoryDrive::KeptNames::sameDirectory(const struct stat& now) const {
   return now.st_dev == device && now.st_ino == inode &&
@@ -142,11 +146,15 @@ const HostDirectoryDrive::KeptNames* HostDirectoryDrive::keptNames(const std::st
 }
 
 std::vector<HostDirectoryDrive::Listed> HostDirectoryDrive::list(const std::string& dir,
-                                                                 bool atRoot,
-                                                                 bool keep) const {
+                                                                 bool atRoot, bool keep,
+                                                                 int* failure) const {
   std::vector<Listed> entries;
+  if (failure) *failure = 0;
   DIR* d = opendir(dir.c_str());
-  if (!d) return entries;
+  if (!d) {
+    if (failure) *failure = errno;
+    return entries;
+  }
   int dfd = dirfd(d);
   // The directory's times before its entries are read: a change while they
   // are read makes the names kept from them stale at once.
@@ -164,7 +172,11 @@ std::vector<HostDirectoryDrive::Listed> HostDirectoryDrive::list(const std::stri
   size_t listed = 0;
   for (std::string& name : hostNames) {
     Listed item;
-    if (fstatat(dfd, name.c_str(), &item.info, flags) != 0) continue;
+    if (fstatat(dfd, name.c_str(), &item.info, flags) != 0) {
+      // Gone since the directory was read is no loss; anything else is.
+      if (failure && !*failure && errno != ENOENT) *failure = errno;
+      continue;
+    }
     if (!S_ISREG(item.info.st_mode) && !S_ISDIR(item.info.st_mode)) continue;
     item.host = name;
     entries.push_back(std::move(item));
@@ -339,15 +351,29 @@ std::unique_ptr<DirectorySearch> HostDirectoryDrive::findFirst(const std::string
     if (dosMaskMatch(mask, ".")) search->entries.push_back(foundEntry(".", kDirectory, self));
     if (dosMaskMatch(mask, "..")) search->entries.push_back(foundEntry("..", kDirectory, parent));
   }
-  for (const Listed& e : list(dir, atRoot)) {
+  int failure = 0;
+  for (const Listed& e : list(dir, atRoot, false, &failure)) {
     uint8_t bits = S_ISDIR(e.info.st_mode) ? kDirectory : kArchive;
     if (!(e.info.st_mode & S_IWUSR)) bits |= kReadOnly;
     if (e.host[0] == '.') bits |= kHidden;
     if (!dosSearchTakes(attributes, bits) || !dosMaskMatch(mask, e.dos)) continue;
     search->entries.push_back(foundEntry(e.dos, bits, e.info));
   }
+  if (failure) noteUnread(parts, failure);
   if (search->entries.empty()) return nullptr;
   return search;
+}
+
+void HostDirectoryDrive::noteUnread(const std::vector<std::string>& parts, int error) {
+  std::string path;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) path += "\\" + dosUpper(parts[i]);
+  if (path.empty()) path = "\\";
+  std::string line = path + " (" + std::strerror(error) + ")";
+  if (std::find(unread_.begin(), unread_.end(), line) == unread_.end()) unread_.push_back(line);
+}
+
+std::vector<std::string> HostDirectoryDrive::takeUnreadDirectories() {
+  return std::exchange(unread_, {});
 }
 
 std::string HostDirectoryDrive::labelPath() const { return join(root_, kLabelFile); }

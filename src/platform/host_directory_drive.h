@@ -37,6 +37,7 @@ class HostDirectoryDrive : public Drive {
   bool renameFile(const std::string& from, const std::string& to) override;
   bool replaceFile(const std::string& from, const std::string& to) override;
   bool fileExists(const std::string& path) override;
+  std::vector<std::string> takeUnreadDirectories() override;
 
   const std::string& root() const { return root_; }
 
@@ -82,8 +83,10 @@ class HostDirectoryDrive : public Drive {
   /// one that a listing shows, as far as the name alone tells.
   bool listable(bool atRoot, std::string_view host) const;
   /// The listed entries of a host directory in byte order; `keep`: their
-  /// names are kept for resolving paths.
-  std::vector<Listed> list(const std::string& dir, bool atRoot, bool keep = false) const;
+  /// names are kept for resolving paths. `failure` (when given) receives the
+  /// errno of what kept the directory or an entry from being read, else 0.
+  std::vector<Listed> list(const std::string& dir, bool atRoot, bool keep = false,
+                           int* failure = nullptr) const;
   void keepNames(const std::string& dir, bool atRoot, const struct stat& self,
                  const std::vector<Listed>& entries) const;
   const KeptNames* keptNames(const std::string& dir, bool atRoot) const;
@@ -96,11 +99,15 @@ class HostDirectoryDrive : public Drive {
   bool locate(const std::string& path, Place& out) const;
   bool isLabelName(const Place& place) const;
   bool writeLabel(const std::string& label);
+  /// Remembers that the directory of a search pattern's `parts` could not be
+  /// read in full, for errno `error`.
+  void noteUnread(const std::vector<std::string>& parts, int error);
   std::string labelPath() const;
 
   std::string root_;
   bool confined_;
   mutable std::unordered_map<std::string, KeptNames> kept_;  // by directory and atRoot
+  std::vector<std::string> unread_;  // directories a search could not read in full
 };
 
 /// The host form (UTF-8) of a name given in code page 437.

@@ -49,6 +49,7 @@ class MemoryDrive : public Drive {
   int resets = 0;                        // how often reset() was called
   int releases = 0;                      // how often releaseMedium() was called
   std::vector<std::string> problems;     // handed out once by takeProblems()
+  std::vector<std::string> unreadDirectories;  // handed out once by takeUnreadDirectories()
 
   void reset() override { ++resets; }
   bool diskSpace(DiskSpace& out) override;
@@ -65,6 +66,9 @@ class MemoryDrive : public Drive {
   void releaseMedium() override { ++releases; }
   bool mediumPresent() override { return present; }
   std::vector<std::string> takeProblems() override { return std::exchange(problems, {}); }
+  std::vector<std::string> takeUnreadDirectories() override {
+    return std::exchange(unreadDirectories, {});
+  }
 
  private:
   Node* parentOf(const std::string& path, std::string& leaf, bool create);

@@ -140,6 +140,10 @@ class Platform {
   /// What could not be read of the drive's medium since the last call (a
   /// damaged image), one line each; empty for a sound disk.
   virtual std::vector<std::string> takeDiskProblems(char drive) = 0;
+  /// The directories of the drive's medium that a search since the last call
+  /// could not read in full (no permission, say), each as its path from the
+  /// root and the reason: "\\SUB (Permission denied)".
+  virtual std::vector<std::string> takeUnreadDirectories(char drive) = 0;
 
   // Files. Names are DOS paths: "A:\\DIR\\FILE.EXT" on a drive, a name without
   // a drive relative to the working directory, "CON:" and "PRN:" devices.

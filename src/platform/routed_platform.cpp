@@ -94,6 +94,11 @@ std::vector<std::string> RoutedPlatform::takeDiskProblems(char letter) {
   return d ? d->takeProblems() : std::vector<std::string>{};
 }
 
+std::vector<std::string> RoutedPlatform::takeUnreadDirectories(char letter) {
+  Drive* d = driveAt(letter);
+  return d ? d->takeUnreadDirectories() : std::vector<std::string>{};
+}
+
 static bool isDevice(const std::string& name, std::string& device) {
   std::string upper;
   for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -42,6 +42,7 @@ class RoutedPlatform : public Platform {
   void releaseMedium(char drive) override;
   bool mediumPresent(char drive) override;
   std::vector<std::string> takeDiskProblems(char drive) override;
+  std::vector<std::string> takeUnreadDirectories(char drive) override;
   std::unique_ptr<File> open(const std::string& name, OpenMode mode) override;
   bool removeFile(const std::string& name) override;
   bool renameFile(const std::string& from, const std::string& to) override;
