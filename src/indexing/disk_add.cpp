@@ -104,7 +104,10 @@ void diskadd(config::Program& p) {
     }
     platform::DiskSpace space;
     if (!p.os.diskSpace(letter, space) || space.sectorsPerCluster == 0xFFFF) {
-      con.printf("\n%cInvalid indexing drive mode letter %c:\n\n", kBell, letter);
+      con.printf("\n%cInvalid indexing drive mode letter %c:\n", kBell, letter);
+      std::string trouble = p.os.driveTrouble(letter);
+      if (!trouble.empty()) con.printf("%s\n", trouble.c_str());
+      con.printf("\n");
       return;
     }
 

@@ -153,6 +153,17 @@ TEST(Diskadd, AnsweringNoToTheReplaceQuestionEndsTheCommand) {
   EXPECT_EQ(f.p->cat.volumeCount, 1);
 }
 
+TEST(Diskadd, ADriveThatCannotBeReadIsExplainedOnTheNextLine) {
+  ProgramFixture f;
+  useDrives(f, 'Q', 'Q');
+  f.os.driveTroubles['Q'] = "DRVO_Q names /tmp/notes.txt: not a FAT image";
+  f.os.type(" ");
+  indexing::diskadd(*f.p);
+  EXPECT_EQ(f.screen(), prompt('Q') + "\n\aInvalid indexing drive mode letter Q:\n"
+                        "DRVO_Q names /tmp/notes.txt: not a FAT image\n\n");
+  EXPECT_EQ(f.p->cat.volumeCount, 0);
+}
+
 TEST(Diskadd, MissingDriveAndEmptyChangerEndTheCommand) {
   ProgramFixture f;
   useDrives(f, 'A', 'Q');

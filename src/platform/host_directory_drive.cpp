@@ -286,6 +286,12 @@ bool HostDirectoryDrive::isLabelName(const Place& place) const {
 }
 
 bool HostDirectoryDrive::diskSpace(DiskSpace& out) {
+  // A root that cannot be read is no disk at all, as an unreadable image is.
+  if (DIR* d = opendir(root_.c_str())) {
+    closedir(d);
+  } else {
+    return false;
+  }
   struct statvfs fs {};
   if (statvfs(root_.c_str(), &fs) != 0) return false;
   uint64_t unit = fs.f_frsize ? fs.f_frsize : fs.f_bsize;

@@ -119,6 +119,10 @@ class Platform {
   virtual void resetDisks() = 0;
   /// Disk free space; false when the drive does not exist.
   virtual bool diskSpace(char drive, DiskSpace& out) = 0;
+  /// For a drive whose disk space cannot be had: one line that says what
+  /// stands behind the letter and why it cannot be read; empty when there is
+  /// nothing more to say (no drive was ever set up for the letter).
+  virtual std::string driveTrouble(char drive) = 0;
   /// Find first: `pattern` is a DOS path with wild cards ("A:\\UTIL\\*.*").
   /// Returns nullptr when nothing matches. `attributes` selects entries as
   /// DOS does: 0 gives plain files only, kDirectory adds directories, and so

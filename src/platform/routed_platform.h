@@ -34,6 +34,8 @@ class RoutedPlatform : public Platform {
 
   void resetDisks() override;
   bool diskSpace(char drive, DiskSpace& out) override;
+  /// Nothing to say here; a platform that maps letters to host paths says more.
+  std::string driveTrouble(char) override { return ""; }
   std::unique_ptr<DirectorySearch> findFirst(const std::string& pattern,
                                              uint8_t attributes) override;
   std::optional<std::string> findVolumeLabel(char drive) override;
