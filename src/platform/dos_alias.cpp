@@ -1,5 +1,6 @@
 #include "platform/dos_alias.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -20,10 +21,11 @@ char aliasCharacter(char c) {
 
 /// The plain form of a host name when it is a valid 8.3 name, else empty.
 std::string plainDosName(const std::string& hostName) {
-  // ASCII reads the same in both; most names are.
+  // ASCII reads the same in both; most names are. No 8.3 name is longer
+  // than twelve characters.
   bool ascii = true;
   for (char c : hostName) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) return isValid83(hostName) ? dosUpper(hostName) : "";
+  if (ascii) return hostName.size() <= 12 && isValid83(hostName) ? dosUpper(hostName) : "";
   auto cp437 = utf8ToCp437(hostName);
   if (!cp437 || !isValid83(*cp437)) return "";
   return dosUpper(*cp437);
@@ -87,13 +89,17 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
   // family is kept: each name starts where the last one of its family
   // stopped, instead of trying ~1, ~2, ... again. Every number below a
   // family's next one is taken, so each name still gets the lowest free
-  // number, as trying them one by one would give.
+  // number, as trying them one by one would give. Names of the same base
+  // and extension try the same aliases in the same order, so each starts
+  // from the number after the last one of them.
   std::unordered_map<std::string, unsigned> nextNumber;
+  std::unordered_map<std::string, unsigned> nextForBase;
   for (size_t i = 0; i < hostNames.size(); ++i) {
     if (!names[i].empty()) continue;
     std::string base, ext;
     aliasParts(hostNames[i], base, ext);
-    for (unsigned n = 1;;) {
+    unsigned& resume = nextForBase[base + '.' + ext];
+    for (unsigned n = std::max(resume, 1u);;) {
       std::string tail = "~" + std::to_string(n);
       std::string stem = base.substr(0, 8 - tail.size());
       std::string family = stem + '.' + ext;
@@ -107,6 +113,7 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
       next = ++n;
       if (taken.insert(candidate).second) {
         names[i] = std::move(candidate);
+        resume = n;
         break;
       }
     }
