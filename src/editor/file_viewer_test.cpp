@@ -125,6 +125,15 @@ TEST(FileViewer, RefusalsWaitForOneKey) {
   }
 }
 
+TEST(FileViewer, AFileWithoutAnExtensionOpensByItsNameWithTheTrailingDot) {
+  ViewerFixture f;
+  uint16_t i = f.addFile(f.volume, f.util, "NOEXT", "");
+  f.os.drive('A').addFile("\\UTIL\\NOEXT", "no extension\n");
+  f.os.key(keys::f(10));
+  editor::viewfile(*f.p, i);
+  EXPECT_EQ(f.screen(), kPrompt + kClear + shownLine("no extension") + kEndPrompt);
+}
+
 TEST(FileViewer, PathComesFromTheFirstIndexingDrive) {
   ViewerFixture f;
   f.p->cfg.indexRoot[0] = {'B', ':', '\\', 0};

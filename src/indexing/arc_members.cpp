@@ -5,6 +5,7 @@
 #include <new>
 
 #include "indexing/entry_name.h"
+#include "indexing/scan_limits.h"
 #include "indexing/scanned_file.h"
 #include "platform/dos_names.h"
 
@@ -64,6 +65,7 @@ int arcadd(config::Program& p, const std::string& pattern, const char* name) {
     return finish(*in, 0);
   }
   for (;;) {
+    if (scanStopped(p)) return finish(*in, 1);
     int typeByte = in->getByte();
     int8_t type = typeByte < 0 ? int8_t{-1} : static_cast<int8_t>(typeByte);
     if (type < 0) {

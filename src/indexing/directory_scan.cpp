@@ -24,13 +24,16 @@ bool isRoot(const std::string& dir) { return dir.size() == 3; }
 void drvifl(config::Program& p, const std::string& dir) {
   catalogue::Catalogue& cat = p.cat;
   const std::string pattern = dir + "*.*";
+  if (scanStopped(p)) return;
 
   std::optional<std::string> files = FILEDIRX(p, pattern, kFileMode);
   if (!files) return outOfMemory(p);
+  if (scanStopped(p)) return;
   if (files->empty()) p.con.printf("No files found in %s\n", pattern.c_str());
 
   std::optional<std::string> list = FILEDIRX(p, pattern, kSubdirectoryMode);
   if (!list) return outOfMemory(p);
+  if (scanStopped(p)) return;
   if ((*list)[0] == '\0') {
     // A subdirectory always lists "." and ".."; only a root can be empty.
     // Drives that leave the two out must not make every leaf report.
@@ -39,6 +42,7 @@ void drvifl(config::Program& p, const std::string& dir) {
   }
 
   for (const char* name = list->c_str(); *name; name += std::strlen(name) + 1) {
+    if (scanStopped(p)) return;
     if (name[0] == '.') continue;
     std::string sub = dir + name;
     // The subdirectory's own search pattern must fit the work buffers, and

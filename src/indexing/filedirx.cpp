@@ -7,6 +7,7 @@
 #include "catalogue/text_lines.h"
 #include "indexing/arc_members.h"
 #include "indexing/entry_name.h"
+#include "indexing/scan_limits.h"
 #include "indexing/scanned_file.h"
 #include "indexing/volume_label.h"
 
@@ -48,7 +49,7 @@ std::optional<std::string> FILEDIRX(config::Program& p, const std::string& patte
   std::unique_ptr<platform::DirectorySearch> search = p.os.findFirst(pattern, attribute);
   platform::FoundEntry found;
   const uint8_t wanted = attribute | kIgnoredBits;
-  while (search && search->next(found)) {
+  while (search && !scanStopped(p) && search->next(found)) {
     if ((found.attributes | kIgnoredBits) != wanted) continue;
     char name[sizeof found.name + 1] = {};
     std::memcpy(name, found.name, sizeof found.name);

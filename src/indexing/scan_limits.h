@@ -1,5 +1,6 @@
 #pragma once
-// The table limits the scan and the archive reader stop at.
+// The limits the scan and the archive reader stop at: table sizes, memory
+// and the user's Ctrl-C.
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +18,13 @@ inline uint16_t fileLimit(const config::Program& p) {
 /// Subdirectory entries the catalogue may hold, likewise.
 inline uint16_t subdirLimit(const config::Program& p) {
   return std::min<uint16_t>(p.cfg.maxSubdirs, p.cat.maxSubdirs());
+}
+
+/// True once Ctrl-C has asked the scan of the current disk to stop: the
+/// break flag is polled and the stop is remembered for the whole scan.
+inline bool scanStopped(config::Program& p) {
+  if (!p.indexing.stopped && p.breakFlag.load()) p.indexing.stopped = true;
+  return p.indexing.stopped;
 }
 
 /// Below this many free bytes a directory's search stops.

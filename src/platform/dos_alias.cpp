@@ -1,7 +1,9 @@
 #include "platform/dos_alias.h"
 
+#include <algorithm>
 #include <cstring>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/cp437.h"
 #include "platform/dos_names.h"
@@ -20,39 +22,52 @@ char aliasCharacter(char c) {
 
 /// The plain form of a host name when it is a valid 8.3 name, else empty.
 std::string plainDosName(const std::string& hostName) {
-  // ASCII reads the same in both; most names are.
+  // ASCII reads the same in both; most names are. No 8.3 name is longer
+  // than twelve characters.
   bool ascii = true;
   for (char c : hostName) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) return isValid83(hostName) ? dosUpper(hostName) : "";
+  if (ascii) return hostName.size() <= 12 && isValid83(hostName) ? dosUpper(hostName) : "";
   auto cp437 = utf8ToCp437(hostName);
   if (!cp437 || !isValid83(*cp437)) return "";
   return dosUpper(*cp437);
 }
 
 /// Base and extension an alias is made from: leading dots and blanks go,
-/// the extension is what follows the last dot.
+/// the extension is what follows the last dot. Of the base only the first
+/// six characters are kept: no alias has room for more.
 void aliasParts(const std::string& hostName, std::string& base, std::string& ext) {
-  std::string text;
-  Utf8Step step;
-  for (std::string_view rest = hostName; !rest.empty(); rest.remove_prefix(step.length)) {
-    step = decodeUtf8(rest);
-    if (step.length == 0) break;
-    std::optional<uint8_t> byte;
-    if (step.character) byte = cp437FromUnicode(*step.character);
-    text += byte ? static_cast<char>(*byte) : '_';
+  constexpr size_t kLongestStem = 6;  // "~1" leaves six of the eight places
+  bool ascii = true;
+  for (char c : hostName) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  std::string converted;
+  if (!ascii) {
+    Utf8Step step;
+    for (std::string_view rest = hostName; !rest.empty(); rest.remove_prefix(step.length)) {
+      step = decodeUtf8(rest);
+      if (step.length == 0) break;
+      std::optional<uint8_t> byte;
+      if (step.character) byte = cp437FromUnicode(*step.character);
+      converted += byte ? static_cast<char>(*byte) : '_';
+    }
   }
-  size_t first = text.find_first_not_of(". ");
-  text = first == std::string::npos ? "" : text.substr(first);
-  size_t dot = text.rfind('.');
-  std::string b = dot == std::string::npos ? text : text.substr(0, dot);
-  std::string e = dot == std::string::npos ? "" : text.substr(dot + 1);
+  const std::string& text = ascii ? hostName : converted;
   base.clear();
   ext.clear();
-  for (char c : b) {
-    if (c != ' ' && c != '.') base += aliasCharacter(c);
+  size_t first = text.find_first_not_of(". ");
+  if (first == std::string::npos) {
+    base = "_";
+    return;
   }
-  for (char c : e) {
-    if (c != ' ' && ext.size() < 3) ext += aliasCharacter(c);
+  size_t dot = text.rfind('.');
+  if (dot < first) dot = std::string::npos;
+  size_t baseEnd = dot == std::string::npos ? text.size() : dot;
+  for (size_t i = first; i < baseEnd && base.size() < kLongestStem; ++i) {
+    if (text[i] != ' ' && text[i] != '.') base += aliasCharacter(text[i]);
+  }
+  if (dot != std::string::npos) {
+    for (size_t i = dot + 1; i < text.size() && ext.size() < 3; ++i) {
+      if (text[i] != ' ') ext += aliasCharacter(text[i]);
+    }
   }
   base = dosUpper(base);
   ext = dosUpper(ext);
@@ -63,21 +78,43 @@ void aliasParts(const std::string& hostName, std::string& base, std::string& ext
 
 std::vector<std::string> assignDosNames(const std::vector<std::string>& hostNames) {
   std::vector<std::string> names(hostNames.size());
-  std::set<std::string> taken;
+  std::unordered_set<std::string> taken;
+  taken.reserve(hostNames.size() * 2);
   for (size_t i = 0; i < hostNames.size(); ++i) {
     std::string plain = plainDosName(hostNames[i]);
     if (!plain.empty() && taken.insert(plain).second) names[i] = plain;
   }
+  // An alias is its stem cut to fit, "~", a number and the extension. The
+  // stem cut for a number's width and the extension together (the "family")
+  // fix every alias that family can give, so the next free number of a
+  // family is kept: each name starts where the last one of its family
+  // stopped, instead of trying ~1, ~2, ... again. Every number below a
+  // family's next one is taken, so each name still gets the lowest free
+  // number, as trying them one by one would give. Names of the same base
+  // and extension try the same aliases in the same order, so each starts
+  // from the number after the last one of them.
+  std::unordered_map<std::string, unsigned> nextNumber;
+  std::unordered_map<std::string, unsigned> nextForBase;
   for (size_t i = 0; i < hostNames.size(); ++i) {
     if (!names[i].empty()) continue;
     std::string base, ext;
     aliasParts(hostNames[i], base, ext);
-    for (unsigned n = 1;; ++n) {
+    unsigned& resume = nextForBase[base + '.' + ext];
+    for (unsigned n = std::max(resume, 1u);;) {
       std::string tail = "~" + std::to_string(n);
-      std::string candidate = base.substr(0, 8 - tail.size()) + tail;
+      std::string stem = base.substr(0, 8 - tail.size());
+      std::string family = stem + '.' + ext;
+      unsigned& next = nextNumber[family];
+      if (next > n) {
+        n = next;  // the numbers between are taken; the stem may get shorter
+        continue;
+      }
+      std::string candidate = stem + tail;
       if (!ext.empty()) candidate += "." + ext;
+      next = ++n;
       if (taken.insert(candidate).second) {
-        names[i] = candidate;
+        names[i] = std::move(candidate);
+        resume = n;
         break;
       }
     }

@@ -44,6 +44,10 @@ class Drive {
   /// What could not be read of the medium since the last call, in words
   /// (a damaged image); empty for a sound disk.
   virtual std::vector<std::string> takeProblems() { return {}; }
+  /// The directories a search since the last call could not read in full,
+  /// each as its path from the root and the reason ("\\SUB (Permission
+  /// denied)"); empty when every directory could be read.
+  virtual std::vector<std::string> takeUnreadDirectories() { return {}; }
 };
 
 /// Passes every call to a drive that someone else also holds; subclasses
@@ -73,6 +77,9 @@ class ForwardingDrive : public Drive {
   void releaseMedium() override { d_->releaseMedium(); }
   bool mediumPresent() override { return d_->mediumPresent(); }
   std::vector<std::string> takeProblems() override { return d_->takeProblems(); }
+  std::vector<std::string> takeUnreadDirectories() override {
+    return d_->takeUnreadDirectories();
+  }
 
  protected:
   std::shared_ptr<Drive> d_;

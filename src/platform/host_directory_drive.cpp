@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/dos_alias.h"
@@ -43,7 +44,11 @@ DIR* openListing(const DirectoryHandle& dir) {
   int fd = openat(dir.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   DIR* d = fdopendir(fd);
-  if (!d) close(fd);
+  if (!d) {
+    int error = errno;  // the caller reports why
+    close(fd);
+    errno = error;
+  }
   return d;
 }
 
@@ -109,7 +114,10 @@ bool HostDirectoryDrive::listable(bool atRoot, std::string_view host) const {
   return !(atRoot && confined_ && (host == kLabelFile || host == kLabelScratch));
 }
 
-void HostDirectoryDrive::reset() { forgetNames(); }
+void HostDirectoryDrive::reset() {
+  forgetNames();
+  unread_.clear();
+}
 
 bool HostDirectoryDrive::KeptNames::sameDirectory(const struct stat& now) const {
   return now.st_dev == device && now.st_ino == inode &&
@@ -149,11 +157,15 @@ const HostDirectoryDrive::KeptNames* HostDirectoryDrive::keptNames(const Directo
 }
 
 std::vector<HostDirectoryDrive::Listed> HostDirectoryDrive::list(const DirectoryHandle& dir,
-                                                                 bool atRoot,
-                                                                 bool keep) const {
+                                                                 bool atRoot, bool keep,
+                                                                 int* failure) const {
   std::vector<Listed> entries;
+  if (failure) *failure = 0;
   DIR* d = openListing(dir);
-  if (!d) return entries;
+  if (!d) {
+    if (failure) *failure = errno;
+    return entries;
+  }
   int dfd = dirfd(d);
   // The directory's times before its entries are read: a change while they
   // are read makes the names kept from them stale at once.
@@ -171,7 +183,11 @@ std::vector<HostDirectoryDrive::Listed> HostDirectoryDrive::list(const Directory
   size_t listed = 0;
   for (std::string& name : hostNames) {
     Listed item;
-    if (fstatat(dfd, name.c_str(), &item.info, flags) != 0) continue;
+    if (fstatat(dfd, name.c_str(), &item.info, flags) != 0) {
+      // Gone since the directory was read is no loss; anything else is.
+      if (failure && !*failure && errno != ENOENT) *failure = errno;
+      continue;
+    }
     if (!S_ISREG(item.info.st_mode) && !S_ISDIR(item.info.st_mode)) continue;
     item.host = name;
     entries.push_back(std::move(item));
@@ -240,7 +256,7 @@ DirectoryHandle HostDirectoryDrive::startOf(bool absolute) const {
 
 bool HostDirectoryDrive::resolveDirectory(const std::vector<std::string>& parts, size_t count,
                                           bool absolute, DirectoryHandle& dir,
-                                          bool& atRoot) const {
+                                          bool& atRoot, int* failure) const {
   // The handles from the start down to the directory reached so far.
   std::vector<DirectoryHandle> trail;
   trail.push_back(startOf(absolute));
@@ -266,7 +282,10 @@ bool HostDirectoryDrive::resolveDirectory(const std::vector<std::string>& parts,
     // whatever stands there now unless it is a directory still (and, on a
     // confined drive, not a link).
     trail.push_back(openDirectoryBelow(trail.back().fd(), entry.host, reach()));
-    if (!trail.back().valid()) return false;
+    if (!trail.back().valid()) {
+      if (failure) *failure = errno;
+      return false;
+    }
   }
   atRoot = trail.size() == 1 && !(absolute && !confined_);
   dir = std::move(trail.back());
@@ -298,6 +317,12 @@ bool HostDirectoryDrive::isLabelName(const Place& place) const {
 }
 
 bool HostDirectoryDrive::diskSpace(DiskSpace& out) {
+  // A root that cannot be read is no disk at all, as an unreadable image is.
+  if (DIR* d = opendir(root_.c_str())) {
+    closedir(d);
+  } else {
+    return false;
+  }
   struct statvfs fs {};
   if (statvfs(root_.c_str(), &fs) != 0) return false;
   uint64_t unit = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
@@ -336,7 +361,10 @@ std::unique_ptr<DirectorySearch> HostDirectoryDrive::findFirst(const std::string
   if (parts.empty()) return nullptr;
   DirectoryHandle dir;
   bool atRoot = false;
-  if (!resolveDirectory(parts, parts.size() - 1, isAbsolute(pattern), dir, atRoot)) {
+  int unopened = 0;
+  if (!resolveDirectory(parts, parts.size() - 1, isAbsolute(pattern), dir, atRoot, &unopened)) {
+    // A directory that is there but may not be opened is not read at all.
+    if (unopened == EACCES || unopened == EPERM) noteUnread(parts, unopened);
     return nullptr;
   }
   const std::string& mask = parts.back();
@@ -363,15 +391,29 @@ std::unique_ptr<DirectorySearch> HostDirectoryDrive::findFirst(const std::string
     if (dosMaskMatch(mask, ".")) search->entries.push_back(foundEntry(".", kDirectory, self));
     if (dosMaskMatch(mask, "..")) search->entries.push_back(foundEntry("..", kDirectory, parent));
   }
-  for (const Listed& e : list(dir, atRoot)) {
+  int failure = 0;
+  for (const Listed& e : list(dir, atRoot, false, &failure)) {
     uint8_t bits = S_ISDIR(e.info.st_mode) ? kDirectory : kArchive;
     if (!(e.info.st_mode & S_IWUSR)) bits |= kReadOnly;
     if (e.host[0] == '.') bits |= kHidden;
     if (!dosSearchTakes(attributes, bits) || !dosMaskMatch(mask, e.dos)) continue;
     search->entries.push_back(foundEntry(e.dos, bits, e.info));
   }
+  if (failure) noteUnread(parts, failure);
   if (search->entries.empty()) return nullptr;
   return search;
+}
+
+void HostDirectoryDrive::noteUnread(const std::vector<std::string>& parts, int error) {
+  std::string path;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) path += "\\" + dosUpper(parts[i]);
+  if (path.empty()) path = "\\";
+  std::string line = path + " (" + std::strerror(error) + ")";
+  if (std::find(unread_.begin(), unread_.end(), line) == unread_.end()) unread_.push_back(line);
+}
+
+std::vector<std::string> HostDirectoryDrive::takeUnreadDirectories() {
+  return std::exchange(unread_, {});
 }
 
 std::optional<std::string> HostDirectoryDrive::findVolumeLabel() {

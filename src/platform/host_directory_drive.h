@@ -42,6 +42,7 @@ class HostDirectoryDrive : public Drive {
   bool nameTaken(const std::string& path) override;
   bool linkFile(const std::string& from, const std::string& to) override;
   bool syncDirectory(const std::string& path) override;
+  std::vector<std::string> takeUnreadDirectories() override;
 
   const std::string& root() const { return root_; }
 
@@ -88,8 +89,10 @@ class HostDirectoryDrive : public Drive {
   /// one that a listing shows, as far as the name alone tells.
   bool listable(bool atRoot, std::string_view host) const;
   /// The listed entries of a host directory in byte order; `keep`: their
-  /// names are kept for resolving paths.
-  std::vector<Listed> list(const DirectoryHandle& dir, bool atRoot, bool keep = false) const;
+  /// names are kept for resolving paths. `failure` (when given) receives the
+  /// errno of what kept the directory or an entry from being read, else 0.
+  std::vector<Listed> list(const DirectoryHandle& dir, bool atRoot, bool keep = false,
+                           int* failure = nullptr) const;
   void keepNames(bool atRoot, const struct stat& self, const std::vector<Listed>& entries) const;
   const KeptNames* keptNames(const DirectoryHandle& dir, bool atRoot) const;
   /// After a change made through this drive: nothing kept is trusted.
@@ -108,18 +111,24 @@ class HostDirectoryDrive : public Drive {
   int statFlags() const;
   /// The handle a path starts from.
   DirectoryHandle startOf(bool absolute) const;
+  /// Walks to the directory of parts[0..count); `failure` (when given)
+  /// receives the errno of a directory on the way that could not be opened.
   bool resolveDirectory(const std::vector<std::string>& parts, size_t count, bool absolute,
-                        DirectoryHandle& dir, bool& atRoot) const;
+                        DirectoryHandle& dir, bool& atRoot, int* failure = nullptr) const;
   bool locate(const std::string& path, Place& out) const;
   /// True when an entry that no listing shows holds the place's name.
   bool hiddenEntryAt(const Place& place) const;
 
   bool isLabelName(const Place& place) const;
   bool writeLabel(const std::string& label);
+  /// Remembers that the directory of a search pattern's `parts` could not be
+  /// read in full, for errno `error`.
+  void noteUnread(const std::vector<std::string>& parts, int error);
 
   std::string root_;
   bool confined_;
   mutable std::unordered_map<std::string, KeptNames> kept_;  // by device, inode and atRoot
+  std::vector<std::string> unread_;  // directories a search could not read in full
 };
 
 /// The host form (UTF-8) of a name given in code page 437.

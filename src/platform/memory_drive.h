@@ -73,6 +73,7 @@ class MemoryDrive : public Drive {
   /// What the medium keeps after a power cut: every file loses what was
   /// written to it since it was last synced.
   void loseUnsyncedData();
+  std::vector<std::string> unreadDirectories;  // handed out once by takeUnreadDirectories()
 
   void reset() override { ++resets; }
   bool diskSpace(DiskSpace& out) override;
@@ -94,6 +95,9 @@ class MemoryDrive : public Drive {
   void releaseMedium() override { ++releases; }
   bool mediumPresent() override { return present; }
   std::vector<std::string> takeProblems() override { return std::exchange(problems, {}); }
+  std::vector<std::string> takeUnreadDirectories() override {
+    return std::exchange(unreadDirectories, {});
+  }
 
  private:
   Node* parentOf(const std::string& path, std::string& leaf, bool create);

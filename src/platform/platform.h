@@ -131,6 +131,10 @@ class Platform {
   virtual void resetDisks() = 0;
   /// Disk free space; false when the drive does not exist.
   virtual bool diskSpace(char drive, DiskSpace& out) = 0;
+  /// For a drive whose disk space cannot be had: one line that says what
+  /// stands behind the letter and why it cannot be read; empty when there is
+  /// nothing more to say (no drive was ever set up for the letter).
+  virtual std::string driveTrouble(char drive) = 0;
   /// Find first: `pattern` is a DOS path with wild cards ("A:\\UTIL\\*.*").
   /// Returns nullptr when nothing matches. `attributes` selects entries as
   /// DOS does: 0 gives plain files only, kDirectory adds directories, and so
@@ -139,9 +143,10 @@ class Platform {
                                                      uint8_t attributes) = 0;
   /// The volume label of the drive (11 characters, blank-padded), or none.
   virtual std::optional<std::string> findVolumeLabel(char drive) = 0;
-  /// Renames the existing label; false on failure.
+  /// Renames the existing label; false on failure, also for a label DOS
+  /// would refuse (see isValidVolumeLabel).
   virtual bool renameVolumeLabel(char drive, const std::string& label) = 0;
-  /// Creates a label where there is none; false on failure.
+  /// Creates a label where there is none; false on failure, likewise.
   virtual bool createVolumeLabel(char drive, const std::string& label) = 0;
   /// The disk that was just catalogued may go: a changer drive moves on to
   /// its next image at the next reset. A no-op for other drives.
@@ -151,6 +156,10 @@ class Platform {
   /// What could not be read of the drive's medium since the last call (a
   /// damaged image), one line each; empty for a sound disk.
   virtual std::vector<std::string> takeDiskProblems(char drive) = 0;
+  /// The directories of the drive's medium that a search since the last call
+  /// could not read in full (no permission, say), each as its path from the
+  /// root and the reason: "\\SUB (Permission denied)".
+  virtual std::vector<std::string> takeUnreadDirectories(char drive) = 0;
 
   // Files. Names are DOS paths: "A:\\DIR\\FILE.EXT" on a drive, a name without
   // a drive relative to the working directory, "CON:" and "PRN:" devices.

@@ -153,6 +153,11 @@ class PosixPlatform : public RoutedPlatform {
 
   void installBreakHandler(std::atomic<bool>* flag) override { terminal_.setBreakFlag(flag); }
 
+  std::string driveTrouble(char letter) override {
+    if (letter < 'A' || letter > 'Z') return "";
+    return mappingTrouble(letter, getEnvironment(mappingVariable(letter)));
+  }
+
   void resetDisks() override {
     // A letter whose mapping changed is looked up afresh.
     for (char letter = 'A'; letter <= 'Z'; ++letter) {

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/dos_names.h"
+
 namespace platform {
 
 DosName DosName::parse(const std::string& name) {
@@ -11,6 +13,11 @@ DosName DosName::parse(const std::string& name) {
     result.rest = name.substr(2);
   } else {
     result.rest = name;
+  }
+  // A DOS name, on a drive or in the working directory, drops its empty
+  // extensions; a host path (from the root of the host) is taken as it is.
+  if (result.drive || result.rest.empty() || result.rest[0] != '/') {
+    result.rest = withoutEmptyExtensions(result.rest);
   }
   return result;
 }
@@ -59,14 +66,16 @@ std::optional<std::string> RoutedPlatform::findVolumeLabel(char letter) {
   return d ? d->findVolumeLabel() : std::nullopt;
 }
 
+// A label DOS would not take is refused before any drive sees it, whatever
+// kind of disk it would go to.
 bool RoutedPlatform::renameVolumeLabel(char letter, const std::string& label) {
   Drive* d = driveAt(letter);
-  return d && d->renameVolumeLabel(label);
+  return d && isValidVolumeLabel(label) && d->renameVolumeLabel(label);
 }
 
 bool RoutedPlatform::createVolumeLabel(char letter, const std::string& label) {
   Drive* d = driveAt(letter);
-  return d && d->createVolumeLabel(label);
+  return d && isValidVolumeLabel(label) && d->createVolumeLabel(label);
 }
 
 void RoutedPlatform::releaseMedium(char letter) {
@@ -83,6 +92,11 @@ bool RoutedPlatform::mediumPresent(char letter) {
 std::vector<std::string> RoutedPlatform::takeDiskProblems(char letter) {
   Drive* d = driveAt(letter);
   return d ? d->takeProblems() : std::vector<std::string>{};
+}
+
+std::vector<std::string> RoutedPlatform::takeUnreadDirectories(char letter) {
+  Drive* d = driveAt(letter);
+  return d ? d->takeUnreadDirectories() : std::vector<std::string>{};
 }
 
 static bool isDevice(const std::string& name, std::string& device) {

@@ -15,7 +15,9 @@ namespace platform {
 /// Makes the drive for a letter, or nullptr when the letter names no drive.
 using DriveFactory = std::function<std::unique_ptr<Drive>(char letter)>;
 
-/// Splits a DOS name into its drive letter (upper case, 0 when none) and the rest.
+/// Splits a DOS name into its drive letter (upper case, 0 when none) and the
+/// rest, in which "NAME." stands for NAME (a host path beginning with "/"
+/// stays as it is).
 struct DosName {
   char drive = 0;
   std::string rest;
@@ -32,6 +34,8 @@ class RoutedPlatform : public Platform {
 
   void resetDisks() override;
   bool diskSpace(char drive, DiskSpace& out) override;
+  /// Nothing to say here; a platform that maps letters to host paths says more.
+  std::string driveTrouble(char) override { return ""; }
   std::unique_ptr<DirectorySearch> findFirst(const std::string& pattern,
                                              uint8_t attributes) override;
   std::optional<std::string> findVolumeLabel(char drive) override;
@@ -40,6 +44,7 @@ class RoutedPlatform : public Platform {
   void releaseMedium(char drive) override;
   bool mediumPresent(char drive) override;
   std::vector<std::string> takeDiskProblems(char drive) override;
+  std::vector<std::string> takeUnreadDirectories(char drive) override;
   std::unique_ptr<File> open(const std::string& name, OpenMode mode) override;
   bool removeFile(const std::string& name) override;
   bool renameFile(const std::string& from, const std::string& to) override;

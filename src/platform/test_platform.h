@@ -67,6 +67,7 @@ class TestPlatform : public RoutedPlatform {
   int secondWaits = 0;            // times it slept until the second changed
   std::map<std::string, std::string> env;
   uint32_t memory = 500000;
+  std::map<char, std::string> driveTroubles;  // what driveTrouble() says per letter
   std::atomic<bool>* breakTarget = nullptr;
 
   /// The drive behind a letter, made on first use; `present` false removes it.
@@ -95,6 +96,10 @@ class TestPlatform : public RoutedPlatform {
   std::optional<std::string> environment(const std::string& name) override;
   void installBreakHandler(std::atomic<bool>* flag) override { breakTarget = flag; }
   uint32_t coreLeft() override { return memory; }
+  std::string driveTrouble(char letter) override {
+    auto it = driveTroubles.find(letter);
+    return it == driveTroubles.end() ? "" : it->second;
+  }
   [[noreturn]] void exitProgram(int status) override;
 
  protected:
