@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/key_decoder.h"
-#include "platform/test_platform.h"
+#include "support/test_platform.h"
 
 namespace {
 

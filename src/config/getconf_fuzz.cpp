@@ -8,7 +8,7 @@
 
 #include "config/config_file.h"
 #include "config/program.h"
-#include "platform/test_platform.h"
+#include "support/test_platform.h"
 
 namespace {
 

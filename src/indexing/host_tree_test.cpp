@@ -23,7 +23,7 @@
 #include "indexing/disk_add.h"
 #include "platform/dos_alias.h"
 #include "platform/host_directory_drive.h"
-#include "platform/test_platform.h"
+#include "support/test_platform.h"
 
 namespace {
 

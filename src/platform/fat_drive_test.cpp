@@ -11,8 +11,8 @@
 
 #include "platform/fat_image_changer.h"
 #include "platform/fat_source.h"
-#include "platform/fat_test_tools.h"
 #include "platform/media_drive.h"
+#include "support/fat_test_tools.h"
 
 namespace platform {
 namespace {

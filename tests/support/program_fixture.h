@@ -5,7 +5,7 @@
 #include <string>
 
 #include "config/program.h"
-#include "platform/test_platform.h"
+#include "support/test_platform.h"
 
 namespace testing_support {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/memory_drive.h"
 #include "platform/routed_platform.h"
+#include "support/memory_drive.h"
 
 namespace platform {
 
