@@ -16,7 +16,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_file.h"
 #include "catalogue/console.h"
-#include "platform/posix_platform.h"
+#include "platform/posix/posix_platform.h"
 #include "support/memory_drive.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "config/program.h"
 #include "indexing/directory_scan.h"
 #include "platform/fat_drive.h"
-#include "platform/posix_platform.h"
+#include "platform/posix/posix_platform.h"
 
 #include "bench_tree.h"
 

@@ -17,7 +17,7 @@
 #include "catalogue/catalogue.h"
 #include "config/program.h"
 #include "indexing/directory_scan.h"
-#include "platform/posix_platform.h"
+#include "platform/posix/posix_platform.h"
 
 #include "bench_tree.h"
 

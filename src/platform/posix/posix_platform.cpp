@@ -1,4 +1,4 @@
-#include "platform/posix_platform.h"
+#include "platform/posix/posix_platform.h"
 
 #include <time.h>
 
@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/core_left.h"
-#include "platform/drive_mapping.h"
 #include "platform/host_directory_drive.h"
-#include "platform/printer.h"
+#include "platform/posix/core_left.h"
+#include "platform/posix/drive_mapping.h"
+#include "platform/posix/printer.h"
 #include "platform/terminal.h"
 
 namespace platform {

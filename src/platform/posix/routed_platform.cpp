@@ -1,4 +1,4 @@
-#include "platform/routed_platform.h"
+#include "platform/posix/routed_platform.h"
 
 #include <cctype>
 

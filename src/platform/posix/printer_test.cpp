@@ -1,4 +1,4 @@
-#include "platform/printer.h"
+#include "platform/posix/printer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/core_left.h"
+#include "platform/posix/core_left.h"
 
 namespace platform {
 namespace {

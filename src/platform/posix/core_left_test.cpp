@@ -1,4 +1,4 @@
-#include "platform/core_left.h"
+#include "platform/posix/core_left.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/command_line.h"
+#include "platform/posix/command_line.h"
 
 #include <cstdio>
 #include <cstring>
