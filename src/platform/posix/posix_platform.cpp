@@ -12,7 +12,7 @@
 #include "platform/posix/core_left.h"
 #include "platform/posix/drive_mapping.h"
 #include "platform/posix/printer.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 namespace platform {
 
