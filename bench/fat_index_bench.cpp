@@ -18,7 +18,7 @@
 
 #include "config/program.h"
 #include "indexing/directory_scan.h"
-#include "platform/fat_drive.h"
+#include "media/fat_drive.h"
 #include "platform/posix/posix_platform.h"
 
 #include "bench_tree.h"

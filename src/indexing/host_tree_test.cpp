@@ -21,8 +21,8 @@
 #include "indexing/arc_members.h"
 #include "indexing/directory_scan.h"
 #include "indexing/disk_add.h"
-#include "platform/dos_alias.h"
-#include "platform/host_directory_drive.h"
+#include "media/dos_alias.h"
+#include "media/host_directory_drive.h"
 #include "support/test_platform.h"
 
 namespace {

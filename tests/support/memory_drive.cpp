@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "media/listed_search.h"
 #include "platform/dos_names.h"
-#include "platform/listed_search.h"
 
 namespace platform {
 

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "platform/host_directory_drive.h"
-#include "platform/media_drive.h"
+#include "media/host_directory_drive.h"
+#include "media/media_drive.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/host_directory_drive.h"
+#include "media/host_directory_drive.h"
 #include "platform/posix/core_left.h"
 #include "platform/posix/drive_mapping.h"
 #include "platform/posix/printer.h"

@@ -10,7 +10,7 @@
 
 #include <cerrno>
 
-#include "platform/posix_file.h"
+#include "media/posix_file.h"
 
 extern char** environ;
 

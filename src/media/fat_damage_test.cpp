@@ -6,7 +6,7 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/fat_drive.h"
+#include "media/fat_drive.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/host_directory_drive.h"
+#include "media/host_directory_drive.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/dos_alias.h"
+#include "media/dos_alias.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/dos_alias.h"
+#include "media/dos_alias.h"
 
 #include <cstring>
 #include <set>

@@ -1,4 +1,4 @@
-#include "platform/host_directory_drive.h"
+#include "media/host_directory_drive.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "media/dos_alias.h"
+#include "media/listed_search.h"
+#include "media/posix_file.h"
 #include "platform/cp437.h"
-#include "platform/dos_alias.h"
 #include "platform/dos_names.h"
-#include "platform/listed_search.h"
-#include "platform/posix_file.h"
 
 namespace platform {
 

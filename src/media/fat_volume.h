@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fat_byte_view.h"
-#include "platform/fat_source.h"
+#include "media/fat_byte_view.h"
+#include "media/fat_source.h"
 
 namespace platform {
 

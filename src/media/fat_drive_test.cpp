@@ -2,16 +2,16 @@
 // by mtools, read back through the drive and compared with what mdir and
 // mlabel report.
 
-#include "platform/fat_drive.h"
+#include "media/fat_drive.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <map>
 
-#include "platform/fat_image_changer.h"
-#include "platform/fat_source.h"
-#include "platform/media_drive.h"
+#include "media/fat_image_changer.h"
+#include "media/fat_source.h"
+#include "media/media_drive.h"
 #include "support/fat_test_tools.h"
 
 namespace platform {

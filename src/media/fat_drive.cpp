@@ -1,11 +1,11 @@
-#include "platform/fat_drive.h"
+#include "media/fat_drive.h"
 
 #include <algorithm>
 #include <cstring>
 #include <ctime>
 
+#include "media/listed_search.h"
 #include "platform/dos_names.h"
-#include "platform/listed_search.h"
 
 namespace platform {
 

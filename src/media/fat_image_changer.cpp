@@ -1,4 +1,4 @@
-#include "platform/fat_image_changer.h"
+#include "media/fat_image_changer.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

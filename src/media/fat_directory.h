@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fat_byte_view.h"
-#include "platform/fat_volume.h"
+#include "media/fat_byte_view.h"
+#include "media/fat_volume.h"
 
 namespace platform {
 

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "media/fat_directory.h"
+#include "media/fat_volume.h"
 #include "platform/drive.h"
-#include "platform/fat_directory.h"
-#include "platform/fat_volume.h"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fat_drive.h"
+#include "media/fat_drive.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "platform/media_drive.h"
+#include "media/media_drive.h"
 
 #include <sys/stat.h>
 
-#include "platform/fat_drive.h"
-#include "platform/fat_image_changer.h"
+#include "media/fat_drive.h"
+#include "media/fat_image_changer.h"
 
 namespace platform {
 

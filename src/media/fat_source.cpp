@@ -1,4 +1,4 @@
-#include "platform/fat_source.h"
+#include "media/fat_source.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/fat_directory.h"
+#include "media/fat_directory.h"
 
 #include <algorithm>
 #include <cstring>

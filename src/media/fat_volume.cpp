@@ -1,4 +1,4 @@
-#include "platform/fat_volume.h"
+#include "media/fat_volume.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/posix_file.h"
+#include "media/posix_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
