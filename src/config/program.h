@@ -36,7 +36,6 @@ struct Program {
   catalogue::Catalogue cat;
   ConfigRecord cfg;
   selection::SelectionCriteria sel;
-  selection::PrintSlots slots;
   selection::SortKeys sort;
   StartClock start;
   std::atomic<bool> breakFlag{false};

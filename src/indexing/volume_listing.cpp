@@ -5,6 +5,7 @@
 #include <numeric>
 #include <optional>
 
+#include "config/date_style.h"
 #include "reports/destination.h"
 #include "reports/month_names.h"
 #include "reports/text_output.h"
@@ -34,7 +35,6 @@ bool writeRows(config::Program& p, platform::Output& out, const uint16_t* order,
   uint16_t lines = 2;
   for (uint16_t i = 0; i < count; ++i) {
     const catalogue::VolumeEntry& vol = p.cat.volume(order[i]);
-    selection::fillDateSlots(p.slots, vol.indexedDate);
     if (static_cast<int>(lines) >= cfg.printerLines) {
       lines = 2;
       ++page;
@@ -52,7 +52,7 @@ bool writeRows(config::Program& p, platform::Output& out, const uint16_t* order,
       if (p.con.askYesNo(1) == 1) return true;
       p.breakFlag = false;
     }
-    auto d = selection::dateInPrintOrder(p.slots, cfg.dateOrder);
+    auto d = config::dateInPrintOrder(vol.indexedDate, cfg.dateOrder);
     if (out.printf("%11s%11lu%13lu%9d%9d%6d/%2d/%2d      %c\n", vol.name, static_cast<unsigned long>(vol.freeBytes),
                    static_cast<unsigned long>(vol.totalBytes), vol.fileCount, vol.dirCount, d[0], d[1], d[2],
                    vol.bootable) < 0) {

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "catalogue/packed_date.h"
+#include "config/date_style.h"
+
 namespace reports {
 
 namespace {
@@ -75,7 +78,6 @@ bool writeEntry(EntrySink& sink, const config::Program& p, uint16_t file, EntryP
   const catalogue::Catalogue& cat = p.cat;
   const catalogue::FileEntry& f = cat.file(file);
   const catalogue::FileEntry& holder = cat.holder(file);
-  const selection::PrintSlots& s = p.slots;
 
   if (sink.printf("%-9s%-3s", f.name, f.ext) < 0) return false;
   bool duplicate = false;
@@ -87,11 +89,11 @@ bool writeEntry(EntrySink& sink, const config::Program& p, uint16_t file, EntryP
   if (cfg.flagDuplicates && sink.puts(duplicate ? "*" : " ") < 0) return false;
   if (cfg.printSize && sink.printf("%8ld", static_cast<long>(f.size)) < 0) return false;
   if (cfg.printDate) {
-    auto d = selection::dateInPrintOrder(s, cfg.dateOrder);
+    auto d = config::dateInPrintOrder(f.date, cfg.dateOrder);
     if (sink.printf("  %2u/%2u/%2u", d[0], d[1], d[2]) < 0) return false;
     if (cfg.printTime) {
-      if (sink.printf("  %2u:%02u", s.timeHour, s.timeMinute) < 0) return false;
-      if (cfg.printSeconds && sink.printf(":%02u", s.timeSecond) < 0) return false;
+      if (sink.printf("  %2u:%02u", catalogue::timeHour(f.time), catalogue::timeMinute(f.time)) < 0) return false;
+      if (cfg.printSeconds && sink.printf(":%02u", catalogue::timeSecond(f.time)) < 0) return false;
     }
   }
   if (cfg.printVolume && sink.printf("  %-11s", catalogue::volumeNameOf(cat, f)) < 0) return false;

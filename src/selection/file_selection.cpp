@@ -129,11 +129,6 @@ int askSelection(config::Program& p, int quick) {
 int testFile(config::Program& p, uint16_t index) {
   const catalogue::Catalogue& cat = p.cat;
   const catalogue::FileEntry& f = cat.file(index);
-  PrintSlots& s = p.slots;
-  fillDateSlots(s, f.date);
-  s.timeSecond = static_cast<uint16_t>(2 * (f.time & 0x1F));
-  s.timeMinute = (f.time >> 5) & 0x3F;
-  s.timeHour = f.time >> 11;
 
   const SelectionCriteria& sel = p.sel;
   if (sel.optionCount == 0) return 0;

@@ -11,7 +11,7 @@ namespace selection {
 /// command is to be abandoned. `quick` 1 reuses the criteria list as it is.
 int askSelection(config::Program& p, int quick);
 
-/// 0 when file `index` is selected, 1 when not; fills the print slots.
+/// 0 when file `index` is selected, 1 when not.
 int testFile(config::Program& p, uint16_t index);
 
 }  // namespace selection

@@ -135,23 +135,4 @@ TEST(FileSelection, QuickModeAsksOnlyTheFileSpec) {
   EXPECT_EQ(selected(*f.p), "COMMAND.COM X.COM");
 }
 
-TEST(FileSelection, TestFileFillsThePrintSlotsEvenWhenItRejects) {
-  ProgramFixture f;
-  CatalogueBuilder b(*f.p);
-  uint16_t v = b.volume("D");
-  b.file(v, 0, "A.B", 1, packDate(2003, 11, 30), catalogue::packTime(23, 59, 58));
-  f.p->sel.optionCount = 1;
-  f.p->sel.options[0] = 1;
-  f.p->sel.active[1] = true;
-  f.p->sel.namePattern = "Z";
-  EXPECT_EQ(selection::testFile(*f.p, 0), 1);
-  const selection::PrintSlots& s = f.p->slots;
-  EXPECT_EQ(s.dateDay, 30);
-  EXPECT_EQ(s.dateMonth, 11);
-  EXPECT_EQ(s.dateYear, 3);
-  EXPECT_EQ(s.timeHour, 23);
-  EXPECT_EQ(s.timeMinute, 59);
-  EXPECT_EQ(s.timeSecond, 58);
-}
-
 }  // namespace

@@ -1,12 +1,10 @@
 #pragma once
-// Which files a command works on, and the print slots the per-file test fills.
+// Which files a command works on.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "config/config_record.h"
 
 namespace selection {
 
@@ -36,36 +34,5 @@ struct SelectionCriteria {
   /// Criterion 7: comment pattern; none selects files without a comment.
   std::optional<std::string> commentPattern;
 };
-
-/// The date and time parts of the file last tested.
-struct PrintSlots {
-  uint16_t dateDay = 0;
-  uint16_t dateMonth = 0;
-  uint16_t dateYear = 0;
-  uint16_t timeHour = 0;
-  uint16_t timeMinute = 0;
-  uint16_t timeSecond = 0;
-};
-
-/// The three date slots in the print order `dateOrder` of the configuration.
-inline std::array<uint16_t, 3> dateInPrintOrder(const PrintSlots& s,
-                                                const std::array<config::DatePart, 3>& dateOrder) {
-  std::array<uint16_t, 3> out{};
-  for (size_t i = 0; i < 3; ++i) {
-    switch (dateOrder[i]) {
-      case config::DatePart::Day: out[i] = s.dateDay; break;
-      case config::DatePart::Month: out[i] = s.dateMonth; break;
-      case config::DatePart::Year: out[i] = s.dateYear; break;
-    }
-  }
-  return out;
-}
-
-/// Fills the three date slots from a packed DOS date (two-digit year).
-inline void fillDateSlots(PrintSlots& s, uint16_t date) {
-  s.dateDay = date & 0x1F;
-  s.dateMonth = (date >> 5) & 0x0F;
-  s.dateYear = static_cast<uint16_t>(((date >> 9) + 80) % 100);
-}
 
 }  // namespace selection
