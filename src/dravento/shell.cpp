@@ -10,9 +10,9 @@
 #include "indexing/disk_add.h"
 #include "indexing/drive_setup.h"
 #include "indexing/label_command.h"
-#include "indexing/volume_listing.h"
 #include "platform/version.h"
 #include "reports/directory_listing.h"
+#include "reports/volume_listing.h"
 #include "selection/sort_dialogue.h"
 
 namespace dravento {
@@ -120,8 +120,8 @@ bool runCommand(config::Program& p, int key) {
       return !quit(p);
     case 'R': if (needsDisks(p)) removeDisks(p); break;
     case 'S': if (config::needsFiles(p)) selection::askSortOrder(p); break;
-    case 'V': if (needsDisks(p)) indexing::vollist(p, false); break;
-    case 22: if (needsDisks(p)) indexing::vollist(p, true); break;
+    case 'V': if (needsDisks(p)) reports::vollist(p, false); break;
+    case 22: if (needsDisks(p)) reports::vollist(p, true); break;
     case 'W': if (config::needsFiles(p)) config::saveCatalogue(p); break;
     case 'X': p.cfg.expertMode = p.cfg.expertMode ? 0 : 1; break;
     default: p.con.sayWhat(); break;

@@ -1,4 +1,4 @@
-#include "indexing/volume_listing.h"
+#include "reports/volume_listing.h"
 
 #include <memory>
 #include <new>
@@ -11,7 +11,7 @@
 #include "reports/text_output.h"
 #include "selection/sorting.h"
 
-namespace indexing {
+namespace reports {
 
 namespace {
 constexpr char kBell = 7;
@@ -110,4 +110,4 @@ void vollist(config::Program& p, bool quick) {
   if (destination.letter == 'S') p.con.waitMenuKey();
 }
 
-}  // namespace indexing
+}  // namespace reports

@@ -3,9 +3,9 @@
 
 #include "config/program.h"
 
-namespace indexing {
+namespace reports {
 
 /// V and Ctrl-V: lists the volumes; `quick` lists them on the screen by name.
 void vollist(config::Program& p, bool quick);
 
-}  // namespace indexing
+}  // namespace reports
