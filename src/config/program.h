@@ -8,7 +8,6 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/console.h"
 #include "config/config_record.h"
-#include "editor/editor_state.h"
 #include "indexing/indexing_state.h"
 #include "platform/platform.h"
 #include "selection/selection_criteria.h"
@@ -40,7 +39,6 @@ struct Program {
   StartClock start;
   std::atomic<bool> breakFlag{false};
   indexing::IndexingState indexing;
-  editor::EditorState editor;
 };
 
 }  // namespace config
