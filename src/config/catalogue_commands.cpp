@@ -6,15 +6,15 @@ namespace config {
 
 namespace {
 
-catalogue::CatalogueLimits limitsOf(const config::Program& p) {
+catalogue::CatalogueLimits limitsOf(const program::Program& p) {
   return {p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs};
 }
 
 }  // namespace
 
-void loadCatalogue(config::Program& p) { catalogue::getdrv(p.cat, p.con, limitsOf(p)); }
+void loadCatalogue(program::Program& p) { catalogue::getdrv(p.cat, p.con, limitsOf(p)); }
 
-void saveCatalogue(config::Program& p) {
+void saveCatalogue(program::Program& p) {
   catalogue::putdrv(p.cat, p.con, p.cfg.makeBakFiles != 0);
 }
 

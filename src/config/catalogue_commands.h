@@ -1,16 +1,16 @@
 #pragma once
 // Loading and saving the catalogue from the programs' menus.
 
-#include "config/program.h"
+#include "program/program.h"
 
 namespace config {
 
 /// G: loads a catalogue file.
-void loadCatalogue(config::Program& p);
+void loadCatalogue(program::Program& p);
 
 }  // namespace config
 
 namespace config {
 /// W: writes the catalogue file.
-void saveCatalogue(config::Program& p);
+void saveCatalogue(program::Program& p);
 }  // namespace config

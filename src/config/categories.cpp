@@ -21,7 +21,7 @@ void setDefaults(catalogue::CategoryTable& categories) {
   }
 }
 
-void showCategories(Program& p) {
+void showCategories(program::Program& p) {
   const char* h = p.con.sgrHighlight();
   const char* n = p.con.sgrNormal();
   auto text = [&](int i) { return p.cfg.categories[static_cast<size_t>(i)].data(); };
@@ -39,7 +39,7 @@ void showCategories(Program& p) {
 }
 
 /// The E command.
-void editCategories(Program& p) {
+void editCategories(program::Program& p) {
   showCategories(p);
   for (;;) {
     uint16_t key = p.os.readBiosKey();
@@ -62,7 +62,7 @@ void editCategories(Program& p) {
 
 }  // namespace
 
-void categoriesSetup(Program& p, int mode) {
+void categoriesSetup(program::Program& p, int mode) {
   if (mode == 0) setDefaults(p.cfg.categories);
   if (mode == 1) editCategories(p);
 }

@@ -1,11 +1,11 @@
 #pragma once
 // The predefined categories.
 
-#include "config/program.h"
+#include "program/program.h"
 
 namespace config {
 
 /// Mode 0 sets the default predefined categories; mode 1 is the E command.
-void categoriesSetup(config::Program& p, int mode);
+void categoriesSetup(program::Program& p, int mode);
 
 }  // namespace config

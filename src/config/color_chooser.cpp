@@ -28,7 +28,7 @@ int16_t inRange(int16_t value, int column) {
   return value >= 0 && value <= highestOf(column) ? value : 0;
 }
 
-void printSamples(Program& p) {
+void printSamples(program::Program& p) {
   ConfigRecord& c = p.cfg;
   for (size_t t = 0; t < 3; ++t) {
     int16_t attr = inRange(c.colorAttr[t], 0);
@@ -42,7 +42,7 @@ void printSamples(Program& p) {
 
 }  // namespace
 
-void chooseColors(Program& p) {
+void chooseColors(program::Program& p) {
   p.con.printf("Do you want color? ");
   p.cfg.colorMode = static_cast<int16_t>(p.con.askYesNo(p.cfg.colorMode ? 1 : 0));
   const char* mode = p.cfg.colorMode ? "\x1b[=3h%s%s" : "\x1b[=2h%s%s";

@@ -1,7 +1,7 @@
 #pragma once
 // The interactive chooser of text mode and message-type colours.
 
-#include "config/program.h"
+#include "program/program.h"
 
 namespace config {
 
@@ -9,6 +9,6 @@ namespace config {
 /// through attribute, foreground and background of each message type with
 /// + and -, SPACE and TAB, until ENTER. Changes the record in place; the
 /// caller rebuilds the escape strings afterwards.
-void chooseColors(Program& p);
+void chooseColors(program::Program& p);
 
 }  // namespace config

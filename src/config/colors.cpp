@@ -24,7 +24,7 @@ void fill(char (&target)[13], const ConfigRecord& cfg, size_t type) {
 }
 }  // namespace
 
-void buildColors(Program& p) {
+void buildColors(program::Program& p) {
   catalogue::ScreenStyle& style = p.cfg.style;
   fill(style.sgrNormal, p.cfg, 0);
   fill(style.sgrHighlight, p.cfg, 1);

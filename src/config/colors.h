@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "config/program.h"
+#include "program/program.h"
 
 namespace config {
 
@@ -23,6 +23,6 @@ unsigned attributeCode(int16_t index);
 
 /// Rebuilds sgrNormal, sgrHighlight and sgrStatus from the colour fields, then
 /// sets the text mode, switches to the normal colours and clears the screen.
-void buildColors(Program& p);
+void buildColors(program::Program& p);
 
 }  // namespace config

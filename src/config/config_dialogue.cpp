@@ -19,24 +19,24 @@ namespace {
 
 
 /// A line of the display that depends on one flag.
-void either(Program& p, int16_t flag, const char* yes, const char* no) {
+void either(program::Program& p, int16_t flag, const char* yes, const char* no) {
   p.con.printf("%s", flag ? yes : no);
 }
 
 /// Asks yes/no with the flag as the default and stores the answer.
-void askFlag(Program& p, const char* prompt, int16_t& flag) {
+void askFlag(program::Program& p, const char* prompt, int16_t& flag) {
   p.con.printf("%s", prompt);
   flag = static_cast<int16_t>(p.con.askYesNo(flag ? 1 : 0));
 }
 
 /// Asks a number with the value as the default; the low 16 bits are kept.
-uint16_t askWord(Program& p, const char* prompt, long current) {
+uint16_t askWord(program::Program& p, const char* prompt, long current) {
   p.con.printf("%s", prompt);
   return static_cast<uint16_t>(p.con.askNumber(current));
 }
 
 /// Asks a table size; above the highest allowed it is cut, with a note if asked.
-uint16_t askLimit(Program& p, const char* prompt, uint16_t current, bool sayLimited) {
+uint16_t askLimit(program::Program& p, const char* prompt, uint16_t current, bool sayLimited) {
   uint16_t value = askWord(p, prompt, current);
   if (value > kMaxTableSize) {
     value = kMaxTableSize;
@@ -47,7 +47,7 @@ uint16_t askLimit(Program& p, const char* prompt, uint16_t current, bool sayLimi
 
 /// Asks for a configuration file name, completed from the current one;
 /// false when the user pressed ESC.
-bool askFileName(Program& p) {
+bool askFileName(program::Program& p) {
   p.con.printf("Enter configuration file name\n     (default is %s): ",
                p.cfg.configFileName.c_str());
   std::optional<std::string> typed = p.con.getname(60, true);
@@ -58,7 +58,7 @@ bool askFileName(Program& p) {
   return !aborted;
 }
 
-void showPrintedItems(Program& p) {
+void showPrintedItems(program::Program& p) {
   const ConfigRecord& c = p.cfg;
   p.con.printf("  Information printed for each file:\n    Name");
   const struct {
@@ -77,7 +77,7 @@ void showPrintedItems(Program& p) {
   p.con.printf("\n");
 }
 
-void showExceptions(Program& p) {
+void showExceptions(program::Program& p) {
   const ConfigRecord& c = p.cfg;
   uint16_t count = std::min(c.exceptionCount, kMaxExceptions);
   if (count == 0) {
@@ -93,13 +93,13 @@ void showExceptions(Program& p) {
 }
 
 /// Reads another configuration file named by the user.
-void readConfigurationFile(Program& p) {
+void readConfigurationFile(program::Program& p) {
   if (askFileName(p)) getconf(p, p.cfg.configFileName);
 }
 
 }  // namespace
 
-void showConfiguration(Program& p) {
+void showConfiguration(program::Program& p) {
   const ConfigRecord& c = p.cfg;
   p.con.printf("\nCurrent configuration info:\n");
   p.con.printf("  Disks to be indexed will be read alternately from drive(s) %c and %c\n",
@@ -132,7 +132,7 @@ void showConfiguration(Program& p) {
   showExceptions(p);
 }
 
-void askQuestions(Program& p) {
+void askQuestions(program::Program& p) {
   ConfigRecord& c = p.cfg;
   indexing::setdrives(p);
   c.maxFiles = askLimit(p, "Enter max number of files", c.maxFiles, true);
@@ -185,7 +185,7 @@ void askQuestions(Program& p) {
   }
 }
 
-void enterExceptionList(Program& p) {
+void enterExceptionList(program::Program& p) {
   ConfigRecord& c = p.cfg;
   p.con.printf("Enter new exception list (one per line)\n");
   c.exceptionCount = 0;
@@ -200,7 +200,7 @@ void enterExceptionList(Program& p) {
   }
 }
 
-void dialogueLoop(Program& p) {
+void dialogueLoop(program::Program& p) {
   for (;;) {
     showConfiguration(p);
     p.con.printf("\nDo you want to make any changes or read in a configuration file? ");
@@ -214,7 +214,7 @@ void dialogueLoop(Program& p) {
   }
 }
 
-void offerSave(Program& p) {
+void offerSave(program::Program& p) {
   p.con.printf("\nDo you want to save configuration info? ");
   if (p.con.askYesNo(0) == 0) return;
   if (askFileName(p)) putconf(p, p.cfg.configFileName);

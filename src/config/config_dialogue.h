@@ -1,24 +1,24 @@
 #pragma once
 // The configuration dialogue of the O command: show, change or read, save.
 
-#include "config/program.h"
+#include "program/program.h"
 
 namespace config {
 
 /// Prints the current configuration.
-void showConfiguration(Program& p);
+void showConfiguration(program::Program& p);
 
 /// The loop: show the settings, then read a file or answer the questions,
 /// until the user wants no more changes.
-void dialogueLoop(Program& p);
+void dialogueLoop(program::Program& p);
 
 /// Asks every question of the dialogue in order, each with its current value.
-void askQuestions(Program& p);
+void askQuestions(program::Program& p);
 
 /// Replaces the exception list with up to 20 patterns typed one per line.
-void enterExceptionList(Program& p);
+void enterExceptionList(program::Program& p);
 
 /// Offers to save the configuration, asking for the file name.
-void offerSave(Program& p);
+void offerSave(program::Program& p);
 
 }  // namespace config

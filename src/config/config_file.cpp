@@ -92,7 +92,7 @@ void clearExceptions(ConfigRecord& cfg) {
 
 /// Reads every item after the magic line, storing each as soon as it is read.
 /// False at the first item that cannot be read.
-bool readItems(Program& p, ItemReader& r) {
+bool readItems(program::Program& p, ItemReader& r) {
   ConfigRecord& c = p.cfg;
   if (!r.word(c.maxFiles) || !r.word(c.maxDisks) || !r.word(c.maxSubdirs)) return false;
   if (!r.flag(c.expertMode)) return false;
@@ -212,7 +212,7 @@ void writeItems(const ConfigRecord& c, ItemWriter& w) {
 
 }  // namespace
 
-int getconf(Program& p, const std::string& fileName) {
+int getconf(program::Program& p, const std::string& fileName) {
   const char* name = fileName.c_str();
   p.os.resetDisks();
   std::unique_ptr<platform::File> in = p.os.open(fileName, platform::OpenMode::Read);
@@ -238,7 +238,7 @@ int getconf(Program& p, const std::string& fileName) {
   return 1;
 }
 
-void putconf(Program& p, const std::string& fileName) {
+void putconf(program::Program& p, const std::string& fileName) {
   p.os.resetDisks();
   std::unique_ptr<platform::File> out = p.os.open(fileName, platform::OpenMode::Write);
   if (!out) {

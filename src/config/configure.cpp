@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kDefaultConfigName = "DRAVENTO.CNF";
 
 /// Start-up: defaults, colours, the file name; true when the file was read.
-bool startUp(Program& p) {
+bool startUp(program::Program& p) {
   setStartupDefaults(p.cfg, p.os.coreLeft());
   buildColors(p);
   std::optional<std::string> name = catalogue::resolveFileName(
@@ -27,7 +27,7 @@ bool startUp(Program& p) {
 }  // namespace
 
 /// Mode 0: start-up configuration; mode 1: the O command's dialogue.
-void configure(Program& p, int mode) {
+void configure(program::Program& p, int mode) {
   SizeLimits old;
   if (mode == 0) {
     if (startUp(p)) {

@@ -1,11 +1,11 @@
 #pragma once
 // The configuration routine.
 
-#include "config/program.h"
+#include "program/program.h"
 
 namespace config {
 
 /// Mode 0: start-up configuration; mode 1: the O command's dialogue.
-void configure(config::Program& p, int mode);
+void configure(program::Program& p, int mode);
 
 }  // namespace config

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "config/config_file.h"
-#include "config/program.h"
+#include "program/program.h"
 #include "support/test_platform.h"
 
 namespace {
@@ -53,12 +53,12 @@ bool sameStoredFields(const config::ConfigRecord& a, const config::ConfigRecord&
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::TestPlatform os;
   os.host().addFile("DRAVENTO.CNF", std::string(reinterpret_cast<const char*>(data), size));
-  config::Program p(os);
+  program::Program p(os);
   if (config::getconf(p, "DRAVENTO.CNF") != 1) return 0;
   if (p.cfg.exceptionCount > 20) std::abort();
 
   config::putconf(p, "COPY.CNF");
-  config::Program q(os);
+  program::Program q(os);
   if (config::getconf(q, "COPY.CNF") != 1) std::abort();
   if (!sameStoredFields(p.cfg, q.cfg)) std::abort();
   return 0;

@@ -8,14 +8,14 @@ namespace {
 constexpr char kBell = 7;
 }  // namespace
 
-int runMenuProgram(platform::Platform& os, bool (*startUp)(Program&), void (*mainLoop)(Program&)) {
-  auto program = std::make_unique<Program>(os);
+int runMenuProgram(platform::Platform& os, bool (*startUp)(program::Program&), void (*mainLoop)(program::Program&)) {
+  auto program = std::make_unique<program::Program>(os);
   if (!startUp(*program)) return 0;
   mainLoop(*program);
   return 0;
 }
 
-void readStartClock(Program& p, int secondChanges) {
+void readStartClock(program::Program& p, int secondChanges) {
   platform::TimeOfDay now = p.os.timeOfDay();
   int counted = 0;
   while (counted < secondChanges) {
@@ -28,7 +28,7 @@ void readStartClock(Program& p, int secondChanges) {
   p.start.second = now.second;
 }
 
-bool confirmStartDate(Program& p, uint16_t firstGoodYear, const char* warning) {
+bool confirmStartDate(program::Program& p, uint16_t firstGoodYear, const char* warning) {
   platform::Date today = p.os.today();
   if (today.year < firstGoodYear) {
     p.con.printf("%s", warning);
@@ -41,7 +41,7 @@ bool confirmStartDate(Program& p, uint16_t firstGoodYear, const char* warning) {
   return true;
 }
 
-bool confirmReturnToDos(Program& p, int defaultAnswer) {
+bool confirmReturnToDos(program::Program& p, int defaultAnswer) {
   p.con.printf("\nReturn to DOS (Y/N)? ");
   if (p.con.askYesNo(defaultAnswer) == 1) {
     p.os.installBreakHandler(nullptr);
@@ -50,7 +50,7 @@ bool confirmReturnToDos(Program& p, int defaultAnswer) {
   return false;
 }
 
-bool needsFiles(Program& p) {
+bool needsFiles(program::Program& p) {
   if (p.cat.fileCount == 0) {
     p.con.printf("%cNo files in database!\n", kBell);
     return false;

@@ -4,28 +4,28 @@
 
 #include <cstdint>
 
-#include "config/program.h"
+#include "program/program.h"
 
 namespace config {
 
 /// Runs a menu program on `os`: a fresh program, `startUp`, then `mainLoop`
 /// unless the start-up refused to go on. Gives the exit status, 0.
-int runMenuProgram(platform::Platform& os, bool (*startUp)(Program&), void (*mainLoop)(Program&));
+int runMenuProgram(platform::Platform& os, bool (*startUp)(program::Program&), void (*mainLoop)(program::Program&));
 
 /// Waits until the clock's seconds have changed `secondChanges` times and
 /// keeps the last reading as the start time.
-void readStartClock(Program& p, int secondChanges);
+void readStartClock(program::Program& p, int secondChanges);
 
 /// Keeps today's date as the start date. Before `firstGoodYear` first prints
 /// `warning` and asks "Do you want to continue (Y/N)? " (default No); false
 /// when the answer is No.
-bool confirmStartDate(Program& p, uint16_t firstGoodYear, const char* warning);
+bool confirmStartDate(program::Program& p, uint16_t firstGoodYear, const char* warning);
 
 /// Asks "Return to DOS (Y/N)? " with `defaultAnswer` (1 Yes, 0 No); on Yes
 /// takes the break handler away and gives true.
-bool confirmReturnToDos(Program& p, int defaultAnswer);
+bool confirmReturnToDos(program::Program& p, int defaultAnswer);
 
 /// False, after "No files in database!", when the catalogue holds no files.
-bool needsFiles(Program& p);
+bool needsFiles(program::Program& p);
 
 }  // namespace config

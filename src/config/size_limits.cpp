@@ -9,7 +9,7 @@ SizeLimits currentLimits(const ConfigRecord& cfg) {
   return SizeLimits{cfg.maxFiles, cfg.maxDisks, cfg.maxSubdirs};
 }
 
-void applyLimits(Program& p, const SizeLimits& old) {
+void applyLimits(program::Program& p, const SizeLimits& old) {
   if (currentLimits(p.cfg) == old) return;
   if (p.cat.volumeCount > 0) {
     p.con.printf(

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "config/program.h"
+#include "program/program.h"
 
 namespace config {
 
@@ -24,6 +24,6 @@ SizeLimits currentLimits(const ConfigRecord& cfg);
 /// Brings the tables to the record's limits when they differ from `old`.
 /// With disks in the catalogue the user is asked first; a refusal puts the
 /// old limits back. No memory for the tables ends the program.
-void applyLimits(Program& p, const SizeLimits& old);
+void applyLimits(program::Program& p, const SizeLimits& old);
 
 }  // namespace config

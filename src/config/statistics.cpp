@@ -2,7 +2,7 @@
 
 namespace config {
 
-void showStatistics(Program& p) {
+void showStatistics(program::Program& p) {
   p.con.printf("\n%10d  files          (%d max)\n", p.cat.fileCount, p.cfg.maxFiles);
   p.con.printf("%10d  subdirectories (%d max)\n", p.cat.dirCount, p.cfg.maxSubdirs);
   p.con.printf("%10d  disks          (%d max)\n", p.cat.volumeCount, p.cfg.maxDisks);

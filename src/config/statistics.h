@@ -1,11 +1,11 @@
 #pragma once
 // The D command of DRAVENTO and GRIDLIST.
 
-#include "config/program.h"
+#include "program/program.h"
 
 namespace config {
 
 /// D: the counts, their maxima and the free memory.
-void showStatistics(Program& p);
+void showStatistics(program::Program& p);
 
 }  // namespace config

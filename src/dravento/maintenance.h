@@ -2,11 +2,11 @@
 // The commands that work on the disks of the catalogue: N and R (D is
 // config::showStatistics).
 
-#include "config/program.h"
+#include "program/program.h"
 
 namespace dravento {
 
-void renameDisk(config::Program& p);
-void removeDisks(config::Program& p);
+void renameDisk(program::Program& p);
+void removeDisks(program::Program& p);
 
 }  // namespace dravento

@@ -1,11 +1,11 @@
 #pragma once
 // The comment editor.
 
-#include "config/program.h"
+#include "program/program.h"
 
 namespace editor {
 
 /// The C command: the full-screen comment editor.
-void commentEditor(config::Program& p);
+void commentEditor(program::Program& p);
 
 }  // namespace editor

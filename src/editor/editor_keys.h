@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "config/program.h"
+#include "program/program.h"
 
 namespace editor {
 
@@ -49,6 +49,6 @@ uint16_t translateIbmKey(uint16_t value);
 
 /// Reads one key from the BIOS keyboard service; with ibmPfLayout on, F2 to
 /// F9 come back as the keys of the same function in the editor's layout.
-uint16_t getkey(config::Program& p);
+uint16_t getkey(program::Program& p);
 
 }  // namespace editor

@@ -23,7 +23,7 @@ constexpr char kBell = 7;
 enum class Naming { Label, Typed, Ended, TryAgain };
 
 /// The name of a disk without a label: one written with L, one typed with E.
-Naming askForName(config::Program& p, char letter, const char* root, std::string& name) {
+Naming askForName(program::Program& p, char letter, const char* root, std::string& name) {
   catalogue::Console& con = p.con;
   con.printf("No volume name found, enter\n");
   con.printf("    %sL%s - to write a label on the disk in drive %c\n", con.sgrHighlight(),
@@ -60,7 +60,7 @@ char bootableFlag(const catalogue::Catalogue& cat, uint16_t first) {
   return 'N';
 }
 
-bool reachedDiskLimit(config::Program& p) {
+bool reachedDiskLimit(program::Program& p) {
   if (p.cat.volumeCount < p.cfg.maxDisks && p.cat.volumeCount < p.cat.maxDisks()) return false;
   p.con.printf("Reached limit of %d disks\n", p.cfg.maxDisks);
   return true;
@@ -69,7 +69,7 @@ bool reachedDiskLimit(config::Program& p) {
 }  // namespace
 
 /// The A command: reads disks from the indexing drives into the catalogue.
-void diskadd(config::Program& p) {
+void diskadd(program::Program& p) {
   catalogue::Catalogue& cat = p.cat;
   catalogue::Console& con = p.con;
   if (reachedDiskLimit(p)) return;

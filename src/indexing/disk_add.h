@@ -1,11 +1,11 @@
 #pragma once
 // Adding disks to the catalogue.
 
-#include "config/program.h"
+#include "program/program.h"
 
 namespace indexing {
 
 /// The A command: reads disks from the indexing drives into the catalogue.
-void diskadd(config::Program& p);
+void diskadd(program::Program& p);
 
 }  // namespace indexing

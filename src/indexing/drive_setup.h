@@ -1,11 +1,11 @@
 #pragma once
 // Choosing the indexing drives.
 
-#include "config/program.h"
+#include "program/program.h"
 
 namespace indexing {
 
 /// The I command: asks for the two indexing drives.
-void setdrives(config::Program& p);
+void setdrives(program::Program& p);
 
 }  // namespace indexing

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "catalogue/packed_date.h"
-#include "config/program.h"
 #include "indexing/arc_members.h"
 #include "indexing/directory_scan.h"
 #include "indexing/disk_add.h"
 #include "media/dos_alias.h"
 #include "media/host_directory_drive.h"
+#include "program/program.h"
 #include "support/test_platform.h"
 
 namespace {
@@ -182,7 +182,7 @@ TEST(HostTree, CatalogueAgreesWithTheFileSystem) {
   t.file("zz/Mixed.Case", 11, localTime(2020, 2, 29, 23, 59, 58));
 
   HostTreePlatform os(t.root.string());
-  config::Program p(os);
+  program::Program p(os);
   catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   os.type(" ereal\rx");
   indexing::diskadd(p);
@@ -224,7 +224,7 @@ TEST(HostTree, ArchivesAreReadAndSpecialFilesNeverOpened) {
   t.file("arcs/ZLAST.TXT", 1, localTime(1990, 1, 1, 0, 0, 0));
 
   HostTreePlatform os(t.root.string());
-  config::Program p(os);
+  program::Program p(os);
   catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   p.cfg.extractArc = 1;
   indexing::drvifl(p, "A:\\");  // would hang here if the pipe were opened
@@ -242,7 +242,7 @@ TEST(HostTree, AnArchivePathThatIsAPipeIsRefusedNotOpened) {
   TempTree t;
   ASSERT_EQ(mkfifo((t.root / "PIPE.ARC").c_str(), 0644), 0);
   HostTreePlatform os(t.root.string());
-  config::Program p(os);
+  program::Program p(os);
   catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   p.cat.files[0] = std::make_unique<catalogue::FileEntry>();
   p.cat.fileCount = 1;

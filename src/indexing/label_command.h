@@ -1,11 +1,11 @@
 #pragma once
 // Writing volume labels.
 
-#include "config/program.h"
+#include "program/program.h"
 
 namespace indexing {
 
 /// The L command: writes or changes the label of the disk in the first indexing drive.
-void labelCommand(config::Program& p);
+void labelCommand(program::Program& p);
 
 }  // namespace indexing

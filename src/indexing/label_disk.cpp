@@ -5,7 +5,7 @@
 
 namespace indexing {
 
-std::optional<std::string> labeldisk(config::Program& p, const char* root) {
+std::optional<std::string> labeldisk(program::Program& p, const char* root) {
   p.con.printf("Enter desired volume name: ");
   std::optional<std::string> typed = p.con.getname(12, true);
   if (!typed) return std::nullopt;

@@ -4,18 +4,18 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "config/program.h"
+#include "program/program.h"
 
 namespace indexing {
 
 /// Files the catalogue may hold: the configured maximum, never more than
 /// the table was allocated for.
-inline uint16_t fileLimit(const config::Program& p) {
+inline uint16_t fileLimit(const program::Program& p) {
   return std::min<uint16_t>(p.cfg.maxFiles, p.cat.maxFiles());
 }
 
 /// Subdirectory entries the catalogue may hold, likewise.
-inline uint16_t subdirLimit(const config::Program& p) {
+inline uint16_t subdirLimit(const program::Program& p) {
   return std::min<uint16_t>(p.cfg.maxSubdirs, p.cat.maxSubdirs());
 }
 

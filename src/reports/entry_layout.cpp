@@ -46,7 +46,7 @@ uint16_t baseWidth(const config::ConfigRecord& cfg) {
   return w;
 }
 
-EntryPlan planEntry(const config::Program& p, uint16_t file, uint16_t base, const EntryGeometry& geometry) {
+EntryPlan planEntry(const program::Program& p, uint16_t file, uint16_t base, const EntryGeometry& geometry) {
   const config::ConfigRecord& cfg = p.cfg;
   const catalogue::FileEntry& f = p.cat.file(file);
   const catalogue::FileEntry& holder = p.cat.holder(file);
@@ -72,7 +72,7 @@ EntryPlan planEntry(const config::Program& p, uint16_t file, uint16_t base, cons
   return plan;
 }
 
-bool writeEntry(EntrySink& sink, const config::Program& p, uint16_t file, EntryPlan& plan,
+bool writeEntry(EntrySink& sink, const program::Program& p, uint16_t file, EntryPlan& plan,
                 const EntryGeometry& geometry, std::optional<uint16_t>& previousListed) {
   const config::ConfigRecord& cfg = p.cfg;
   const catalogue::Catalogue& cat = p.cat;

@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "config/program.h"
 #include "platform/output.h"
+#include "program/program.h"
 
 namespace reports {
 
@@ -94,7 +94,7 @@ uint16_t baseWidth(const config::ConfigRecord& cfg);
 /// the category the same way. Without a comment/category, with
 /// `printComment`/`printCategory` off, or with `truncateLines` on, nothing is
 /// put on an own line.
-EntryPlan planEntry(const config::Program& p, uint16_t file, uint16_t base, const EntryGeometry& geometry);
+EntryPlan planEntry(const program::Program& p, uint16_t file, uint16_t base, const EntryGeometry& geometry);
 
 /// Writes the entry of file `file` into `sink`: name and extension, the
 /// duplicate flag, size, date (its parts in `dateOrder`), time,
@@ -103,7 +103,7 @@ EntryPlan planEntry(const config::Program& p, uint16_t file, uint16_t base, cons
 /// `truncateLines`), then endEntry(). `previousListed` is the file listed
 /// just before in this listing (none at the start); it becomes `file`.
 /// Returns false on a write error.
-bool writeEntry(EntrySink& sink, const config::Program& p, uint16_t file, EntryPlan& plan,
+bool writeEntry(EntrySink& sink, const program::Program& p, uint16_t file, EntryPlan& plan,
                 const EntryGeometry& geometry, std::optional<uint16_t>& previousListed);
 
 /// The column-heading line without its line end: "  File name ", then " ",

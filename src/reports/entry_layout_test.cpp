@@ -20,7 +20,7 @@ using catalogue::packTime;
 // looked at last nor whether that test rejected it changes what is written.
 TEST(EntryLayout, DateAndTimeComeFromTheEntryItself) {
   testing_support::ProgramFixture f;
-  config::Program& p = *f.p;
+  program::Program& p = *f.p;
   testing_support::CatalogueBuilder b(p);
   uint16_t v = b.volume("D");
   uint16_t shown = b.file(v, 0, "A.B", 1, packDate(2003, 11, 30), packTime(23, 59, 58));

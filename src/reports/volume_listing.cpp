@@ -17,8 +17,8 @@ namespace {
 constexpr char kBell = 7;
 constexpr uint16_t kCatalogueOrder = 37;  // the key U
 
-bool writeHeader(config::Program& p, platform::Output& out, const char* leadIn, uint16_t page) {
-  const config::StartClock& s = p.start;
+bool writeHeader(program::Program& p, platform::Output& out, const char* leadIn, uint16_t page) {
+  const program::StartClock& s = p.start;
   return out.printf(
              "%-8sDRAVENTO Volume Listing %2d:%2d  %s %d, %-15dpage %d\n  Volume     bytes free   bytes total   "
              "files   subdirs   indexed   bootable\n",
@@ -26,7 +26,7 @@ bool writeHeader(config::Program& p, platform::Output& out, const char* leadIn, 
 }
 
 // Writes the rows; false on a write error.
-bool writeRows(config::Program& p, platform::Output& out, const uint16_t* order, uint16_t count, char destination) {
+bool writeRows(program::Program& p, platform::Output& out, const uint16_t* order, uint16_t count, char destination) {
   const config::ConfigRecord& cfg = p.cfg;
   p.breakFlag = false;
   if (destination == 'P') p.con.waitPrinterReady();
@@ -64,7 +64,7 @@ bool writeRows(config::Program& p, platform::Output& out, const uint16_t* order,
 }
 }  // namespace
 
-void vollist(config::Program& p, bool quick) {
+void vollist(program::Program& p, bool quick) {
   uint16_t choice = 0;
   if (!quick) {
     p.con.printf("Enter %s0%s to sort by volume name, %s1%s by free space ", p.con.sgrHighlight(),

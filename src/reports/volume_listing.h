@@ -1,11 +1,11 @@
 #pragma once
 // The volume listing.
 
-#include "config/program.h"
+#include "program/program.h"
 
 namespace reports {
 
 /// V and Ctrl-V: lists the volumes; `quick` lists them on the screen by name.
-void vollist(config::Program& p, bool quick);
+void vollist(program::Program& p, bool quick);
 
 }  // namespace reports

@@ -26,9 +26,9 @@ const char* kGamma = "GAMMA            50000       362496        0        0     
 /// Three disks in the catalogue order BETA, ALPHA, GAMMA.
 struct Volumes {
   testing_support::ProgramFixture f;
-  config::Program& p = *f.p;
+  program::Program& p = *f.p;
   Volumes() {
-    p.start = config::StartClock{9, 5, 0, 6, 1, 1987};
+    p.start = program::StartClock{9, 5, 0, 6, 1, 1987};
     f.os.installBreakHandler(&p.breakFlag);
     CatalogueBuilder b(p);
     uint16_t beta = b.volume("BETA", 10000, 362496, 0x0E26, 'Y');  // 6 January 1987

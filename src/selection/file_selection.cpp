@@ -46,8 +46,8 @@ bool optionalPatternMatches(const std::optional<std::string>& pattern, const cat
 }
 
 // Asks the value of criterion n; false when the dialogue is abandoned.
-bool askCriterion(config::Program& p, int n) {
-  SelectionCriteria& sel = p.sel;
+bool askCriterion(program::Program& p, int n) {
+  program::SelectionCriteria& sel = p.sel;
   catalogue::Console& con = p.con;
   switch (n) {
     case 1:
@@ -87,8 +87,8 @@ bool askCriterion(config::Program& p, int n) {
 }
 }  // namespace
 
-int askSelection(config::Program& p, int quick) {
-  SelectionCriteria& sel = p.sel;
+int askSelection(program::Program& p, int quick) {
+  program::SelectionCriteria& sel = p.sel;
   sel.dirPattern.reset();
   sel.diskPattern.reset();
   sel.categoryPattern.reset();
@@ -126,11 +126,11 @@ int askSelection(config::Program& p, int quick) {
   return 1;
 }
 
-int testFile(config::Program& p, uint16_t index) {
+int testFile(program::Program& p, uint16_t index) {
   const catalogue::Catalogue& cat = p.cat;
   const catalogue::FileEntry& f = cat.file(index);
 
-  const SelectionCriteria& sel = p.sel;
+  const program::SelectionCriteria& sel = p.sel;
   if (sel.optionCount == 0) return 0;
   const auto& on = sel.active;
 

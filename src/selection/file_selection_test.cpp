@@ -23,7 +23,7 @@ const char* kMenu =
     "Enter list of desired options, 0 for all files, ENTER to abort:\n";
 
 // Three disks with files that each criterion tells apart.
-void buildCatalogue(config::Program& p) {
+void buildCatalogue(program::Program& p) {
   CatalogueBuilder b(p);
   uint16_t disk1 = b.volume("DISK1");
   uint16_t disk2 = b.volume("DISK2");
@@ -38,7 +38,7 @@ void buildCatalogue(config::Program& p) {
 }
 
 // The names of the files testFile accepts, in catalogue order.
-std::string selected(config::Program& p) {
+std::string selected(program::Program& p) {
   std::string out;
   for (uint16_t i = 0; i < p.cat.fileCount; ++i) {
     if (selection::testFile(p, i) == 0) {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace indexing {
+namespace program {
 
 /// The scan's running state.
 struct IndexingState {
@@ -11,4 +11,4 @@ struct IndexingState {
   uint16_t driveTurn = 0;   // indexing drive (0 or 1) the next disk is read from
 };
 
-}  // namespace indexing
+}  // namespace program

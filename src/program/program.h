@@ -1,6 +1,9 @@
 #pragma once
 // Everything one run of DRAVENTO or GRIDLIST knows, in one object passed by
-// reference, so that a test can build a fresh program in a line.
+// reference, so that a test can build a fresh program in a line. The context
+// sits above the catalogue and the configuration it gathers and below the
+// selection, reports, indexing and editor that work on it; the lasting state
+// of those (selection answers, sort keys, scan position) is kept here.
 
 #include <atomic>
 #include <cstdint>
@@ -8,12 +11,12 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/console.h"
 #include "config/config_record.h"
-#include "indexing/indexing_state.h"
 #include "platform/platform.h"
-#include "selection/selection_criteria.h"
-#include "selection/sort_keys.h"
+#include "program/indexing_state.h"
+#include "program/selection_criteria.h"
+#include "program/sort_keys.h"
 
-namespace config {
+namespace program {
 
 /// The time and date the program started, read once.
 struct StartClock {
@@ -33,12 +36,12 @@ struct Program {
   platform::Platform& os;
   catalogue::Console con;
   catalogue::Catalogue cat;
-  ConfigRecord cfg;
-  selection::SelectionCriteria sel;
-  selection::SortKeys sort;
+  config::ConfigRecord cfg;
+  SelectionCriteria sel;
+  SortKeys sort;
   StartClock start;
   std::atomic<bool> breakFlag{false};
-  indexing::IndexingState indexing;
+  IndexingState indexing;
 };
 
-}  // namespace config
+}  // namespace program

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace selection {
+namespace program {
 
 /// The answers of the selection dialogue; kept between commands.
 struct SelectionCriteria {
@@ -35,4 +35,4 @@ struct SelectionCriteria {
   std::optional<std::string> commentPattern;
 };
 
-}  // namespace selection
+}  // namespace program

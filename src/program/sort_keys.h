@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace selection {
+namespace program {
 
 /// Sort key numbers as the dialogue offers them (11 only from the backup check).
 enum SortKey : uint16_t {
@@ -35,4 +35,4 @@ struct SortKeys {
   uint16_t volumeSortMode = 0;
 };
 
-}  // namespace selection
+}  // namespace program
