@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/statistics.h"
+#include "setup/statistics.h"
 
 #include "support/catalogue_builder.h"
 #include "support/program_fixture.h"

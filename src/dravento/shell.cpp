@@ -1,10 +1,5 @@
 #include "dravento/shell.h"
 
-#include "config/catalogue_commands.h"
-#include "config/categories.h"
-#include "config/configure.h"
-#include "config/shell_steps.h"
-#include "config/statistics.h"
 #include "dravento/maintenance.h"
 #include "editor/comment_editor.h"
 #include "indexing/disk_add.h"
@@ -14,6 +9,11 @@
 #include "reports/directory_listing.h"
 #include "reports/volume_listing.h"
 #include "selection/sort_dialogue.h"
+#include "setup/catalogue_commands.h"
+#include "setup/categories.h"
+#include "setup/configure.h"
+#include "setup/shell_steps.h"
+#include "setup/statistics.h"
 
 namespace dravento {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/config_file.h"
+#include "setup/config_file.h"
 #include "support/program_fixture.h"
 
 namespace {

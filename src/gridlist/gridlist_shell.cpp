@@ -1,11 +1,11 @@
 #include "gridlist/gridlist_shell.h"
 
-#include "config/catalogue_commands.h"
-#include "config/categories.h"
-#include "config/configure.h"
-#include "config/shell_steps.h"
-#include "config/statistics.h"
 #include "gridlist/column_listing.h"
+#include "setup/catalogue_commands.h"
+#include "setup/categories.h"
+#include "setup/configure.h"
+#include "setup/shell_steps.h"
+#include "setup/statistics.h"
 
 namespace gridlist {
 

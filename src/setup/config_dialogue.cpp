@@ -1,17 +1,17 @@
-#include "config/config_dialogue.h"
+#include "setup/config_dialogue.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "catalogue/resolve_file_name.h"
-#include "config/color_chooser.h"
-#include "config/colors.h"
-#include "config/config_file.h"
 #include "config/date_style.h"
-#include "config/size_limits.h"
 #include "config/text_field.h"
 #include "indexing/drive_setup.h"
 #include "selection/fnparse.h"
+#include "setup/color_chooser.h"
+#include "setup/colors.h"
+#include "setup/config_file.h"
+#include "setup/size_limits.h"
 
 namespace config {
 

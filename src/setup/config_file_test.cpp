@@ -1,13 +1,13 @@
-#include "config/config_file.h"
+#include "setup/config_file.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <sstream>
 
-#include "config/categories.h"
 #include "config/config_defaults.h"
 #include "config/text_field.h"
+#include "setup/categories.h"
 #include "support/program_fixture.h"
 
 namespace {

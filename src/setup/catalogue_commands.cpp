@@ -1,4 +1,4 @@
-#include "config/catalogue_commands.h"
+#include "setup/catalogue_commands.h"
 
 #include "catalogue/catalogue_file.h"
 

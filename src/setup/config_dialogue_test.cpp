@@ -1,12 +1,12 @@
-#include "config/config_dialogue.h"
+#include "setup/config_dialogue.h"
 
 #include <gtest/gtest.h>
 
-#include "config/categories.h"
 #include "config/config_defaults.h"
-#include "config/config_file.h"
-#include "config/configure.h"
 #include "dialogue_text.h"
+#include "setup/categories.h"
+#include "setup/config_file.h"
+#include "setup/configure.h"
 #include "support/program_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "config/size_limits.h"
+#include "setup/size_limits.h"
 
 #include <new>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "config/colors.h"
+#include "setup/colors.h"
 
 #include <cstdio>
 

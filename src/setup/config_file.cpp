@@ -1,10 +1,10 @@
-#include "config/config_file.h"
+#include "setup/config_file.h"
 
 #include <cstring>
 #include <memory>
 
 #include "catalogue/text_lines.h"
-#include "config/colors.h"
+#include "setup/colors.h"
 
 namespace config {
 

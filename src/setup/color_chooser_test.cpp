@@ -1,9 +1,9 @@
-#include "config/color_chooser.h"
+#include "setup/color_chooser.h"
 
 #include <gtest/gtest.h>
 
-#include "config/colors.h"
 #include "dialogue_text.h"
+#include "setup/colors.h"
 #include "support/program_fixture.h"
 
 namespace {

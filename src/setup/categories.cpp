@@ -1,4 +1,4 @@
-#include "config/categories.h"
+#include "setup/categories.h"
 
 #include "config/text_field.h"
 

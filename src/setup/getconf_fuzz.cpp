@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "config/config_file.h"
 #include "program/program.h"
+#include "setup/config_file.h"
 #include "support/test_platform.h"
 
 namespace {

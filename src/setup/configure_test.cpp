@@ -1,10 +1,10 @@
-#include "config/configure.h"
+#include "setup/configure.h"
 
 #include <gtest/gtest.h>
 
-#include "config/categories.h"
-#include "config/config_file.h"
 #include "dialogue_text.h"
+#include "setup/categories.h"
+#include "setup/config_file.h"
 #include "support/program_fixture.h"
 
 namespace {

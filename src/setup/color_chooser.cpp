@@ -1,6 +1,6 @@
-#include "config/color_chooser.h"
+#include "setup/color_chooser.h"
 
-#include "config/colors.h"
+#include "setup/colors.h"
 
 namespace config {
 

@@ -1,4 +1,4 @@
-#include "config/shell_steps.h"
+#include "setup/shell_steps.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "config/statistics.h"
+#include "setup/statistics.h"
 
 namespace config {
 

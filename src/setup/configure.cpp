@@ -1,12 +1,12 @@
-#include "config/configure.h"
+#include "setup/configure.h"
 
 #include "catalogue/resolve_file_name.h"
-#include "config/catalogue_commands.h"
-#include "config/colors.h"
 #include "config/config_defaults.h"
-#include "config/config_dialogue.h"
-#include "config/config_file.h"
-#include "config/size_limits.h"
+#include "setup/catalogue_commands.h"
+#include "setup/colors.h"
+#include "setup/config_dialogue.h"
+#include "setup/config_file.h"
+#include "setup/size_limits.h"
 
 namespace config {
 
