@@ -4,6 +4,7 @@
 
 #include "catalogue/catalogue.h"
 #include "indexing/volume_label.h"
+#include "program/program.h"
 
 namespace dravento {
 

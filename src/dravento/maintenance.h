@@ -2,7 +2,9 @@
 // The commands that work on the disks of the catalogue: N and R (D is
 // config::showStatistics).
 
-#include "program/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace dravento {
 

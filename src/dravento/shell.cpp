@@ -6,6 +6,7 @@
 #include "indexing/drive_setup.h"
 #include "indexing/label_command.h"
 #include "platform/version.h"
+#include "program/program.h"
 #include "reports/directory_listing.h"
 #include "reports/volume_listing.h"
 #include "selection/sort_dialogue.h"

@@ -1,7 +1,11 @@
 #pragma once
 // DRAVENTO's start-up and main loop.
 
-#include "program/program.h"
+#include "platform/platform.h"
+
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace dravento {
 

@@ -4,6 +4,7 @@
 #include "editor/editor_screen.h"
 #include "editor/editor_session.h"
 #include "editor/field_actions.h"
+#include "program/program.h"
 #include "selection/file_selection.h"
 #include "selection/fnparse.h"
 

@@ -1,7 +1,9 @@
 #pragma once
 // The comment editor.
 
-#include "program/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace editor {
 

@@ -1,5 +1,7 @@
 #include "editor/editor_keys.h"
 
+#include "program/program.h"
+
 namespace editor {
 
 namespace {

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "program/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace editor {
 

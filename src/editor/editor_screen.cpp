@@ -1,5 +1,7 @@
 #include "editor/editor_screen.h"
 
+#include "program/program.h"
+
 namespace editor {
 
 namespace {

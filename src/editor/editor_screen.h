@@ -2,7 +2,9 @@
 // The fixed parts of the comment editor's screen: labels, function-key help
 // and the status line.
 
-#include "program/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace editor {
 

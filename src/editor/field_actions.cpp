@@ -5,6 +5,7 @@
 #include "editor/editor_keys.h"
 #include "editor/editor_screen.h"
 #include "editor/file_viewer.h"
+#include "program/program.h"
 
 namespace editor {
 

@@ -4,7 +4,10 @@
 #include <cstdint>
 
 #include "editor/editor_session.h"
-#include "program/program.h"
+
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace editor {
 

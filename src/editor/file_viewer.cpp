@@ -6,6 +6,7 @@
 #include "catalogue/text_lines.h"
 #include "editor/editor_keys.h"
 #include "indexing/volume_label.h"
+#include "program/program.h"
 
 namespace editor {
 

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "program/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace editor {
 

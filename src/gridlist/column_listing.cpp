@@ -5,6 +5,7 @@
 
 #include "gridlist/column_sink.h"
 #include "gridlist/page_image.h"
+#include "program/program.h"
 #include "reports/backup_check.h"
 #include "reports/destination.h"
 #include "reports/entry_layout.h"

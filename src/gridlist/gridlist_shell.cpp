@@ -1,6 +1,7 @@
 #include "gridlist/gridlist_shell.h"
 
 #include "gridlist/column_listing.h"
+#include "program/program.h"
 #include "setup/catalogue_commands.h"
 #include "setup/categories.h"
 #include "setup/configure.h"

@@ -3,7 +3,11 @@
 
 #include <cstdint>
 
-#include "program/program.h"
+#include "platform/platform.h"
+
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace gridlist {
 

@@ -6,6 +6,7 @@
 
 #include "indexing/entry_name.h"
 #include "indexing/scanned_file.h"
+#include "program/program.h"
 
 namespace indexing {
 

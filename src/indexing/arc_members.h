@@ -3,7 +3,9 @@
 
 #include <string>
 
-#include "program/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace indexing {
 

@@ -5,6 +5,7 @@
 
 #include "indexing/filedirx.h"
 #include "indexing/scan_limits.h"
+#include "program/program.h"
 
 namespace indexing {
 

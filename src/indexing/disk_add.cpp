@@ -11,6 +11,7 @@
 #include "indexing/directory_scan.h"
 #include "indexing/filedirx.h"
 #include "indexing/label_disk.h"
+#include "program/program.h"
 #include "selection/wild_match.h"
 
 namespace indexing {

@@ -1,7 +1,9 @@
 #pragma once
 // Adding disks to the catalogue.
 
-#include "program/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace indexing {
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "program/program.h"
+
 namespace indexing {
 
 /// The I command: asks for the two indexing drives.

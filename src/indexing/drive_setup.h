@@ -1,7 +1,9 @@
 #pragma once
 // Choosing the indexing drives.
 
-#include "program/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace indexing {
 

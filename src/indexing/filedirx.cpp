@@ -9,6 +9,7 @@
 #include "indexing/entry_name.h"
 #include "indexing/scanned_file.h"
 #include "indexing/volume_label.h"
+#include "program/program.h"
 
 namespace indexing {
 

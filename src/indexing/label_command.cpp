@@ -2,6 +2,7 @@
 
 #include "indexing/filedirx.h"
 #include "indexing/label_disk.h"
+#include "program/program.h"
 
 namespace indexing {
 

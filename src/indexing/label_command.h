@@ -1,7 +1,9 @@
 #pragma once
 // Writing volume labels.
 
-#include "program/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace indexing {
 

@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "program/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace indexing {
 

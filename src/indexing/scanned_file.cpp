@@ -1,6 +1,7 @@
 #include "indexing/scanned_file.h"
 
 #include "indexing/scan_limits.h"
+#include "program/program.h"
 
 namespace indexing {
 

@@ -4,7 +4,10 @@
 #include <memory>
 
 #include "catalogue/catalogue.h"
-#include "program/program.h"
+
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace indexing {
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "catalogue/text_lines.h"
+#include "program/program.h"
 
 namespace indexing {
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "program/program.h"
 #include "selection/sorting.h"
 
 namespace reports {

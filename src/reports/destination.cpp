@@ -1,5 +1,7 @@
 #include "reports/destination.h"
 
+#include "program/program.h"
+
 namespace reports {
 
 namespace {

@@ -4,8 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "program/program.h"
 #include "reports/text_output.h"
+
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace reports {
 

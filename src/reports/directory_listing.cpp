@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "program/program.h"
 #include "reports/backup_check.h"
 #include "reports/destination.h"
 #include "reports/entry_layout.h"

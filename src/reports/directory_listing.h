@@ -1,7 +1,9 @@
 #pragma once
 // The file listings: find, quick find, print and the backup check.
 
-#include "program/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace reports {
 

@@ -4,6 +4,7 @@
 
 #include "catalogue/packed_date.h"
 #include "config/date_style.h"
+#include "program/program.h"
 
 namespace reports {
 

@@ -14,8 +14,12 @@
 #include <optional>
 #include <string>
 
+#include "config/config_record.h"
 #include "platform/output.h"
-#include "program/program.h"
+
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace reports {
 

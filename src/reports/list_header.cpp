@@ -1,5 +1,6 @@
 #include "reports/list_header.h"
 
+#include "program/program.h"
 #include "reports/entry_layout.h"
 #include "reports/month_names.h"
 

@@ -4,8 +4,11 @@
 #include <cstdint>
 
 #include "platform/output.h"
-#include "program/program.h"
 #include "reports/directory_listing.h"
+
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace reports {
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "config/date_style.h"
+#include "program/program.h"
 #include "reports/destination.h"
 #include "reports/month_names.h"
 #include "reports/text_output.h"

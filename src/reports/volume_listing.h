@@ -1,7 +1,9 @@
 #pragma once
 // The volume listing.
 
-#include "program/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace reports {
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "program/program.h"
 #include "selection/fnparse.h"
 #include "selection/number_list.h"
 #include "selection/wild_match.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "program/program.h"
 #include "selection/number_list.h"
 #include "selection/sorting.h"
 

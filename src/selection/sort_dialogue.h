@@ -1,7 +1,9 @@
 #pragma once
 // The sort dialogue.
 
-#include "program/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace selection {
 

@@ -4,6 +4,8 @@
 #include <numeric>
 #include <vector>
 
+#include "program/program.h"
+
 namespace selection {
 
 using enum program::SortKey;

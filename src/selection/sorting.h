@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-#include "program/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace selection {
 

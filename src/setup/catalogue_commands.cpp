@@ -1,6 +1,7 @@
 #include "setup/catalogue_commands.h"
 
 #include "catalogue/catalogue_file.h"
+#include "program/program.h"
 
 namespace config {
 

@@ -1,7 +1,9 @@
 #pragma once
 // Loading and saving the catalogue from the programs' menus.
 
-#include "program/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace config {
 

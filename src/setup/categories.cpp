@@ -1,6 +1,7 @@
 #include "setup/categories.h"
 
 #include "config/text_field.h"
+#include "program/program.h"
 
 namespace config {
 

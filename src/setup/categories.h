@@ -1,7 +1,9 @@
 #pragma once
 // The predefined categories.
 
-#include "program/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace config {
 

@@ -1,5 +1,6 @@
 #include "setup/color_chooser.h"
 
+#include "program/program.h"
 #include "setup/colors.h"
 
 namespace config {

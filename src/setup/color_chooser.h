@@ -1,7 +1,9 @@
 #pragma once
 // The interactive chooser of text mode and message-type colours.
 
-#include "program/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace config {
 

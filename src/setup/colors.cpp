@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "program/program.h"
+
 namespace config {
 
 const unsigned kAttributeCodes[5] = {0, 1, 4, 5, 7};

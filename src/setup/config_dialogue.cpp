@@ -7,6 +7,7 @@
 #include "config/date_style.h"
 #include "config/text_field.h"
 #include "indexing/drive_setup.h"
+#include "program/program.h"
 #include "selection/fnparse.h"
 #include "setup/color_chooser.h"
 #include "setup/colors.h"

@@ -1,7 +1,9 @@
 #pragma once
 // The configuration dialogue of the O command: show, change or read, save.
 
-#include "program/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace config {
 

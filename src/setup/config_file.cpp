@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "catalogue/text_lines.h"
+#include "program/program.h"
 #include "setup/colors.h"
 
 namespace config {

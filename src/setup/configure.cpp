@@ -2,6 +2,7 @@
 
 #include "catalogue/resolve_file_name.h"
 #include "config/config_defaults.h"
+#include "program/program.h"
 #include "setup/catalogue_commands.h"
 #include "setup/colors.h"
 #include "setup/config_dialogue.h"

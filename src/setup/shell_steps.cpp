@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "program/program.h"
+
 namespace config {
 
 namespace {

@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
-#include "program/program.h"
+#include "platform/platform.h"
+
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace config {
 

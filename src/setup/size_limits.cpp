@@ -3,6 +3,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "program/program.h"
+
 namespace config {
 
 SizeLimits currentLimits(const ConfigRecord& cfg) {

@@ -3,7 +3,11 @@
 
 #include <cstdint>
 
-#include "program/program.h"
+#include "config/config_record.h"
+
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace config {
 

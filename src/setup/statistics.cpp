@@ -1,5 +1,7 @@
 #include "setup/statistics.h"
 
+#include "program/program.h"
+
 namespace config {
 
 void showStatistics(program::Program& p) {

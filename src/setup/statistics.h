@@ -1,7 +1,9 @@
 #pragma once
 // The D command of DRAVENTO and GRIDLIST.
 
-#include "program/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace config {
 
