@@ -14,9 +14,9 @@
 #include <fstream>
 #include <string>
 
-#include "config/program.h"
+#include "program/program.h"
 #include "indexing/directory_scan.h"
-#include "platform/posix_platform.h"
+#include "platform/posix/posix_platform.h"
 
 #include "bench_tree.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "config/program.h"
+#include "program/program.h"
 
 namespace bench {
 
@@ -59,7 +59,7 @@ double bestOf(int runs, F f) {
 /// A fresh program on `os` with a catalogue for `maxFiles` files and 1,000
 /// subdirectories and the disks reset: ready to index "A:\".
 struct ScanProgram {
-  config::Program p;
+  program::Program p;
   explicit ScanProgram(platform::Platform& os, uint16_t maxFiles = 20000) : p(os) {
     p.cfg.maxFiles = maxFiles;
     p.cfg.maxSubdirs = 1000;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "catalogue/catalogue_file.h"
-#include "platform/test_platform.h"
 #include "support/catalogue_fixture.h"
 #include "support/host_files.h"
+#include "support/test_platform.h"
 
 namespace catalogue {
 namespace {

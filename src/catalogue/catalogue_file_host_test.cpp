@@ -16,7 +16,7 @@
 #include <string>
 
 #include "catalogue/catalogue_file.h"
-#include "platform/host_directory_drive.h"
+#include "media/host_directory_drive.h"
 #include "support/catalogue_fixture.h"
 
 namespace catalogue {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_platform.h"
 #include "support/catalogue_bytes.h"
 #include "support/catalogue_fixture.h"
+#include "support/test_platform.h"
 
 namespace catalogue {
 namespace {

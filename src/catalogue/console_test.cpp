@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/key_decoder.h"
-#include "platform/test_platform.h"
+#include "platform/terminal/key_decoder.h"
+#include "support/test_platform.h"
 
 namespace {
 

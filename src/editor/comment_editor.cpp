@@ -5,6 +5,7 @@
 #include "editor/editor_session.h"
 #include "editor/field_actions.h"
 #include "platform/screen_code.h"
+#include "program/program.h"
 #include "selection/file_selection.h"
 #include "selection/fnparse.h"
 
@@ -25,7 +26,7 @@ enum class WalkEnd { EndOfList, Return, OutOfMemory };
 
 /// Writes the file's place, name, texts and the copy buffer, and empties the
 /// two fields on the screen.
-void showFile(config::Program& p, const EditorSession& s) {
+void showFile(program::Program& p, const EditorSession& s) {
   catalogue::Console& con = p.con;
   const catalogue::Catalogue& cat = p.cat;
   const catalogue::FileEntry& f = cat.file(s.file);
@@ -67,7 +68,7 @@ void showFile(config::Program& p, const EditorSession& s) {
 
 /// Visits the selected files from the session's position in its direction
 /// until the list runs out or a key ends the editor.
-WalkEnd walk(config::Program& p, EditorSession& s) {
+WalkEnd walk(program::Program& p, EditorSession& s) {
   while (s.position >= 0 && s.position < p.cat.fileCount) {
     uint16_t index = p.cat.order[static_cast<size_t>(s.position)];
     if (selection::testFile(p, index) != 0) {
@@ -98,8 +99,8 @@ WalkEnd walk(config::Program& p, EditorSession& s) {
 
 /// At the end of the list of a plain name selection, asks for another file
 /// name pattern; true when one was given.
-bool askNewFileSpec(config::Program& p) {
-  selection::SelectionCriteria& sel = p.sel;
+bool askNewFileSpec(program::Program& p) {
+  program::SelectionCriteria& sel = p.sel;
   if (sel.optionCount != 1 || !sel.active[1]) return false;
   p.con.printf("\x1b[15;1H%sNo more matching files, enter new file spec: %s%s", p.con.sgrHighlight(),
                p.con.sgrNormal(), kEraseLine);
@@ -108,17 +109,17 @@ bool askNewFileSpec(config::Program& p) {
   return true;
 }
 
-void normalEnding(config::Program& p) {
+void normalEnding(program::Program& p) {
   p.con.printf("%s\x1b[25;45H%s\n", p.con.sgrNormal(), kEraseLine);
 }
 
-void outOfMemoryEnding(config::Program& p) {
+void outOfMemoryEnding(program::Program& p) {
   p.con.printf("%c\x1b[24;1HOut of memory in addcom\n", 7);
   normalEnding(p);
 }
 }  // namespace
 
-void commentEditor(config::Program& p) {
+void commentEditor(program::Program& p) {
   if (selection::askSelection(p, 0) == 0) return;
   printStaticScreen(p);
   pfhelp(p);

@@ -7,6 +7,7 @@
 #include "editor/editor_keys.h"
 #include "indexing/volume_label.h"
 #include "platform/screen_code.h"
+#include "program/program.h"
 
 namespace editor {
 
@@ -20,7 +21,7 @@ constexpr uint16_t kLineBytes = 80;
 
 /// Waits for one key. An extended key arrives as 0 and then its scan code;
 /// both are taken, so the scan code cannot turn up later as a menu command.
-void waitAnyKey(config::Program& p) {
+void waitAnyKey(program::Program& p) {
   if (p.os.readKeyNoEcho() == 0) p.os.readKeyNoEcho();
 }
 
@@ -66,17 +67,17 @@ class TextModeFile : public platform::File {
   int held_ = kNone;
 };
 
-void waitForF10(config::Program& p) {
+void waitForF10(program::Program& p) {
   while (p.os.readBiosKey() != key::kF10) {
   }
 }
 }  // namespace
 
-void scrollwin(config::Program& p, int top, int bottom, int left, int right, int lines) {
+void scrollwin(program::Program& p, int top, int bottom, int left, int right, int lines) {
   p.os.scrollRectangle(top + 1, left + 1, bottom + 1, right + 1, lines);
 }
 
-std::string viewerPath(const config::Program& p, uint16_t index) {
+std::string viewerPath(const program::Program& p, uint16_t index) {
   const catalogue::FileEntry& f = p.cat.file(index);
   std::string path = p.cfg.indexRoot[0].data();
   if (f.dir != 0 && f.dir < p.cat.dirCount) {
@@ -104,7 +105,7 @@ void cleanViewerLine(char* line, size_t length) {
   }
 }
 
-void viewfile(config::Program& p, uint16_t index) {
+void viewfile(program::Program& p, uint16_t index) {
   catalogue::Console& con = p.con;
   const catalogue::FileEntry& f = p.cat.file(index);
   if (f.isArcMember()) {

@@ -8,6 +8,7 @@
 #include "indexing/scan_limits.h"
 #include "indexing/scanned_file.h"
 #include "platform/dos_names.h"
+#include "program/program.h"
 
 namespace indexing {
 
@@ -45,7 +46,7 @@ int finish(platform::File& in, int result) {
 
 }  // namespace
 
-int arcadd(config::Program& p, const std::string& pattern, const char* name) {
+int arcadd(program::Program& p, const std::string& pattern, const char* name) {
   catalogue::Catalogue& cat = p.cat;
   const uint16_t archiveIndex = static_cast<uint16_t>(cat.fileCount - 1);
   std::string path = pattern.substr(0, pattern.size() >= 3 ? pattern.size() - 3 : 0) + name;

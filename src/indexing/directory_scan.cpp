@@ -5,6 +5,7 @@
 
 #include "indexing/filedirx.h"
 #include "indexing/scan_limits.h"
+#include "program/program.h"
 
 namespace indexing {
 
@@ -12,7 +13,7 @@ namespace {
 
 constexpr char kBell = 7;
 
-void outOfMemory(config::Program& p) {
+void outOfMemory(program::Program& p) {
   p.con.printf("%cOut of memory in routine drvifl\n", kBell);
 }
 
@@ -21,7 +22,7 @@ bool isRoot(const std::string& dir) { return dir.size() == 3; }
 
 }  // namespace
 
-void drvifl(config::Program& p, const std::string& dir) {
+void drvifl(program::Program& p, const std::string& dir) {
   catalogue::Catalogue& cat = p.cat;
   const std::string pattern = dir + "*.*";
   if (scanStopped(p)) return;

@@ -11,6 +11,7 @@
 #include "indexing/directory_scan.h"
 #include "indexing/filedirx.h"
 #include "indexing/label_disk.h"
+#include "program/program.h"
 #include "selection/wild_match.h"
 
 namespace indexing {
@@ -23,7 +24,7 @@ constexpr char kBell = 7;
 enum class Naming { Label, Typed, Ended, TryAgain };
 
 /// The name of a disk without a label: one written with L, one typed with E.
-Naming askForName(config::Program& p, char letter, const char* root, std::string& name) {
+Naming askForName(program::Program& p, char letter, const char* root, std::string& name) {
   catalogue::Console& con = p.con;
   con.printf("No volume name found, enter\n");
   con.printf("    %sL%s - to write a label on the disk in drive %c\n", con.sgrHighlight(),
@@ -75,7 +76,7 @@ void dropStoppedDisk(catalogue::Catalogue& cat, uint16_t firstFile, uint16_t fir
   cat.volumes[cat.volumeCount] = std::move(previous);
 }
 
-bool reachedDiskLimit(config::Program& p) {
+bool reachedDiskLimit(program::Program& p) {
   if (p.cat.volumeCount < p.cfg.maxDisks && p.cat.volumeCount < p.cat.maxDisks()) return false;
   p.con.printf("Reached limit of %d disks\n", p.cfg.maxDisks);
   return true;
@@ -84,7 +85,7 @@ bool reachedDiskLimit(config::Program& p) {
 }  // namespace
 
 /// The A command: reads disks from the indexing drives into the catalogue.
-void diskadd(config::Program& p) {
+void diskadd(program::Program& p) {
   catalogue::Catalogue& cat = p.cat;
   catalogue::Console& con = p.con;
   if (reachedDiskLimit(p)) return;

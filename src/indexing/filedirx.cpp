@@ -10,6 +10,7 @@
 #include "indexing/scan_limits.h"
 #include "indexing/scanned_file.h"
 #include "indexing/volume_label.h"
+#include "program/program.h"
 
 namespace indexing {
 
@@ -21,7 +22,7 @@ constexpr uint8_t kIgnoredBits = platform::kReadOnly | platform::kArchive;  // 2
 /// What cataloguing one file tells the search.
 enum class FileOutcome { Next, Stop, OutOfMemory };
 
-FileOutcome catalogueFile(config::Program& p, const std::string& pattern,
+FileOutcome catalogueFile(program::Program& p, const std::string& pattern,
                           const platform::FoundEntry& found, const char* name) {
   catalogue::Catalogue& cat = p.cat;
   if (fileTableFull(p)) return FileOutcome::Stop;
@@ -41,7 +42,7 @@ FileOutcome catalogueFile(config::Program& p, const std::string& pattern,
 
 }  // namespace
 
-std::optional<std::string> FILEDIRX(config::Program& p, const std::string& pattern,
+std::optional<std::string> FILEDIRX(program::Program& p, const std::string& pattern,
                                     uint8_t attribute) {
   if (attribute == kLabelMode) return readLabel(p, pattern.c_str());
 

@@ -20,13 +20,16 @@
 #include <vector>
 
 #include "catalogue/packed_date.h"
-#include "config/program.h"
 #include "indexing/arc_members.h"
 #include "indexing/directory_scan.h"
 #include "indexing/disk_add.h"
-#include "platform/dos_alias.h"
-#include "platform/host_directory_drive.h"
-#include "platform/test_platform.h"
+#include "media/dos_alias.h"
+#include "media/host_directory_drive.h"
+#include "media/dos_alias.h"
+#include "media/host_directory_drive.h"
+#include "support/test_platform.h"
+#include "program/program.h"
+#include "support/test_platform.h"
 #include "support/unprivileged.h"
 
 namespace {
@@ -186,7 +189,7 @@ TEST(HostTree, CatalogueAgreesWithTheFileSystem) {
   t.file("zz/Mixed.Case", 11, localTime(2020, 2, 29, 23, 59, 58));
 
   HostTreePlatform os(t.root.string());
-  config::Program p(os);
+  program::Program p(os);
   catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   os.type(" ereal\rx");
   indexing::diskadd(p);
@@ -238,7 +241,7 @@ TEST(HostTree, AliasesOfOneStemAreUniqueAndOpenTheirOwnFile) {
   utimes(t.root.c_str(), past);
 
   HostTreePlatform os(t.root.string());
-  config::Program p(os);
+  program::Program p(os);
   catalogue::allocateCatalogue(p.cat, p.con, 2000, p.cfg.maxDisks, p.cfg.maxSubdirs);
   p.cfg.maxFiles = 2000;
   indexing::drvifl(p, "A:\\");
@@ -281,7 +284,7 @@ TEST(HostTree, DirectoriesThatCannotBeReadAreNamedAfterTheScan) {
   std::optional<std::string> seen = testing_support::runUnprivileged([&] {
     platform::TestPlatform os;
     os.attachDrive('A', std::make_shared<platform::HostDirectoryDrive>(t.root.string(), true));
-    config::Program p(os);
+    program::Program p(os);
     catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
     os.type(" ereal\rx");
     indexing::diskadd(p);
@@ -325,7 +328,7 @@ TEST(HostTree, ArchivesAreReadAndSpecialFilesNeverOpened) {
   t.file("arcs/ZLAST.TXT", 1, localTime(1990, 1, 1, 0, 0, 0));
 
   HostTreePlatform os(t.root.string());
-  config::Program p(os);
+  program::Program p(os);
   catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   p.cfg.extractArc = 1;
   indexing::drvifl(p, "A:\\");  // would hang here if the pipe were opened
@@ -343,7 +346,7 @@ TEST(HostTree, AnArchivePathThatIsAPipeIsRefusedNotOpened) {
   TempTree t;
   ASSERT_EQ(mkfifo((t.root / "PIPE.ARC").c_str(), 0644), 0);
   HostTreePlatform os(t.root.string());
-  config::Program p(os);
+  program::Program p(os);
   catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   p.cat.files[0] = std::make_unique<catalogue::FileEntry>();
   p.cat.fileCount = 1;

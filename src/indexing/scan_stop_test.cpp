@@ -8,7 +8,7 @@
 #include <string>
 
 #include "indexing/disk_add.h"
-#include "platform/memory_drive.h"
+#include "support/memory_drive.h"
 #include "support/program_fixture.h"
 
 namespace {

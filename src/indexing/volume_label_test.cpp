@@ -9,9 +9,9 @@
 #include "indexing/filedirx.h"
 #include "indexing/label_command.h"
 #include "indexing/label_disk.h"
-#include "platform/fat_drive.h"
-#include "platform/fat_test_tools.h"
-#include "platform/host_directory_drive.h"
+#include "media/fat_drive.h"
+#include "support/fat_test_tools.h"
+#include "media/host_directory_drive.h"
 #include "support/program_fixture.h"
 
 namespace {

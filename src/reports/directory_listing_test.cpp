@@ -35,9 +35,9 @@ const char* kCommand2 = "COMMAND  COM   25000   1/ 6/87  12:00:00  DISK2       R
 /// catalogue: two disks, a subdirectory, an archive with a member.
 struct Listing {
   testing_support::ProgramFixture f;
-  config::Program& p = *f.p;
+  program::Program& p = *f.p;
   Listing() {
-    p.start = config::StartClock{9, 5, 0, 6, 1, 1987};
+    p.start = program::StartClock{9, 5, 0, 6, 1, 1987};
     f.os.installBreakHandler(&p.breakFlag);
     CatalogueBuilder b(p);
     uint16_t disk1 = b.volume("DISK1");
@@ -138,8 +138,8 @@ TEST(DirectoryListing, TruncatedLinesEndAtThePrinterWidth) {
   };
   for (const Case& c : cases) {
     testing_support::ProgramFixture f;
-    config::Program& p = *f.p;
-    p.start = config::StartClock{9, 5, 0, 6, 1, 1987};
+    program::Program& p = *f.p;
+    p.start = program::StartClock{9, 5, 0, 6, 1, 1987};
     CatalogueBuilder b(p);
     b.file(b.volume("D"), 0, "COMMAND.COM", 1, 0x21, 0, c.comment, "GAMES");
     p.cfg.truncateLines = 1;
@@ -333,7 +333,7 @@ TEST(DirectoryListing, AbandonedSelectionLeavesTheFileEmpty) {
 TEST(DirectoryListing, NarrowPrinterHeaderIndents) {
   Listing l;
   l.p.cfg.printerWidth = 79;
-  l.p.start = config::StartClock{23, 59, 0, 31, 12, 1999};
+  l.p.start = program::StartClock{23, 59, 0, 31, 12, 1999};
   std::string out = l.printToFile("1\rNONE\r");
   EXPECT_EQ(out, std::string("  DRAVENTO Directory Listing 23:59  December 31, 1999   page 1\r\n") + kHeadings);
 }

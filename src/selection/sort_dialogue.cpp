@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "program/program.h"
 #include "selection/number_list.h"
 #include "selection/sorting.h"
 
 namespace selection {
 
-bool askSortOrder(config::Program& p) {
+using enum program::SortKey;
+
+bool askSortOrder(program::Program& p) {
   p.con.printf(
       "\nAvailable sorting options (change sign for decreasing order):\n"
       "   1 - filename        6 - date and time\n"
@@ -28,7 +31,7 @@ bool askSortOrder(config::Program& p) {
   }
   // The list is taken over only when every key is legal, so that an illegal
   // key leaves the previous list as well as the order untouched.
-  SortKeys keys = p.sort;
+  program::SortKeys keys = p.sort;
   keys.keyCount = static_cast<uint16_t>(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
     int v = list[i];
