@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "config/program.h"
+#include "program/program.h"
 
 namespace bench {
 
@@ -56,12 +56,12 @@ double bestOf(int runs, F f) {
   return best;
 }
 
-/// A fresh program on `os` with a catalogue for 20,000 files and 1,000
+/// A fresh program on `os` with a catalogue for `maxFiles` files and 1,000
 /// subdirectories and the disks reset: ready to index "A:\".
 struct ScanProgram {
-  config::Program p;
-  explicit ScanProgram(platform::Platform& os) : p(os) {
-    p.cfg.maxFiles = 20000;
+  program::Program p;
+  explicit ScanProgram(platform::Platform& os, uint16_t maxFiles = 20000) : p(os) {
+    p.cfg.maxFiles = maxFiles;
     p.cfg.maxSubdirs = 1000;
     catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
     os.resetDisks();

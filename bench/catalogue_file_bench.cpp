@@ -16,8 +16,8 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_file.h"
 #include "catalogue/console.h"
-#include "platform/memory_drive.h"
-#include "platform/posix_platform.h"
+#include "platform/posix/posix_platform.h"
+#include "support/memory_drive.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/console.h"
-#include "platform/test_platform.h"
+#include "support/test_platform.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "config/program.h"
 #include "indexing/directory_scan.h"
-#include "platform/fat_drive.h"
-#include "platform/posix_platform.h"
+#include "media/fat_drive.h"
+#include "platform/posix/posix_platform.h"
+#include "program/program.h"
 
 #include "bench_tree.h"
 

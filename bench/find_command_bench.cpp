@@ -30,9 +30,9 @@
 
 #include "catalogue/catalogue_file.h"
 #include "config/config_defaults.h"
-#include "config/config_file.h"
-#include "config/size_limits.h"
-#include "platform/posix_platform.h"
+#include "setup/config_file.h"
+#include "setup/size_limits.h"
+#include "platform/posix/posix_platform.h"
 #include "support/catalogue_builder.h"
 
 extern char** environ;
@@ -48,7 +48,7 @@ using Clock = std::chrono::steady_clock;
 
 /// `files` files on 2,000 disks in 8,000 subdirectories: a quarter .TXT, one
 /// in ten an archive member, a third with a comment, a quarter with a category.
-void fill(config::Program& p, uint16_t files) {
+void fill(program::Program& p, uint16_t files) {
   catalogue::allocateCatalogue(p.cat, p.con, files, kDisks, kSubdirs);
   testing_support::CatalogueBuilder b(p);
   std::mt19937 random(2024);
@@ -179,7 +179,7 @@ int main(int, char** argv) {
 
   auto os = platform::makePosixStreamPlatform();
   for (uint16_t files : {uint16_t{65533}, kFiles}) {
-    config::Program p(*os);
+    program::Program p(*os);
     config::setStartupDefaults(p.cfg, 1u << 20);
     p.cfg.maxFiles = kFiles;
     p.cfg.maxDisks = kDisks;

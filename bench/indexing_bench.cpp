@@ -15,9 +15,9 @@
 #include <string>
 
 #include "catalogue/catalogue.h"
-#include "config/program.h"
 #include "indexing/directory_scan.h"
-#include "platform/posix_platform.h"
+#include "platform/posix/posix_platform.h"
+#include "program/program.h"
 
 #include "bench_tree.h"
 
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<platform::Platform> os = platform::makePosixPlatform();
     for (int run = 0; run < 3; ++run) {
       bench::ScanProgram scan(*os);
-      config::Program& p = scan.p;
+      program::Program& p = scan.p;
       auto start = std::chrono::steady_clock::now();
       indexing::drvifl(p, "A:\\");
       double t = bench::seconds(std::chrono::steady_clock::now() - start);

@@ -28,7 +28,7 @@ double millisecondsSince(Clock::time_point start) {
 
 // A catalogue of `count` files on 60 disks with 200 subdirectories; one file
 // in ten is an archive member, about a third carry a comment or category.
-void fill(config::Program& p, uint16_t count) {
+void fill(program::Program& p, uint16_t count) {
   catalogue::allocateCatalogue(p.cat, p.con, count, 60, 200);
   testing_support::CatalogueBuilder b(p);
   std::mt19937 random(12345);
@@ -68,7 +68,7 @@ int main() {
               "listing KB");
   for (uint16_t count : {uint16_t{1000}, uint16_t{4000}, uint16_t{16379}}) {
     testing_support::ProgramFixture f;
-    config::Program& p = *f.p;
+    program::Program& p = *f.p;
     p.cfg.maxFiles = count;
     fill(p, count);
 

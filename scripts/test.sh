@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Runs every test: the release build with its unit and end-to-end tests, the
 # Debian package built and checked, the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# each fuzz target for a bounded time.
+# each fuzz target for a bounded time. First of all the include lines are
+# checked to run one way through the layers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+echo "== Layers"
+bash scripts/check-layers.sh
 
 bash scripts/install-deps.sh
 

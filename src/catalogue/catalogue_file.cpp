@@ -25,29 +25,9 @@ uint32_t le32(const unsigned char* b) {
   return static_cast<uint32_t>(le16(b)) | (static_cast<uint32_t>(le16(b + 2)) << 16);
 }
 
-/// Whether `n` (at most 8) stored bytes hold no control character and no
-/// terminator, so that their field needs no cleaning.
-bool plainBytes(const unsigned char* b, size_t n) {
-  unsigned char eight[8] = {'A', 'A', 'A', 'A', 'A', 'A', 'A', 'A'};
-  std::memcpy(eight, b, n);
-  uint64_t word;
-  std::memcpy(&word, eight, 8);
-  return controlBits(word) == 0;
-}
-
-/// replaceControlCharacters for a name field, kept here because it runs on
-/// every name of a load.
-void cleanField(char* field, size_t n) {
-  for (size_t i = 0; i < n && field[i]; ++i) {
-    const unsigned char c = static_cast<unsigned char>(field[i]);
-    if (c < 32 || c == 127) field[i] = '_';
-  }
-}
-
 void decodeVolume(const unsigned char* b, VolumeEntry& v) {
   std::memcpy(v.name, b, 11);
   v.name[11] = '\0';
-  if (!plainBytes(b, 8) || !plainBytes(b + 8, 3)) cleanField(v.name, 11);
   v.totalBytes = le32(b + 11);
   v.freeBytes = le32(b + 15);
   v.fileCount = le16(b + 19);
@@ -63,8 +43,6 @@ void decodeFileFields(const unsigned char* b, FileEntry& f) {
   f.name[8] = '\0';
   std::memcpy(f.ext, b + 9, 4);
   f.ext[3] = '\0';
-  if (!plainBytes(b, 8)) cleanField(f.name, sizeof f.name);
-  if (!plainBytes(b + 9, 3)) cleanField(f.ext, sizeof f.ext);
   f.date = le16(b + 13);
   f.time = le16(b + 15);
   f.size = le32(b + 17);
@@ -190,7 +168,7 @@ class Loader {
       uint16_t volume = 0;
       if (!in_.word(volume)) return LoadOutcome::ReadError;
       size_t length = 0;
-      if (in_.cleanLine(text, kTextRoom, length) != LineRead::Ok) return LoadOutcome::ReadError;
+      if (in_.line(text, kTextRoom, length) != LineRead::Ok) return LoadOutcome::ReadError;
       cat_.dirPath[i].set(std::string_view(text, length));
       cat_.dirVolume[i] = volume;
       ns_ = i;
@@ -244,7 +222,7 @@ class Loader {
     if (marker < 0) return false;
     if (marker == ' ') return true;
     size_t length = 0;
-    if (in_.cleanLine(text, kTextRoom, length) != LineRead::Ok) return false;
+    if (in_.line(text, kTextRoom, length) != LineRead::Ok) return false;
     into.set(std::string_view(text, length));
     return true;
   }
@@ -297,10 +275,12 @@ class Loader {
   bool archiveNamedAhead_ = false;  // a member names an archive read later
 };
 
-/// Moves the finished scratch file into place. With `keepBackup` and an old
-/// file present, the old file becomes `backup` (an older backup is deleted
-/// only once everything else has succeeded). On failure the old file and the
-/// old backup are as they were. Prints the outcome messages.
+/// Moves the finished scratch file into place with one rename, so that
+/// `name` names a whole catalogue, the old one or the new one, at every
+/// moment. With `keepBackup` and an old file present, the old file is given
+/// the backup name as a second name first (an older backup is moved aside
+/// and deleted only once everything else has succeeded). On failure the old
+/// file and the old backup are as they were. Prints the outcome messages.
 bool moveIntoPlace(Console& con, const std::string& scratch, const std::string& name,
                    const std::string& backup, bool keepBackup) {
   platform::Platform& os = con.os();
@@ -310,14 +290,17 @@ bool moveIntoPlace(Console& con, const std::string& scratch, const std::string& 
     con.printf("%cUnable to open file %s for output\n", kBell, name.c_str());
     return false;
   };
-  if (!keepBackup || !os.fileExists(name)) {
-    if (os.replaceFile(scratch, name)) return true;
-    return cannotTake();
-  }
+  auto replace = [&] {
+    if (!os.replaceFile(scratch, name)) return false;
+    os.syncDirectory(name);
+    return true;
+  };
+  if (!keepBackup || !os.fileExists(name)) return replace() || cannotTake();
   std::optional<std::string> stash;
-  if (os.fileExists(backup)) {
-    stash = temporaryNameBeside(os, backup);
-    if (!stash || !os.renameFile(backup, *stash)) {
+  if (os.nameTaken(backup)) {
+    // Only a file can be erased; a directory or a link there stays.
+    if (os.fileExists(backup)) stash = moveAside(os, backup);
+    if (!stash) {
       con.printf("%cUnable to erase old .BAK file, new file not saved\n", kBell);
       return false;
     }
@@ -325,14 +308,14 @@ bool moveIntoPlace(Console& con, const std::string& scratch, const std::string& 
   auto restoreBackup = [&] {
     if (stash) os.renameFile(*stash, backup);
   };
-  if (!os.renameFile(name, backup)) {
+  if (!os.linkFile(name, backup)) {
     restoreBackup();
     con.printf("%cUnable to rename %s as %s, new file not saved\n", kBell, name.c_str(),
                backup.c_str());
     return false;
   }
-  if (!os.renameFile(scratch, name)) {
-    os.renameFile(backup, name);
+  if (!replace()) {
+    os.removeFile(backup);
     restoreBackup();
     return cannotTake();
   }
@@ -446,26 +429,28 @@ void putdrv(Catalogue& cat, Console& con, bool makeBakFiles) {
       return;
     }
   }
-  std::optional<std::string> scratch = temporaryNameBeside(os, name);
-  std::unique_ptr<platform::File> out =
-      scratch ? os.open(*scratch, platform::OpenMode::Write) : nullptr;
-  if (!out) {
+  // The new catalogue is written to a scratch file beside the old one,
+  // made to last (synced) and closed before it takes the name.
+  removeLeftoverScratch(os, name);
+  std::optional<ScratchFile> scratch = createScratchBeside(os, name);
+  if (!scratch) {
     con.printf("%cUnable to open file %s for output\n", kBell, name.c_str());
     return;
   }
-  if (!writeCatalogue(cat, *out)) {
+  platform::File& out = *scratch->file;
+  if (!writeCatalogue(cat, out) || !out.sync()) {
     con.printf("%cError writing file\n", kBell);
-    out->close();
-    os.removeFile(*scratch);
+    out.close();
+    os.removeFile(scratch->name);
     return;
   }
-  if (!out->close()) {
+  if (!out.close()) {
     con.printf("%cError closing file\n", kBell);
-    os.removeFile(*scratch);
+    os.removeFile(scratch->name);
     return;
   }
-  if (!moveIntoPlace(con, *scratch, name, backup, makeBakFiles)) {
-    os.removeFile(*scratch);
+  if (!moveIntoPlace(con, scratch->name, name, backup, makeBakFiles)) {
+    os.removeFile(scratch->name);
     return;
   }
   con.printf("Written to disk\n");

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "catalogue/catalogue_file.h"
-#include "platform/test_platform.h"
 #include "support/catalogue_fixture.h"
 #include "support/host_files.h"
+#include "support/test_platform.h"
 
 namespace catalogue {
 namespace {
@@ -139,13 +141,104 @@ TEST(CatalogueDialogue, BackupReplacesTheOlderBackup) {
 }
 
 TEST(CatalogueDialogue, BackupThatCannotBeMadeKeepsTheOldFile) {
+  // Whatever holds the .BAK name and is not a file cannot be erased.
+  struct Case {
+    const char* what;
+    std::function<void(platform::MemoryDrive&)> plant;
+  } cases[] = {
+      {"a directory", [](platform::MemoryDrive& d) { d.addDirectory("DRAVENTO.BAK"); }},
+      {"a link", [](platform::MemoryDrive& d) { d.links.push_back("DRAVENTO.BAK"); }},
+  };
+  for (const Case& c : cases) {
+    Dialogue d;
+    d.os.host().addFile("DRAVENTO.DIR", "previous");
+    c.plant(d.os.host());
+    d.os.type("\r");
+    putdrv(d.cat, d.con, true);
+    EXPECT_EQ(d.os.takeScreen(),
+              std::string(kOutputPrompt) + "\n\aUnable to erase old .BAK file, new file not saved\n")
+        << c.what;
+    EXPECT_EQ(d.host("DRAVENTO.DIR"), "previous") << c.what;
+    EXPECT_EQ(fileNames(d.os.host()), std::vector<std::string>{"DRAVENTO.DIR"}) << c.what;
+    EXPECT_TRUE(d.os.host().nameTaken("DRAVENTO.BAK")) << c.what;
+    EXPECT_TRUE(d.cat.unsaved) << c.what;
+  }
+}
+
+TEST(CatalogueDialogue, WriteKeepsAWholeCatalogueUnderItsNameAtEveryStep) {
+  // The steps of a write with a backup over an older one.
   Dialogue d;
   d.os.host().addFile("DRAVENTO.DIR", "previous");
-  d.os.host().addDirectory("DRAVENTO.BAK");
+  d.os.host().addFile("DRAVENTO.BAK", "older");
   d.os.type("\r");
   putdrv(d.cat, d.con, true);
-  EXPECT_EQ(d.os.takeScreen(),
-            std::string(kOutputPrompt) + "\n\aUnable to rename DRAVENTO.DIR as DRAVENTO.BAK, new file not saved\n");
+  EXPECT_EQ(d.os.host().journal,
+            (std::vector<std::string>{
+                "create ~DRV0000.TMP",                   // the new catalogue, written
+                "sync ~DRV0000.TMP",                     // and made to last
+                "rename DRAVENTO.BAK ~DRV0001.TMP",      // the older backup moved aside
+                "link DRAVENTO.DIR DRAVENTO.BAK",        // the old file is the backup too
+                "replace ~DRV0000.TMP DRAVENTO.DIR",     // the one step that replaces it
+                "sync directory DRAVENTO.DIR",
+                "remove ~DRV0001.TMP",                   // the older backup erased
+            }));
+
+  // A cut at any step leaves a whole catalogue under the name, the old one
+  // or the new one; the next write clears what the cut one left.
+  const std::string fresh = d.written();
+  for (bool backups : {true, false}) {
+    for (size_t cut = 0; cut <= d.os.host().journal.size(); ++cut) {
+      Dialogue k;
+      k.os.host().addFile("DRAVENTO.DIR", "previous");
+      k.os.host().addFile("DRAVENTO.BAK", "older");
+      k.os.host().changesBeforeCut = static_cast<long>(cut);
+      k.os.type(backups ? "\r" : "\ry");
+      try {
+        putdrv(k.cat, k.con, backups);
+      } catch (const platform::PowerCut&) {
+      }
+      k.os.host().loseUnsyncedData();
+      const std::string now = k.host("DRAVENTO.DIR");
+      EXPECT_TRUE(now == "previous" || now == fresh) << backups << " cut at " << cut << ": " << now;
+      std::string bak = k.host("DRAVENTO.BAK");
+      EXPECT_TRUE(bak == "older" || bak == "previous" || bak == "<none>") << backups << " " << cut;
+
+      k.os.host().changesBeforeCut = -1;
+      k.os.takeScreen();
+      k.os.type(backups ? "\r" : "\ry");
+      putdrv(k.cat, k.con, backups);
+      EXPECT_EQ(k.host("DRAVENTO.DIR"), fresh) << backups << " " << cut;
+      std::vector<std::string> names = fileNames(k.os.host());
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names, (std::vector<std::string>{"DRAVENTO.BAK", "DRAVENTO.DIR"}))
+          << backups << " " << cut;
+    }
+  }
+}
+
+TEST(CatalogueDialogue, TakenScratchNamesArePassedOverAndLeftoversRemoved) {
+  Dialogue d;
+  d.os.host().links.push_back("~DRV0000.TMP");  // a dangling link planted at the first name
+  d.os.host().addFile("~DRV0001.TMP", "left by a write that was cut short");
+  d.os.host().addDirectory("~DRV0002.TMP");
+  d.os.type("\r");
+  putdrv(d.cat, d.con, true);
+  EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) + "\nWritten to disk\n");
+  EXPECT_EQ(d.host("DRAVENTO.DIR"), d.written());
+  EXPECT_EQ(d.os.host().journal,
+            (std::vector<std::string>{"remove ~DRV0001.TMP", "create ~DRV0001.TMP",
+                                      "sync ~DRV0001.TMP", "replace ~DRV0001.TMP DRAVENTO.DIR",
+                                      "sync directory DRAVENTO.DIR"}));
+  EXPECT_TRUE(d.os.host().find("~DRV0002.TMP")->isDirectory());
+}
+
+TEST(CatalogueDialogue, AFailedSyncIsAWriteError) {
+  Dialogue d;
+  d.os.host().addFile("DRAVENTO.DIR", "previous");
+  d.os.host().failSync = true;
+  d.os.type("\r");
+  putdrv(d.cat, d.con, true);
+  EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) + "\n\aError writing file\n");
   EXPECT_EQ(d.host("DRAVENTO.DIR"), "previous");
   EXPECT_EQ(fileNames(d.os.host()), std::vector<std::string>{"DRAVENTO.DIR"});
   EXPECT_TRUE(d.cat.unsaved);

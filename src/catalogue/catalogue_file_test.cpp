@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_platform.h"
 #include "support/catalogue_bytes.h"
 #include "support/catalogue_fixture.h"
+#include "support/test_platform.h"
 
 namespace catalogue {
 namespace {
@@ -147,33 +147,38 @@ TEST(CatalogueFile, TextsLoseBit7AndRecordBytesKeepIt) {
   EXPECT_STREQ(f.cat.dirPath[0].c_str(), "Root");
 }
 
-TEST(CatalogueFile, ControlCharactersInNamesAndTextsBecomeUnderscores) {
+// Names, paths, comments and categories keep every byte a hand-made file
+// gave them (bit 7 aside): control bytes and whole escape sequences stay,
+// and the file written from them is the file read.
+TEST(CatalogueFile, ControlBytesAndEscapesInNamesAndTextsAreKeptAndWrittenBack) {
   Fixture f;
   Bytes b;
-  b.header(1, 2, 1).volume("EVIL\x1b[2J").dir(0, "Root").dir(0, "\\A\aB");
+  b.header(1, 3, 2).volume("EVIL\x1b[2J").dir(0, "Root").dir(0, "\\A\aB").dir(0, "\\\x1b]0;t\x07");
   b.file("X\x07Y", "C\x7f", 0, 1).with("\x1b]0;title\x07 ok").with("tab\there\r");
-  ASSERT_EQ(f.load(b.s), LoadOutcome::Loaded);
-  EXPECT_STREQ(f.cat.volume(0).name, "EVIL_[2J   ");
-  EXPECT_STREQ(f.cat.dirPath[1].c_str(), "\\A_B");
-  EXPECT_STREQ(f.cat.file(0).name, "X_Y");
-  EXPECT_STREQ(f.cat.file(0).ext, "C_");
-  EXPECT_STREQ(f.cat.file(0).comment.c_str(), "_]0;title_ ok");
-  EXPECT_STREQ(f.cat.file(0).category.c_str(), "tab_here_");
+  b.file("\x01\x1b", "\x1b[H", 0, 2).with("\x01\x02\x03\x1b[?1049h\x1b[8m\x7f").none();
+  const std::string bytes = b.s;
+  ASSERT_EQ(f.load(bytes), LoadOutcome::Loaded);
+  EXPECT_STREQ(f.cat.volume(0).name, "EVIL\x1b[2J   ");
+  EXPECT_STREQ(f.cat.dirPath[1].c_str(), "\\A\aB");
+  EXPECT_STREQ(f.cat.dirPath[2].c_str(), "\\\x1b]0;t\x07");
+  EXPECT_STREQ(f.cat.file(0).name, "X\x07Y");
+  EXPECT_STREQ(f.cat.file(0).ext, "C\x7f");
+  EXPECT_STREQ(f.cat.file(0).comment.c_str(), "\x1b]0;title\x07 ok");
+  EXPECT_STREQ(f.cat.file(0).category.c_str(), "tab\there\r");
+  EXPECT_STREQ(f.cat.file(1).ext, "\x1b[H");
+  EXPECT_EQ(f.written(), bytes);
 }
 
-// Texts are cleaned several characters at a time; a byte that needs care
-// must be found at every place of a line, in paths and texts alike.
-TEST(CatalogueFile, EveryPlaceOfALongTextIsCleaned) {
+// Texts are read several characters at a time; a byte that ends a text or
+// loses bit 7 must be found at every place of a line, in paths and texts
+// alike, and a control byte anywhere stays.
+TEST(CatalogueFile, EveryPlaceOfALongTextIsReadAlike) {
   const std::string plain = "abcdefghijklmnopqrstuvwx";
   auto expected = [](std::string text) {
     for (char& c : text) c = static_cast<char>(c & 0x7F);
-    text = text.substr(0, text.find('\0'));
-    for (char& c : text) {
-      if (static_cast<unsigned char>(c) < 32 || c == 127) c = '_';
-    }
-    return text;
+    return text.substr(0, text.find('\0'));
   };
-  for (char odd : {'\x07', '\x7F', '\x9B', '\xFF', '\xC1', '\0', '\x80'}) {
+  for (char odd : {'\x07', '\x7F', '\x9B', '\xFF', '\xC1', '\0', '\x80', '\x1b'}) {
     for (size_t at = 0; at < plain.size(); ++at) {
       std::string text = plain;
       text[at] = odd;

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "catalogue/catalogue_file.h"
-#include "platform/test_platform.h"
 #include "support/catalogue_fixture.h"
+#include "support/test_platform.h"
 
 namespace {
 

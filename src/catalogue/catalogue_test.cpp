@@ -6,7 +6,7 @@
 
 #include "catalogue/console.h"
 #include "catalogue/packed_date.h"
-#include "platform/test_platform.h"
+#include "support/test_platform.h"
 
 namespace {
 

@@ -73,7 +73,7 @@ std::optional<std::string> Console::getname(uint16_t maxlen, bool upcase) {
           for (char& a : added) a = upcaseLetter(a);
         }
         buffer += added;
-        printf("%s%s", added.c_str(), "\x1b[K");
+        printf("%s%s", added.c_str(), platform::kEraseLine);
       } else {
         printf("%c", kBell);
       }
@@ -132,9 +132,9 @@ long Console::askNumber(long def) {
 void Console::sayWhat() { printf("\n%cWhat?\n", kBell); }
 
 void Console::pause(const char* prompt) {
-  printf("%s", prompt);
+  puts(prompt);
   os_.readKeyNoEcho();
-  printf("\r%s", "\x1b[K");
+  printf("\r%s", platform::kEraseLine);
 }
 
 void Console::waitMenuKey() { pause("Hit any key for main menu..."); }

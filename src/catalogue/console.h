@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "catalogue/screen_style.h"
 #include "platform/platform.h"
+#include "platform/screen_code.h"
 
 namespace catalogue {
 
@@ -22,15 +24,18 @@ class Console {
   platform::Platform& os() { return os_; }
   /// Formats to the screen.
   int printf(const char* format, ...) DRAVENTO_PRINTF(2, 3);
+  /// Writes a text of the program's to the screen as it stands.
+  int puts(std::string_view text) { return os_.screen().puts(text); }
   platform::Output& screen() { return os_.screen(); }
 
   /// The style and categories the routines use; both may be left unset, and
   /// are then blank strings and no categories.
   void setStyle(const ScreenStyle* style) { style_ = style; }
   void setCategories(const CategoryTable* categories) { categories_ = categories; }
-  const char* sgrNormal() const { return style_ ? style_->sgrNormal : ""; }
-  const char* sgrHighlight() const { return style_ ? style_->sgrHighlight : ""; }
-  const char* sgrStatus() const { return style_ ? style_->sgrStatus : ""; }
+  /// The colour strings, as screen codes that printf passes as sequences.
+  const char* sgrNormal() const { return style_ ? platform::screenCode(style_->sgrNormal) : ""; }
+  const char* sgrHighlight() const { return style_ ? platform::screenCode(style_->sgrHighlight) : ""; }
+  const char* sgrStatus() const { return style_ ? platform::screenCode(style_->sgrStatus) : ""; }
   /// The predefined category of letter number 1..26, or "" when none.
   const char* category(int letter) const;
 

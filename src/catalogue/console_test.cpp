@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/key_decoder.h"
-#include "platform/test_platform.h"
+#include "platform/terminal/key_decoder.h"
+#include "support/test_platform.h"
 
 namespace {
 
@@ -66,6 +66,25 @@ TEST_F(ConsoleTest, AltLetterInsertsItsCategoryCutToTheRoomLeft) {
   os.key(keys::alt('Q')).key(keys::f(1)).type("\r");
   EXPECT_FALSE(con.getname(10, false));
   EXPECT_EQ(os.takeScreen(), "\a\a\n");
+}
+
+// A predefined category from a configuration file may hold control bytes:
+// they go into the line as they are and show as their glyphs.
+TEST_F(ConsoleTest, AltLetterCategoryWithControlBytesShowsTheirGlyphs) {
+  std::snprintf(categories[16].data(), 23, "%s", "\x1b[2J\x01");  // Alt+Q
+  os.key(keys::alt('Q')).type("\r");
+  EXPECT_EQ(*con.getname(20, false), "\x1b[2J\x01");
+  EXPECT_EQ(os.takeScreen(), "\xe2\x86\x90[2J\xe2\x98\xba\x1b[K\n");
+}
+
+// The echo of a yes/no answer: Enter and Backspace act as on DOS, any other
+// key shows as a character, so a typed Esc cannot begin a sequence.
+TEST_F(ConsoleTest, AskYesNoEchoesControlKeysAsGlyphs) {
+  os.key(keys::kEsc).type("[2J\ry");
+  EXPECT_EQ(con.askYesNo(-1), 1);
+  const std::string again = "\nY or N answer required:  \b";
+  EXPECT_EQ(os.takeScreen(), " \b\xe2\x86\x90" + again + "[" + again + "2" + again + "J" + again + "\r" + again +
+                                 "y\n");
 }
 
 TEST(AltLetter, EveryAltLetterTheTerminalSendsFindsItsLetterAndNoOtherKeyDoes) {

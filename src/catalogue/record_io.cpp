@@ -52,52 +52,11 @@ bool RecordReader::word(uint16_t& value) {
   return true;
 }
 
-LineRead RecordReader::line(char* text, uint16_t room) {
-  size_t n = 0;
-  for (;;) {
-    if (pos_ == end_ && !refill()) {
-      text[n] = '\0';
-      return LineRead::EndOfFile;
-    }
-    // Take the bytes of the buffer up to the line end, or as many as fit.
-    const size_t available = end_ - pos_;
-    const unsigned char* from = buffer_.data() + pos_;
-    for (size_t i = 0; i < available; ++i) {
-      const char c = static_cast<char>(from[i] & 0x7F);
-      if (c == '\n') {
-        pos_ += i + 1;
-        text[n] = '\0';
-        return LineRead::Ok;
-      }
-      if (n == room) {
-        pos_ += i;
-        text[n] = '\0';
-        return LineRead::TooLong;
-      }
-      text[n++] = c;
-    }
-    pos_ = end_;
-  }
-}
-
 namespace {
-/// Each byte with bit 7 cleared, and a control character other than the
-/// terminator and the line feed turned into an underscore.
-struct CleanBytes {
-  unsigned char map[256];
-  constexpr CleanBytes() : map() {
-    for (int b = 0; b < 256; ++b) {
-      const int c = b & 0x7F;
-      map[b] = static_cast<unsigned char>((c < 32 || c == 127) && c != 0 && c != '\n' ? '_' : c);
-    }
-  }
-};
-constexpr CleanBytes kClean;
-
 constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
 }  // namespace
 
-LineRead RecordReader::cleanLine(char* text, uint16_t room, size_t& length) {
+LineRead RecordReader::line(char* text, uint16_t room, size_t& length) {
   size_t n = 0;
   size_t firstTerminator = SIZE_MAX;
   auto finish = [&](LineRead how) {
@@ -110,17 +69,17 @@ LineRead RecordReader::cleanLine(char* text, uint16_t room, size_t& length) {
     const size_t available = end_ - pos_;
     const unsigned char* from = buffer_.data() + pos_;
     for (size_t i = 0; i < available; ++i) {
-      // Eight plain characters at a time while they fit and need no change.
-      // The plain characters before the first that needs care come along
-      // too (the rest of the eight are overwritten or lie past the end).
+      // Eight characters at a time while they fit and none ends the text.
+      // The characters before the first that does come along too (the rest
+      // of the eight are overwritten or lie past the end).
       while (available - i >= 8 && room - n >= 8) {
         uint64_t eight;
         std::memcpy(&eight, from + i, 8);
         eight &= kLow7;
         std::memcpy(text + n, &eight, 8);
-        const uint64_t care = controlBits(eight);
-        if (care != 0) {
-          const size_t plain = std::endian::native == std::endian::little ? std::countr_zero(care) / 8 : 0;
+        const uint64_t ends = lineEndBits(eight);
+        if (ends != 0) {
+          const size_t plain = std::endian::native == std::endian::little ? std::countr_zero(ends) / 8 : 0;
           n += plain;
           i += plain;
           break;
@@ -129,19 +88,17 @@ LineRead RecordReader::cleanLine(char* text, uint16_t room, size_t& length) {
         i += 8;
       }
       if (i == available) break;
-      const unsigned char c = kClean.map[from[i]];
-      if (c <= '\n') {
-        if (c == '\n') {
-          pos_ += i + 1;
-          return finish(LineRead::Ok);
-        }
-        if (firstTerminator == SIZE_MAX) firstTerminator = n;
+      const char c = static_cast<char>(from[i] & 0x7F);
+      if (c == '\n') {
+        pos_ += i + 1;
+        return finish(LineRead::Ok);
       }
+      if (c == '\0' && firstTerminator == SIZE_MAX) firstTerminator = n;
       if (n == room) {
         pos_ += i;
         return finish(LineRead::TooLong);
       }
-      text[n++] = static_cast<char>(c);
+      text[n++] = c;
     }
     pos_ = end_;
   }

@@ -10,16 +10,17 @@
 
 namespace catalogue {
 
-/// Of eight bytes (read as one word), bit 7 of each that is a control
-/// character (0-31 or 127): none is missed, and the lowest bit set is always
-/// a true one (a false mark can only follow a true one).
-constexpr uint64_t controlBits(uint64_t eight) {
+/// Of eight bytes of 7-bit characters (read as one word), bit 7 of each
+/// that ends a text: a terminator or a line feed. None is missed, and the
+/// lowest bit set is always a true one (a false mark can only follow a true
+/// one).
+constexpr uint64_t lineEndBits(uint64_t eight) {
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
   constexpr uint64_t kHighs = 0x8080808080808080ULL;
-  const uint64_t belowBlank = (eight - kOnes * 32) & ~eight & kHighs;
-  const uint64_t del = eight ^ (kOnes * 127);
-  const uint64_t isDel = (del - kOnes) & ~del & kHighs;
-  return belowBlank | isDel;
+  const uint64_t zero = (eight - kOnes) & ~eight & kHighs;
+  const uint64_t lf = eight ^ (kOnes * '\n');
+  const uint64_t isLf = (lf - kOnes) & ~lf & kHighs;
+  return zero | isLf;
 }
 
 /// How reading a text line of a catalogue file ended.
@@ -40,12 +41,13 @@ class RecordReader {
   bool word(uint16_t& value);
   /// A text line of at most `room` characters into `text` (room + 1 bytes),
   /// bit 7 of every byte cleared and the line feed replaced by the
-  /// terminator. A longer line is not taken.
-  LineRead line(char* text, uint16_t room);
-  /// As line(), and every control character (0-31 and 127 once bit 7 is
-  /// cleared) before the first terminator becomes an underscore; `length`
-  /// is the length of the text up to that first terminator.
-  LineRead cleanLine(char* text, uint16_t room, size_t& length);
+  /// terminator; every other byte is kept as it is. A longer line is not
+  /// taken. `length` is the length of the text up to its first terminator.
+  LineRead line(char* text, uint16_t room, size_t& length);
+  LineRead line(char* text, uint16_t room) {
+    size_t length = 0;
+    return line(text, room, length);
+  }
   /// The next `n` bytes (at most the buffer's size) in place, or nullptr
   /// when the file ends first; valid until the next read.
   const unsigned char* take(size_t n) {

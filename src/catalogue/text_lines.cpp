@@ -5,22 +5,31 @@
 namespace catalogue {
 
 bool readLine(char* buffer, uint16_t max, platform::File& in) {
+  size_t length = 0;
+  return readLine(buffer, max, in, length);
+}
+
+bool readLine(char* buffer, uint16_t max, platform::File& in, size_t& length) {
+  length = 0;
   if (max == 0) return false;
   uint16_t n = 0;
   while (n < max) {
     int c = in.getByte();
     if (c < 0) {
       buffer[n] = '\0';
+      length = n;
       return false;
     }
     c &= 0x7F;
     if (c == '\n') {
       buffer[n] = '\0';
+      length = n;
       return true;
     }
     buffer[n++] = static_cast<char>(c);
   }
   buffer[max - 1] = '\0';
+  length = max - 1u;
   return true;
 }
 
@@ -29,13 +38,6 @@ int writeLine(const char* text, platform::File& out) {
   if (!out.writeBytes(text, len)) return -1;
   if (!out.writeBytes("\n", 1)) return -1;
   return 0;
-}
-
-void replaceControlCharacters(char* text, size_t n) {
-  for (size_t i = 0; i < n && text[i]; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 32 || c == 127) text[i] = '_';
-  }
 }
 
 void cutAtLineEnd(char* text) {

@@ -1,6 +1,7 @@
 #pragma once
 // Reading and writing the text lines of the catalogue and configuration files.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/platform.h"
@@ -12,16 +13,14 @@ namespace catalogue {
 /// false at end of file, leaving what was read terminated in the buffer.
 /// A longer line is cut and its rest left for the next read.
 bool readLine(char* buffer, uint16_t max, platform::File& in);
+/// As above, and `length` is the number of bytes stored before the
+/// terminator, zero bytes of the line among them.
+bool readLine(char* buffer, uint16_t max, platform::File& in, size_t& length);
 
 /// Writes the text and one line feed; 0 on success, -1 on a write error.
 int writeLine(const char* text, platform::File& out);
 
 /// Replaces the first line feed, then the first carriage return, by the terminator.
 void cutAtLineEnd(char* text);
-
-/// Turns the control characters of a text read from a file (up to its
-/// terminator, at most `n` bytes) into underscores: a name or text the
-/// program shows must never reach the screen as a command.
-void replaceControlCharacters(char* text, size_t n);
 
 }  // namespace catalogue

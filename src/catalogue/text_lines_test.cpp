@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/memory_drive.h"
+#include "support/memory_drive.h"
 
 namespace {
 

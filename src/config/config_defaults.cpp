@@ -1,6 +1,5 @@
 #include "config/config_defaults.h"
 
-#include "config/colors.h"
 #include "config/date_style.h"
 #include "config/text_field.h"
 

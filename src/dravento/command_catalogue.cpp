@@ -1,10 +1,10 @@
 #include "dravento/command_catalogue.h"
 
 #include "catalogue/catalogue_file.h"
-#include "config/categories.h"
-#include "config/config_file.h"
-#include "config/configure.h"
-#include "config/size_limits.h"
+#include "setup/categories.h"
+#include "setup/config_file.h"
+#include "setup/configure.h"
+#include "setup/size_limits.h"
 
 namespace dravento {
 
@@ -24,7 +24,7 @@ std::string messageLines(const std::string& screenText) {
   return out;
 }
 
-bool loadCommandCatalogue(config::Program& p, platform::ReadOnlyPlatform& view,
+bool loadCommandCatalogue(program::Program& p, platform::ReadOnlyPlatform& view,
                           const std::optional<std::string>& name, std::string& message) {
   config::categoriesSetup(p, 0);
   config::setStartupSettings(p);

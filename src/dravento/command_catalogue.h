@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "config/program.h"
+#include "program/program.h"
 #include "platform/read_only_platform.h"
 
 namespace dravento {
@@ -16,7 +16,7 @@ namespace dravento {
 /// offers (DRVODIR completed from DRAVENTO.DIR). True when the catalogue is
 /// loaded; otherwise `message` holds what the program said (G's message, or
 /// the configuration reader's), one line each, without bells or progress.
-bool loadCommandCatalogue(config::Program& p, platform::ReadOnlyPlatform& view,
+bool loadCommandCatalogue(program::Program& p, platform::ReadOnlyPlatform& view,
                           const std::optional<std::string>& name, std::string& message);
 
 /// The lines of screen text worth showing as an error: without bells, blank

@@ -85,7 +85,7 @@ int finish(platform::Platform& os, GlyphWriter& out, int status) {
 struct CommandSession {
   explicit CommandSession(platform::Platform& os) : view(os), program(view) {}
   platform::ReadOnlyPlatform view;
-  config::Program program;
+  program::Program program;
 };
 
 /// The session of the command a process ends with: never freed, so that the
@@ -120,7 +120,7 @@ int runFind(platform::Platform& os, const CommandRequest& r, Ending ending) {
   std::optional<std::string> spec = pcText(r.spec);
   if (!spec) return refuse(os, "the file spec has a character outside code page 437");
   auto session = std::make_unique<CommandSession>(os);
-  config::Program& p = session->program;
+  program::Program& p = session->program;
   std::optional<selection::SortListReading> sort;
   if (r.sortKeys) {
     sort = selection::readSortList(*r.sortKeys, p.sort);
@@ -135,7 +135,7 @@ int runFind(platform::Platform& os, const CommandRequest& r, Ending ending) {
   if (!load(os, *session, r, status)) return status;
   if (sort) {
     p.sort = sort->keys;
-    if (p.sort.keys[0] != selection::kUnsorted) selection::sortFiles(p);
+    if (p.sort.keys[0] != program::kUnsorted) selection::sortFiles(p);
   }
   selectBySpec(p, *spec);
   GlyphWriter out(os.screen());

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "config/config_defaults.h"
-#include "config/config_file.h"
+#include "setup/config_file.h"
 #include "dravento/find_command.h"
-#include "platform/test_platform.h"
+#include "support/test_platform.h"
 #include "support/catalogue_builder.h"
 #include "support/catalogue_fixture.h"
 #include "support/host_files.h"
@@ -130,7 +130,7 @@ TEST(FindCommand, TheDefaultCatalogueIsTheOneGOffers) {
 TEST(FindCommand, TheLayoutFollowsTheConfigurationFile) {
   Shell s;
   {
-    config::Program writer(s.os);
+    program::Program writer(s.os);
     config::setStartupDefaults(writer.cfg, 500000);
     writer.cfg.printSize = 0;
     writer.cfg.printVolume = 0;

@@ -82,7 +82,7 @@ Json optionalText(const catalogue::OwnedText& text) {
   return glyphs(text.view());
 }
 
-void exportFiles(const config::Program& p, ExportFormat format, GlyphWriter& out) {
+void exportFiles(const program::Program& p, ExportFormat format, GlyphWriter& out) {
   const catalogue::Catalogue& cat = p.cat;
   if (format == ExportFormat::Csv) writeCsvHeader(out, kFileFields);
   for (uint16_t i = 0; i < cat.fileCount && out.ok(); ++i) {
@@ -116,7 +116,7 @@ void exportFiles(const config::Program& p, ExportFormat format, GlyphWriter& out
   }
 }
 
-void exportVolumes(const config::Program& p, ExportFormat format, GlyphWriter& out) {
+void exportVolumes(const program::Program& p, ExportFormat format, GlyphWriter& out) {
   const catalogue::Catalogue& cat = p.cat;
   if (format == ExportFormat::Csv) writeCsvHeader(out, kVolumeFields);
   for (uint16_t i = 0; i < cat.volumeCount && out.ok(); ++i) {
@@ -143,7 +143,7 @@ void exportVolumes(const config::Program& p, ExportFormat format, GlyphWriter& o
 
 }  // namespace
 
-void exportCatalogue(const config::Program& p, ExportFormat format, bool volumes, GlyphWriter& out) {
+void exportCatalogue(const program::Program& p, ExportFormat format, bool volumes, GlyphWriter& out) {
   if (volumes) {
     exportVolumes(p, format, out);
   } else {

@@ -8,16 +8,16 @@
 
 namespace dravento {
 
-void selectBySpec(config::Program& p, const std::string& spec) {
-  selection::SelectionCriteria& sel = p.sel;
-  sel = selection::SelectionCriteria{};
+void selectBySpec(program::Program& p, const std::string& spec) {
+  program::SelectionCriteria& sel = p.sel;
+  sel = program::SelectionCriteria{};
   sel.optionCount = 1;
   sel.options[0] = 1;
   sel.active[1] = true;
   selection::splitFilePattern(spec, sel.namePattern, sel.extPattern);
 }
 
-unsigned listSelected(config::Program& p, GlyphWriter& out) {
+unsigned listSelected(program::Program& p, GlyphWriter& out) {
   GlyphEntrySink sink(out);
   const uint16_t base = reports::baseWidth(p.cfg);
   const reports::EntryGeometry geometry = reports::EntryGeometry::forPrinter(p.cfg.printerWidth);

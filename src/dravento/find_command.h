@@ -4,18 +4,18 @@
 
 #include <string>
 
-#include "config/program.h"
+#include "program/program.h"
 #include "dravento/glyph_writer.h"
-#include "selection/sort_keys.h"
+#include "program/sort_keys.h"
 
 namespace dravento {
 
 /// Sets the selection to the file spec alone (selection option 1, split as
 /// the spec prompt splits it; `spec` in code page 437).
-void selectBySpec(config::Program& p, const std::string& spec);
+void selectBySpec(program::Program& p, const std::string& spec);
 
 /// Writes the entry of every selected file of the loaded catalogue, in the
 /// current order, to `out`; the number of files written.
-unsigned listSelected(config::Program& p, GlyphWriter& out);
+unsigned listSelected(program::Program& p, GlyphWriter& out);
 
 }  // namespace dravento

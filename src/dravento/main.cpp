@@ -2,7 +2,7 @@
 
 #include "dravento/command_line.h"
 #include "dravento/shell.h"
-#include "platform/posix_platform.h"
+#include "platform/posix/posix_platform.h"
 
 int main(int argc, char** argv) {
   if (argc > 1) {

@@ -4,6 +4,7 @@
 
 #include "catalogue/catalogue.h"
 #include "indexing/volume_label.h"
+#include "program/program.h"
 
 namespace dravento {
 
@@ -13,14 +14,14 @@ constexpr char kBell = 7;
 
 /// Reads a disk name (at most 11 characters, upper case), padded to 11; none
 /// for an empty line or ESC.
-std::optional<std::string> askDiskName(config::Program& p) {
+std::optional<std::string> askDiskName(program::Program& p) {
   std::optional<std::string> typed = p.con.getname(12, true);
   if (!typed) return std::nullopt;
   return catalogue::padVolumeName(*typed);
 }
 
 /// Removes the named disk or says that the catalogue does not hold it.
-void removeNamed(config::Program& p, const std::string& name) {
+void removeNamed(program::Program& p, const std::string& name) {
   if (!catalogue::removeVolume(p.cat, p.con, name.c_str(), "deleted")) {
     p.con.printf("Volume %11s not found in database\n", name.c_str());
   }
@@ -28,7 +29,7 @@ void removeNamed(config::Program& p, const std::string& name) {
 
 }  // namespace
 
-void renameDisk(config::Program& p) {
+void renameDisk(program::Program& p) {
   p.con.printf("Enter old disk name: ");
   std::optional<std::string> oldName = askDiskName(p);
   if (!oldName) return;
@@ -51,7 +52,7 @@ void renameDisk(config::Program& p) {
   p.cat.unsaved = true;
 }
 
-void removeDisks(config::Program& p) {
+void removeDisks(program::Program& p) {
   const char* hl = p.con.sgrHighlight();
   const char* nm = p.con.sgrNormal();
   for (;;) {

@@ -2,11 +2,13 @@
 // The commands that work on the disks of the catalogue: N and R (D is
 // config::showStatistics).
 
-#include "config/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace dravento {
 
-void renameDisk(config::Program& p);
-void removeDisks(config::Program& p);
+void renameDisk(program::Program& p);
+void removeDisks(program::Program& p);
 
 }  // namespace dravento

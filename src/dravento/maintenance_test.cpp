@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/statistics.h"
+#include "setup/statistics.h"
 
 #include "support/catalogue_builder.h"
 #include "support/program_fixture.h"
@@ -15,7 +15,7 @@ using testing_support::ProgramFixture;
 
 /// Three disks: DISK1 with \UTIL and an archive member, DISK2 with \GAMES,
 /// DISK3 with root files only.
-void buildThreeDisks(config::Program& p) {
+void buildThreeDisks(program::Program& p) {
   CatalogueBuilder b(p);
   uint16_t d1 = b.volume("DISK1");
   uint16_t util = b.subdir(d1, "\\UTIL");
@@ -30,7 +30,7 @@ void buildThreeDisks(config::Program& p) {
   p.cat.unsaved = false;
 }
 
-std::string rQuestion(config::Program& p) {
+std::string rQuestion(program::Program& p) {
   std::string hl = p.con.sgrHighlight(), nm = p.con.sgrNormal();
   return "\nHit " + hl + "SPACE" + nm + " to read volume name from disk drive A, " + hl + "E" + nm +
          " to enter by\nhand, or " + hl + "ENTER" + nm + " to return to main menu: ";

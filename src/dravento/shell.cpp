@@ -1,19 +1,20 @@
 #include "dravento/shell.h"
 
-#include "config/catalogue_commands.h"
-#include "config/categories.h"
-#include "config/configure.h"
-#include "config/shell_steps.h"
-#include "config/statistics.h"
 #include "dravento/maintenance.h"
 #include "editor/comment_editor.h"
 #include "indexing/disk_add.h"
 #include "indexing/drive_setup.h"
 #include "indexing/label_command.h"
-#include "indexing/volume_listing.h"
 #include "platform/version.h"
+#include "program/program.h"
 #include "reports/directory_listing.h"
+#include "reports/volume_listing.h"
 #include "selection/sort_dialogue.h"
+#include "setup/catalogue_commands.h"
+#include "setup/categories.h"
+#include "setup/configure.h"
+#include "setup/shell_steps.h"
+#include "setup/statistics.h"
 
 namespace dravento {
 
@@ -21,7 +22,7 @@ namespace {
 
 constexpr char kBell = 7;
 
-void showInstructions(config::Program& p) {
+void showInstructions(program::Program& p) {
   p.con.printf("\x1b[H\x1b[2J");
   p.con.printf("The skimpy help screen which used to be displayed here has been replaced\n");
   p.con.printf("by separate documentation and tips files.  Please refer to the DOC file\n");
@@ -31,7 +32,7 @@ void showInstructions(config::Program& p) {
   p.con.printf("\x1b[H\x1b[2J");
 }
 
-void printMenu(config::Program& p) {
+void printMenu(program::Program& p) {
   const char* h = p.con.sgrHighlight();
   const char* n = p.con.sgrNormal();
   p.con.printf("Options: A - %sA%sdd disks to database\n", h, n);
@@ -55,13 +56,13 @@ void printMenu(config::Program& p) {
 }
 
 /// Q: asks first; true when the program is to end.
-bool quit(config::Program& p) {
+bool quit(program::Program& p) {
   bool warned = p.cat.unsaved && p.cat.fileCount > 0;
   if (warned) p.con.printf("%cWarning: in core data has not been saved to disk\n", kBell);
   return config::confirmReturnToDos(p, warned ? 0 : 1);
 }
 
-bool needsDisks(config::Program& p) {
+bool needsDisks(program::Program& p) {
   if (p.cat.volumeCount == 0) {
     p.con.printf("%cNo disks in database!\n", kBell);
     return false;
@@ -71,7 +72,7 @@ bool needsDisks(config::Program& p) {
 
 }  // namespace
 
-bool startUp(config::Program& p) {
+bool startUp(program::Program& p) {
   p.cat.fileCount = 0;
   p.cat.volumeCount = 0;
   p.cat.unsaved = false;
@@ -96,7 +97,7 @@ bool startUp(config::Program& p) {
   return true;
 }
 
-bool runCommand(config::Program& p, int key) {
+bool runCommand(program::Program& p, int key) {
   switch (key) {
     case 'A': indexing::diskadd(p); break;
     case 'B': if (config::needsFiles(p)) reports::dirlist(p, reports::ListMode::Backup); break;
@@ -120,8 +121,8 @@ bool runCommand(config::Program& p, int key) {
       return !quit(p);
     case 'R': if (needsDisks(p)) removeDisks(p); break;
     case 'S': if (config::needsFiles(p)) selection::askSortOrder(p); break;
-    case 'V': if (needsDisks(p)) indexing::vollist(p, false); break;
-    case 22: if (needsDisks(p)) indexing::vollist(p, true); break;
+    case 'V': if (needsDisks(p)) reports::vollist(p, false); break;
+    case 22: if (needsDisks(p)) reports::vollist(p, true); break;
     case 'W': if (config::needsFiles(p)) config::saveCatalogue(p); break;
     case 'X': p.cfg.expertMode = p.cfg.expertMode ? 0 : 1; break;
     default: p.con.sayWhat(); break;
@@ -129,7 +130,7 @@ bool runCommand(config::Program& p, int key) {
   return true;
 }
 
-void mainLoop(config::Program& p) {
+void mainLoop(program::Program& p) {
   for (;;) {
     p.con.printf("\n");
     if (!p.cfg.expertMode) printMenu(p);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/config_file.h"
+#include "setup/config_file.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -137,7 +137,7 @@ TEST(StartUp, DateBefore1987WarnsAndNoEndsAtOnce) {
   platform::TestPlatform os;
   os.date = {1986, 5, 1};
   os.type("n");
-  config::Program p(os);
+  program::Program p(os);
   EXPECT_FALSE(dravento::startUp(p));
   EXPECT_EQ(os.takeScreen(),
             "\x1b[H\x1b[2JDRAVENTO disk indexing program version 3.1 - Jan. 6, 1987\n"
@@ -151,7 +151,7 @@ TEST(StartUp, EarlyDateMayBeKeptAndWithoutDrvocnfTheInstructionsAreOffered) {
   platform::TestPlatform os;
   os.date = {1986, 12, 31};
   os.type("y\rxnn");  // go on, instructions, any key, then the configuration dialogue
-  config::Program p(os);
+  program::Program p(os);
   ASSERT_TRUE(dravento::startUp(p));
   EXPECT_EQ(p.start.year, 1986);
   EXPECT_EQ(p.start.month, 12);
@@ -177,7 +177,7 @@ TEST(StartUp, StartClockIsTheBeginningOfTheNextSecond) {
   os.time = {9, 59, 59, 40};
   os.env["DRVOCNF"] = "X.CNF";
   os.type("nn");  // no configuration file: no changes, no saving
-  config::Program p(os);
+  program::Program p(os);
   ASSERT_TRUE(dravento::startUp(p));
   EXPECT_EQ(p.start.hour, 10);
   EXPECT_EQ(p.start.minute, 0);
@@ -192,7 +192,7 @@ TEST(StartUp, TheWaitSleepsInsteadOfReadingTheClockOverAndOver) {
   os.tickHundredths = 1;
   os.env["DRVOCNF"] = "X.CNF";
   os.type("nn");
-  config::Program p(os);
+  program::Program p(os);
   ASSERT_TRUE(dravento::startUp(p));
   EXPECT_EQ(p.start.hour, 10);
   EXPECT_EQ(p.start.second, 0);

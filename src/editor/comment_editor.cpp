@@ -4,13 +4,18 @@
 #include "editor/editor_screen.h"
 #include "editor/editor_session.h"
 #include "editor/field_actions.h"
+#include "platform/screen_code.h"
+#include "program/program.h"
 #include "selection/file_selection.h"
 #include "selection/fnparse.h"
 
 namespace editor {
 
 namespace {
-constexpr const char* kEraseLine = "\x1b[K";
+using platform::kEraseLine;
+/// Characters of a stored comment or category rows 9 and 10 show: from
+/// column 14 up to column 79, the rest of the row erased.
+constexpr int kStoredTextRoom = 66;
 /// Below this many bytes of free memory the editor warns on every file.
 constexpr uint32_t kLowCore = 4096;
 /// The five working texts: copy buffer, two fields and the blank line.
@@ -21,7 +26,7 @@ enum class WalkEnd { EndOfList, Return, OutOfMemory };
 
 /// Writes the file's place, name, texts and the copy buffer, and empties the
 /// two fields on the screen.
-void showFile(config::Program& p, const EditorSession& s) {
+void showFile(program::Program& p, const EditorSession& s) {
   catalogue::Console& con = p.con;
   const catalogue::Catalogue& cat = p.cat;
   const catalogue::FileEntry& f = cat.file(s.file);
@@ -29,8 +34,10 @@ void showFile(config::Program& p, const EditorSession& s) {
   const char* disk = f.volumeIndex() < cat.volumeCount ? cat.volume(f.volumeIndex()).name : "";
   const char* dir = holder.dir < cat.dirCount ? cat.dirPath[holder.dir].c_str() : "";
 
-  con.printf("%s", con.sgrHighlight());
-  con.printf("\x1b[3;10H%-11s\x1b[3;36H%-44s", disk, dir);
+  con.puts(con.sgrHighlight());
+  // Texts longer than their place (from a hand-made or merged catalogue)
+  // show what fits, so that none wraps onto the next row.
+  con.printf("\x1b[3;10H%-11.11s\x1b[3;36H%-44.44s", disk, dir);
   con.printf("\x1b[4;12H%s.%-11s", f.name, f.ext);
   if (f.isArcMember()) {
     con.printf("\x1b[4;25H[%s.ARC]       ", holder.name);
@@ -40,12 +47,12 @@ void showFile(config::Program& p, const EditorSession& s) {
   con.printf("\x1b[6;14H%-64s", s.copyComment.data());
   con.printf("\x1b[7;14H%-64s", s.copyCategory.data());
   if (f.comment) {
-    con.printf("\x1b[9;14H%-64s", f.comment.c_str());
+    con.printf("\x1b[9;14H%-64.*s%s", kStoredTextRoom, f.comment.c_str(), kEraseLine);
   } else {
     con.printf("\x1b[9;14H%s", kEraseLine);
   }
   if (f.category) {
-    con.printf("\x1b[10;14H%-64s", f.category.c_str());
+    con.printf("\x1b[10;14H%-64.*s%s", kStoredTextRoom, f.category.c_str(), kEraseLine);
   } else {
     con.printf("\x1b[10;14H%s", kEraseLine);
   }
@@ -61,7 +68,7 @@ void showFile(config::Program& p, const EditorSession& s) {
 
 /// Visits the selected files from the session's position in its direction
 /// until the list runs out or a key ends the editor.
-WalkEnd walk(config::Program& p, EditorSession& s) {
+WalkEnd walk(program::Program& p, EditorSession& s) {
   while (s.position >= 0 && s.position < p.cat.fileCount) {
     uint16_t index = p.cat.order[static_cast<size_t>(s.position)];
     if (selection::testFile(p, index) != 0) {
@@ -92,8 +99,8 @@ WalkEnd walk(config::Program& p, EditorSession& s) {
 
 /// At the end of the list of a plain name selection, asks for another file
 /// name pattern; true when one was given.
-bool askNewFileSpec(config::Program& p) {
-  selection::SelectionCriteria& sel = p.sel;
+bool askNewFileSpec(program::Program& p) {
+  program::SelectionCriteria& sel = p.sel;
   if (sel.optionCount != 1 || !sel.active[1]) return false;
   p.con.printf("\x1b[15;1H%sNo more matching files, enter new file spec: %s%s", p.con.sgrHighlight(),
                p.con.sgrNormal(), kEraseLine);
@@ -102,17 +109,17 @@ bool askNewFileSpec(config::Program& p) {
   return true;
 }
 
-void normalEnding(config::Program& p) {
+void normalEnding(program::Program& p) {
   p.con.printf("%s\x1b[25;45H%s\n", p.con.sgrNormal(), kEraseLine);
 }
 
-void outOfMemoryEnding(config::Program& p) {
+void outOfMemoryEnding(program::Program& p) {
   p.con.printf("%c\x1b[24;1HOut of memory in addcom\n", 7);
   normalEnding(p);
 }
 }  // namespace
 
-void commentEditor(config::Program& p) {
+void commentEditor(program::Program& p) {
   if (selection::askSelection(p, 0) == 0) return;
   printStaticScreen(p);
   pfhelp(p);

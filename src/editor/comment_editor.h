@@ -1,11 +1,13 @@
 #pragma once
 // The comment editor.
 
-#include "config/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace editor {
 
 /// The C command: the full-screen comment editor.
-void commentEditor(config::Program& p);
+void commentEditor(program::Program& p);
 
 }  // namespace editor

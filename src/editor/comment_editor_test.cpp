@@ -103,7 +103,7 @@ TEST(CommentEditor, FirstScreenShowsLabelsHelpStatusAndTheFile) {
   std::string shown = H + at(3, 10) + "DISK1      " + at(3, 36) + pad("Root", 44) + at(4, 12) +
                       "README." + pad("TXT", 11) + at(4, 25) + pad("", 14) + at(6, 14) +
                       pad("", 64) + at(7, 14) + pad("", 64) + at(9, 14) +
-                      pad("Read me first", 64) + at(10, 14) + K + at(15, 20) + K + at(13, 14) + K +
+                      pad("Read me first", 64) + K + at(10, 14) + K + at(15, 20) + K + at(13, 14) + K +
                       at(12, 14) + K;
   EXPECT_EQ(screen, kStatic + kIbmHelp + kStartStatus + shown + kEnding);
   EXPECT_TRUE(f.p->cat.unsaved);
@@ -380,7 +380,8 @@ TEST(CommentEditor, AltLetterPutsThePredefinedCategoryAndOtherKeysRing) {
        at(13, 14) + "Games" + K + "!", "Games!"},
       {"keys without a function ring", {keys::kEsc, keys::kTab, keys::kCtrlEnter, keys::kUp, 0x7800},
        "\a\a\a\a\a", nullptr},
-      {"ctrl+g and ctrl+l ring and are not typed", {0x2207, 0x260C}, "\a\a" + H + at(3, 10), nullptr},
+      {"ctrl+g and ctrl+l are typed and show as their glyphs", text("\r") + std::vector<uint16_t>{0x2207, 0x260C},
+       at(13, 14) + "\xe2\x80\xa2\xe2\x99\x80", "\a\f"},
   };
   for (const Case& c : cases) {
     EditorFixture f;
@@ -403,7 +404,7 @@ TEST(CommentEditor, CopyCutsALongStoredTextToTheField) {
   std::string longText(100, 'L');
   f.addFile(f.addVolume("DISK1"), 0, "A", "TXT", longText.c_str());
   std::string screen = runEditor(f, {kCopyComment, kStore});
-  EXPECT_NE(screen.find(at(9, 14) + longText + at(10, 14)), std::string::npos);
+  EXPECT_NE(screen.find(at(9, 14) + std::string(66, 'L') + K + at(10, 14)), std::string::npos);
   EXPECT_NE(screen.find(at(12, 14) + std::string(64, 'L') + K), std::string::npos);
   EXPECT_EQ(f.file(0).comment.view(), std::string(64, 'L'));
 }

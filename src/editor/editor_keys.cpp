@@ -1,5 +1,7 @@
 #include "editor/editor_keys.h"
 
+#include "program/program.h"
+
 namespace editor {
 
 namespace {
@@ -19,7 +21,7 @@ uint16_t translateIbmKey(uint16_t value) {
   return value;
 }
 
-uint16_t getkey(config::Program& p) {
+uint16_t getkey(program::Program& p) {
   uint16_t value = p.os.readBiosKey();
   return p.cfg.ibmPfLayout ? translateIbmKey(value) : value;
 }

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "config/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace editor {
 
@@ -49,6 +51,6 @@ uint16_t translateIbmKey(uint16_t value);
 
 /// Reads one key from the BIOS keyboard service; with ibmPfLayout on, F2 to
 /// F9 come back as the keys of the same function in the editor's layout.
-uint16_t getkey(config::Program& p);
+uint16_t getkey(program::Program& p);
 
 }  // namespace editor

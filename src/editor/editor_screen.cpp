@@ -1,5 +1,8 @@
 #include "editor/editor_screen.h"
 
+#include "platform/screen_code.h"
+#include "program/program.h"
+
 namespace editor {
 
 namespace {
@@ -15,17 +18,17 @@ constexpr const char* kFunctionHelp[10] = {
     "- add comment and advance",
     " - return to main menu",
 };
-constexpr const char* kEraseLine = "\x1b[K";
+using platform::kEraseLine;
 }  // namespace
 
-void printStaticScreen(config::Program& p) {
+void printStaticScreen(program::Program& p) {
   p.con.printf("\x1b[H\x1b[2J");
   p.con.printf("\x1b[1;15HAdd comments menu\n");
   p.con.printf("\nDisk id:             Subdirectory:\nFile name:\n");
   p.con.printf("\nCopy buffer:\n\n\nCurrent file:\n\n\nNew comment:\n   category:");
 }
 
-void pfhelp(config::Program& p) {
+void pfhelp(program::Program& p) {
   p.con.printf("%s\x1b[15;1H%s\n%s\n", p.con.sgrNormal(), kEraseLine, kEraseLine);
   const bool ibm = p.cfg.ibmPfLayout != 0;
   for (int line = 1; line <= 5; ++line) {
@@ -39,10 +42,10 @@ void pfhelp(config::Program& p) {
                kEraseLine);
   p.con.printf("%-40s%s%s\n", "BS - delete character left", "DEL - delete character at cursor",
                kEraseLine);
-  p.con.printf("%s", kEraseLine);
+  p.con.puts(kEraseLine);
 }
 
-void showins(config::Program& p, bool insertMode, unsigned row, unsigned column,
+void showins(program::Program& p, bool insertMode, unsigned row, unsigned column,
              const char* colour) {
   if (insertMode) {
     p.con.printf("\x1b[25;68H%s INSERT  ON %s\x1b[%u;%uH", p.con.sgrStatus(), colour, row, column);
@@ -51,7 +54,7 @@ void showins(config::Program& p, bool insertMode, unsigned row, unsigned column,
   }
 }
 
-void showdir(config::Program& p, int direction, unsigned row, unsigned column,
+void showdir(program::Program& p, int direction, unsigned row, unsigned column,
              const char* colour) {
   if (direction > 0) {
     p.con.printf("%s\x1b[25;45H Searching  forward ", p.con.sgrStatus());

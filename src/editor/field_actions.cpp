@@ -5,38 +5,40 @@
 #include "editor/editor_keys.h"
 #include "editor/editor_screen.h"
 #include "editor/file_viewer.h"
+#include "platform/screen_code.h"
+#include "program/program.h"
 
 namespace editor {
 
 namespace {
-constexpr const char* kEraseLine = "\x1b[K";
+using platform::kEraseLine;
 constexpr char kBell = 7;
 
-void bell(config::Program& p) { p.con.printf("%c", kBell); }
+void bell(program::Program& p) { p.con.printf("%c", kBell); }
 
 /// Shows a field's new text on its row; the field becomes the active one with
 /// the cursor behind its text.
-void showFilledField(config::Program& p, EditorSession& s, unsigned row) {
+void showFilledField(program::Program& p, EditorSession& s, unsigned row) {
   const char* text = row == kCommentRow ? s.newComment.data() : s.newCategory.data();
   p.con.printf("\x1b[%u;14H%s%s", row, text, kEraseLine);
   s.row = row;
   s.cursor = static_cast<int>(std::strlen(text));
 }
 
-void copyComment(config::Program& p, EditorSession& s) {
+void copyComment(program::Program& p, EditorSession& s) {
   const catalogue::FileEntry& f = p.cat.file(s.file);
   fillField(s.newComment, f.comment ? f.comment.c_str() : s.copyComment.data());
   showFilledField(p, s, kCommentRow);
 }
 
-void copyCategory(config::Program& p, EditorSession& s) {
+void copyCategory(program::Program& p, EditorSession& s) {
   const catalogue::FileEntry& f = p.cat.file(s.file);
   fillField(s.newCategory, f.category ? f.category.c_str() : s.copyCategory.data());
   showFilledField(p, s, kCategoryRow);
 }
 
 /// Releases one of the file's texts and marks it deleted on `fileRow`.
-void deleteText(config::Program& p, EditorSession& s, catalogue::OwnedText& text, unsigned fileRow) {
+void deleteText(program::Program& p, EditorSession& s, catalogue::OwnedText& text, unsigned fileRow) {
   if (!text) return;
   text.reset();
   p.con.printf("\x1b[%u;14H%s(deleted)%s%s\x1b[%u;%uH", fileRow, p.con.sgrNormal(),
@@ -44,7 +46,7 @@ void deleteText(config::Program& p, EditorSession& s, catalogue::OwnedText& text
 }
 
 /// Stores one field into one of the file's texts and the copy buffer.
-bool storeText(config::Program& p, const FieldText& field, catalogue::OwnedText& text,
+bool storeText(program::Program& p, const FieldText& field, catalogue::OwnedText& text,
                FieldText& copy) {
   const char* typed = field.data();
   if (blankText(typed)) return true;
@@ -56,7 +58,7 @@ bool storeText(config::Program& p, const FieldText& field, catalogue::OwnedText&
 }
 
 /// Keys that edit the active field or move its cursor; false for other keys.
-bool editField(config::Program& p, EditorSession& s, uint16_t keyValue) {
+bool editField(program::Program& p, EditorSession& s, uint16_t keyValue) {
   ActiveField f = s.active();
   switch (keyValue) {
     case key::kDel: deleteAtCursor(p.con, f); break;
@@ -92,13 +94,13 @@ bool blankText(const char* text) {
   return true;
 }
 
-bool storeFields(config::Program& p, EditorSession& s) {
+bool storeFields(program::Program& p, EditorSession& s) {
   catalogue::FileEntry& f = p.cat.file(s.file);
   return storeText(p, s.newComment, f.comment, s.copyComment) &&
          storeText(p, s.newCategory, f.category, s.copyCategory);
 }
 
-KeyOutcome actOnKey(config::Program& p, EditorSession& s, uint16_t keyValue) {
+KeyOutcome actOnKey(program::Program& p, EditorSession& s, uint16_t keyValue) {
   catalogue::FileEntry& f = p.cat.file(s.file);
   switch (keyValue) {
     case action::kCopyComment: copyComment(p, s); return KeyOutcome::Stay;
@@ -145,11 +147,7 @@ KeyOutcome actOnKey(config::Program& p, EditorSession& s, uint16_t keyValue) {
       return KeyOutcome::Stay;
     case 27:
     case 9:
-    case 10:
-    // The bell and the form feed would act on the terminal instead of showing
-    // as a character, and leave the screen cursor away from the field's.
-    case 7:
-    case 12: bell(p); return KeyOutcome::Stay;
+    case 10: bell(p); return KeyOutcome::Stay;
     case 0: {
       int letter = catalogue::altLetter(keyValue >> 8);
       if (letter == 0) {

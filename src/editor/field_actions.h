@@ -3,8 +3,11 @@
 
 #include <cstdint>
 
-#include "config/program.h"
 #include "editor/editor_session.h"
+
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace editor {
 
@@ -17,7 +20,7 @@ enum class KeyOutcome {
 };
 
 /// Carries out one key (as getkey delivered it) on the file the session shows.
-KeyOutcome actOnKey(config::Program& p, EditorSession& s, uint16_t keyValue);
+KeyOutcome actOnKey(program::Program& p, EditorSession& s, uint16_t keyValue);
 
 /// Puts `text` into a field, cut to the field's 64 characters.
 void fillField(FieldText& field, const char* text);
@@ -27,6 +30,6 @@ bool blankText(const char* text);
 
 /// Stores both fields into the shown file and the copy buffer (an empty or
 /// blank field keeps the file's text); false when memory ran out.
-bool storeFields(config::Program& p, EditorSession& s);
+bool storeFields(program::Program& p, EditorSession& s);
 
 }  // namespace editor

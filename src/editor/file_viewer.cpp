@@ -6,11 +6,13 @@
 #include "catalogue/text_lines.h"
 #include "editor/editor_keys.h"
 #include "indexing/volume_label.h"
+#include "platform/screen_code.h"
+#include "program/program.h"
 
 namespace editor {
 
 namespace {
-constexpr const char* kEraseLine = "\x1b[K";
+using platform::kEraseLine;
 // The window: rows 15 to 23 on the screen, all 80 columns.
 constexpr int kTop = 14, kBottom = 22, kLeft = 0, kRight = 79;
 constexpr int kWindowLines = 9;
@@ -19,7 +21,7 @@ constexpr uint16_t kLineBytes = 80;
 
 /// Waits for one key. An extended key arrives as 0 and then its scan code;
 /// both are taken, so the scan code cannot turn up later as a menu command.
-void waitAnyKey(config::Program& p) {
+void waitAnyKey(program::Program& p) {
   if (p.os.readKeyNoEcho() == 0) p.os.readKeyNoEcho();
 }
 
@@ -65,17 +67,17 @@ class TextModeFile : public platform::File {
   int held_ = kNone;
 };
 
-void waitForF10(config::Program& p) {
+void waitForF10(program::Program& p) {
   while (p.os.readBiosKey() != key::kF10) {
   }
 }
 }  // namespace
 
-void scrollwin(config::Program& p, int top, int bottom, int left, int right, int lines) {
+void scrollwin(program::Program& p, int top, int bottom, int left, int right, int lines) {
   p.os.scrollRectangle(top + 1, left + 1, bottom + 1, right + 1, lines);
 }
 
-std::string viewerPath(const config::Program& p, uint16_t index) {
+std::string viewerPath(const program::Program& p, uint16_t index) {
   const catalogue::FileEntry& f = p.cat.file(index);
   std::string path = p.cfg.indexRoot[0].data();
   if (f.dir != 0 && f.dir < p.cat.dirCount) {
@@ -89,9 +91,10 @@ std::string viewerPath(const config::Program& p, uint16_t index) {
   return path;
 }
 
-void cleanViewerLine(char* line) {
-  size_t n = std::strlen(line);
-  if (n > 0 && line[n - 1] == '\r') line[--n] = '\0';
+void cleanViewerLine(char* line, size_t length) {
+  size_t n = length;
+  if (n > 0 && line[n - 1] == '\r') --n;
+  line[n] = '\0';
   for (size_t i = 0; i < n; ++i) {
     unsigned char c = static_cast<unsigned char>(line[i]);
     if (c == '\t') {
@@ -102,7 +105,7 @@ void cleanViewerLine(char* line) {
   }
 }
 
-void viewfile(config::Program& p, uint16_t index) {
+void viewfile(program::Program& p, uint16_t index) {
   catalogue::Console& con = p.con;
   const catalogue::FileEntry& f = p.cat.file(index);
   if (f.isArcMember()) {
@@ -138,8 +141,9 @@ void viewfile(config::Program& p, uint16_t index) {
   scrollwin(p, kTop, kBottom, kLeft, kRight, 0);
   int linesShown = 0;
   char line[kLineBytes];
-  while (catalogue::readLine(line, kLineBytes, text)) {
-    cleanViewerLine(line);
+  size_t length = 0;
+  while (catalogue::readLine(line, kLineBytes, text, length)) {
+    cleanViewerLine(line, length);
     scrollwin(p, kTop, kBottom, kLeft, kRight, 1);
     con.printf("\x1b[23;1H%s", line);
     if (++linesShown == kWindowLines) {

@@ -71,6 +71,16 @@ TEST(FileViewer, LinesAreCutCleanedAndTheUnendedLastLineIsNotShown) {
        {std::string(79, 'm'), "", "x"}},
       {"last line without line feed", "one\ntwo", {"one"}},
       {"ctrl-z ends the text", "one\n\x1atwo\n", {"one"}},
+      // A zero byte, or 80h (zero once bit 7 is cleared), is a control code
+      // like the others: the rest of the line still shows.
+      {"zero byte", std::string("ab\0cd\n", 6), {"ab.cd"}},
+      {"80h", "ab\x80" "cd\n", {"ab.cd"}},
+      {"zero bytes at both ends", std::string("\0mid\0\n", 6), {".mid."}},
+      {"a line of zero bytes", std::string(3, '\0') + "\n", {"..."}},
+      {"zero byte before the carriage return", std::string("a\0\r\n", 4), {"a."}},
+      {"zero byte as the 79th character", std::string(78, 'z') + std::string(1, '\0') + "\n",
+       {std::string(78, 'z') + "."}},
+      {"every control code is a dot", std::string("\x01\x1b[2J\x7f\x9b\x0b\x0c\n"), {"..[2J...."}},
   };
   for (const Case& c : cases) {
     ViewerFixture f;
@@ -113,6 +123,15 @@ TEST(FileViewer, RefusalsWaitForOneKey) {
     EXPECT_EQ(f.screen(), c.message) << c.name;
     EXPECT_EQ(f.os.readKeyNoEcho(), 'q') << c.name;
   }
+}
+
+TEST(FileViewer, AFileWithoutAnExtensionOpensByItsNameWithTheTrailingDot) {
+  ViewerFixture f;
+  uint16_t i = f.addFile(f.volume, f.util, "NOEXT", "");
+  f.os.drive('A').addFile("\\UTIL\\NOEXT", "no extension\n");
+  f.os.key(keys::f(10));
+  editor::viewfile(*f.p, i);
+  EXPECT_EQ(f.screen(), kPrompt + kClear + shownLine("no extension") + kEndPrompt);
 }
 
 TEST(FileViewer, PathComesFromTheFirstIndexingDrive) {

@@ -1,6 +1,7 @@
 #include "editor/line_editing.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace editor {
 
@@ -52,7 +53,7 @@ void typeCharacter(catalogue::Console& con, ActiveField& f, char ch, bool insert
   } else {
     if (f.cursor == length(f.text)) f.text[f.cursor + 1] = '\0';
     f.text[f.cursor] = ch;
-    con.printf("%c", ch);
+    con.screen().putData(std::string_view(&ch, 1));
   }
   ++f.cursor;
 }

@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "gridlist/column_sink.h"
 #include "gridlist/page_image.h"
+#include "program/program.h"
 #include "reports/backup_check.h"
 #include "reports/destination.h"
 #include "reports/entry_layout.h"
@@ -25,7 +27,7 @@ constexpr size_t kLargestPageImage = size_t{16} << 20;
 
 /// One run of columnlist: the page image, the output and the counters.
 struct ColumnListing {
-  config::Program& p;
+  program::Program& p;
   ColumnMode mode;
   PageImage& page;
   ColumnSink& sink;
@@ -40,11 +42,19 @@ struct ColumnListing {
 
 /// Prints the page image; false on a write error (the abort flag may be set).
 bool pageout(ColumnListing& l) {
-  config::Program& p = l.p;
+  program::Program& p = l.p;
   const PageGeometry& g = l.page.geometry();
   if (l.destination == 'P' && p.cfg.pauseAtPageEnd) p.con.waitPrinterReady();
   for (uint16_t h = 0; h < g.headerHeight; ++h) {
-    l.out.printf("%-.*s\n", static_cast<int>(g.printerWidth), l.page.headerSlot(h));
+    const char* header = l.page.headerSlot(h);
+    if (h == 0) {
+      // The title line is the program's own, with the form feed that may
+      // begin it; the second line names a disk.
+      l.out.puts(std::string_view(header, strnlen(header, g.printerWidth)));
+      l.out.puts("\n");
+    } else {
+      l.out.printf("%-.*s\n", static_cast<int>(g.printerWidth), header);
+    }
   }
   for (uint16_t r = 0; r < g.rows(); ++r) {
     l.out.printf("%s", l.page.slot(0, r));
@@ -70,11 +80,11 @@ bool pageout(ColumnListing& l) {
 
 /// Composes the header lines of a new page.
 void composePageHeader(ColumnListing& l) {
-  config::Program& p = l.p;
+  program::Program& p = l.p;
   PageImage& page = l.page;
   reports::HeaderIndents indents = reports::headerIndents(p.cfg.printerWidth);
   const char* leadIn = (l.counter > l.columnCount() && !p.cfg.pauseAtPageEnd) ? "\f" : " ";
-  const config::StartClock& start = p.start;
+  const program::StartClock& start = p.start;
   SLPRINTF(page.headerSlot(0), page.headerSlotEnd(0),
            "%-*sDRAVENTO Directory Listing %2d:%2d  %s %d, %-*dpage %d", indents.first, leadIn,
            start.hour, start.minute, reports::monthName(start.month), start.day, indents.second,
@@ -112,7 +122,7 @@ bool columnhead(ColumnListing& l) {
 enum class Ending { Normal, OutputError };
 
 Ending listColumns(ColumnListing& l) {
-  config::Program& p = l.p;
+  program::Program& p = l.p;
   const catalogue::Catalogue& cat = p.cat;
   p.breakFlag = false;
   l.abort = false;
@@ -144,7 +154,7 @@ Ending listColumns(ColumnListing& l) {
 }
 
 /// Checks that the listing fits the printer settings; prints why not.
-std::optional<PageGeometry> geometryFor(config::Program& p, ColumnMode mode, uint16_t columnCount) {
+std::optional<PageGeometry> geometryFor(program::Program& p, ColumnMode mode, uint16_t columnCount) {
   if (columnCount < 1 || columnCount > 9) {
     p.con.printf("%cThe number of columns must be 1 to 9\n", kBell);
     return std::nullopt;
@@ -171,7 +181,7 @@ std::optional<PageGeometry> geometryFor(config::Program& p, ColumnMode mode, uin
 
 }  // namespace
 
-void columnlist(config::Program& p, ColumnMode mode, uint16_t columnCount) {
+void columnlist(program::Program& p, ColumnMode mode, uint16_t columnCount) {
   std::optional<PageGeometry> geometry = geometryFor(p, mode, columnCount);
   if (!geometry) return;
   PageImage page;

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "config/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace gridlist {
 
@@ -15,6 +17,6 @@ enum class ColumnMode : uint16_t {
 };
 
 /// Lists the selected files in `columnCount` columns.
-void columnlist(config::Program& p, ColumnMode mode, uint16_t columnCount);
+void columnlist(program::Program& p, ColumnMode mode, uint16_t columnCount);
 
 }  // namespace gridlist

@@ -413,3 +413,35 @@ TEST(ColumnListing, TheColumnCounterWrapsRoundInSixteenBitsWithoutLeavingThePage
 }
 
 }  // namespace
+
+namespace {
+
+// The page image holds data as stored: a file gets the bytes, the screen
+// their glyphs, and the form feed that starts a page stays a form feed on
+// both (it is the program's own).
+TEST(ColumnListing, ControlBytesOfDataShowAsGlyphsOnTheScreenOnly) {
+  const std::string kArrow = "\xe2\x86\x90", kSmile = "\xe2\x98\xba";
+  auto build = [](Listing& f) {
+    f.shortEntries();
+    f.p->cfg.printerLines = 3;
+    f.add.file(f.disk1, 0, "\x1b[2J.\x01", 1);
+    f.add.file(f.disk1, 0, "B.B", 1);
+  };
+  const char* page2 = "\f       DRAVENTO Directory Listing  9: 5  January 6, 1987        page 2";
+  Listing toFile;
+  build(toFile);
+  toFile.toFile();
+  columnlist(*toFile.p, ColumnMode::Sorted, 1);
+  EXPECT_EQ(toFile.file(), textLines({kHeader, kShortHeading, "\x1b[2J     \x01         1   1/ 6/87  12:00", page2,
+                                      kShortHeading, "B        B         1   1/ 6/87  12:00"}));
+
+  Listing toScreen;
+  build(toScreen);
+  toScreen.os.type("0\rS0\rk");
+  columnlist(*toScreen.p, ColumnMode::Sorted, 1);
+  std::string page = testing_support::onScreen(
+      textLines({kHeader, kShortHeading, kArrow + "[2J     " + kSmile + "         1   1/ 6/87  12:00", page2}));
+  EXPECT_NE(toScreen.screen().find(page), std::string::npos);
+}
+
+}  // namespace

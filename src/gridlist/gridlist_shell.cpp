@@ -1,17 +1,18 @@
 #include "gridlist/gridlist_shell.h"
 
-#include "config/catalogue_commands.h"
-#include "config/categories.h"
-#include "config/configure.h"
-#include "config/shell_steps.h"
-#include "config/statistics.h"
 #include "gridlist/column_listing.h"
+#include "program/program.h"
+#include "setup/catalogue_commands.h"
+#include "setup/categories.h"
+#include "setup/configure.h"
+#include "setup/shell_steps.h"
+#include "setup/statistics.h"
 
 namespace gridlist {
 
 namespace {
 
-void printMenu(config::Program& p) {
+void printMenu(program::Program& p) {
   const char* h = p.con.sgrHighlight();
   const char* n = p.con.sgrNormal();
   p.con.printf("Options: 1,2,...,9 - %s1-9%s column printing\n", h, n);
@@ -24,7 +25,7 @@ void printMenu(config::Program& p) {
 }
 
 /// B: asks the column count, then lists the files without current backups.
-void backupColumns(config::Program& p) {
+void backupColumns(program::Program& p) {
   p.con.printf("How many columns? ");
   long answer = p.con.askNumber(2);
   if (p.con.inputAborted) return;  // ESC: "*** Command aborted ***" has been shown
@@ -35,8 +36,8 @@ void backupColumns(config::Program& p) {
 
 }  // namespace
 
-bool startUp(config::Program& p) {
-  p.con.printf("%sGRIDLIST - DRAVENTO custom print utility version %s \n", "\x1b[H\x1b[2J", "1.0");
+bool startUp(program::Program& p) {
+  p.con.printf("%sGRIDLIST - DRAVENTO custom print utility version %s \n", platform::kClearScreen, "1.0");
   // A pause of three second changes, one when a configuration file is named.
   config::readStartClock(p, p.os.environment("DRVOCNF") ? 1 : 3);
   if (!config::confirmStartDate(p, 1986,
@@ -54,7 +55,7 @@ bool startUp(config::Program& p) {
   return true;
 }
 
-bool runCommand(config::Program& p, int key) {
+bool runCommand(program::Program& p, int key) {
   switch (key) {
     case 17: case 18: case 19: case 20: case 21: case 22: case 23: case 24: case 25:
       // The digits 1 to 9 with bit 5 cleared.
@@ -74,7 +75,7 @@ bool runCommand(config::Program& p, int key) {
   return true;
 }
 
-void mainLoop(config::Program& p) {
+void mainLoop(program::Program& p) {
   for (;;) {
     p.con.printf("\n");
     if (!p.cfg.expertMode) printMenu(p);

@@ -1,8 +1,8 @@
 // GRIDLIST: builds the platform, runs the program, returns its status.
 
 #include "gridlist/gridlist_shell.h"
-#include "platform/command_line.h"
-#include "platform/posix_platform.h"
+#include "platform/posix/command_line.h"
+#include "platform/posix/posix_platform.h"
 #include "platform/version.h"
 
 int main(int argc, char** argv) {

@@ -5,7 +5,10 @@
 #include <new>
 
 #include "indexing/entry_name.h"
+#include "indexing/scan_limits.h"
 #include "indexing/scanned_file.h"
+#include "platform/dos_names.h"
+#include "program/program.h"
 
 namespace indexing {
 
@@ -43,7 +46,7 @@ int finish(platform::File& in, int result) {
 
 }  // namespace
 
-int arcadd(config::Program& p, const std::string& pattern, const char* name) {
+int arcadd(program::Program& p, const std::string& pattern, const char* name) {
   catalogue::Catalogue& cat = p.cat;
   const uint16_t archiveIndex = static_cast<uint16_t>(cat.fileCount - 1);
   std::string path = pattern.substr(0, pattern.size() >= 3 ? pattern.size() - 3 : 0) + name;
@@ -63,6 +66,7 @@ int arcadd(config::Program& p, const std::string& pattern, const char* name) {
     return finish(*in, 0);
   }
   for (;;) {
+    if (scanStopped(p)) return finish(*in, 1);
     int typeByte = in->getByte();
     int8_t type = typeByte < 0 ? int8_t{-1} : static_cast<int8_t>(typeByte);
     if (type < 0) {
@@ -86,7 +90,15 @@ int arcadd(config::Program& p, const std::string& pattern, const char* name) {
       p.con.printf("%cOut of memory in routine arcadd\n", kBell);
       return finish(*in, 1);
     }
-    splitEntryName(reinterpret_cast<const char*>(header), 13, *member);
+    // The member's name as the archive holds it, up to its terminator,
+    // made safe as every name read from a medium.
+    char memberName[13];
+    std::memcpy(memberName, header, sizeof memberName);
+    for (char& c : memberName) {
+      if (c == '\0') break;
+      c = platform::safeNameByte(c);
+    }
+    splitEntryName(memberName, sizeof memberName, *member);
     member->date = word(header + 17);
     member->time = word(header + 19);
     member->size = type == 1 ? storedSize : dword(header + 23);

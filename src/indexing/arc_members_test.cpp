@@ -96,6 +96,10 @@ TEST(Arcadd, HeaderWalkOutcomes) {
       {"name part longer than 8", member("LONGERNAM.EXT", "", 3) + kEnd, "",
        {{"LONGERNA", "EXT", 3}}, true},
       {"extension longer than 3", member("AB.CDEFGHIJ", "", 3) + kEnd, "", {{"AB", "CDE", 3}}, true},
+      // Names are made safe as every name read from a medium.
+      {"escape sequences and path characters in names",
+       member("\x1b[2J.\x1b", "", 1) + member("A:B\\C.*?|", "", 2) + member("\x07\x7f\"<>/", "", 3) + kEnd, "",
+       {{"_[2J", "_", 1}, {"A_B_C", "___", 2}, {"______", "", 3}}, true},
       {"stored size past the end", header(2, "BIG.DAT", 0xFFFFFFFFu, 0, 0, 7),
        "\aFound a bad header extracting info from A:\\X.ARC\n", {{"BIG", "DAT", 7}}, true},
   };

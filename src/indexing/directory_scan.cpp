@@ -5,6 +5,7 @@
 
 #include "indexing/filedirx.h"
 #include "indexing/scan_limits.h"
+#include "program/program.h"
 
 namespace indexing {
 
@@ -12,7 +13,7 @@ namespace {
 
 constexpr char kBell = 7;
 
-void outOfMemory(config::Program& p) {
+void outOfMemory(program::Program& p) {
   p.con.printf("%cOut of memory in routine drvifl\n", kBell);
 }
 
@@ -21,16 +22,19 @@ bool isRoot(const std::string& dir) { return dir.size() == 3; }
 
 }  // namespace
 
-void drvifl(config::Program& p, const std::string& dir) {
+void drvifl(program::Program& p, const std::string& dir) {
   catalogue::Catalogue& cat = p.cat;
   const std::string pattern = dir + "*.*";
+  if (scanStopped(p)) return;
 
   std::optional<std::string> files = FILEDIRX(p, pattern, kFileMode);
   if (!files) return outOfMemory(p);
+  if (scanStopped(p)) return;
   if (files->empty()) p.con.printf("No files found in %s\n", pattern.c_str());
 
   std::optional<std::string> list = FILEDIRX(p, pattern, kSubdirectoryMode);
   if (!list) return outOfMemory(p);
+  if (scanStopped(p)) return;
   if ((*list)[0] == '\0') {
     // A subdirectory always lists "." and ".."; only a root can be empty.
     // Drives that leave the two out must not make every leaf report.
@@ -39,6 +43,7 @@ void drvifl(config::Program& p, const std::string& dir) {
   }
 
   for (const char* name = list->c_str(); *name; name += std::strlen(name) + 1) {
+    if (scanStopped(p)) return;
     if (name[0] == '.') continue;
     std::string sub = dir + name;
     // The subdirectory's own search pattern must fit the work buffers, and

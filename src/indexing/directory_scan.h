@@ -3,7 +3,9 @@
 
 #include <string>
 
-#include "config/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace indexing {
 
@@ -14,6 +16,6 @@ constexpr size_t kMaxScanPath = 254;
 /// Catalogues the files of `dir` ("A:\\", "A:\\UTIL\\": drive, path and a
 /// final backslash), then walks into each subdirectory in turn, depth first,
 /// appending a subdirectory entry for each one.
-void drvifl(config::Program& p, const std::string& dir);
+void drvifl(program::Program& p, const std::string& dir);
 
 }  // namespace indexing

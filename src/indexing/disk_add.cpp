@@ -11,6 +11,7 @@
 #include "indexing/directory_scan.h"
 #include "indexing/filedirx.h"
 #include "indexing/label_disk.h"
+#include "program/program.h"
 #include "selection/wild_match.h"
 
 namespace indexing {
@@ -23,7 +24,7 @@ constexpr char kBell = 7;
 enum class Naming { Label, Typed, Ended, TryAgain };
 
 /// The name of a disk without a label: one written with L, one typed with E.
-Naming askForName(config::Program& p, char letter, const char* root, std::string& name) {
+Naming askForName(program::Program& p, char letter, const char* root, std::string& name) {
   catalogue::Console& con = p.con;
   con.printf("No volume name found, enter\n");
   con.printf("    %sL%s - to write a label on the disk in drive %c\n", con.sgrHighlight(),
@@ -60,7 +61,22 @@ char bootableFlag(const catalogue::Catalogue& cat, uint16_t first) {
   return 'N';
 }
 
-bool reachedDiskLimit(config::Program& p) {
+/// Takes back what the scan of a stopped disk added: its files and
+/// subdirectory entries and the volume entry itself, so the catalogue is
+/// as it was before the disk.
+void dropStoppedDisk(catalogue::Catalogue& cat, uint16_t firstFile, uint16_t firstDir,
+                     std::unique_ptr<catalogue::VolumeEntry> previous) {
+  for (uint16_t i = firstFile; i < cat.fileCount; ++i) cat.files[i].reset();
+  cat.fileCount = firstFile;
+  for (uint16_t i = firstDir; i < cat.dirCount; ++i) {
+    cat.dirPath[i].reset();
+    cat.dirVolume[i] = 0;
+  }
+  cat.dirCount = firstDir;
+  cat.volumes[cat.volumeCount] = std::move(previous);
+}
+
+bool reachedDiskLimit(program::Program& p) {
   if (p.cat.volumeCount < p.cfg.maxDisks && p.cat.volumeCount < p.cat.maxDisks()) return false;
   p.con.printf("Reached limit of %d disks\n", p.cfg.maxDisks);
   return true;
@@ -69,7 +85,7 @@ bool reachedDiskLimit(config::Program& p) {
 }  // namespace
 
 /// The A command: reads disks from the indexing drives into the catalogue.
-void diskadd(config::Program& p) {
+void diskadd(program::Program& p) {
   catalogue::Catalogue& cat = p.cat;
   catalogue::Console& con = p.con;
   if (reachedDiskLimit(p)) return;
@@ -89,7 +105,10 @@ void diskadd(config::Program& p) {
     }
     platform::DiskSpace space;
     if (!p.os.diskSpace(letter, space) || space.sectorsPerCluster == 0xFFFF) {
-      con.printf("\n%cInvalid indexing drive mode letter %c:\n\n", kBell, letter);
+      con.printf("\n%cInvalid indexing drive mode letter %c:\n", kBell, letter);
+      std::string trouble = p.os.driveTrouble(letter);
+      if (!trouble.empty()) con.printf("%s\n", trouble.c_str());
+      con.printf("\n");
       return;
     }
 
@@ -122,6 +141,7 @@ void diskadd(config::Program& p) {
     std::memcpy(volume->name, name.data(), 11);
     volume->name[11] = '\0';
     catalogue::VolumeEntry& v = *volume;
+    std::unique_ptr<catalogue::VolumeEntry> previous = std::move(cat.volumes[cat.volumeCount]);
     cat.volumes[cat.volumeCount] = std::move(volume);
 
     p.indexing.currentDir = 0;
@@ -130,9 +150,25 @@ void diskadd(config::Program& p) {
     v.totalBytes = bytesPerCluster * space.totalClusters;
     v.freeBytes = bytesPerCluster * space.availableClusters;
 
+    // Ctrl-C from here on stops this disk; one pressed before it, at a
+    // prompt, has been answered by the prompt.
+    p.breakFlag.store(false);
+    p.indexing.stopped = false;
     drvifl(p, root);
+    if (p.indexing.stopped) {
+      dropStoppedDisk(cat, firstFile, firstDir, std::move(previous));
+      p.indexing.stopped = false;
+      p.breakFlag.store(false);
+      p.os.takeDiskProblems(letter);
+      p.os.takeUnreadDirectories(letter);
+      con.printf("\n*** Command aborted ***\n");
+      return;
+    }
     for (const std::string& problem : p.os.takeDiskProblems(letter)) {
       con.printf("%cDamaged disk, not read in full: %s\n", kBell, problem.c_str());
+    }
+    for (const std::string& unread : p.os.takeUnreadDirectories(letter)) {
+      con.printf("%cDirectory not read in full: %c:%s\n", kBell, letter, unread.c_str());
     }
 
     v.fileCount = static_cast<uint16_t>(cat.fileCount - firstFile);

@@ -1,11 +1,13 @@
 #pragma once
 // Adding disks to the catalogue.
 
-#include "config/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace indexing {
 
 /// The A command: reads disks from the indexing drives into the catalogue.
-void diskadd(config::Program& p);
+void diskadd(program::Program& p);
 
 }  // namespace indexing

@@ -114,6 +114,8 @@ TEST(Diskadd, UnlabelledDiskEndsTheCommandOnEscEnterOrAnyOtherKey) {
       {"q", "q\n"},
       {"e\x1b", "e\nEnter name for this disk: \n*** Command aborted ***\n"},
       {"l\r", "l\nEnter desired volume name: \n"},
+      {"la.b\r", "l\nEnter desired volume name: \x1b[KA.B\nUnable to write volume name\n"},
+      {"lx?\r", "l\nEnter desired volume name: \x1b[KX?\nUnable to write volume name\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -149,6 +151,17 @@ TEST(Diskadd, AnsweringNoToTheReplaceQuestionEndsTheCommand) {
                             "\nVolume name: SAME       \n" +
                             "This volume is already in the database, replace it (Y/N)? Y\bn\n");
   EXPECT_EQ(f.p->cat.volumeCount, 1);
+}
+
+TEST(Diskadd, ADriveThatCannotBeReadIsExplainedOnTheNextLine) {
+  ProgramFixture f;
+  useDrives(f, 'Q', 'Q');
+  f.os.driveTroubles['Q'] = "DRVO_Q names /tmp/notes.txt: not a FAT image";
+  f.os.type(" ");
+  indexing::diskadd(*f.p);
+  EXPECT_EQ(f.screen(), prompt('Q') + "\n\aInvalid indexing drive mode letter Q:\n"
+                        "DRVO_Q names /tmp/notes.txt: not a FAT image\n\n");
+  EXPECT_EQ(f.p->cat.volumeCount, 0);
 }
 
 TEST(Diskadd, MissingDriveAndEmptyChangerEndTheCommand) {
@@ -204,6 +217,26 @@ TEST(Diskadd, ReportsWhatADamagedDiskCouldNotGive) {
                             "\aDamaged disk, not read in full: the subdirectory X points back at "
                             "the root or an ancestor\n" + prompt('A'));
   EXPECT_EQ(f.p->cat.fileCount, 1);
+}
+
+TEST(Diskadd, NamesTheDirectoriesItCouldNotReadAfterTheDamage) {
+  ProgramFixture f;
+  f.os.drive('B').label = "LOCKED     ";
+  f.os.drive('B').addFile("\\F");
+  f.os.drive('B').problems = {"the FAT runs past the end of the medium"};
+  f.os.drive('B').unreadDirectories = {"\\SECRET (Permission denied)",
+                                       "\\A\\B (Input/output error)"};
+  f.p->cfg.indexRoot[0] = {'B', ':', '\\', 0};
+  f.p->cfg.indexPattern[0] = {'B', ':', '\\', '*', '.', '*', 0};
+  f.os.type(" x");
+  indexing::diskadd(*f.p);
+  EXPECT_EQ(f.screen(), prompt('B') + "\nVolume name: LOCKED     \n" + noSubdirs('B') +
+                            "\aDamaged disk, not read in full: the FAT runs past the end of the "
+                            "medium\n"
+                            "\aDirectory not read in full: B:\\SECRET (Permission denied)\n"
+                            "\aDirectory not read in full: B:\\A\\B (Input/output error)\n" +
+                            prompt('A'));
+  EXPECT_EQ(f.p->cat.volumeCount, 1);
 }
 
 TEST(Diskadd, BootableWhenCommandComIsAnywhereOnTheDisk) {

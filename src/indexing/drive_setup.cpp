@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "program/program.h"
+
 namespace indexing {
 
 /// The I command: asks for the two indexing drives.
-void setdrives(config::Program& p) {
+void setdrives(program::Program& p) {
   const char* const which[2] = {"first", "second"};
   for (size_t d = 0; d < 2; ++d) {
     int letter = 0;

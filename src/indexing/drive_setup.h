@@ -1,11 +1,13 @@
 #pragma once
 // Choosing the indexing drives.
 
-#include "config/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace indexing {
 
 /// The I command: asks for the two indexing drives.
-void setdrives(config::Program& p);
+void setdrives(program::Program& p);
 
 }  // namespace indexing

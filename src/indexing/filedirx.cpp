@@ -7,8 +7,10 @@
 #include "catalogue/text_lines.h"
 #include "indexing/arc_members.h"
 #include "indexing/entry_name.h"
+#include "indexing/scan_limits.h"
 #include "indexing/scanned_file.h"
 #include "indexing/volume_label.h"
+#include "program/program.h"
 
 namespace indexing {
 
@@ -20,7 +22,7 @@ constexpr uint8_t kIgnoredBits = platform::kReadOnly | platform::kArchive;  // 2
 /// What cataloguing one file tells the search.
 enum class FileOutcome { Next, Stop, OutOfMemory };
 
-FileOutcome catalogueFile(config::Program& p, const std::string& pattern,
+FileOutcome catalogueFile(program::Program& p, const std::string& pattern,
                           const platform::FoundEntry& found, const char* name) {
   catalogue::Catalogue& cat = p.cat;
   if (fileTableFull(p)) return FileOutcome::Stop;
@@ -40,7 +42,7 @@ FileOutcome catalogueFile(config::Program& p, const std::string& pattern,
 
 }  // namespace
 
-std::optional<std::string> FILEDIRX(config::Program& p, const std::string& pattern,
+std::optional<std::string> FILEDIRX(program::Program& p, const std::string& pattern,
                                     uint8_t attribute) {
   if (attribute == kLabelMode) return readLabel(p, pattern.c_str());
 
@@ -48,7 +50,7 @@ std::optional<std::string> FILEDIRX(config::Program& p, const std::string& patte
   std::unique_ptr<platform::DirectorySearch> search = p.os.findFirst(pattern, attribute);
   platform::FoundEntry found;
   const uint8_t wanted = attribute | kIgnoredBits;
-  while (search && search->next(found)) {
+  while (search && !scanStopped(p) && search->next(found)) {
     if ((found.attributes | kIgnoredBits) != wanted) continue;
     char name[sizeof found.name + 1] = {};
     std::memcpy(name, found.name, sizeof found.name);

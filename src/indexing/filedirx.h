@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "config/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace indexing {
 
@@ -23,7 +25,7 @@ enum FiledirxMode : uint8_t {
 /// Subdirectory mode: returns each name followed by a zero byte, and one more
 /// zero byte at the end. Label mode: the label, 11 characters, or none.
 /// None also after running out of memory (the message has been printed).
-std::optional<std::string> FILEDIRX(config::Program& p, const std::string& pattern,
+std::optional<std::string> FILEDIRX(program::Program& p, const std::string& pattern,
                                     uint8_t attribute);
 
 }  // namespace indexing

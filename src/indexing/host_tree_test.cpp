@@ -13,17 +13,24 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "catalogue/packed_date.h"
-#include "config/program.h"
 #include "indexing/arc_members.h"
 #include "indexing/directory_scan.h"
 #include "indexing/disk_add.h"
-#include "platform/dos_alias.h"
-#include "platform/host_directory_drive.h"
-#include "platform/test_platform.h"
+#include "media/dos_alias.h"
+#include "media/host_directory_drive.h"
+#include "media/dos_alias.h"
+#include "media/host_directory_drive.h"
+#include "support/test_platform.h"
+#include "program/program.h"
+#include "support/test_platform.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -182,7 +189,7 @@ TEST(HostTree, CatalogueAgreesWithTheFileSystem) {
   t.file("zz/Mixed.Case", 11, localTime(2020, 2, 29, 23, 59, 58));
 
   HostTreePlatform os(t.root.string());
-  config::Program p(os);
+  program::Program p(os);
   catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   os.type(" ereal\rx");
   indexing::diskadd(p);
@@ -216,6 +223,103 @@ TEST(HostTree, CatalogueAgreesWithTheFileSystem) {
   EXPECT_EQ(want.dirs.size(), 9u);
 }
 
+TEST(HostTree, AliasesOfOneStemAreUniqueAndOpenTheirOwnFile) {
+  TempTree t;
+  constexpr int kCount = 1100;  // numbers of one to four digits
+  std::set<std::string> hostNames;
+  for (int i = 0; i < kCount; ++i) {
+    char name[40];
+    std::snprintf(name, sizeof name, "longfilename%05d.txt", i);
+    std::ofstream(t.root / name) << name;
+    hostNames.insert(name);
+  }
+  std::ofstream(t.root / "photo from the trip.jpeg") << "photo from the trip.jpeg";
+  hostNames.insert("photo from the trip.jpeg");
+  // A directory that has not changed for a while: the drive keeps its names
+  // between opens instead of reading it again for each one.
+  struct timeval past[2] = {{946684800, 0}, {946684800, 0}};
+  utimes(t.root.c_str(), past);
+
+  HostTreePlatform os(t.root.string());
+  program::Program p(os);
+  catalogue::allocateCatalogue(p.cat, p.con, 2000, p.cfg.maxDisks, p.cfg.maxSubdirs);
+  p.cfg.maxFiles = 2000;
+  indexing::drvifl(p, "A:\\");
+  ASSERT_EQ(p.cat.fileCount, kCount + 1);
+  std::set<std::string> dosNames, opened;
+  for (uint16_t i = 0; i < p.cat.fileCount; ++i) {
+    const catalogue::FileEntry& f = p.cat.file(i);
+    std::string dos = std::string(f.name) + "." + f.ext;
+    dosNames.insert(dos);
+    std::unique_ptr<platform::File> in = os.open("A:\\" + dos, platform::OpenMode::Read);
+    ASSERT_TRUE(in) << dos;
+    std::string text(64, '\0');
+    text.resize(in->read(text.data(), text.size()));
+    opened.insert(text);
+  }
+  EXPECT_EQ(dosNames.size(), p.cat.fileCount);
+  EXPECT_EQ(opened, hostNames);
+  EXPECT_EQ(dosNames.count("LONGFI~1.TXT"), 1u);
+  EXPECT_EQ(dosNames.count("LON~1100.TXT"), 1u);
+  EXPECT_EQ(dosNames.count("PHOTOF~1.JPE"), 1u);
+}
+
+TEST(HostTree, DirectoriesThatCannotBeReadAreNamedAfterTheScan) {
+  TempTree t;
+  t.file("ROOT.TXT", 1, localTime(1990, 1, 1, 0, 0, 0));
+  t.file("open/SEEN.TXT", 1, localTime(1990, 1, 1, 0, 0, 0));
+  struct Locked {
+    const char* dir;
+    fs::perms perms;
+  } locked[] = {
+      {"secret", fs::perms::none},                                         // neither
+      {"nolist", fs::perms::owner_exec | fs::perms::others_exec},          // search only
+      {"nosearch", fs::perms::owner_read | fs::perms::others_read},        // read only
+      {"open/deeper", fs::perms::none},
+  };
+  for (const Locked& l : locked) t.file(std::string(l.dir) + "/HIDDEN.TXT", 1, 0);
+  fs::permissions(t.root, fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+  for (const Locked& l : locked) fs::permissions(t.root / l.dir, l.perms);
+
+  std::optional<std::string> seen = testing_support::runUnprivileged([&] {
+    platform::TestPlatform os;
+    os.attachDrive('A', std::make_shared<platform::HostDirectoryDrive>(t.root.string(), true));
+    program::Program p(os);
+    catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
+    os.type(" ereal\rx");
+    indexing::diskadd(p);
+    std::string files;
+    for (uint16_t i = 0; i < p.cat.fileCount; ++i) files += std::string(p.cat.file(i).name) + " ";
+    return os.takeScreen() + "files: " + files + "subdirectories: " +
+           std::to_string(p.cat.dirCount - 1);
+  });
+  for (const Locked& l : locked) fs::permissions(t.root / l.dir, fs::perms::owner_all);
+  if (!seen) GTEST_SKIP() << "cannot run as an unprivileged user here";
+
+  const std::string tail =
+      "Volume name: REAL       \n"
+      "\aDirectory not read in full: A:\\NOLIST (Permission denied)\n"
+      "\aDirectory not read in full: A:\\NOSEARCH (Permission denied)\n"
+      "\aDirectory not read in full: A:\\OPEN\\DEEPER (Permission denied)\n"
+      "\aDirectory not read in full: A:\\SECRET (Permission denied)\n"
+      "Name used but not written to disk\n"
+      "\nHit SPACE bar to read next disk from drive A, any other key if done: "
+      "files: ROOT SEEN subdirectories: 5";
+  std::string screen = *seen;
+  // The scan's own lines (empty directories) come between the name and the
+  // report; only the report and its order matter here.
+  size_t named = screen.find("Volume name: REAL       \n");
+  ASSERT_NE(named, std::string::npos) << screen;
+  std::string report;
+  for (size_t at = named; at < screen.size();) {
+    size_t end = screen.find('\n', at);
+    std::string line = screen.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+    if (line.rfind("No files found", 0) != 0) report += line;
+    at = end == std::string::npos ? screen.size() : end + 1;
+  }
+  EXPECT_EQ(report, tail) << screen;
+}
+
 TEST(HostTree, ArchivesAreReadAndSpecialFilesNeverOpened) {
   TempTree t;
   t.dir("arcs");
@@ -224,7 +328,7 @@ TEST(HostTree, ArchivesAreReadAndSpecialFilesNeverOpened) {
   t.file("arcs/ZLAST.TXT", 1, localTime(1990, 1, 1, 0, 0, 0));
 
   HostTreePlatform os(t.root.string());
-  config::Program p(os);
+  program::Program p(os);
   catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   p.cfg.extractArc = 1;
   indexing::drvifl(p, "A:\\");  // would hang here if the pipe were opened
@@ -242,7 +346,7 @@ TEST(HostTree, AnArchivePathThatIsAPipeIsRefusedNotOpened) {
   TempTree t;
   ASSERT_EQ(mkfifo((t.root / "PIPE.ARC").c_str(), 0644), 0);
   HostTreePlatform os(t.root.string());
-  config::Program p(os);
+  program::Program p(os);
   catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   p.cat.files[0] = std::make_unique<catalogue::FileEntry>();
   p.cat.fileCount = 1;

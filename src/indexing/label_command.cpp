@@ -2,11 +2,12 @@
 
 #include "indexing/filedirx.h"
 #include "indexing/label_disk.h"
+#include "program/program.h"
 
 namespace indexing {
 
 /// The L command: writes or changes the label of the disk in the first indexing drive.
-void labelCommand(config::Program& p) {
+void labelCommand(program::Program& p) {
   std::optional<std::string> label = FILEDIRX(p, p.cfg.indexPattern[0].data(), kLabelMode);
   if (!label) {
     p.con.printf("\nDisk is not labeled\n");

@@ -1,11 +1,13 @@
 #pragma once
 // Writing volume labels.
 
-#include "config/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace indexing {
 
 /// The L command: writes or changes the label of the disk in the first indexing drive.
-void labelCommand(config::Program& p);
+void labelCommand(program::Program& p);
 
 }  // namespace indexing

@@ -2,10 +2,11 @@
 
 #include "catalogue/catalogue.h"
 #include "indexing/volume_label.h"
+#include "program/program.h"
 
 namespace indexing {
 
-std::optional<std::string> labeldisk(config::Program& p, const char* root) {
+std::optional<std::string> labeldisk(program::Program& p, const char* root) {
   p.con.printf("Enter desired volume name: ");
   std::optional<std::string> typed = p.con.getname(12, true);
   if (!typed) return std::nullopt;

@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "config/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace indexing {
 
@@ -12,6 +14,6 @@ namespace indexing {
 /// ("A:\\"), renaming the label it has or creating one. Returns the name,
 /// blank-padded to 11 characters, or none when the user typed nothing,
 /// aborted, or the drive refused.
-std::optional<std::string> labeldisk(config::Program& p, const char* root);
+std::optional<std::string> labeldisk(program::Program& p, const char* root);
 
 }  // namespace indexing

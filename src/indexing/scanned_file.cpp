@@ -1,6 +1,7 @@
 #include "indexing/scanned_file.h"
 
 #include "indexing/scan_limits.h"
+#include "program/program.h"
 
 namespace indexing {
 
@@ -8,13 +9,13 @@ namespace {
 constexpr char kBell = 7;
 }  // namespace
 
-bool fileTableFull(config::Program& p) {
+bool fileTableFull(program::Program& p) {
   if (p.cat.fileCount + 1u < fileLimit(p)) return false;
   p.con.printf("%cReached limit of %d files\n", kBell, p.cfg.maxFiles);
   return true;
 }
 
-bool keepScannedFile(config::Program& p, std::unique_ptr<catalogue::FileEntry> entry) {
+bool keepScannedFile(program::Program& p, std::unique_ptr<catalogue::FileEntry> entry) {
   catalogue::Catalogue& cat = p.cat;
   cat.files[cat.fileCount] = std::move(entry);
   cat.order[cat.fileCount] = cat.fileCount;

@@ -4,16 +4,19 @@
 #include <memory>
 
 #include "catalogue/catalogue.h"
-#include "config/program.h"
+
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace indexing {
 
 /// True, after "Reached limit of %d files", when the table takes no more files.
-bool fileTableFull(config::Program& p);
+bool fileTableFull(program::Program& p);
 
 /// Appends `entry` to the files, in its own place in the order. False, after
 /// "Almost out of memory, directory partially processed", when free memory
 /// has fallen below the scan's reserve and the search is to stop.
-bool keepScannedFile(config::Program& p, std::unique_ptr<catalogue::FileEntry> entry);
+bool keepScannedFile(program::Program& p, std::unique_ptr<catalogue::FileEntry> entry);
 
 }  // namespace indexing

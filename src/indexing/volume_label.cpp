@@ -3,10 +3,11 @@
 #include <cstring>
 
 #include "catalogue/text_lines.h"
+#include "program/program.h"
 
 namespace indexing {
 
-std::optional<std::string> readLabel(config::Program& p, const char* pattern) {
+std::optional<std::string> readLabel(program::Program& p, const char* pattern) {
   if (!pattern || !pattern[0]) return std::nullopt;
   std::optional<std::string> found = p.os.findVolumeLabel(pattern[0]);
   if (!found) return std::nullopt;

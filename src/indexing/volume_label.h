@@ -4,13 +4,15 @@
 #include <optional>
 #include <string>
 
-#include "config/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace indexing {
 
 /// The label of the disk whose drive letter is the first character of
 /// `pattern` ("A:\\*.*" or "A:\\"), cut at a line end and padded with blanks
 /// to 11 characters, or none when the disk has no label.
-std::optional<std::string> readLabel(config::Program& p, const char* pattern);
+std::optional<std::string> readLabel(program::Program& p, const char* pattern);
 
 }  // namespace indexing

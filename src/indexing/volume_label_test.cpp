@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
 #include "indexing/filedirx.h"
 #include "indexing/label_command.h"
 #include "indexing/label_disk.h"
+#include "media/fat_drive.h"
+#include "support/fat_test_tools.h"
+#include "media/host_directory_drive.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -72,6 +76,99 @@ TEST(Labeldisk, RenamesOrCreatesAndReportsEachFailure) {
     EXPECT_EQ(b.label, c.labelAfter);
     EXPECT_EQ(f.os.keysLeft(), 0u);
   }
+}
+
+/// Names typed at "Enter desired volume name: " and whether DOS takes them
+/// as a label (with the label they give).
+struct TypedLabel {
+  const char* typed;
+  const char* written;  // nullptr: refused
+};
+const TypedLabel kTypedLabels[] = {
+    {"work", "WORK       "},
+    {"my disk 2", "MY DISK 2  "},
+    {"A-B_C!#$%&'", "A-B_C!#$%&'"},
+    {"(@^{}~`)", "(@^{}~`)   "},
+    {"A.B", nullptr},   {"A*B", nullptr},  {"A?B", nullptr},  {"A/B", nullptr},
+    {"A\\B", nullptr},  {"A|B", nullptr},  {"A\"B", nullptr}, {"A+B", nullptr},
+    {"A,B", nullptr},   {"A;B", nullptr},  {"A:B", nullptr},  {"A<B>", nullptr},
+    {"A=B", nullptr},   {"A[B]", nullptr}, {" LEADING", nullptr}, {"   ", nullptr},
+    {"\x8eRGER", nullptr},
+};
+
+std::string upperCased(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return text;
+}
+
+TEST(Labeldisk, RefusesCharactersDosDoesNotAllowInALabel) {
+  for (const TypedLabel& t : kTypedLabels) {
+    for (bool labelled : {false, true}) {
+      SCOPED_TRACE(std::string(t.typed) + (labelled ? " (rename)" : " (create)"));
+      ProgramFixture f;
+      auto& b = f.os.drive('B');
+      if (labelled) b.label = "OLD        ";
+      f.os.type(std::string(t.typed) + "\r");
+      std::optional<std::string> got = indexing::labeldisk(*f.p, "B:\\");
+      std::string outcome = t.written ? (labelled ? "Volume label changed\n" : "New volume label written\n")
+                                      : (labelled ? "\aUnable to change volume name\n"
+                                                  : "Unable to write volume name\n");
+      EXPECT_EQ(f.screen(), "Enter desired volume name: \x1b[K" + upperCased(t.typed) + "\n" + outcome);
+      if (t.written) {
+        EXPECT_EQ(got, std::optional<std::string>(t.written));
+        EXPECT_EQ(b.label, std::optional<std::string>(t.written));
+      } else {
+        EXPECT_EQ(got, std::nullopt);
+        EXPECT_EQ(b.label, labelled ? std::optional<std::string>("OLD        ") : std::nullopt);
+      }
+    }
+  }
+}
+
+TEST(Labeldisk, LabelsWrittenOnAFatImageStayValidForDiskCheckers) {
+  FAT_TEST_NEEDS_TOOLS();
+  if (!fat_test::run("command -v fsck.fat")) GTEST_SKIP() << "fsck.fat missing";
+  fat_test::TempDir dir;
+  for (const TypedLabel& t : kTypedLabels) {
+    for (bool labelled : {false, true}) {
+      SCOPED_TRACE(std::string(t.typed) + (labelled ? " (rename)" : " (create)"));
+      std::string image = dir / "disk.img";
+      std::remove(image.c_str());
+      ASSERT_TRUE(fat_test::run("mkfs.fat -C " + std::string(labelled ? "-n OLD " : "") +
+                                fat_test::q(image) + " 360"));
+      std::string before = fat_test::readHostFile(image);
+      ProgramFixture f;
+      f.os.attachDrive('A', platform::FatDrive::forHostPath(image));
+      f.os.type(std::string(t.typed) + "\r");
+      indexing::labelCommand(*f.p);
+      EXPECT_TRUE(fat_test::run("fsck.fat -n " + fat_test::q(image)));
+      if (t.written) {
+        std::string shown = t.written;
+        while (shown.back() == ' ') shown.pop_back();
+        EXPECT_EQ(fat_test::mlabelShows(image), shown);
+      } else {
+        EXPECT_EQ(fat_test::readHostFile(image), before);
+      }
+    }
+  }
+}
+
+TEST(Labeldisk, DirectoryDriveKeepsItsLabelFileWhenTheLabelIsRefused) {
+  fat_test::TempDir dir;
+  std::string labelFile = dir / platform::HostDirectoryDrive::kLabelFile;
+  fat_test::writeHostFile(labelFile, "OLD        \n");
+  ProgramFixture f;
+  f.os.attachDrive('A', std::make_shared<platform::HostDirectoryDrive>(dir.path(), true));
+  f.os.type("A.B\r");
+  indexing::labelCommand(*f.p);
+  EXPECT_EQ(f.screen(), "\nVolume name: OLD        \nEnter desired volume name: \x1b[KA.B\n"
+                        "\aUnable to change volume name\n");
+  EXPECT_EQ(fat_test::readHostFile(labelFile), "OLD        \n");
+  f.os.type("new\r");
+  indexing::labelCommand(*f.p);
+  EXPECT_EQ(fat_test::readHostFile(labelFile), "NEW        \n");
 }
 
 TEST(LabelCommand, ShowsTheLabelOfTheFirstDriveThenWritesANewOne) {

@@ -1,6 +1,7 @@
 #include "platform/dos_names.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -59,6 +60,42 @@ std::vector<std::string> splitDosPath(const std::string& path) {
   return parts;
 }
 
+char safeNameByte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b < 0x20 || b == 0x7F) return '_';
+  if (std::strchr("\\/:*?\"<>|", c)) return '_';
+  return c;
+}
+
+std::string safeName(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = safeNameByte(c);
+  return out;
+}
+
+std::string withoutEmptyExtensions(const std::string& path) {
+  std::string out;
+  out.reserve(path.size());
+  size_t start = 0;  // where the current component begins in `out`
+  auto endComponent = [&] {
+    std::string_view part(out.data() + start, out.size() - start);
+    if (part.size() >= 2 && part.back() == '.' && part.find('.') == part.size() - 1) {
+      out.pop_back();
+    }
+  };
+  for (char c : path) {
+    if (c == '\\' || c == '/') {
+      endComponent();
+      out += c;
+      start = out.size();
+    } else {
+      out += c;
+    }
+  }
+  endComponent();
+  return out;
+}
+
 std::string dosUpper(const std::string& text) {
   std::string out = text;
   for (char& c : out) c = upper(c);
@@ -78,6 +115,16 @@ bool isValid83(const std::string& name) {
       unsigned char u = static_cast<unsigned char>(c);
       if (u < 32 || u == 127 || std::strchr(forbidden, c)) return false;
     }
+  }
+  return true;
+}
+
+bool isValidVolumeLabel(const std::string& label) {
+  if (label.empty() || label.size() > 11 || label[0] == ' ') return false;
+  static const char* forbidden = "\"*+,./:;<=>?[\\]|";
+  for (char c : label) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 32 || u > 126 || std::strchr(forbidden, c)) return false;
   }
   return true;
 }

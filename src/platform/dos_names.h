@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -15,12 +16,29 @@ bool dosMaskMatch(const std::string& mask, const std::string& name);
 /// dropped, so "\\UTIL\\" gives {"UTIL"}.
 std::vector<std::string> splitDosPath(const std::string& path);
 
+/// A byte of a name read from a medium (a directory entry, an archive
+/// member, a volume label) as the programs keep it: a control character,
+/// DEL and the characters that would change what a path means
+/// (\ / : * ? " < > |) become '_'; every other byte stays.
+char safeNameByte(char c);
+/// `name` with each byte made safe by safeNameByte.
+std::string safeName(std::string_view name);
+/// The path with the empty extension of each component dropped: as on DOS,
+/// "NOEXT." names NOEXT and "\\UTIL.\\X." names \\UTIL\\X. "." and ".." stay.
+std::string withoutEmptyExtensions(const std::string& path);
+
 /// Upper-cases the letters a to z only.
 std::string dosUpper(const std::string& text);
 
 /// True when the name is a valid 8.3 name (1-8 characters, optional dot and
 /// 1-3 characters, no characters DOS forbids, at most one dot).
 bool isValid83(const std::string& name);
+
+/// True when `label` (at most 11 characters, blank-padded to 11) may be
+/// written as a volume label: not blank and not beginning with a blank,
+/// printable ASCII only, none of the characters DOS forbids in a name and no
+/// dot. Labels outside this are refused, as disk checkers would reject them.
+bool isValidVolumeLabel(const std::string& label);
 
 /// True when a directory search for `searchAttributes` hands out an entry
 /// with `entryAttributes`: plain entries always; hidden, system and

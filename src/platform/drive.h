@@ -30,11 +30,24 @@ class Drive {
   virtual bool renameFile(const std::string& from, const std::string& to) = 0;
   virtual bool replaceFile(const std::string& from, const std::string& to) = 0;
   virtual bool fileExists(const std::string& path) = 0;
+  /// See Platform::createFile; a medium that takes no new files gives nullptr.
+  virtual std::unique_ptr<File> createFile(const std::string&) { return nullptr; }
+  /// See Platform::nameTaken.
+  virtual bool nameTaken(const std::string& path) { return fileExists(path); }
+  /// See Platform::linkFile.
+  virtual bool linkFile(const std::string&, const std::string&) { return false; }
+  /// See Platform::syncDirectory; a medium written through at once has
+  /// nothing to keep.
+  virtual bool syncDirectory(const std::string&) { return true; }
   virtual void releaseMedium() {}
   virtual bool mediumPresent() { return true; }
   /// What could not be read of the medium since the last call, in words
   /// (a damaged image); empty for a sound disk.
   virtual std::vector<std::string> takeProblems() { return {}; }
+  /// The directories a search since the last call could not read in full,
+  /// each as its path from the root and the reason ("\\SUB (Permission
+  /// denied)"); empty when every directory could be read.
+  virtual std::vector<std::string> takeUnreadDirectories() { return {}; }
 };
 
 /// Passes every call to a drive that someone else also holds; subclasses
@@ -57,9 +70,16 @@ class ForwardingDrive : public Drive {
     return d_->replaceFile(a, b);
   }
   bool fileExists(const std::string& p) override { return d_->fileExists(p); }
+  std::unique_ptr<File> createFile(const std::string& p) override { return d_->createFile(p); }
+  bool nameTaken(const std::string& p) override { return d_->nameTaken(p); }
+  bool linkFile(const std::string& a, const std::string& b) override { return d_->linkFile(a, b); }
+  bool syncDirectory(const std::string& p) override { return d_->syncDirectory(p); }
   void releaseMedium() override { d_->releaseMedium(); }
   bool mediumPresent() override { return d_->mediumPresent(); }
   std::vector<std::string> takeProblems() override { return d_->takeProblems(); }
+  std::vector<std::string> takeUnreadDirectories() override {
+    return d_->takeUnreadDirectories();
+  }
 
  protected:
   std::shared_ptr<Drive> d_;

@@ -1,5 +1,11 @@
 #pragma once
 // A byte sink with a printf that the compiler checks against its arguments.
+//
+// Two kinds of bytes reach a sink: the program's own (its texts, line ends
+// and screen sequences) and data (names, comments, categories, paths and the
+// lines of a viewed file, whatever bytes they hold). A file or the printer
+// takes both as they stand; the screen shows every control byte of data as
+// its code page 437 glyph, so that no data can act on the terminal.
 
 #include <cstdarg>
 #include <cstddef>
@@ -14,16 +20,30 @@ class Output {
  public:
   virtual ~Output() = default;
 
-  /// Writes all `n` bytes or reports failure.
+  /// Writes all `n` bytes of the program's own or reports failure.
   virtual bool writeBytes(const char* data, size_t n) = 0;
+  /// Writes `n` bytes of data; a sink that shows data in a form of its own
+  /// (the screen) overrides this, every other one writes the bytes.
+  virtual bool writeData(const char* data, size_t n) { return writeBytes(data, n); }
+  /// True when writeData differs from writeBytes, so that printf must hand
+  /// the text of its conversions to writeData.
+  virtual bool keepsDataApart() const { return false; }
 
   /// Formats like C's printf and writes the result; returns the number of
-  /// bytes written, or -1 when the write failed.
+  /// bytes written, or -1 when the write failed. The format's own text and
+  /// the numbers go out as the program's bytes; the text of every %s and the
+  /// character of every %c are data, except a screen code of the program's
+  /// (platform/screen_code.h) given to %s and the bell given to %c.
   int printf(const char* format, ...) DRAVENTO_PRINTF(2, 3);
   int vprintf(const char* format, va_list args) DRAVENTO_PRINTF(2, 0);
 
-  /// Writes a text as it stands (no formatting); -1 on failure.
+  /// Writes a text of the program's as it stands (no formatting); -1 on failure.
   int puts(std::string_view text);
+  /// Writes data as it stands (no formatting); -1 on failure.
+  int putData(std::string_view data);
+
+ private:
+  int vprintfApart(const char* format, va_list args);
 };
 
 }  // namespace platform

@@ -77,6 +77,10 @@ class File : public Output {
   /// Flushes and closes; false when a buffered write or the close failed.
   /// Closing twice is harmless.
   virtual bool close() = 0;
+  /// Writes out what is buffered and has the medium keep the file's bytes
+  /// (they survive a power loss once this returns true); a device, which
+  /// keeps nothing, answers true.
+  virtual bool sync() { return true; }
 };
 
 /// The machine as the programs see it.
@@ -127,6 +131,10 @@ class Platform {
   virtual void resetDisks() = 0;
   /// Disk free space; false when the drive does not exist.
   virtual bool diskSpace(char drive, DiskSpace& out) = 0;
+  /// For a drive whose disk space cannot be had: one line that says what
+  /// stands behind the letter and why it cannot be read; empty when there is
+  /// nothing more to say (no drive was ever set up for the letter).
+  virtual std::string driveTrouble(char drive) = 0;
   /// Find first: `pattern` is a DOS path with wild cards ("A:\\UTIL\\*.*").
   /// Returns nullptr when nothing matches. `attributes` selects entries as
   /// DOS does: 0 gives plain files only, kDirectory adds directories, and so
@@ -135,9 +143,10 @@ class Platform {
                                                      uint8_t attributes) = 0;
   /// The volume label of the drive (11 characters, blank-padded), or none.
   virtual std::optional<std::string> findVolumeLabel(char drive) = 0;
-  /// Renames the existing label; false on failure.
+  /// Renames the existing label; false on failure, also for a label DOS
+  /// would refuse (see isValidVolumeLabel).
   virtual bool renameVolumeLabel(char drive, const std::string& label) = 0;
-  /// Creates a label where there is none; false on failure.
+  /// Creates a label where there is none; false on failure, likewise.
   virtual bool createVolumeLabel(char drive, const std::string& label) = 0;
   /// The disk that was just catalogued may go: a changer drive moves on to
   /// its next image at the next reset. A no-op for other drives.
@@ -147,6 +156,10 @@ class Platform {
   /// What could not be read of the drive's medium since the last call (a
   /// damaged image), one line each; empty for a sound disk.
   virtual std::vector<std::string> takeDiskProblems(char drive) = 0;
+  /// The directories of the drive's medium that a search since the last call
+  /// could not read in full (no permission, say), each as its path from the
+  /// root and the reason: "\\SUB (Permission denied)".
+  virtual std::vector<std::string> takeUnreadDirectories(char drive) = 0;
 
   // Files. Names are DOS paths: "A:\\DIR\\FILE.EXT" on a drive, a name without
   // a drive relative to the working directory, "CON:" and "PRN:" devices.
@@ -154,12 +167,28 @@ class Platform {
   virtual std::unique_ptr<File> open(const std::string& name, OpenMode mode) = 0;
   /// Deletes a file; false on failure.
   virtual bool removeFile(const std::string& name) = 0;
-  /// Renames a file; fails when `to` exists.
+  /// Renames a file; fails when anything holds `to` (also when it appears
+  /// there at the same moment: the rename never replaces an entry).
   virtual bool renameFile(const std::string& from, const std::string& to) = 0;
   /// Moves `from` over `to` in one step, replacing `to` if it exists.
   virtual bool replaceFile(const std::string& from, const std::string& to) = 0;
   /// True when a regular file of that name exists.
   virtual bool fileExists(const std::string& name) = 0;
+  /// Creates a new, empty file for writing; nullptr when anything holds the
+  /// name already (a file, a directory, a link, which is never followed) or
+  /// the file cannot be made.
+  virtual std::unique_ptr<File> createFile(const std::string& name) = 0;
+  /// True when anything holds the name: a file, a directory, or an entry a
+  /// directory search does not show (a link, a device).
+  virtual bool nameTaken(const std::string& name) = 0;
+  /// Gives the file `from` the second name `to` (a hard link; where the
+  /// medium has no links, `to` becomes a copy); fails when anything holds
+  /// `to`. Both names must be on the same drive.
+  virtual bool linkFile(const std::string& from, const std::string& to) = 0;
+  /// Has the medium keep the entries of the directory that holds `name`
+  /// (created, renamed and removed names survive a power loss once this
+  /// returns true).
+  virtual bool syncDirectory(const std::string& name) = 0;
 
   /// Bytes of memory still available to the program, at most 0xFFFFFFFF.
   virtual uint32_t coreLeft() = 0;

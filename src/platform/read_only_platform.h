@@ -35,6 +35,7 @@ class ReadOnlyPlatform : public Platform {
   void installBreakHandler(std::atomic<bool>*) override {}
   void resetDisks() override { machine_.resetDisks(); }
   bool diskSpace(char drive, DiskSpace& out) override { return machine_.diskSpace(drive, out); }
+  std::string driveTrouble(char drive) override { return machine_.driveTrouble(drive); }
   std::unique_ptr<DirectorySearch> findFirst(const std::string& pattern, uint8_t attributes) override {
     return machine_.findFirst(pattern, attributes);
   }
@@ -44,12 +45,19 @@ class ReadOnlyPlatform : public Platform {
   void releaseMedium(char) override {}
   bool mediumPresent(char drive) override { return machine_.mediumPresent(drive); }
   std::vector<std::string> takeDiskProblems(char drive) override { return machine_.takeDiskProblems(drive); }
+  std::vector<std::string> takeUnreadDirectories(char drive) override {
+    return machine_.takeUnreadDirectories(drive);
+  }
   /// Opens for reading only; any other mode fails.
   std::unique_ptr<File> open(const std::string& name, OpenMode mode) override;
   bool removeFile(const std::string&) override { return false; }
   bool renameFile(const std::string&, const std::string&) override { return false; }
   bool replaceFile(const std::string&, const std::string&) override { return false; }
   bool fileExists(const std::string& name) override { return machine_.fileExists(name); }
+  std::unique_ptr<File> createFile(const std::string&) override { return nullptr; }
+  bool nameTaken(const std::string& name) override { return machine_.nameTaken(name); }
+  bool linkFile(const std::string&, const std::string&) override { return false; }
+  bool syncDirectory(const std::string&) override { return false; }
   uint32_t coreLeft() override { return machine_.coreLeft(); }
   [[noreturn]] void exitProgram(int status) override;
 

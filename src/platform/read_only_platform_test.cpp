@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/test_platform.h"
+#include "support/test_platform.h"
 
 namespace platform {
 namespace {
@@ -27,6 +27,10 @@ TEST(ReadOnlyPlatform, ReadsPassAndEveryWriteIsRefused) {
   EXPECT_FALSE(view.replaceFile("CAT.DIR", "OLD.DIR"));
   EXPECT_FALSE(view.renameVolumeLabel('A', "OTHER      "));
   EXPECT_FALSE(view.createVolumeLabel('A', "OTHER      "));
+  EXPECT_EQ(view.createFile("NEW.DIR"), nullptr);
+  EXPECT_FALSE(view.linkFile("CAT.DIR", "TWO.DIR"));
+  EXPECT_TRUE(view.nameTaken("CAT.DIR"));
+  EXPECT_FALSE(view.fileExists("NEW.DIR") || view.fileExists("TWO.DIR"));
   EXPECT_EQ(machine.host().contents("CAT.DIR"), "bytes");
   EXPECT_EQ(machine.drive('A').label, "DISK       ");
   EXPECT_EQ(machine.printed, "");

@@ -4,11 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "program/program.h"
 #include "selection/sorting.h"
 
 namespace reports {
 
-bool chooseBackupDisk(config::Program& p) {
+bool chooseBackupDisk(program::Program& p) {
   p.con.printf("Enter name (no wildcards) of disk to check for backups: ");
   std::optional<std::string> typed = p.con.getname(12, true);
   if (!typed) return false;
@@ -18,16 +19,16 @@ bool chooseBackupDisk(config::Program& p) {
     p.con.printf("\nDisk not found in database\n");
     return false;
   }
-  selection::SortKeys& sk = p.sort;
+  program::SortKeys& sk = p.sort;
   sk.backupDisk = *disk;
   sk.keyCount = 4;
-  sk.keys[0] = selection::kFileName;
+  sk.keys[0] = program::kFileName;
   sk.directions[0] = 1;
-  sk.keys[1] = selection::kExtension;
+  sk.keys[1] = program::kExtension;
   sk.directions[1] = 1;
-  sk.keys[2] = selection::kOnBackupDisk;
+  sk.keys[2] = program::kOnBackupDisk;
   sk.directions[2] = 1;
-  sk.keys[3] = selection::kDateTime;
+  sk.keys[3] = program::kDateTime;
   sk.directions[3] = -1;
   p.con.printf("Sorting...");
   selection::sortFiles(p);
@@ -35,7 +36,7 @@ bool chooseBackupDisk(config::Program& p) {
   return true;
 }
 
-bool hasCurrentBackup(const config::Program& p, uint16_t position) {
+bool hasCurrentBackup(const program::Program& p, uint16_t position) {
   const catalogue::Catalogue& cat = p.cat;
   const catalogue::FileEntry& f = cat.file(cat.order[position]);
   for (uint32_t i = position + 1u; i < cat.fileCount; ++i) {

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-#include "config/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace reports {
 
@@ -11,11 +13,11 @@ namespace reports {
 /// catalogue by name, extension, disk under test first, newest first. False
 /// when the command is to end (no name, or "Disk not found in database";
 /// then the sort keys and the order are untouched).
-bool chooseBackupDisk(config::Program& p);
+bool chooseBackupDisk(program::Program& p);
 
 /// True when the file at `position` of `order` has a current backup: the
 /// first later file in `order` that is not on the disk under test has the
 /// same name and extension and a date at least as recent.
-bool hasCurrentBackup(const config::Program& p, uint16_t position);
+bool hasCurrentBackup(const program::Program& p, uint16_t position);
 
 }  // namespace reports

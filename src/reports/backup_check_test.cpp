@@ -29,7 +29,7 @@ struct Copy {
 // Runs B on disk TEST to OUT.LST and returns the names listed.
 std::string listedFiles(const std::vector<Copy>& copies) {
   testing_support::ProgramFixture f;
-  config::Program& p = *f.p;
+  program::Program& p = *f.p;
   p.cfg.printSize = p.cfg.printDate = p.cfg.printVolume = p.cfg.printSubdir = p.cfg.printArcName = 0;
   CatalogueBuilder b(p);
   b.volume("TEST");
@@ -98,8 +98,8 @@ TEST(BackupCheck, WhichFilesHaveACurrentBackup) {
 
 TEST(BackupCheck, DialogueTitleAndTheOrderLeftBehind) {
   testing_support::ProgramFixture f;
-  config::Program& p = *f.p;
-  p.start = config::StartClock{9, 5, 0, 6, 1, 1987};
+  program::Program& p = *f.p;
+  p.start = program::StartClock{9, 5, 0, 6, 1, 1987};
   p.cfg.printSize = p.cfg.printDate = p.cfg.printSubdir = p.cfg.printArcName = 0;
   CatalogueBuilder b(p);
   uint16_t other = b.volume("OTHER");
@@ -138,7 +138,7 @@ TEST(BackupCheck, DialogueTitleAndTheOrderLeftBehind) {
 TEST(BackupCheck, UnknownDiskLeavesKeysAndOrder) {
   for (const char* typed : {"DISK?\r", "NOSUCH\r"}) {
     testing_support::ProgramFixture f;
-    config::Program& p = *f.p;
+    program::Program& p = *f.p;
     CatalogueBuilder b(p);
     uint16_t v = b.volume("DISK1");
     b.file(v, 0, "B.TXT");

@@ -1,12 +1,14 @@
 #include "reports/destination.h"
 
+#include "program/program.h"
+
 namespace reports {
 
 namespace {
 constexpr char kBell = 7;
 }  // namespace
 
-int askoverwrite(config::Program& p, const std::string& name) {
+int askoverwrite(program::Program& p, const std::string& name) {
   p.os.resetDisks();
   std::unique_ptr<platform::File> existing = p.os.open(name, platform::OpenMode::Read);
   if (!existing) return 0;
@@ -15,8 +17,8 @@ int askoverwrite(config::Program& p, const std::string& name) {
   return p.con.askYesNo(-1) == 0 ? 1 : 0;
 }
 
-std::optional<Destination> askDestination(config::Program& p, const char* prompt, bool newlineAfterKey) {
-  p.con.printf("%s", prompt);
+std::optional<Destination> askDestination(program::Program& p, const char* prompt, bool newlineAfterKey) {
+  p.con.puts(prompt);
   int key = p.os.readKeyEcho() & 0xDF;
   if (newlineAfterKey) p.con.printf("\n");
   switch (key) {
@@ -45,7 +47,7 @@ std::optional<TextModeOutput> openListingStream(platform::Platform& os, const De
   return TextModeOutput(std::move(file), !isConsoleName(destination.name));
 }
 
-std::optional<OpenDestination> openDestination(config::Program& p, const Destination& destination) {
+std::optional<OpenDestination> openDestination(program::Program& p, const Destination& destination) {
   p.con.printf("\n");
   std::optional<TextModeOutput> out = openListingStream(p.os, destination);
   if (!out) {
@@ -55,7 +57,7 @@ std::optional<OpenDestination> openDestination(config::Program& p, const Destina
   return OpenDestination{destination.letter, std::move(*out)};
 }
 
-std::optional<OpenDestination> askAndOpenDestination(config::Program& p) {
+std::optional<OpenDestination> askAndOpenDestination(program::Program& p) {
   std::optional<Destination> destination = askDestination(p, "Output to printer, screen or disk (P/S/D)? ", false);
   if (!destination) return std::nullopt;
   return openDestination(p, *destination);

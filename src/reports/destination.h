@@ -4,13 +4,16 @@
 #include <optional>
 #include <string>
 
-#include "config/program.h"
 #include "reports/text_output.h"
+
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace reports {
 
 /// 1 when file `name` exists and the user refuses to overwrite it, else 0.
-int askoverwrite(config::Program& p, const std::string& name);
+int askoverwrite(program::Program& p, const std::string& name);
 
 /// The chosen destination.
 struct Destination {
@@ -28,7 +31,7 @@ inline Destination screenDestination() { return Destination{'S', "CON:"}; }
 /// name (ESC, an empty name and a refused overwrite end the question, the
 /// empty name with "What?"); any other key: "What?". None when the command
 /// is to end.
-std::optional<Destination> askDestination(config::Program& p, const char* prompt, bool newlineAfterKey);
+std::optional<Destination> askDestination(program::Program& p, const char* prompt, bool newlineAfterKey);
 
 /// Opens `destination` for writing as a listing stream: in text mode, but
 /// for the console, whose screen ends lines itself. None when it cannot be
@@ -45,10 +48,10 @@ struct OpenDestination {
 
 /// Prints "\n" and opens `destination` for a listing; when it cannot be
 /// opened says "%cUnable to open %s for output\n" and gives none.
-std::optional<OpenDestination> openDestination(config::Program& p, const Destination& destination);
+std::optional<OpenDestination> openDestination(program::Program& p, const Destination& destination);
 
 /// Asks "Output to printer, screen or disk (P/S/D)? " and opens the answer
 /// as openDestination does. None when the command is to end.
-std::optional<OpenDestination> askAndOpenDestination(config::Program& p);
+std::optional<OpenDestination> askAndOpenDestination(program::Program& p);
 
 }  // namespace reports

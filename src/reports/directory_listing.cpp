@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "program/program.h"
 #include "reports/backup_check.h"
 #include "reports/destination.h"
 #include "reports/entry_layout.h"
@@ -18,7 +19,7 @@ constexpr char kBell = 7;
 // Why the walk over the files stopped.
 enum class Ending { Normal, OutputError };
 
-Ending listFiles(config::Program& p, TextModeOutput& out, ListMode mode, char destination) {
+Ending listFiles(program::Program& p, TextModeOutput& out, ListMode mode, char destination) {
   const config::ConfigRecord& cfg = p.cfg;
   const catalogue::Catalogue& cat = p.cat;
   p.breakFlag = false;
@@ -54,7 +55,7 @@ Ending listFiles(config::Program& p, TextModeOutput& out, ListMode mode, char de
 }
 }  // namespace
 
-void dirlist(config::Program& p, ListMode mode) {
+void dirlist(program::Program& p, ListMode mode) {
   if (mode == ListMode::Print && !selection::askSortOrder(p)) return;
   if (mode == ListMode::Backup && !chooseBackupDisk(p)) return;
 

@@ -1,7 +1,9 @@
 #pragma once
 // The file listings: find, quick find, print and the backup check.
 
-#include "config/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace reports {
 
@@ -11,6 +13,6 @@ enum class ListMode { Find, QuickFind, Print, Backup };
 /// F (Find: criteria, to the screen), Ctrl-F (QuickFind: file spec only, to
 /// the screen), P (Print: sort order, destination, criteria) and B (Backup:
 /// the files of one disk without a current copy on another disk).
-void dirlist(config::Program& p, ListMode mode);
+void dirlist(program::Program& p, ListMode mode);
 
 }  // namespace reports

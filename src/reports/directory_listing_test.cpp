@@ -35,9 +35,9 @@ const char* kCommand2 = "COMMAND  COM   25000   1/ 6/87  12:00:00  DISK2       R
 /// catalogue: two disks, a subdirectory, an archive with a member.
 struct Listing {
   testing_support::ProgramFixture f;
-  config::Program& p = *f.p;
+  program::Program& p = *f.p;
   Listing() {
-    p.start = config::StartClock{9, 5, 0, 6, 1, 1987};
+    p.start = program::StartClock{9, 5, 0, 6, 1, 1987};
     f.os.installBreakHandler(&p.breakFlag);
     CatalogueBuilder b(p);
     uint16_t disk1 = b.volume("DISK1");
@@ -138,8 +138,8 @@ TEST(DirectoryListing, TruncatedLinesEndAtThePrinterWidth) {
   };
   for (const Case& c : cases) {
     testing_support::ProgramFixture f;
-    config::Program& p = *f.p;
-    p.start = config::StartClock{9, 5, 0, 6, 1, 1987};
+    program::Program& p = *f.p;
+    p.start = program::StartClock{9, 5, 0, 6, 1, 1987};
     CatalogueBuilder b(p);
     b.file(b.volume("D"), 0, "COMMAND.COM", 1, 0x21, 0, c.comment, "GAMES");
     p.cfg.truncateLines = 1;
@@ -333,7 +333,7 @@ TEST(DirectoryListing, AbandonedSelectionLeavesTheFileEmpty) {
 TEST(DirectoryListing, NarrowPrinterHeaderIndents) {
   Listing l;
   l.p.cfg.printerWidth = 79;
-  l.p.start = config::StartClock{23, 59, 0, 31, 12, 1999};
+  l.p.start = program::StartClock{23, 59, 0, 31, 12, 1999};
   std::string out = l.printToFile("1\rNONE\r");
   EXPECT_EQ(out, std::string("  DRAVENTO Directory Listing 23:59  December 31, 1999   page 1\r\n") + kHeadings);
 }
@@ -359,6 +359,52 @@ TEST(DirectoryListing, CategoryFollowsACommentOnItsOwnLineWhenItFits) {
     std::string out = l.printToFile("1\rLONG.TXT\r");
     EXPECT_EQ(out, title(1) + kHeadings + "LONG     TXT       5   1/ 6/87  12:00:00  DISK1       Root" + c.lines)
         << c.category;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Data with control bytes and whole escape sequences in every field of an
+// entry: a file and the printer get the stored bytes, the screen the glyph
+// of each control byte and never a control.
+TEST(DirectoryListing, ControlBytesGoToFilesAsStoredAndToTheScreenAsGlyphs) {
+  const std::string kBullet = "\xe2\x80\xa2", kSmile = "\xe2\x98\xba", kArrow = "\xe2\x86\x90";
+  auto build = [](Listing& l) {
+    l.p.cat.fileCount = 0;
+    l.p.cat.volumeCount = 0;
+    l.p.cat.dirCount = 1;
+    CatalogueBuilder b(l.p);
+    uint16_t disk = b.volume("EV\x1b[2J");
+    uint16_t dir = b.subdir(disk, "\\\x1b[8m");
+    b.file(disk, dir, "X\aY.\x01", 1000, packDate(1987, 1, 6), packTime(12, 0, 0), "\x1b]0;t\a ok",
+           "\x1b[?1049h");
+  };
+  const std::string stored = std::string("X\aY      \x01  ") + "    1000   1/ 6/87  12:00:00  EV\x1b[2J     " +
+                             " \\\x1b[8m  \x1b]0;t\a ok\r\n     (\x1b[?1049h)\r\n";
+  const std::string shown = "X" + kBullet + "Y      " + kSmile + "  " + "    1000   1/ 6/87  12:00:00  EV" + kArrow +
+                            "[2J      \\" + kArrow + "[8m  " + kArrow + "]0;t" + kBullet + " ok\n     (" + kArrow +
+                            "[?1049h)\n";
+  {
+    Listing l;
+    build(l);
+    EXPECT_EQ(l.printToFile(), title(1) + kHeadings + stored);
+  }
+  {
+    Listing l;
+    build(l);
+    l.f.os.type("0\rP0\r ");
+    reports::dirlist(l.p, ListMode::Print);
+    EXPECT_EQ(l.f.os.printed, title(1) + kHeadings + stored);
+  }
+  {
+    Listing l;
+    build(l);
+    l.f.os.type("0\rS0\r ");
+    reports::dirlist(l.p, ListMode::Print);
+    std::string screen = l.f.screen();
+    EXPECT_NE(screen.find(onScreen(title(1) + kHeadings) + shown + "Hit any key"), std::string::npos) << screen;
   }
 }
 

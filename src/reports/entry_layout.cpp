@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "catalogue/packed_date.h"
+#include "config/date_style.h"
+#include "program/program.h"
+
 namespace reports {
 
 namespace {
@@ -43,7 +47,7 @@ uint16_t baseWidth(const config::ConfigRecord& cfg) {
   return w;
 }
 
-EntryPlan planEntry(const config::Program& p, uint16_t file, uint16_t base, const EntryGeometry& geometry) {
+EntryPlan planEntry(const program::Program& p, uint16_t file, uint16_t base, const EntryGeometry& geometry) {
   const config::ConfigRecord& cfg = p.cfg;
   const catalogue::FileEntry& f = p.cat.file(file);
   const catalogue::FileEntry& holder = p.cat.holder(file);
@@ -69,13 +73,12 @@ EntryPlan planEntry(const config::Program& p, uint16_t file, uint16_t base, cons
   return plan;
 }
 
-bool writeEntry(EntrySink& sink, const config::Program& p, uint16_t file, EntryPlan& plan,
+bool writeEntry(EntrySink& sink, const program::Program& p, uint16_t file, EntryPlan& plan,
                 const EntryGeometry& geometry, std::optional<uint16_t>& previousListed) {
   const config::ConfigRecord& cfg = p.cfg;
   const catalogue::Catalogue& cat = p.cat;
   const catalogue::FileEntry& f = cat.file(file);
   const catalogue::FileEntry& holder = cat.holder(file);
-  const selection::PrintSlots& s = p.slots;
 
   if (sink.printf("%-9s%-3s", f.name, f.ext) < 0) return false;
   bool duplicate = false;
@@ -87,11 +90,11 @@ bool writeEntry(EntrySink& sink, const config::Program& p, uint16_t file, EntryP
   if (cfg.flagDuplicates && sink.puts(duplicate ? "*" : " ") < 0) return false;
   if (cfg.printSize && sink.printf("%8ld", static_cast<long>(f.size)) < 0) return false;
   if (cfg.printDate) {
-    auto d = selection::dateInPrintOrder(s, cfg.dateOrder);
+    auto d = config::dateInPrintOrder(f.date, cfg.dateOrder);
     if (sink.printf("  %2u/%2u/%2u", d[0], d[1], d[2]) < 0) return false;
     if (cfg.printTime) {
-      if (sink.printf("  %2u:%02u", s.timeHour, s.timeMinute) < 0) return false;
-      if (cfg.printSeconds && sink.printf(":%02u", s.timeSecond) < 0) return false;
+      if (sink.printf("  %2u:%02u", catalogue::timeHour(f.time), catalogue::timeMinute(f.time)) < 0) return false;
+      if (cfg.printSeconds && sink.printf(":%02u", catalogue::timeSecond(f.time)) < 0) return false;
     }
   }
   if (cfg.printVolume && sink.printf("  %-11s", catalogue::volumeNameOf(cat, f)) < 0) return false;

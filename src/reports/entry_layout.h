@@ -5,7 +5,7 @@
 // multi-column listing lays them out into a column width and writes them into
 // its page image. Both share this code through EntryGeometry and EntrySink.
 //
-// Use, per selected file F (after testFile has filled the print slots):
+// Use, per selected file F:
 //   EntryPlan plan = planEntry(p, F, base, geometry);   // base = baseWidth(p.cfg)
 //   line count += plan.lines;  ... page or column break test ...
 //   writeEntry(sink, p, F, plan, geometry, previousListed);
@@ -14,8 +14,12 @@
 #include <optional>
 #include <string>
 
-#include "config/program.h"
+#include "config/config_record.h"
 #include "platform/output.h"
+
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace reports {
 
@@ -59,6 +63,8 @@ class StreamEntrySink : public EntrySink {
  public:
   explicit StreamEntrySink(platform::Output& out) : out_(out) {}
   bool writeBytes(const char* data, size_t n) override { return out_.writeBytes(data, n); }
+  bool writeData(const char* data, size_t n) override { return out_.writeData(data, n); }
+  bool keepsDataApart() const override { return out_.keepsDataApart(); }
   bool startOwnLine() override { return out_.puts("\n   ") >= 0; }
   bool endEntry() override { return out_.puts("\n") >= 0; }
 
@@ -94,17 +100,16 @@ uint16_t baseWidth(const config::ConfigRecord& cfg);
 /// the category the same way. Without a comment/category, with
 /// `printComment`/`printCategory` off, or with `truncateLines` on, nothing is
 /// put on an own line.
-EntryPlan planEntry(const config::Program& p, uint16_t file, uint16_t base, const EntryGeometry& geometry);
+EntryPlan planEntry(const program::Program& p, uint16_t file, uint16_t base, const EntryGeometry& geometry);
 
 /// Writes the entry of file `file` into `sink`: name and extension, the
-/// duplicate flag, size, date (the print slots in `dateOrder`), time,
+/// duplicate flag, size, date (its parts in `dateOrder`), time,
 /// seconds, volume, subdirectory, archive name, comment and category (on
 /// their own lines as `plan` says; cut at `geometry.width` with
 /// `truncateLines`), then endEntry(). `previousListed` is the file listed
 /// just before in this listing (none at the start); it becomes `file`.
-/// The print slots must hold `file`'s date and time (testFile fills them).
 /// Returns false on a write error.
-bool writeEntry(EntrySink& sink, const config::Program& p, uint16_t file, EntryPlan& plan,
+bool writeEntry(EntrySink& sink, const program::Program& p, uint16_t file, EntryPlan& plan,
                 const EntryGeometry& geometry, std::optional<uint16_t>& previousListed);
 
 /// The column-heading line without its line end: "  File name ", then " ",

@@ -1,17 +1,19 @@
 #include "reports/list_header.h"
 
+#include "platform/screen_code.h"
+#include "program/program.h"
 #include "reports/entry_layout.h"
 #include "reports/month_names.h"
 
 namespace reports {
 
-bool listhead(config::Program& p, platform::Output& out, ListMode mode, uint16_t& page, uint16_t& lines,
+bool listhead(program::Program& p, platform::Output& out, ListMode mode, uint16_t& page, uint16_t& lines,
               char destination) {
   const config::ConfigRecord& cfg = p.cfg;
   if (destination == 'P' && (page == 1 || cfg.pauseAtPageEnd)) p.con.waitPrinterReady();
   HeaderIndents indents = headerIndents(cfg.printerWidth);
-  const char* leadIn = (page > 1 && !cfg.pauseAtPageEnd) ? "\f " : " ";
-  const config::StartClock& start = p.start;
+  const char* leadIn = (page > 1 && !cfg.pauseAtPageEnd) ? platform::screenCode("\f ") : " ";
+  const program::StartClock& start = p.start;
   bool ok = out.printf("%-*sDRAVENTO Directory Listing %2d:%2d  %s %d, %-*dpage %d\n", indents.first, leadIn,
                        start.hour, start.minute, monthName(start.month), start.day, indents.second, start.year,
                        page) >= 0;

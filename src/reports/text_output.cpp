@@ -10,10 +10,19 @@ bool isConsoleName(const std::string& name) {
   return upper == "CON:" || upper == "CON";
 }
 
-bool TextModeOutput::writeBytes(const char* data, size_t n) {
+bool TextModeOutput::writeBytes(const char* data, size_t n) { return write(data, n, false); }
+
+// A line feed of data goes out as CR LF too, as a PC's text-mode file
+// write made it.
+bool TextModeOutput::writeData(const char* data, size_t n) { return write(data, n, true); }
+
+bool TextModeOutput::write(const char* data, size_t n, bool isData) {
   if (!file_) return false;
+  auto pass = [&](const char* bytes, size_t k) {
+    return isData ? file_->writeData(bytes, k) : file_->writeBytes(bytes, k);
+  };
   if (!translate_) {
-    if (!file_->writeBytes(data, n)) failed_ = true;
+    if (!pass(data, n)) failed_ = true;
     return !failed_;
   }
   std::string translated;
@@ -22,7 +31,7 @@ bool TextModeOutput::writeBytes(const char* data, size_t n) {
     if (data[i] == '\n') translated += '\r';
     translated += data[i];
   }
-  if (!file_->writeBytes(translated.data(), translated.size())) failed_ = true;
+  if (!pass(translated.data(), translated.size())) failed_ = true;
   return !failed_;
 }
 

@@ -17,12 +17,16 @@ class TextModeOutput : public platform::Output {
   explicit TextModeOutput(std::unique_ptr<platform::File> file, bool translateLineEnds = true)
       : file_(std::move(file)), translate_(translateLineEnds) {}
   bool writeBytes(const char* data, size_t n) override;
+  bool writeData(const char* data, size_t n) override;
+  bool keepsDataApart() const override { return file_ && file_->keepsDataApart(); }
   /// True once a write failed.
   bool failed() const { return failed_; }
   /// Closes the file; false when a write or the close failed.
   bool close();
 
  private:
+  /// Writes through writeBytes or writeData of the file.
+  bool write(const char* data, size_t n, bool isData);
   std::unique_ptr<platform::File> file_;
   bool translate_ = true;
   bool failed_ = false;

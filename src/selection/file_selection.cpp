@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "program/program.h"
 #include "selection/fnparse.h"
 #include "selection/number_list.h"
 #include "selection/wild_match.h"
@@ -35,7 +36,7 @@ uint16_t packTypedDate(const std::string& text) {
 
 // Reads one date answer into `out`; false when no string came back.
 bool askDate(catalogue::Console& con, const char* prompt, uint16_t& out) {
-  con.printf("%s", prompt);
+  con.puts(prompt);
   std::optional<std::string> answer = con.getname(kDateAnswerSize, true);
   if (!answer) return false;
   out = packTypedDate(*answer);
@@ -44,7 +45,7 @@ bool askDate(catalogue::Console& con, const char* prompt, uint16_t& out) {
 
 // Criteria 4 and 7: an empty line stores none, ESC abandons.
 bool askOptionalPattern(catalogue::Console& con, const char* prompt, std::optional<std::string>& out) {
-  con.printf("%s", prompt);
+  con.puts(prompt);
   out = con.getname(20, true);
   return out || !con.inputAborted;
 }
@@ -57,8 +58,8 @@ bool optionalPatternMatches(const std::optional<std::string>& pattern, const cat
 }
 
 // Asks the value of criterion n; false when the dialogue is abandoned.
-bool askCriterion(config::Program& p, int n) {
-  SelectionCriteria& sel = p.sel;
+bool askCriterion(program::Program& p, int n) {
+  program::SelectionCriteria& sel = p.sel;
   catalogue::Console& con = p.con;
   switch (n) {
     case 1:
@@ -98,8 +99,8 @@ bool askCriterion(config::Program& p, int n) {
 }
 }  // namespace
 
-int askSelection(config::Program& p, int quick) {
-  SelectionCriteria& sel = p.sel;
+int askSelection(program::Program& p, int quick) {
+  program::SelectionCriteria& sel = p.sel;
   sel.dirPattern.reset();
   sel.diskPattern.reset();
   sel.categoryPattern.reset();
@@ -137,16 +138,11 @@ int askSelection(config::Program& p, int quick) {
   return 1;
 }
 
-int testFile(config::Program& p, uint16_t index) {
+int testFile(program::Program& p, uint16_t index) {
   const catalogue::Catalogue& cat = p.cat;
   const catalogue::FileEntry& f = cat.file(index);
-  PrintSlots& s = p.slots;
-  fillDateSlots(s, f.date);
-  s.timeSecond = static_cast<uint16_t>(2 * (f.time & 0x1F));
-  s.timeMinute = (f.time >> 5) & 0x3F;
-  s.timeHour = f.time >> 11;
 
-  const SelectionCriteria& sel = p.sel;
+  const program::SelectionCriteria& sel = p.sel;
   if (sel.optionCount == 0) return 0;
   const auto& on = sel.active;
 

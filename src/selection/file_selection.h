@@ -3,15 +3,17 @@
 
 #include <cstdint>
 
-#include "config/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace selection {
 
 /// Asks which criteria to apply and their values; 1 when ready, 0 when the
 /// command is to be abandoned. `quick` 1 reuses the criteria list as it is.
-int askSelection(config::Program& p, int quick);
+int askSelection(program::Program& p, int quick);
 
-/// 0 when file `index` is selected, 1 when not; fills the print slots.
-int testFile(config::Program& p, uint16_t index);
+/// 0 when file `index` is selected, 1 when not.
+int testFile(program::Program& p, uint16_t index);
 
 }  // namespace selection

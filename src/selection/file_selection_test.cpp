@@ -23,7 +23,7 @@ const char* kMenu =
     "Enter list of desired options, 0 for all files, ENTER to abort:\n";
 
 // Three disks with files that each criterion tells apart.
-void buildCatalogue(config::Program& p) {
+void buildCatalogue(program::Program& p) {
   CatalogueBuilder b(p);
   uint16_t disk1 = b.volume("DISK1");
   uint16_t disk2 = b.volume("DISK2");
@@ -38,7 +38,7 @@ void buildCatalogue(config::Program& p) {
 }
 
 // The names of the files testFile accepts, in catalogue order.
-std::string selected(config::Program& p) {
+std::string selected(program::Program& p) {
   std::string out;
   for (uint16_t i = 0; i < p.cat.fileCount; ++i) {
     if (selection::testFile(p, i) == 0) {
@@ -164,25 +164,6 @@ TEST(FileSelection, QuickModeAsksOnlyTheFileSpec) {
   ASSERT_EQ(selection::askSelection(*f.p, 1), 1);
   EXPECT_EQ(f.screen(), "Enter file selection spec: \x1b[K*.COM\n");
   EXPECT_EQ(selected(*f.p), "COMMAND.COM X.COM");
-}
-
-TEST(FileSelection, TestFileFillsThePrintSlotsEvenWhenItRejects) {
-  ProgramFixture f;
-  CatalogueBuilder b(*f.p);
-  uint16_t v = b.volume("D");
-  b.file(v, 0, "A.B", 1, packDate(2003, 11, 30), catalogue::packTime(23, 59, 58));
-  f.p->sel.optionCount = 1;
-  f.p->sel.options[0] = 1;
-  f.p->sel.active[1] = true;
-  f.p->sel.namePattern = "Z";
-  EXPECT_EQ(selection::testFile(*f.p, 0), 1);
-  const selection::PrintSlots& s = f.p->slots;
-  EXPECT_EQ(s.dateDay, 30);
-  EXPECT_EQ(s.dateMonth, 11);
-  EXPECT_EQ(s.dateYear, 3);
-  EXPECT_EQ(s.timeHour, 23);
-  EXPECT_EQ(s.timeMinute, 59);
-  EXPECT_EQ(s.timeSecond, 58);
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include <optional>
 #include <string>
 
+#include "program/program.h"
 #include "selection/sort_list.h"
 #include "selection/sorting.h"
 
 namespace selection {
 
-bool askSortOrder(config::Program& p) {
+using enum program::SortKey;
+
+bool askSortOrder(program::Program& p) {
   p.con.printf(
       "\nAvailable sorting options (change sign for decreasing order):\n"
       "   1 - filename        6 - date and time\n"
@@ -30,7 +33,7 @@ bool askSortOrder(config::Program& p) {
     p.con.printf("%cIllegal sort option %d\n", 7, reading.illegalKey);
     return false;
   }
-  const SortKeys& keys = reading.keys;
+  const program::SortKeys& keys = reading.keys;
   p.sort = keys;
   if (keys.keys[0] == kUnsorted) return true;
   p.con.printf("Sorting...");

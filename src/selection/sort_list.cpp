@@ -7,11 +7,11 @@
 
 namespace selection {
 
-SortListReading readSortList(const std::string& text, const SortKeys& current) {
+SortListReading readSortList(const std::string& text, const program::SortKeys& current) {
   SortListReading reading;
   std::vector<int> list = readNumberList(text, 10);
   if (list.empty()) return reading;
-  SortKeys keys = current;
+  program::SortKeys keys = current;
   keys.keyCount = static_cast<uint16_t>(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
     int v = list[i];

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "selection/sort_keys.h"
+#include "program/sort_keys.h"
 
 namespace selection {
 
@@ -14,12 +14,12 @@ struct SortListReading {
   /// The illegal key as typed (IllegalKey).
   int illegalKey = 0;
   /// With Keys: `current` with the typed list in place of its key list.
-  SortKeys keys;
+  program::SortKeys keys;
 };
 
 /// Reads up to ten comma-separated keys, each 0 to 10, a minus sign for a
 /// decreasing key. Nothing numeric gives NoNumber; a key beyond 10 either
 /// way gives IllegalKey and no list.
-SortListReading readSortList(const std::string& text, const SortKeys& current);
+SortListReading readSortList(const std::string& text, const program::SortKeys& current);
 
 }  // namespace selection

@@ -27,7 +27,7 @@ TEST(SortList, TypedListsBecomeKeysOrAreRefused) {
       {"1,11", Result::IllegalKey, {}, 11},
       {"-11", Result::IllegalKey, {}, -11},
   };
-  SortKeys current;
+  program::SortKeys current;
   current.backupDisk = 7;
   for (const Case& c : cases) {
     SortListReading r = readSortList(c.text, current);

@@ -4,7 +4,11 @@
 #include <numeric>
 #include <vector>
 
+#include "program/program.h"
+
 namespace selection {
+
+using enum program::SortKey;
 
 namespace {
 // A merge sort keeps the order entries within bounds even when the key list
@@ -29,7 +33,7 @@ int compareOptional(const catalogue::OwnedText& a, const catalogue::OwnedText& b
 /// ranks worked out once instead of the texts. Inlined into each caller so
 /// that the sort's comparison stays one tight loop.
 template <typename DiskOrder, typename DirOrder>
-[[gnu::always_inline]] inline int compareByKeys(const SortKeys& sk, size_t keyCount, const catalogue::FileEntry& fa,
+[[gnu::always_inline]] inline int compareByKeys(const program::SortKeys& sk, size_t keyCount, const catalogue::FileEntry& fa,
                   const catalogue::FileEntry& fb, const catalogue::FileEntry& ha,
                   const catalogue::FileEntry& hb, DiskOrder diskOrder, DirOrder dirOrder) {
   int counter = 0;
@@ -100,9 +104,9 @@ int compareText(const char* a, const char* b) {
   }
 }
 
-int compareFiles(const config::Program& p, uint16_t a, uint16_t b) {
+int compareFiles(const program::Program& p, uint16_t a, uint16_t b) {
   const catalogue::Catalogue& cat = p.cat;
-  const SortKeys& sk = p.sort;
+  const program::SortKeys& sk = p.sort;
   const catalogue::FileEntry& ha = cat.holder(a);
   const catalogue::FileEntry& hb = cat.holder(b);
   return compareByKeys(
@@ -111,7 +115,7 @@ int compareFiles(const config::Program& p, uint16_t a, uint16_t b) {
       [&] { return sign(compareText(catalogue::dirPathOf(cat, ha), catalogue::dirPathOf(cat, hb))); });
 }
 
-int compareVolumes(const config::Program& p, uint16_t a, uint16_t b) {
+int compareVolumes(const program::Program& p, uint16_t a, uint16_t b) {
   const catalogue::Catalogue& cat = p.cat;
   switch (p.sort.volumeSortMode) {
     case 0:
@@ -157,7 +161,7 @@ int compareRanks(uint16_t a, uint16_t b) { return a < b ? -1 : a > b ? 1 : 0; }
 
 /// compareFiles over gathered entries: the same result for every pair, with
 /// disk names and subdirectory paths compared by rank.
-int compareEntries(const SortKeys& sk, size_t keyCount, const SortEntry& ea, const SortEntry& eb) {
+int compareEntries(const program::SortKeys& sk, size_t keyCount, const SortEntry& ea, const SortEntry& eb) {
   return compareByKeys(sk, keyCount, *ea.file, *eb.file, *ea.holder, *eb.holder,
                        [&] { return compareRanks(ea.diskRank, eb.diskRank); },
                        [&] { return compareRanks(ea.dirRank, eb.dirRank); });
@@ -165,9 +169,9 @@ int compareEntries(const SortKeys& sk, size_t keyCount, const SortEntry& ea, con
 
 }  // namespace
 
-void sortFiles(config::Program& p) {
+void sortFiles(program::Program& p) {
   const catalogue::Catalogue& cat = p.cat;
-  const SortKeys& sk = p.sort;
+  const program::SortKeys& sk = p.sort;
   const uint16_t n = cat.fileCount;
   std::iota(p.cat.order.begin(), p.cat.order.begin() + n, uint16_t{0});
   const size_t keyCount = std::min<size_t>(sk.keyCount, sk.keys.size());
@@ -204,7 +208,7 @@ void sortFiles(config::Program& p) {
   });
 }
 
-void sortVolumes(const config::Program& p, uint16_t* indexes, uint16_t count) {
+void sortVolumes(const program::Program& p, uint16_t* indexes, uint16_t count) {
   sortIndexes(indexes, indexes + count, [&p](uint16_t a, uint16_t b) { return compareVolumes(p, a, b) < 0; });
 }
 

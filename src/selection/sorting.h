@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-#include "config/program.h"
+namespace program {
+struct Program;
+}  // namespace program
 
 namespace selection {
 
@@ -13,18 +15,18 @@ int compareText(const char* a, const char* b);
 
 /// Orders files `a` and `b` (indexes into `files`) under p.sort: negative
 /// when a comes first, 0 when equal under all keys, positive otherwise.
-int compareFiles(const config::Program& p, uint16_t a, uint16_t b);
+int compareFiles(const program::Program& p, uint16_t a, uint16_t b);
 
 /// Orders volumes `a` and `b` (indexes into `volumes`) under
 /// p.sort.volumeSortMode: 0 by name, 1 by free space (more first); any other
 /// mode returns the mode itself.
-int compareVolumes(const config::Program& p, uint16_t a, uint16_t b);
+int compareVolumes(const program::Program& p, uint16_t a, uint16_t b);
 
 /// Sets `order` to the catalogue order and sorts it with compareFiles; only
 /// the 16-bit entries of `order` move.
-void sortFiles(config::Program& p);
+void sortFiles(program::Program& p);
 
 /// Sorts `count` volume indexes with compareVolumes.
-void sortVolumes(const config::Program& p, uint16_t* indexes, uint16_t count);
+void sortVolumes(const program::Program& p, uint16_t* indexes, uint16_t count);
 
 }  // namespace selection

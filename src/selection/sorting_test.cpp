@@ -22,7 +22,7 @@ using testing_support::CatalogueBuilder;
 using testing_support::ProgramFixture;
 
 // Files chosen so that each key orders them differently.
-void buildCatalogue(config::Program& p) {
+void buildCatalogue(program::Program& p) {
   CatalogueBuilder b(p);
   uint16_t beta = b.volume("BETA");
   uint16_t alpha = b.volume("ALPHA");
@@ -35,7 +35,7 @@ void buildCatalogue(config::Program& p) {
   b.file(alpha, 0, "BIG.EXE", 5000, packDate(1988, 1, 1), 0, "a comment");
 }
 
-std::string orderNames(const config::Program& p) {
+std::string orderNames(const program::Program& p) {
   std::string out;
   for (uint16_t i = 0; i < p.cat.fileCount; ++i) {
     const catalogue::FileEntry& f = p.cat.file(p.cat.order[i]);
@@ -144,7 +144,7 @@ TEST(CompareVolumes, ByNameOrByFreeSpace) {
 // names and paths, bytes above 127, and two archives of the same name.
 TEST(SortFiles, OrdersAsTheFileComparator) {
   ProgramFixture f;
-  config::Program& p = *f.p;
+  program::Program& p = *f.p;
   CatalogueBuilder b(p);
   std::mt19937 engine(7);
   auto random = [&engine] { return static_cast<uint32_t>(engine()); };

@@ -1,7 +1,7 @@
 // VOLMERGE: builds the platform, runs the merge, returns its status.
 
-#include "platform/command_line.h"
-#include "platform/posix_platform.h"
+#include "platform/posix/command_line.h"
+#include "platform/posix/posix_platform.h"
 #include "platform/version.h"
 #include "volmerge/merge.h"
 

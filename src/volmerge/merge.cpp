@@ -59,7 +59,7 @@ class Merge {
  private:
   /// Asks for an input name, opens it and reads its header; false on a read error.
   bool openInput(const char* prompt, Input& in) {
-    con_.printf("%s", prompt);
+    con_.puts(prompt);
     std::optional<std::string> name = con_.getname(60, true);
     if (!name) con_.fatalStop("Need a file name!");
     in.file = os_.open(*name, platform::OpenMode::Read);
@@ -106,19 +106,16 @@ class Merge {
     con_.printf("Enter name for merged database: ");
     std::optional<std::string> name = con_.getname(60, true);
     if (!name) con_.fatalStop("Need an output file name");
-    if (nameTaken(*name)) {
+    // Anything under the name (a file, a directory, a link) is left alone.
+    if (os_.nameTaken(*name)) {
       con_.fatalStop("File already exists");
     }
     outputName_ = *name;
-    scratchName_ = catalogue::temporaryNameBeside(os_, outputName_).value_or("");
-    if (!scratchName_.empty()) output_ = os_.open(scratchName_, platform::OpenMode::Write);
-    if (!output_) con_.fatalStop("Can't open output file");
-  }
-
-  /// True when a file, or a directory, already stands under `name`.
-  bool nameTaken(const std::string& name) {
-    if (os_.open(name, platform::OpenMode::Read) || os_.fileExists(name)) return true;
-    return os_.findFirst(name, platform::kDirectory | platform::kHidden | platform::kSystem) != nullptr;
+    catalogue::removeLeftoverScratch(os_, outputName_);
+    std::optional<catalogue::ScratchFile> scratch = catalogue::createScratchBeside(os_, outputName_);
+    if (!scratch) con_.fatalStop("Can't open output file");
+    scratchName_ = scratch->name;
+    output_ = std::move(scratch->file);
   }
 
   int copyAll() {
@@ -161,7 +158,7 @@ class Merge {
       if (copyFile(*second_.reader, w, shift) != CopyResult::Copied) return readError();
       if (w.failed()) return writeError();
     }
-    if (!w.flush()) return writeError();
+    if (!w.flush() || !output_->sync()) return writeError();
 
     first_.file->close();
     second_.file->close();
@@ -171,8 +168,14 @@ class Merge {
       con_.printf("** Done **\n");
       return kMergeFailed;
     }
-    // renameFile never replaces a file that appeared under the name meanwhile.
-    if (!os_.renameFile(scratchName_, outputName_)) return writeError();
+    // The one step that gives the output its name never replaces anything
+    // that appeared under the name meanwhile.
+    if (!os_.renameFile(scratchName_, outputName_)) {
+      if (!os_.nameTaken(outputName_)) return writeError();
+      abandonOutput();
+      con_.fatalStop("File already exists");
+    }
+    os_.syncDirectory(outputName_);
     con_.printf("** Done **\n");
     return 0;
   }

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "catalogue/catalogue_file.h"
-#include "platform/test_platform.h"
 #include "support/catalogue_bytes.h"
 #include "support/host_files.h"
+#include "support/test_platform.h"
 
 namespace {
 
@@ -124,6 +124,26 @@ TEST(Volmerge, MergingACatalogueWithItselfReportsEveryDisk) {
   EXPECT_EQ(out.substr(13, 6), std::string("\x04\x00\x03\x00\x06\x00", 6));
 }
 
+// A disk name with an escape sequence and a bell: the duplicate message
+// shows their glyphs, the merged file keeps every byte of names and texts.
+TEST(Volmerge, ControlBytesShowAsGlyphsInTheMessageAndStayInTheFile) {
+  CatalogueBytes one;
+  one.header(1, 2, 1).volume("EV\x1b[2J\a").dir(0, "Root").dir(0, "\\\x1b[8m");
+  one.file("X\x01", "\x1b", 0, 1).with("\x1b]0;t\a").with("\x1b[?1049h");
+  MergeRun m(one.s, one.s);
+  EXPECT_EQ(m.run({"one.dir", "two.dir", "out.dir"}), 0);
+  std::string screen = m.os.takeScreen();
+  EXPECT_NE(screen.find("Error: duplicate volume name EV\xe2\x86\x90[2J\xe2\x80\xa2    \n** Done **\n"),
+            std::string::npos)
+      << screen;
+  CatalogueBytes merged;
+  merged.header(2, 3, 2).volume("EV\x1b[2J\a").volume("EV\x1b[2J\a");
+  merged.dir(0, "Root").dir(0, "\\\x1b[8m").dir(1, "\\\x1b[8m");
+  merged.file("X\x01", "\x1b", 0, 1).with("\x1b]0;t\a").with("\x1b[?1049h");
+  merged.file("X\x01", "\x1b", 1, 2).with("\x1b]0;t\a").with("\x1b[?1049h");
+  EXPECT_EQ(m.os.host().contents("OUT.DIR"), merged.s);
+}
+
 TEST(Volmerge, ProblemsBeforeTheOutputAreFatalStops) {
   CatalogueBytes release1;
   release1.header(0, 1, 0, "1.1").dir(0, "Root");
@@ -147,6 +167,7 @@ TEST(Volmerge, ProblemsBeforeTheOutputAreFatalStops) {
        "Bad version"},
       {"output exists", {"one.dir", "two.dir", "one.dir"}, "", "File already exists"},
       {"output is a directory", {"one.dir", "two.dir", "sub"}, "", "File already exists"},
+      {"output is a link", {"one.dir", "two.dir", "link.dir"}, "", "File already exists"},
       {"no output name", {"one.dir", "two.dir", ""}, "", "Need an output file name"},
   };
   for (const Case& c : cases) {
@@ -154,6 +175,7 @@ TEST(Volmerge, ProblemsBeforeTheOutputAreFatalStops) {
     m.os.host().addFile("JUNK.DIR", "DRAVENTOX\n3.1\n");
     m.os.host().addFile("OLD.DIR", release1.s);
     m.os.host().addDirectory("SUB");
+    m.os.host().links.push_back("LINK.DIR");
     EXPECT_EQ(m.run(c.lines), 32767) << c.what;
     std::string screen = m.os.takeScreen();
     if (!c.screenTail.empty()) {
@@ -262,6 +284,42 @@ TEST(Volmerge, WriteAndCloseErrorsLeaveNoOutput) {
                                    "Error: duplicate volume name DISK1      \n"
                                    "Error closing output file\n** Done **\n");
   EXPECT_EQ(fileNames(m.os.host()), (std::vector<std::string>{"ONE.DIR", "TWO.DIR"}));
+}
+
+TEST(Volmerge, TheOutputAppearsWholeInOneStepAndNeverOverAnything) {
+  MergeRun m;
+  m.os.host().links.push_back("~DRV0000.TMP");  // planted at the first scratch name
+  m.os.host().addFile("~DRV0001.TMP", "left by a merge that was cut short");
+  EXPECT_EQ(m.run({"one.dir", "two.dir", "out.dir"}), 0);
+  EXPECT_EQ(m.os.host().contents("OUT.DIR"), mergedOutput());
+  EXPECT_EQ(m.os.host().journal,
+            (std::vector<std::string>{"remove ~DRV0001.TMP", "create ~DRV0001.TMP",
+                                      "sync ~DRV0001.TMP", "rename ~DRV0001.TMP OUT.DIR",
+                                      "sync directory OUT.DIR"}));
+  EXPECT_EQ(fileNames(m.os.host()), (std::vector<std::string>{"ONE.DIR", "TWO.DIR", "OUT.DIR"}));
+
+  // A cut at any step leaves no output or the whole of it.
+  for (size_t cut = 0; cut <= 4; ++cut) {
+    MergeRun k;
+    k.os.host().changesBeforeCut = static_cast<long>(cut);
+    try {
+      k.run({"one.dir", "two.dir", "out.dir"});
+    } catch (const platform::PowerCut&) {
+    }
+    k.os.host().loseUnsyncedData();
+    auto out = k.os.host().contents("OUT.DIR");
+    EXPECT_TRUE(!out || *out == mergedOutput()) << "cut at " << cut;
+  }
+
+  // A file that appears under the output name during the merge is kept.
+  MergeRun late;
+  late.os.host().beforeChange = [&](const std::string& change) {
+    if (change.rfind("rename ", 0) == 0) late.os.host().addFile("OUT.DIR", "someone else's");
+  };
+  EXPECT_EQ(late.run({"one.dir", "two.dir", "out.dir"}), 32767);
+  EXPECT_EQ(late.os.errorText(), "\nABORT:- File already exists\n");
+  EXPECT_EQ(late.os.host().contents("OUT.DIR"), "someone else's");
+  EXPECT_EQ(fileNames(late.os.host()), (std::vector<std::string>{"ONE.DIR", "TWO.DIR", "OUT.DIR"}));
 }
 
 }  // namespace

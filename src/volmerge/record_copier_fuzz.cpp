@@ -9,7 +9,7 @@
 #include <string>
 
 #include "catalogue/record_io.h"
-#include "platform/memory_drive.h"
+#include "support/memory_drive.h"
 #include "volmerge/record_copier.h"
 
 namespace {

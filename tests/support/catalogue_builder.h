@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "config/program.h"
+#include "program/program.h"
 
 namespace testing_support {
 
@@ -12,7 +12,7 @@ namespace testing_support {
 /// catalogue, keeping counts and `order` (identity) up to date.
 class CatalogueBuilder {
  public:
-  explicit CatalogueBuilder(config::Program& p) : p_(p) {}
+  explicit CatalogueBuilder(program::Program& p) : p_(p) {}
 
   /// Appends a volume (the name is blank-padded to 11); returns its index.
   uint16_t volume(const std::string& name, uint32_t freeBytes = 100000, uint32_t totalBytes = 362496,
@@ -33,7 +33,7 @@ class CatalogueBuilder {
  private:
   uint16_t append(uint16_t volumeField, uint16_t dir, const std::string& nameExt, uint32_t size, uint16_t date,
                   uint16_t time, const std::string& comment, const std::string& category);
-  config::Program& p_;
+  program::Program& p_;
 };
 
 }  // namespace testing_support

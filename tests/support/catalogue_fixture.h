@@ -6,7 +6,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_file.h"
 #include "catalogue/console.h"
-#include "platform/test_platform.h"
+#include "support/test_platform.h"
 
 namespace testing_support {
 

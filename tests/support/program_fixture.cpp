@@ -2,7 +2,7 @@
 
 namespace testing_support {
 
-ProgramFixture::ProgramFixture() : p(std::make_unique<config::Program>(os)) {
+ProgramFixture::ProgramFixture() : p(std::make_unique<program::Program>(os)) {
   catalogue::allocateCatalogue(p->cat, p->con, p->cfg.maxFiles, p->cfg.maxDisks, p->cfg.maxSubdirs);
 }
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "config/program.h"
-#include "platform/test_platform.h"
+#include "program/program.h"
+#include "support/test_platform.h"
 
 namespace testing_support {
 
@@ -13,7 +13,7 @@ namespace testing_support {
 /// for the default maxima.
 struct ProgramFixture {
   platform::TestPlatform os;
-  std::unique_ptr<config::Program> p;
+  std::unique_ptr<program::Program> p;
   ProgramFixture();
   /// Shorthand for the recorded screen bytes, taken and cleared.
   std::string screen() { return os.takeScreen(); }

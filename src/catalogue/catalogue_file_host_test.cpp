@@ -1,0 +1,139 @@
+// W on a real host directory behind a drive letter, with links and second
+// names planted where it writes: nothing outside the drive is ever written,
+// and a planted scratch name never stops a write.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "catalogue/catalogue_file.h"
+#include "media/host_directory_drive.h"
+#include "support/catalogue_fixture.h"
+
+namespace catalogue {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A catalogue with one disk, and drive Q: mapped to base/disk.
+class HostWriteTest : public ::testing::Test, public testing_support::CatalogueFixture {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/dravento-write-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    base_ = pattern;
+    fs::create_directory(disk());
+    fs::create_directory(outside());
+    os.attachDrive('Q', std::make_shared<platform::HostDirectoryDrive>(disk(), true));
+    os.env["DRVODIR"] = "Q:DRAVENTO.DIR";
+    cat.volumes[0] = std::make_unique<VolumeEntry>();
+    std::strcpy(cat.volumes[0]->name, "WORK       ");
+    cat.volumeCount = 1;
+    cat.unsaved = true;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(base_, ignored);
+  }
+  std::string disk() const { return base_ + "/disk"; }
+  std::string outside() const { return base_ + "/outside"; }
+  static void put(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+  }
+  static std::string contents(const std::string& path) {
+    if (fs::is_directory(path)) return "<directory>";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "<none>";
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string fresh() const { return testing_support::writeToText(cat).bytes; }
+  std::string base_;
+};
+
+TEST_F(HostWriteTest, PlantedLinksAndSecondNamesNeverTakeTheWriteOutside) {
+  const char* kPrompt = "\nName of output file (default Q:DRAVENTO.DIR): \n";
+  const std::string kWritten = "Old file renamed Q:DRAVENTO.BAK\nWritten to disk\n";
+  const std::string kErase = "\aUnable to erase old .BAK file, new file not saved\n";
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& disk, const std::string& outside)> plant;
+    std::string screen;     // after the prompt
+    bool written;           // DRAVENTO.DIR holds the new catalogue
+    std::string backup;     // what DRAVENTO.BAK holds afterwards
+  } cases[] = {
+      {"a dangling link at the first scratch name",
+       [](const std::string& d, const std::string& o) {
+         fs::create_symlink(o + "/made", d + "/~DRV0000.TMP");
+       },
+       kWritten, true, "previous"},
+      {"a link to a file outside at the first scratch name",
+       [](const std::string& d, const std::string& o) {
+         fs::create_symlink(o + "/victim", d + "/~DRV0000.TMP");
+       },
+       kWritten, true, "previous"},
+      {"a second name of a file outside at the scratch name",
+       [](const std::string& d, const std::string& o) {
+         fs::create_hard_link(o + "/victim", d + "/~DRV0000.TMP");
+       },
+       kWritten, true, "previous"},
+      {"the catalogue a second name of a file outside",
+       [](const std::string& d, const std::string& o) {
+         fs::remove(d + "/DRAVENTO.DIR");
+         fs::create_hard_link(o + "/victim", d + "/DRAVENTO.DIR");
+       },
+       kWritten, true, "victim"},
+      {"a directory as the .BAK",
+       [](const std::string& d, const std::string&) { fs::create_directory(d + "/DRAVENTO.BAK"); },
+       kErase, false, "<directory>"},
+      {"a link to a file outside as the .BAK",
+       [](const std::string& d, const std::string& o) {
+         fs::create_symlink(o + "/victim", d + "/DRAVENTO.BAK");
+       },
+       kErase, false, "victim"},
+      {"a link to a file outside as the catalogue",
+       [](const std::string& d, const std::string& o) {
+         fs::remove(d + "/DRAVENTO.DIR");
+         fs::create_symlink(o + "/victim", d + "/DRAVENTO.DIR");
+       },
+       "\aUnable to open file Q:DRAVENTO.DIR for output\n", false, "<none>"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(disk());
+    fs::remove_all(outside());
+    fs::create_directory(disk());
+    fs::create_directory(outside());
+    put(disk() + "/DRAVENTO.DIR", "previous");
+    put(outside() + "/victim", "victim");
+    c.plant(disk(), outside());
+    const std::string before = contents(disk() + "/DRAVENTO.DIR");
+    os.resetDisks();
+    os.type("\r");
+    putdrv(cat, con, true);
+    EXPECT_EQ(os.takeScreen(), kPrompt + c.screen) << c.what;
+    EXPECT_EQ(contents(disk() + "/DRAVENTO.DIR"), c.written ? fresh() : before) << c.what;
+    EXPECT_EQ(contents(disk() + "/DRAVENTO.BAK"), c.backup) << c.what;
+    EXPECT_EQ(contents(outside() + "/victim"), "victim") << c.what;
+    EXPECT_FALSE(fs::exists(outside() + "/made")) << c.what;
+    // Only what was planted may be left beside the catalogue: no scratch file.
+    for (const auto& entry : fs::directory_iterator(disk())) {
+      std::string name = entry.path().filename();
+      if (name.rfind("~DRV", 0) == 0) {
+        EXPECT_TRUE(entry.is_symlink()) << c.what << ": " << name;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace catalogue

@@ -1,0 +1,66 @@
+#pragma once
+// A drive that holds one image at a time from a folder of floppy images,
+// like an autoloader: the images are taken in name order, and the next one
+// goes in at the disk reset after the current one was released.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "media/fat_drive.h"
+
+namespace platform {
+
+/// A folder of images behind one drive letter.
+class ImageChanger : public Drive {
+ public:
+  explicit ImageChanger(std::string folder);
+
+  /// True when `folder` is a folder of images: it holds at least one image,
+  /// and every entry whose name does not begin with a dot is a regular file
+  /// with an image extension (see isImageName) or a symbolic link. Links
+  /// are not images: they are never followed, so a label is never written
+  /// through one. A folder with anything else in it is a directory to
+  /// index as a disk.
+  static bool isChangerFolder(const std::string& folder);
+  /// True for names ending in .img, .ima, .vfd, .flp or .dsk, in any case.
+  static bool isImageName(const std::string& name);
+
+  void reset() override;
+  bool diskSpace(DiskSpace& out) override;
+  std::unique_ptr<DirectorySearch> findFirst(const std::string& pattern,
+                                             uint8_t attributes) override;
+  std::optional<std::string> findVolumeLabel() override;
+  bool renameVolumeLabel(const std::string& label) override;
+  bool createVolumeLabel(const std::string& label) override;
+  std::unique_ptr<File> open(const std::string& path, OpenMode mode) override;
+  bool removeFile(const std::string&) override { return false; }
+  bool renameFile(const std::string&, const std::string&) override { return false; }
+  bool replaceFile(const std::string&, const std::string&) override { return false; }
+  bool fileExists(const std::string& path) override;
+  bool nameTaken(const std::string& path) override;
+  /// The current image may go; the next reset inserts the one after it.
+  void releaseMedium() override { released_ = true; }
+  /// False once every image of the folder has been through the drive (an
+  /// image added later, with a name after the last one, goes in at a reset).
+  bool mediumPresent() override;
+  std::vector<std::string> takeProblems() override;
+
+  /// File name of the image in the drive, "" when none.
+  const std::string& currentImage();
+  /// The drive of the image in it, or nullptr.
+  FatDrive* current();
+
+ private:
+  std::vector<std::string> imageNames() const;
+  void insertAfter(const std::string& previous);
+
+  std::string folder_;
+  bool started_ = false;
+  bool released_ = false;
+  std::string image_;  // "" once the folder is exhausted
+  std::string last_;   // the last image that was in the drive
+  std::unique_ptr<FatDrive> drive_;
+};
+
+}  // namespace platform

@@ -1,0 +1,562 @@
+#include "media/host_directory_drive.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "media/dos_alias.h"
+#include "media/listed_search.h"
+#include "media/posix_file.h"
+#include "platform/cp437.h"
+#include "platform/dos_names.h"
+#include "media/entry_moves.h"
+#include "media/listed_search.h"
+#include "media/posix_file.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kLabelScratch = ".dravento-label.new";
+
+FoundEntry foundEntry(const std::string& dosName, uint8_t attributes, const struct stat& info) {
+  FoundEntry e;
+  e.attributes = attributes;
+  DosStamp stamp = dosStampFor(info.st_mtime);
+  e.date = stamp.date;
+  e.time = stamp.time;
+  if (S_ISREG(info.st_mode)) {
+    e.size = info.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(info.st_size);
+  }
+  size_t n = std::min(dosName.size(), sizeof e.name - 1);
+  std::memcpy(e.name, dosName.data(), n);
+  return e;
+}
+
+/// A stream over the entries of an open directory (its own descriptor, so
+/// the handle stays as it was); nullptr when it cannot be read.
+DIR* openListing(const DirectoryHandle& dir) {
+  int fd = openat(dir.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  DIR* d = fdopendir(fd);
+  if (!d) {
+    int error = errno;  // the caller reports why
+    close(fd);
+    errno = error;
+  }
+  return d;
+}
+
+/// The entry a path component names: the exact host name first, then the
+/// DOS name (plain or alias), then the host name without regard to case.
+template <typename Entry>
+const Entry* bestMatch(const std::vector<Entry>& entries, const std::string& host,
+                       const std::string& component) {
+  for (const Entry& e : entries) {
+    if (e.host == host) return &e;
+  }
+  for (const Entry& e : entries) {
+    if (sameDosName(e.dos, component)) return &e;
+  }
+  for (const Entry& e : entries) {
+    if (auto cp = utf8ToCp437(e.host); cp && sameDosName(*cp, component)) return &e;
+  }
+  return nullptr;
+}
+
+/// Whether a directory last changed long enough ago that a change now
+/// would give it a different modification time.
+bool settled(const struct stat& dir) {
+  constexpr time_t kSettleSeconds = 3;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return dir.st_mtim.tv_sec + kSettleSeconds < now.tv_sec;
+}
+
+std::string keyFor(const struct stat& dir, bool atRoot) {
+  return (atRoot ? "R" : "D") + std::to_string(dir.st_dev) + ":" + std::to_string(dir.st_ino);
+}
+
+bool isAbsolute(const std::string& path) {
+  return !path.empty() && (path[0] == '/' || path[0] == '\\');
+}
+
+}  // namespace
+
+std::string hostNameFor(const std::string& cp437Name) {
+  std::string out;
+  for (char c : cp437Name) {
+    auto b = static_cast<uint8_t>(c);
+    if (b < 0x80) {
+      out += c;
+    } else {
+      appendUtf8(out, cp437Glyph(b));
+    }
+  }
+  return out;
+}
+
+std::string HostDirectoryDrive::Place::hostName() const {
+  return found ? entry.host : hostNameFor(leaf);
+}
+
+HostDirectoryDrive::HostDirectoryDrive(std::string root, bool confined)
+    : root_(std::move(root)), confined_(confined) {}
+
+bool HostDirectoryDrive::listable(bool atRoot, std::string_view host) const {
+  if (host.empty() || host == "." || host == "..") return false;
+  if (host.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) return false;
+  return !(atRoot && confined_ && (host == kLabelFile || host == kLabelScratch));
+}
+
+void HostDirectoryDrive::reset() {
+  forgetNames();
+  unread_.clear();
+}
+
+bool HostDirectoryDrive::KeptNames::sameDirectory(const struct stat& now) const {
+  return now.st_dev == device && now.st_ino == inode &&
+         now.st_mtim.tv_sec == modified.tv_sec && now.st_mtim.tv_nsec == modified.tv_nsec &&
+         now.st_ctim.tv_sec == changed.tv_sec && now.st_ctim.tv_nsec == changed.tv_nsec;
+}
+
+void HostDirectoryDrive::keepNames(bool atRoot, const struct stat& self,
+                                   const std::vector<Listed>& entries) const {
+  std::string key = keyFor(self, atRoot);
+  // A directory changed within the last few seconds may change again
+  // without getting a different time (file systems keep coarse times).
+  if (!settled(self)) {
+    kept_.erase(key);
+    return;
+  }
+  if (kept_.size() >= kMostKept && kept_.find(key) == kept_.end()) kept_.clear();
+  KeptNames& kept = kept_[key];
+  kept.device = self.st_dev;
+  kept.inode = self.st_ino;
+  kept.modified = self.st_mtim;
+  kept.changed = self.st_ctim;
+  kept.names.clear();
+  kept.names.reserve(entries.size());
+  for (const Listed& e : entries) kept.names.push_back({e.host, e.dos});
+}
+
+const HostDirectoryDrive::KeptNames* HostDirectoryDrive::keptNames(const DirectoryHandle& dir,
+                                                                   bool atRoot) const {
+  struct stat now {};
+  if (fstat(dir.fd(), &now) != 0) return nullptr;
+  auto it = kept_.find(keyFor(now, atRoot));
+  if (it == kept_.end()) return nullptr;
+  if (it->second.sameDirectory(now)) return &it->second;
+  kept_.erase(it);
+  return nullptr;
+}
+
+std::vector<HostDirectoryDrive::Listed> HostDirectoryDrive::list(const DirectoryHandle& dir,
+                                                                 bool atRoot, bool keep,
+                                                                 int* failure) const {
+  std::vector<Listed> entries;
+  if (failure) *failure = 0;
+  DIR* d = openListing(dir);
+  if (!d) {
+    if (failure) *failure = errno;
+    return entries;
+  }
+  int dfd = dirfd(d);
+  // The directory's times before its entries are read: a change while they
+  // are read makes the names kept from them stale at once.
+  struct stat self {};
+  keep = keep && fstat(dfd, &self) == 0;
+  // Names first, sorted, then each one's kind and times: the entries come
+  // out in byte order without moving whole entries around.
+  std::vector<std::string> hostNames;
+  while (dirent* e = readdir(d)) {
+    if (listable(atRoot, e->d_name)) hostNames.emplace_back(e->d_name);
+  }
+  std::sort(hostNames.begin(), hostNames.end());
+  entries.reserve(hostNames.size());
+  const int flags = statFlags();
+  size_t listed = 0;
+  for (std::string& name : hostNames) {
+    Listed item;
+    if (fstatat(dfd, name.c_str(), &item.info, flags) != 0) {
+      // Gone since the directory was read is no loss; anything else is.
+      if (failure && !*failure && errno != ENOENT) *failure = errno;
+      continue;
+    }
+    if (!S_ISREG(item.info.st_mode) && !S_ISDIR(item.info.st_mode)) continue;
+    item.host = name;
+    entries.push_back(std::move(item));
+    if (&hostNames[listed] != &name) hostNames[listed] = std::move(name);
+    ++listed;
+  }
+  closedir(d);
+  hostNames.resize(listed);
+  std::vector<std::string> dosNames = assignDosNames(hostNames);
+  for (size_t i = 0; i < entries.size(); ++i) entries[i].dos = std::move(dosNames[i]);
+  if (keep) keepNames(atRoot, self, entries);
+  return entries;
+}
+
+bool HostDirectoryDrive::findEntry(const DirectoryHandle& dir, bool atRoot,
+                                   const std::string& component, Listed& out) const {
+  std::string host = hostNameFor(component);
+  if (!confined_) {
+    // The working directory: a name that exists as given is taken at once.
+    struct stat info {};
+    if (fstatat(dir.fd(), host.c_str(), &info, 0) == 0 &&
+        (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+      out.host = host;
+      out.info = info;
+      out.dos = dosUpper(component);
+      return true;
+    }
+  }
+  if (const KeptNames* kept = keptNames(dir, atRoot)) {
+    const KeptNames::Name* name = bestMatch(kept->names, host, component);
+    if (!name) return false;
+    struct stat info {};
+    if (fstatat(dir.fd(), name->host.c_str(), &info, statFlags()) == 0 &&
+        (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+      out.host = name->host;
+      out.dos = name->dos;
+      out.info = info;
+      return true;
+    }
+    // Out of step with the directory after all: read it afresh.
+  }
+  // The exact host name wins over every other match, so a name that exists
+  // as given and would be listed is taken without reading the directory.
+  if (confined_ && listable(atRoot, host)) {
+    struct stat info {};
+    if (fstatat(dir.fd(), host.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+      out.host = host;
+      out.info = info;
+      out.dos.clear();
+      return true;
+    }
+  }
+  std::vector<Listed> entries = list(dir, atRoot, true);
+  const Listed* e = bestMatch(entries, host, component);
+  if (!e) return false;
+  out = *e;
+  return true;
+}
+
+int HostDirectoryDrive::statFlags() const { return confined_ ? AT_SYMLINK_NOFOLLOW : 0; }
+
+DirectoryHandle HostDirectoryDrive::startOf(bool absolute) const {
+  return DirectoryHandle::openPath((!confined_ && absolute) ? "/" : root_);
+}
+
+bool HostDirectoryDrive::resolveDirectory(const std::vector<std::string>& parts, size_t count,
+                                          bool absolute, DirectoryHandle& dir,
+                                          bool& atRoot, int* failure) const {
+  // The handles from the start down to the directory reached so far.
+  std::vector<DirectoryHandle> trail;
+  trail.push_back(startOf(absolute));
+  if (!trail.back().valid()) return false;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string& part = parts[i];
+    if (part == ".") continue;
+    if (part == "..") {
+      if (confined_) {
+        if (trail.size() == 1) return false;  // never above the drive's root
+        trail.pop_back();
+      } else {
+        trail.push_back(openDirectoryBelow(trail.back().fd(), "..", reach()));
+        if (!trail.back().valid()) return false;
+      }
+      continue;
+    }
+    Listed entry;
+    if (!findEntry(trail.back(), trail.size() == 1, part, entry) || !S_ISDIR(entry.info.st_mode)) {
+      return false;
+    }
+    // The entry was a directory when it was looked at; opening it refuses
+    // whatever stands there now unless it is a directory still (and, on a
+    // confined drive, not a link).
+    trail.push_back(openDirectoryBelow(trail.back().fd(), entry.host, reach()));
+    if (!trail.back().valid()) {
+      if (failure) *failure = errno;
+      return false;
+    }
+  }
+  atRoot = trail.size() == 1 && !(absolute && !confined_);
+  dir = std::move(trail.back());
+  return true;
+}
+
+bool HostDirectoryDrive::locate(const std::string& path, Place& out) const {
+  std::vector<std::string> parts = splitDosPath(path);
+  if (parts.empty()) return false;
+  if (!resolveDirectory(parts, parts.size() - 1, isAbsolute(path), out.dir, out.atRoot)) {
+    return false;
+  }
+  out.leaf = parts.back();
+  if (out.leaf == "." || out.leaf == "..") return false;
+  out.found = findEntry(out.dir, out.atRoot, out.leaf, out.entry);
+  return true;
+}
+
+bool HostDirectoryDrive::hiddenEntryAt(const Place& place) const {
+  struct stat info {};
+  return fstatat(place.dir.fd(), place.hostName().c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 ||
+         errno != ENOENT;
+}
+
+bool HostDirectoryDrive::isLabelName(const Place& place) const {
+  if (!confined_ || !place.atRoot) return false;
+  std::string host = hostNameFor(place.leaf);
+  return sameDosName(host, kLabelFile) || sameDosName(host, kLabelScratch);
+}
+
+bool HostDirectoryDrive::diskSpace(DiskSpace& out) {
+  // A root that cannot be read is no disk at all, as an unreadable image is.
+  if (DIR* d = opendir(root_.c_str())) {
+    closedir(d);
+  } else {
+    return false;
+  }
+  struct statvfs fs {};
+  if (statvfs(root_.c_str(), &fs) != 0) return false;
+  uint64_t unit = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
+  out = dosDiskSpace(static_cast<uint64_t>(fs.f_blocks) * unit,
+                     static_cast<uint64_t>(fs.f_bavail) * unit);
+  return true;
+}
+
+DiskSpace dosDiskSpace(uint64_t totalBytes, uint64_t availableBytes) {
+  // DOS gives 16-bit counts: 512-byte sectors, clusters of up to 64 sectors
+  // (32 KB), at most 65535 clusters, so that the bytes fit in 32 bits. A
+  // larger disk is shown at that size with its free share kept, so that it
+  // never looks empty when it is not.
+  constexpr uint64_t kSector = 512;
+  constexpr uint64_t kMaxClusters = 65535;
+  uint64_t perCluster = 1;
+  while (perCluster < 64 && totalBytes / (perCluster * kSector) > kMaxClusters) perCluster *= 2;
+  uint64_t clusterBytes = perCluster * kSector;
+  uint64_t totalClusters = totalBytes / clusterBytes;
+  uint64_t freeClusters = std::min(availableBytes / clusterBytes, totalClusters);
+  if (totalClusters > kMaxClusters) {
+    freeClusters = freeClusters * kMaxClusters / totalClusters;
+    totalClusters = kMaxClusters;
+  }
+  DiskSpace out;
+  out.bytesPerSector = static_cast<uint16_t>(kSector);
+  out.sectorsPerCluster = static_cast<uint16_t>(perCluster);
+  out.totalClusters = static_cast<uint16_t>(totalClusters);
+  out.availableClusters = static_cast<uint16_t>(freeClusters);
+  return out;
+}
+
+std::unique_ptr<DirectorySearch> HostDirectoryDrive::findFirst(const std::string& pattern,
+                                                               uint8_t attributes) {
+  std::vector<std::string> parts = splitDosPath(pattern);
+  if (parts.empty()) return nullptr;
+  DirectoryHandle dir;
+  bool atRoot = false;
+  int unopened = 0;
+  if (!resolveDirectory(parts, parts.size() - 1, isAbsolute(pattern), dir, atRoot, &unopened)) {
+    // A directory that is there but may not be opened is not read at all.
+    if (unopened == EACCES || unopened == EPERM) noteUnread(parts, unopened);
+    return nullptr;
+  }
+  const std::string& mask = parts.back();
+  auto search = std::make_unique<ListedSearch>();
+  if (atRoot && (attributes & kVolumeLabel) && confined_) {
+    if (auto label = findVolumeLabel()) {
+      std::string name = label->substr(0, 8);
+      while (!name.empty() && name.back() == ' ') name.pop_back();
+      std::string ext = label->substr(8);
+      while (!ext.empty() && ext.back() == ' ') ext.pop_back();
+      if (!ext.empty()) name += "." + ext;
+      struct stat info {};
+      fstatat(dir.fd(), kLabelFile, &info, AT_SYMLINK_NOFOLLOW);
+      info.st_mode = S_IFREG;
+      info.st_size = 0;
+      if (dosMaskMatch(mask, name)) search->entries.push_back(foundEntry(name, kVolumeLabel, info));
+    }
+  }
+  if (!atRoot && (attributes & kDirectory)) {
+    struct stat self {}, parent {};
+    fstat(dir.fd(), &self);
+    fstatat(dir.fd(), "..", &parent, 0);
+    self.st_mode = parent.st_mode = S_IFDIR;
+    if (dosMaskMatch(mask, ".")) search->entries.push_back(foundEntry(".", kDirectory, self));
+    if (dosMaskMatch(mask, "..")) search->entries.push_back(foundEntry("..", kDirectory, parent));
+  }
+  int failure = 0;
+  for (const Listed& e : list(dir, atRoot, false, &failure)) {
+    uint8_t bits = S_ISDIR(e.info.st_mode) ? kDirectory : kArchive;
+    if (!(e.info.st_mode & S_IWUSR)) bits |= kReadOnly;
+    if (e.host[0] == '.') bits |= kHidden;
+    if (!dosSearchTakes(attributes, bits) || !dosMaskMatch(mask, e.dos)) continue;
+    search->entries.push_back(foundEntry(e.dos, bits, e.info));
+  }
+  if (failure) noteUnread(parts, failure);
+  if (search->entries.empty()) return nullptr;
+  return search;
+}
+
+void HostDirectoryDrive::noteUnread(const std::vector<std::string>& parts, int error) {
+  std::string path;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) path += "\\" + dosUpper(parts[i]);
+  if (path.empty()) path = "\\";
+  std::string line = path + " (" + std::strerror(error) + ")";
+  if (std::find(unread_.begin(), unread_.end(), line) == unread_.end()) unread_.push_back(line);
+}
+
+std::vector<std::string> HostDirectoryDrive::takeUnreadDirectories() {
+  return std::exchange(unread_, {});
+}
+
+std::optional<std::string> HostDirectoryDrive::findVolumeLabel() {
+  DirectoryHandle root = DirectoryHandle::openPath(root_);
+  if (!root.valid()) return std::nullopt;
+  auto file = openFileAt(root.fd(), kLabelFile, OpenMode::Read, Reach::Beneath);
+  if (!file) return std::nullopt;
+  char bytes[11];
+  size_t n = file->read(bytes, sizeof bytes);
+  std::string label(bytes, n);
+  label = label.substr(0, label.find_first_of("\r\n"));
+  if (label.find_first_not_of(' ') == std::string::npos) return std::nullopt;
+  // A hand-written file holds what it likes: the label is made safe as any
+  // name read from a medium, and upper case as a DOS label is.
+  label = dosUpper(safeName(label));
+  label.resize(11, ' ');
+  return label;
+}
+
+bool HostDirectoryDrive::writeLabel(const std::string& label) {
+  DirectoryHandle root = DirectoryHandle::openPath(root_);
+  if (!root.valid()) return false;
+  // The label changes only where the user may write the disk's root; a
+  // root without its owner's write permission counts as write-protected
+  // (also for a user whom the system would let write there anyway).
+  struct stat info {};
+  if (fstat(root.fd(), &info) != 0 || !(info.st_mode & S_IWUSR)) return false;
+  if (faccessat(root.fd(), ".", W_OK, 0) != 0) return false;
+  std::string text = label.substr(0, 11);
+  text.resize(11, ' ');
+  forgetNames();
+  // Whatever holds the scratch name (a file left by an interrupted write,
+  // a link or a second name planted there) loses only that name; the new
+  // label is written to a file made afresh.
+  unlinkat(root.fd(), kLabelScratch, 0);
+  auto file = createFileAt(root.fd(), kLabelScratch);
+  if (!file) return false;
+  bool ok = file->writeBytes(text.data(), text.size()) && file->writeBytes("\n", 1) &&
+            file->sync();
+  ok = file->close() && ok;
+  if (!ok || renameat(root.fd(), kLabelScratch, root.fd(), kLabelFile) != 0) {
+    unlinkat(root.fd(), kLabelScratch, 0);
+    return false;
+  }
+  syncDirectoryEntries(root.fd());
+  return true;
+}
+
+bool HostDirectoryDrive::renameVolumeLabel(const std::string& label) {
+  if (!findVolumeLabel()) return false;
+  return writeLabel(label);
+}
+
+bool HostDirectoryDrive::createVolumeLabel(const std::string& label) {
+  if (findVolumeLabel()) return false;
+  return writeLabel(label);
+}
+
+std::unique_ptr<File> HostDirectoryDrive::open(const std::string& path, OpenMode mode) {
+  Place place;
+  if (!locate(path, place)) return nullptr;
+  if (place.found && !S_ISREG(place.entry.info.st_mode)) return nullptr;
+  if (mode == OpenMode::Read) {
+    if (!place.found) return nullptr;
+    return openFileAt(place.dir.fd(), place.hostName(), mode, reach());
+  }
+  if (isLabelName(place)) return nullptr;
+  forgetNames();
+  // Written files (listings) are never reached through a link, not even in
+  // the working directory.
+  return openFileAt(place.dir.fd(), place.hostName(), mode, Reach::Beneath);
+}
+
+bool HostDirectoryDrive::removeFile(const std::string& path) {
+  Place place;
+  if (!locate(path, place) || !place.found || !S_ISREG(place.entry.info.st_mode)) return false;
+  forgetNames();
+  return unlinkat(place.dir.fd(), place.hostName().c_str(), 0) == 0;
+}
+
+bool HostDirectoryDrive::renameFile(const std::string& from, const std::string& to) {
+  Place source, target;
+  if (!locate(from, source) || !source.found || !S_ISREG(source.entry.info.st_mode)) return false;
+  if (!locate(to, target) || target.found || isLabelName(target)) return false;
+  forgetNames();
+  // Never over a name that exists but is not listed (a link, a device),
+  // nor over one that appears meanwhile.
+  return renameNoReplace(source.dir.fd(), source.hostName(), target.dir.fd(), target.hostName());
+}
+
+bool HostDirectoryDrive::replaceFile(const std::string& from, const std::string& to) {
+  Place source, target;
+  if (!locate(from, source) || !source.found || !S_ISREG(source.entry.info.st_mode)) return false;
+  if (!locate(to, target) || isLabelName(target)) return false;
+  if (target.found && !S_ISREG(target.entry.info.st_mode)) return false;
+  if (!target.found) {
+    struct stat info {};
+    if (fstatat(target.dir.fd(), target.hostName().c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(info.st_mode)) {
+      return false;
+    }
+  }
+  forgetNames();
+  return renameat(source.dir.fd(), source.hostName().c_str(), target.dir.fd(),
+                  target.hostName().c_str()) == 0;
+}
+
+bool HostDirectoryDrive::fileExists(const std::string& path) {
+  Place place;
+  return locate(path, place) && place.found && S_ISREG(place.entry.info.st_mode);
+}
+
+std::unique_ptr<File> HostDirectoryDrive::createFile(const std::string& path) {
+  Place place;
+  if (!locate(path, place) || place.found || isLabelName(place)) return nullptr;
+  forgetNames();
+  return createFileAt(place.dir.fd(), place.hostName());
+}
+
+bool HostDirectoryDrive::nameTaken(const std::string& path) {
+  Place place;
+  if (!locate(path, place)) return false;
+  return place.found || isLabelName(place) || hiddenEntryAt(place);
+}
+
+bool HostDirectoryDrive::linkFile(const std::string& from, const std::string& to) {
+  Place source, target;
+  if (!locate(from, source) || !source.found || !S_ISREG(source.entry.info.st_mode)) return false;
+  if (!locate(to, target) || target.found || isLabelName(target)) return false;
+  forgetNames();
+  return linkOrCopy(source.dir.fd(), source.hostName(), target.dir.fd(), target.hostName(),
+                    reach());
+}
+
+bool HostDirectoryDrive::syncDirectory(const std::string& path) {
+  std::vector<std::string> parts = splitDosPath(path);
+  if (parts.empty()) return false;
+  DirectoryHandle dir;
+  bool atRoot = false;
+  return resolveDirectory(parts, parts.size() - 1, isAbsolute(path), dir, atRoot) &&
+         syncDirectoryEntries(dir.fd());
+}
+
+}  // namespace platform

@@ -1,0 +1,143 @@
+#include "media/posix_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+constexpr size_t kBufferSize = 65536;
+}
+
+FdFile::~FdFile() { close(); }
+
+bool FdFile::fill() {
+  if (atEnd_ || fd_ < 0) return false;
+  in_.resize(kBufferSize);
+  for (;;) {
+    ssize_t n = ::read(fd_, in_.data(), in_.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      in_.clear();
+      atEnd_ = true;
+      return false;
+    }
+    in_.resize(static_cast<size_t>(n));
+    inPos_ = 0;
+    return true;
+  }
+}
+
+int FdFile::getByte() {
+  if (inPos_ >= in_.size() && !fill()) return -1;
+  return static_cast<unsigned char>(in_[inPos_++]);
+}
+
+size_t FdFile::read(void* buffer, size_t n) {
+  auto* out = static_cast<char*>(buffer);
+  size_t done = 0;
+  while (done < n) {
+    if (inPos_ >= in_.size() && !fill()) break;
+    size_t k = std::min(n - done, in_.size() - inPos_);
+    std::memcpy(out + done, in_.data() + inPos_, k);
+    inPos_ += k;
+    done += k;
+  }
+  return done;
+}
+
+bool FdFile::flushWrites() {
+  std::string_view rest = out_;
+  while (!rest.empty() && !failed_) {
+    ssize_t k = ::write(fd_, rest.data(), rest.size());
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) {
+      failed_ = true;
+      break;
+    }
+    rest.remove_prefix(static_cast<size_t>(k));
+  }
+  out_.clear();
+  return !failed_;
+}
+
+bool FdFile::writeBytes(const char* data, size_t n) {
+  if (fd_ < 0 || failed_) return false;
+  out_.append(data, n);
+  if (out_.size() >= kBufferSize) return flushWrites();
+  return true;
+}
+
+bool FdFile::close() {
+  if (fd_ < 0) return true;
+  bool ok = flushWrites();
+  if (::close(fd_) != 0) ok = false;
+  fd_ = -1;
+  if (!finishClose()) ok = false;
+  return ok;
+}
+
+bool FdFile::sync() {
+  if (fd_ < 0) return false;
+  if (!flushWrites()) return false;
+  for (;;) {
+    if (::fsync(fd_) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+namespace {
+
+int flagsFor(OpenMode mode) {
+  // Non-blocking while it is opened, so that a fifo in the file's place
+  // cannot hold the program up; O_NOCTTY for a terminal in its place.
+  int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  switch (mode) {
+    case OpenMode::Read: flags |= O_RDONLY; break;
+    case OpenMode::Write: flags |= O_WRONLY | O_CREAT; break;
+    case OpenMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+  }
+  return flags;
+}
+
+/// The File for a freshly opened descriptor; nullptr (and the descriptor
+/// closed) unless it is a regular file.
+std::unique_ptr<File> regularFile(int fd, OpenMode mode) {
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  // Truncate only once it is known to be a regular file.
+  if (mode == OpenMode::Write && ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  int status = fcntl(fd, F_GETFL);
+  if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return std::make_unique<FdFile>(fd);
+}
+
+}  // namespace
+
+std::unique_ptr<File> openHostFile(const std::string& hostPath, OpenMode mode, bool followLinks) {
+  int flags = flagsFor(mode) | (followLinks ? 0 : O_NOFOLLOW);
+  return regularFile(::open(hostPath.c_str(), flags, 0666), mode);
+}
+
+std::unique_ptr<File> openFileAt(int dir, const std::string& name, OpenMode mode, Reach reach) {
+  return regularFile(openBelow(dir, name, flagsFor(mode), reach), mode);
+}
+
+std::unique_ptr<File> createFileAt(int dir, const std::string& name) {
+  int fd = openBelow(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, Reach::Beneath);
+  if (fd < 0) return nullptr;
+  return std::make_unique<FdFile>(fd);
+}
+
+}  // namespace platform

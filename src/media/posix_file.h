@@ -1,0 +1,56 @@
+#pragma once
+// A host file descriptor as a buffered File.
+
+#include <memory>
+#include <string>
+
+#include "media/directory_handle.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+/// Reads and writes one descriptor through a buffer; closes it at close()
+/// or destruction.
+class FdFile : public File {
+ public:
+  explicit FdFile(int fd) : fd_(fd) {}
+  ~FdFile() override;
+  int getByte() override;
+  size_t read(void* buffer, size_t n) override;
+  bool writeBytes(const char* data, size_t n) override;
+  bool close() override;
+  /// Writes out the buffer and fsyncs the descriptor.
+  bool sync() override;
+
+ protected:
+  /// Called after the descriptor is closed; a subclass adds its own check.
+  virtual bool finishClose() { return true; }
+  bool flushWrites();
+  int fd_;
+
+ private:
+  bool fill();
+  std::string in_;
+  size_t inPos_ = 0;
+  std::string out_;
+  bool failed_ = false;
+  bool atEnd_ = false;
+};
+
+/// Opens a host path for the mode, refusing anything but a regular file
+/// (and a symbolic link as the last component unless `followLinks`);
+/// nullptr on failure.
+std::unique_ptr<File> openHostFile(const std::string& hostPath, OpenMode mode,
+                                   bool followLinks = false);
+
+/// Opens the entry `name` of the host directory `dir` for the mode, as
+/// openBelow reaches it; anything but a regular file is refused, and so is
+/// a link in its place unless `reach` follows links. nullptr on failure.
+std::unique_ptr<File> openFileAt(int dir, const std::string& name, OpenMode mode, Reach reach);
+
+/// Creates the new regular file `name` in `dir` for writing, never through
+/// a link and never over an existing entry (O_CREAT | O_EXCL | O_NOFOLLOW);
+/// nullptr with errno (EEXIST when the name is taken) on failure.
+std::unique_ptr<File> createFileAt(int dir, const std::string& name);
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+// State kept by the directory scan and the A command while disks are indexed.
+
+#include <cstdint>
+
+namespace program {
+
+/// The scan's running state.
+struct IndexingState {
+  uint16_t currentDir = 0;  // subdirectory index new files receive
+  uint16_t driveTurn = 0;   // indexing drive (0 or 1) the next disk is read from
+  bool stopped = false;     // Ctrl-C stopped the scan of the current disk
+};
+
+}  // namespace program

@@ -1,0 +1,115 @@
+#include "reports/volume_listing.h"
+
+#include <memory>
+#include <new>
+#include <numeric>
+#include <optional>
+
+#include "config/date_style.h"
+#include "platform/screen_code.h"
+#include "program/program.h"
+#include "reports/destination.h"
+#include "reports/month_names.h"
+#include "reports/text_output.h"
+#include "selection/sorting.h"
+
+namespace reports {
+
+namespace {
+constexpr char kBell = 7;
+constexpr uint16_t kCatalogueOrder = 37;  // the key U
+
+bool writeHeader(program::Program& p, platform::Output& out, const char* leadIn, uint16_t page) {
+  const program::StartClock& s = p.start;
+  return out.printf(
+             "%-8sDRAVENTO Volume Listing %2d:%2d  %s %d, %-15dpage %d\n  Volume     bytes free   bytes total   "
+             "files   subdirs   indexed   bootable\n",
+             leadIn, s.hour, s.minute, reports::monthName(s.month), s.day, s.year, page) >= 0;
+}
+
+// Writes the rows; false on a write error.
+bool writeRows(program::Program& p, platform::Output& out, const uint16_t* order, uint16_t count, char destination) {
+  const config::ConfigRecord& cfg = p.cfg;
+  p.breakFlag = false;
+  if (destination == 'P') p.con.waitPrinterReady();
+  uint16_t page = 1;
+  if (!writeHeader(p, out, " ", page)) return false;
+  uint16_t lines = 2;
+  for (uint16_t i = 0; i < count; ++i) {
+    const catalogue::VolumeEntry& vol = p.cat.volume(order[i]);
+    if (static_cast<int>(lines) >= cfg.printerLines) {
+      lines = 2;
+      ++page;
+      bool ok;
+      if (cfg.pauseAtPageEnd) {
+        if (destination == 'P') p.con.waitPrinterReady();
+        ok = writeHeader(p, out, " ", page);
+      } else {
+        ok = writeHeader(p, out, platform::screenCode("\f"), page);
+      }
+      if (!ok) return false;
+    }
+    if (p.breakFlag) {
+      p.con.printf("Abort printing (Y/N)? ");
+      if (p.con.askYesNo(1) == 1) return true;
+      p.breakFlag = false;
+    }
+    auto d = config::dateInPrintOrder(vol.indexedDate, cfg.dateOrder);
+    if (out.printf("%11s%11lu%13lu%9d%9d%6d/%2d/%2d      %c\n", vol.name, static_cast<unsigned long>(vol.freeBytes),
+                   static_cast<unsigned long>(vol.totalBytes), vol.fileCount, vol.dirCount, d[0], d[1], d[2],
+                   vol.bootable) < 0) {
+      return false;
+    }
+    ++lines;
+  }
+  return true;
+}
+}  // namespace
+
+void vollist(program::Program& p, bool quick) {
+  uint16_t choice = 0;
+  if (!quick) {
+    p.con.printf("Enter %s0%s to sort by volume name, %s1%s by free space ", p.con.sgrHighlight(),
+                 p.con.sgrNormal(), p.con.sgrHighlight(), p.con.sgrNormal());
+    choice = static_cast<uint16_t>((p.os.readKeyEcho() & 0x7F) - '0');
+    p.con.printf("\n");
+    if (choice != 0 && choice != 1 && choice != kCatalogueOrder) {
+      p.con.printf("Invalid sort option\n");
+      return;
+    }
+  }
+  p.sort.volumeSortMode = choice;
+
+  const uint16_t count = p.cat.volumeCount;
+  std::unique_ptr<uint16_t[]> order(new (std::nothrow) uint16_t[count > 0 ? count : 1]());
+  if (!order) {
+    p.con.printf("%c%sOut of core in routine vollist%s\n", kBell, p.con.sgrHighlight(), p.con.sgrNormal());
+    return;
+  }
+  std::iota(order.get(), order.get() + count, uint16_t{0});
+  if (choice != kCatalogueOrder) selection::sortVolumes(p, order.get(), count);
+
+  reports::Destination destination = reports::screenDestination();
+  if (!quick) {
+    std::optional<reports::Destination> asked =
+        reports::askDestination(p, "Printer, screen or disk output (P/S/D)? ", true);
+    if (!asked) return;
+    destination = *asked;
+  }
+
+  std::optional<reports::TextModeOutput> opened = reports::openListingStream(p.os, destination);
+  if (!opened) {
+    p.con.printf("Unable to open %s for output\n", destination.name.c_str());
+    return;
+  }
+  reports::TextModeOutput& out = *opened;
+  bool written = writeRows(p, out, order.get(), count, destination.letter);
+  bool closed = out.close();
+  if (!written || !closed) {
+    p.con.printf("%cOutput error (full disk?)\n", kBell);
+    return;
+  }
+  if (destination.letter == 'S') p.con.waitMenuKey();
+}
+
+}  // namespace reports

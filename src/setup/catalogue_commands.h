@@ -1,0 +1,18 @@
+#pragma once
+// Loading and saving the catalogue from the programs' menus.
+
+namespace program {
+struct Program;
+}  // namespace program
+
+namespace config {
+
+/// G: loads a catalogue file.
+void loadCatalogue(program::Program& p);
+
+}  // namespace config
+
+namespace config {
+/// W: writes the catalogue file.
+void saveCatalogue(program::Program& p);
+}  // namespace config

@@ -1,0 +1,13 @@
+#pragma once
+// The predefined categories.
+
+namespace program {
+struct Program;
+}  // namespace program
+
+namespace config {
+
+/// Mode 0 sets the default predefined categories; mode 1 is the E command.
+void categoriesSetup(program::Program& p, int mode);
+
+}  // namespace config

@@ -1,0 +1,35 @@
+#pragma once
+// Steps the DRAVENTO and GRIDLIST menus share: the run of a menu program,
+// the start clock, the date check, the quit question and the no-files refusal.
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace program {
+struct Program;
+}  // namespace program
+
+namespace config {
+
+/// Runs a menu program on `os`: a fresh program, `startUp`, then `mainLoop`
+/// unless the start-up refused to go on. Gives the exit status, 0.
+int runMenuProgram(platform::Platform& os, bool (*startUp)(program::Program&), void (*mainLoop)(program::Program&));
+
+/// Waits until the clock's seconds have changed `secondChanges` times and
+/// keeps the last reading as the start time.
+void readStartClock(program::Program& p, int secondChanges);
+
+/// Keeps today's date as the start date. Before `firstGoodYear` first prints
+/// `warning` and asks "Do you want to continue (Y/N)? " (default No); false
+/// when the answer is No.
+bool confirmStartDate(program::Program& p, uint16_t firstGoodYear, const char* warning);
+
+/// Asks "Return to DOS (Y/N)? " with `defaultAnswer` (1 Yes, 0 No); on Yes
+/// takes the break handler away and gives true.
+bool confirmReturnToDos(program::Program& p, int defaultAnswer);
+
+/// False, after "No files in database!", when the catalogue holds no files.
+bool needsFiles(program::Program& p);
+
+}  // namespace config

@@ -1,0 +1,49 @@
+#include "setup/size_limits.h"
+
+#include <new>
+#include <stdexcept>
+
+#include "program/program.h"
+
+namespace config {
+
+uint16_t tableLimit(long value, uint16_t lowest) {
+  if (value < 0 || value > kMaxTableSize) return kMaxTableSize;
+  if (value < lowest) return lowest;
+  return static_cast<uint16_t>(value);
+}
+
+void keepLimitsInRange(ConfigRecord& cfg) {
+  cfg.maxFiles = tableLimit(cfg.maxFiles, 0);
+  cfg.maxDisks = tableLimit(cfg.maxDisks, 0);
+  cfg.maxSubdirs = tableLimit(cfg.maxSubdirs, kMinSubdirs);
+}
+
+SizeLimits currentLimits(const ConfigRecord& cfg) {
+  return SizeLimits{cfg.maxFiles, cfg.maxDisks, cfg.maxSubdirs};
+}
+
+void applyLimits(program::Program& p, const SizeLimits& old) {
+  keepLimitsInRange(p.cfg);
+  if (currentLimits(p.cfg) == old) return;
+  if (p.cat.volumeCount > 0) {
+    p.con.printf(
+        "\nSize limits cannot be changed with a database in core.\n"
+        "Do you want to erase data in core? ");
+    if (p.con.askYesNo(0) == 0) {
+      p.cfg.maxFiles = old.files;
+      p.cfg.maxDisks = old.disks;
+      p.cfg.maxSubdirs = old.subdirs;
+      return;
+    }
+  }
+  try {
+    catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
+  } catch (const std::bad_alloc&) {
+    p.con.fatalStop("Out of memory in configuration routine");
+  } catch (const std::length_error&) {
+    p.con.fatalStop("Out of memory in configuration routine");
+  }
+}
+
+}  // namespace config

@@ -1,0 +1,45 @@
+#pragma once
+// The three size limits of the catalogue tables and how a change reaches them.
+
+#include <cstdint>
+
+#include "config/config_record.h"
+
+namespace program {
+struct Program;
+}  // namespace program
+
+namespace config {
+
+/// The highest value each size limit may take.
+constexpr uint16_t kMaxTableSize = 16379;
+/// The lowest subdirectory limit: the table always holds entry 0 "Root".
+constexpr uint16_t kMinSubdirs = 1;
+
+/// Capacities of the file, volume and subdirectory tables.
+struct SizeLimits {
+  uint16_t files = 0;
+  uint16_t disks = 0;
+  uint16_t subdirs = 0;
+  bool operator==(const SizeLimits&) const = default;
+};
+
+/// A typed or stored size limit brought into the range the tables take:
+/// above kMaxTableSize (or negative, which is above it as a 16-bit value)
+/// it is kMaxTableSize, below `lowest` it is `lowest`. The number itself is
+/// judged, never its low 16 bits, so 65536 does not become 0.
+uint16_t tableLimit(long value, uint16_t lowest);
+
+/// Brings the record's three limits into the range the tables take, so that
+/// every catalogue the tables can hold is one the file format can hold.
+void keepLimitsInRange(ConfigRecord& cfg);
+
+/// The limits the record holds now.
+SizeLimits currentLimits(const ConfigRecord& cfg);
+
+/// Brings the tables to the record's limits when they differ from `old`.
+/// With disks in the catalogue the user is asked first; a refusal puts the
+/// old limits back. No memory for the tables ends the program.
+void applyLimits(program::Program& p, const SizeLimits& old);
+
+}  // namespace config

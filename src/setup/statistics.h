@@ -1,0 +1,13 @@
+#pragma once
+// The D command of DRAVENTO and GRIDLIST.
+
+namespace program {
+struct Program;
+}  // namespace program
+
+namespace config {
+
+/// D: the counts, their maxima and the free memory.
+void showStatistics(program::Program& p);
+
+}  // namespace config
