@@ -1,0 +1,143 @@
+#include "indexing/zip_lzh_members.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <locale.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "indexing/archive_source.h"
+#include "indexing/member_append.h"
+#include "indexing/member_names.h"
+#include "platform/cp437.h"
+#include "platform/dos_alias.h"
+
+namespace indexing {
+
+namespace {
+
+constexpr char kBell = 7;
+
+/// While it lives, this thread's character conversions work in UTF-8, so
+/// that libarchive can hand every stored name over whole (in the C locale
+/// it drops a name with a byte above 127). Other threads and the program's
+/// own locale are untouched.
+class Utf8Names {
+ public:
+  Utf8Names() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) {
+    if (utf8_) previous_ = uselocale(utf8_);
+  }
+  ~Utf8Names() {
+    if (!utf8_) return;
+    uselocale(previous_);
+    freelocale(utf8_);
+  }
+  Utf8Names(const Utf8Names&) = delete;
+  Utf8Names& operator=(const Utf8Names&) = delete;
+
+ private:
+  locale_t utf8_;
+  locale_t previous_ = static_cast<locale_t>(0);
+};
+
+la_ssize_t readBlock(struct archive*, void* source, const void** block) {
+  return static_cast<la_ssize_t>(static_cast<ArchiveSource*>(source)->read(block));
+}
+la_int64_t skipBytes(struct archive*, void* source, la_int64_t count) {
+  return static_cast<ArchiveSource*>(source)->skip(count);
+}
+la_int64_t seekTo(struct archive*, void* source, la_int64_t offset, int whence) {
+  return static_cast<ArchiveSource*>(source)->seek(offset, whence);
+}
+
+/// The bytes of a text in which each character stands for one byte (LZH
+/// names are read as ISO-8859-1 to keep them as stored).
+std::string latin1Bytes(const std::string& utf8) {
+  std::string bytes;
+  std::string_view rest = utf8;
+  while (!rest.empty()) {
+    platform::Utf8Step step = platform::decodeUtf8(rest);
+    if (step.length == 0) break;
+    bytes.push_back(step.character && *step.character < 0x100 ? static_cast<char>(*step.character)
+                                                               : '_');
+    rest.remove_prefix(step.length);
+  }
+  return bytes;
+}
+
+/// The name as stored: raw bytes for LZH and for ZIP names without the
+/// UTF-8 flag, UTF-8 for ZIP names with it.
+std::string storedName(struct archive_entry* e, ArchiveKind kind) {
+  const char* name = archive_entry_pathname(e);
+  if (!name) name = archive_entry_pathname_utf8(e);
+  if (!name) return "";
+  std::string text = std::string(withoutArchivePath(name));
+  return kind == ArchiveKind::Lzh ? latin1Bytes(text) : text;
+}
+
+FoundMember memberOf(struct archive_entry* e, ArchiveKind kind) {
+  FoundMember m;
+  m.name = storedName(e, kind);
+  if (archive_entry_size_is_set(e)) {
+    la_int64_t size = archive_entry_size(e);
+    m.size = size < 0 ? 0 : size > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
+  }
+  platform::DosStamp stamp;
+  if (archive_entry_mtime_is_set(e)) stamp = platform::dosStampFor(archive_entry_mtime(e));
+  m.date = stamp.date;
+  m.time = stamp.time;
+  return m;
+}
+
+/// Reads the headers into `members`; how the walk ended.
+WalkEnd walk(struct archive* a, ArchiveKind kind, size_t room, std::vector<FoundMember>& members) {
+  if (archive_read_open1(a) != ARCHIVE_OK) return WalkEnd::BadHeader;
+  for (size_t headers = 0;; ++headers) {
+    struct archive_entry* e = nullptr;
+    int r = archive_read_next_header(a, &e);
+    if (r == ARCHIVE_EOF) return WalkEnd::Complete;
+    if (r < ARCHIVE_WARN) return headers == 0 ? WalkEnd::BadHeader : WalkEnd::FoundBadHeader;
+    if (archive_entry_filetype(e) != AE_IFDIR) {
+      members.push_back(memberOf(e, kind));
+      if (members.size() >= room) return WalkEnd::Complete;
+    }
+    if (archive_read_data_skip(a) < ARCHIVE_WARN) return WalkEnd::FoundBadHeader;
+  }
+}
+
+}  // namespace
+
+int zipLzhAdd(config::Program& p, const std::string& path, ArchiveKind kind) {
+  const uint16_t archiveIndex = static_cast<uint16_t>(p.cat.fileCount - 1);
+  ArchiveSource source(p.os, path);
+  if (!source.open()) {
+    p.con.printf("Unable to open %s\n", path.c_str());
+    return 1;
+  }
+  std::vector<FoundMember> members;
+  WalkEnd end;
+  {
+    Utf8Names utf8;
+    struct archive* a = archive_read_new();
+    if (!a) {
+      p.con.printf("%cOut of memory in routine arcadd\n", kBell);
+      return 1;
+    }
+    if (kind == ArchiveKind::Zip) {
+      archive_read_support_format_zip(a);
+    } else {
+      archive_read_support_format_lha(a);
+      archive_read_set_options(a, "lha:hdrcharset=ISO-8859-1");
+    }
+    archive_read_set_read_callback(a, readBlock);
+    archive_read_set_skip_callback(a, skipBytes);
+    archive_read_set_seek_callback(a, seekTo);
+    archive_read_set_callback_data(a, &source);
+    end = walk(a, kind, memberRoom(p), members);
+    archive_read_free(a);
+  }
+  return appendMembers(p, path, archiveIndex, members, end);
+}
+
+}  // namespace indexing
