@@ -5,6 +5,7 @@
 #include <locale.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "indexing/archive_source.h"
@@ -106,6 +107,41 @@ WalkEnd walk(struct archive* a, ArchiveKind kind, size_t room, std::vector<Found
   }
 }
 
+/// How the headers are read: through a ZIP archive's central directory when
+/// it can be found (the listing ZIP tools give), else one local header after
+/// the other; or as LZH.
+enum class Reader { Zip, ZipLocalHeaders, Lzh };
+
+/// Gathers the members with a fresh libarchive reader over `source`, read
+/// from its start; how the walk ended, or none when the reader could not be
+/// made.
+std::optional<WalkEnd> readMembers(ArchiveSource& source, Reader reader, size_t room,
+                                   std::vector<FoundMember>& members) {
+  if (!source.open()) return WalkEnd::BadHeader;
+  Utf8Names utf8;
+  struct archive* a = archive_read_new();
+  if (!a) return std::nullopt;
+  switch (reader) {
+    case Reader::Zip:
+      archive_read_support_format_zip(a);
+      break;
+    case Reader::ZipLocalHeaders:
+      archive_read_support_format_zip_streamable(a);
+      break;
+    case Reader::Lzh:
+      archive_read_support_format_lha(a);
+      archive_read_set_options(a, "lha:hdrcharset=ISO-8859-1");
+      break;
+  }
+  archive_read_set_read_callback(a, readBlock);
+  archive_read_set_skip_callback(a, skipBytes);
+  archive_read_set_seek_callback(a, seekTo);
+  archive_read_set_callback_data(a, &source);
+  WalkEnd end = walk(a, reader == Reader::Lzh ? ArchiveKind::Lzh : ArchiveKind::Zip, room, members);
+  archive_read_free(a);
+  return end;
+}
+
 }  // namespace
 
 int zipLzhAdd(config::Program& p, const std::string& path, ArchiveKind kind) {
@@ -116,28 +152,20 @@ int zipLzhAdd(config::Program& p, const std::string& path, ArchiveKind kind) {
     return 1;
   }
   std::vector<FoundMember> members;
-  WalkEnd end;
-  {
-    Utf8Names utf8;
-    struct archive* a = archive_read_new();
-    if (!a) {
-      p.con.printf("%cOut of memory in routine arcadd\n", kBell);
-      return 1;
-    }
-    if (kind == ArchiveKind::Zip) {
-      archive_read_support_format_zip(a);
-    } else {
-      archive_read_support_format_lha(a);
-      archive_read_set_options(a, "lha:hdrcharset=ISO-8859-1");
-    }
-    archive_read_set_read_callback(a, readBlock);
-    archive_read_set_skip_callback(a, skipBytes);
-    archive_read_set_seek_callback(a, seekTo);
-    archive_read_set_callback_data(a, &source);
-    end = walk(a, kind, memberRoom(p), members);
-    archive_read_free(a);
+  const size_t room = memberRoom(p);
+  std::optional<WalkEnd> end =
+      readMembers(source, kind == ArchiveKind::Zip ? Reader::Zip : Reader::Lzh, room, members);
+  // A central directory that is there but damaged: the local headers may
+  // still be sound.
+  if (kind == ArchiveKind::Zip && end == WalkEnd::BadHeader) {
+    members.clear();
+    end = readMembers(source, Reader::ZipLocalHeaders, room, members);
   }
-  return appendMembers(p, path, archiveIndex, members, end);
+  if (!end) {
+    p.con.printf("%cOut of memory in routine arcadd\n", kBell);
+    return 1;
+  }
+  return appendMembers(p, path, archiveIndex, members, *end);
 }
 
 }  // namespace indexing

@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "indexing/archive_test_tools.h"
+#include "indexing/zip_lzh_members.h"
+
+namespace {
+
+using archive_test::Caught;
+using archive_test::le;
+using archive_test::Scan;
+using fat_test::q;
+
+uint16_t crc16(const std::string& bytes) {
+  uint16_t crc = 0;
+  for (unsigned char b : bytes) {
+    crc ^= b;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
+  }
+  return crc;
+}
+
+/// One member for the LZH writer. `stamp` is packed DOS (time in the low
+/// word) for levels 0 and 1, seconds since 1970 for level 2; `dir` is the
+/// path in a directory extended header (levels 1 and 2), "/"-separated.
+struct LzhMember {
+  int level;
+  std::string name;
+  std::string data;
+  uint32_t stamp;
+  std::string dir = "";
+  std::string method = "-lh0-";
+};
+
+uint8_t checksum(const std::string& bytes) {
+  unsigned sum = 0;
+  for (unsigned char b : bytes) sum += b;
+  return static_cast<uint8_t>(sum);
+}
+
+/// Extended headers as levels 1 and 2 chain them: the size of the first,
+/// then each header (type, data) followed by the size of the next.
+std::string extendedChain(const std::vector<std::string>& headers) {
+  std::string chain = le(headers.empty() ? 0 : static_cast<uint32_t>(headers[0].size() + 2), 2);
+  for (size_t i = 0; i < headers.size(); ++i) {
+    uint32_t next = i + 1 < headers.size() ? static_cast<uint32_t>(headers[i + 1].size() + 2) : 0;
+    chain += headers[i] + le(next, 2);
+  }
+  return chain;
+}
+
+std::string directoryPath(const std::string& dir) {
+  std::string out = dir;
+  for (char& c : out) {
+    if (c == '/') c = '\xff';
+  }
+  return out + "\xff";
+}
+
+/// A member's header and data, as LHA writes them at its level.
+std::string lzhMember(const LzhMember& m) {
+  const uint32_t size = static_cast<uint32_t>(m.data.size());
+  const std::string crc = le(crc16(m.data), 2);
+  if (m.level == 0) {
+    std::string body = m.method + le(size, 4) + le(size, 4) + le(m.stamp, 4) + "\x20" + '\0' +
+                       static_cast<char>(m.name.size()) + m.name + crc;
+    return std::string(1, static_cast<char>(body.size())) + static_cast<char>(checksum(body)) + body + m.data;
+  }
+  if (m.level == 1) {
+    std::vector<std::string> ext;
+    if (!m.dir.empty()) ext.push_back("\x02" + directoryPath(m.dir));
+    std::string chain = extendedChain(ext);
+    uint32_t extSize = static_cast<uint32_t>(chain.size() - 2);
+    std::string body = m.method + le(size + extSize, 4) + le(size, 4) + le(m.stamp, 4) + "\x20" +
+                       '\x01' + static_cast<char>(m.name.size()) + m.name + crc + "M" + chain.substr(0, 2);
+    return std::string(1, static_cast<char>(body.size())) + static_cast<char>(checksum(body)) + body +
+           chain.substr(2) + m.data;
+  }
+  // Level 2: the header CRC comes first among the extended headers.
+  std::vector<std::string> ext = {std::string("\x00\x00\x00", 3), "\x01" + m.name};
+  if (!m.dir.empty()) ext.push_back("\x02" + directoryPath(m.dir));
+  std::string chain = extendedChain(ext);
+  uint32_t total = static_cast<uint32_t>(24 + chain.size());
+  std::string header = le(total, 2) + m.method + le(size, 4) + le(size, 4) + le(m.stamp, 4) + "\x20" +
+                       '\x02' + crc + "U" + chain;
+  std::string headerCrc = le(crc16(header), 2);
+  header.replace(27, 2, headerCrc);
+  return header + m.data;
+}
+
+std::string lzhArchive(const std::vector<LzhMember>& members) {
+  std::string out;
+  for (const LzhMember& m : members) out += lzhMember(m);
+  return out + '\0';
+}
+
+bool haveLhasa() { return fat_test::run("command -v lhasa"); }
+
+/// One member line of `lhasa v`: its path, size and the stamp column
+/// ("Dec 31  1991" for old times, "Dec 22 07:01" for recent ones).
+struct Listed {
+  std::string path;
+  uint32_t size = 0;
+  std::string month;
+  int day = 0;
+  int year = 0;             // 0 when the time is shown instead
+  int hour = 0, minute = 0;
+};
+
+std::vector<Listed> lhasaListing(const std::string& archive) {
+  std::vector<Listed> out;
+  std::istringstream lines(fat_test::capture("lhasa v " + q(archive)));
+  std::string line;
+  static const std::regex member(
+      R"(^\[\S+\]\s+(\d+)\s+(\d+)\s+\S+\s+-\w\w\w-\s+[0-9a-f]{4}\s+(\w{3})\s+(\d+)\s+(?:(\d{4})|(\d\d):(\d\d)) (.*)$)");
+  std::smatch m;
+  while (std::getline(lines, line)) {
+    if (!std::regex_match(line, m, member)) continue;
+    Listed l;
+    l.size = static_cast<uint32_t>(std::stoul(m[2]));
+    l.month = m[3];
+    l.day = std::stoi(m[4]);
+    if (m[5].matched) {
+      l.year = std::stoi(m[5]);
+    } else {
+      l.hour = std::stoi(m[6]);
+      l.minute = std::stoi(m[7]);
+    }
+    l.path = m[8];
+    out.push_back(l);
+  }
+  return out;
+}
+
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+/// Packed DOS stamp of a local time.
+uint32_t dosOf(const std::tm& t) {
+  return archive_test::dosStamp(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return s;
+}
+
+TEST(LzhMembers, ArchivesOfEachLevelAgreeWithLhasa) {
+  if (!haveLhasa()) GTEST_SKIP() << "lhasa missing";
+  archive_test::CentralEuropeanTime cet;
+  // Ten days ago: lhasa shows the time of day for recent members.
+  std::time_t recent = std::time(nullptr) - 10 * 86400;
+  std::tm local{};
+  localtime_r(&recent, &local);
+  std::vector<LzhMember> members = {
+      {0, "LEVEL0.TXT", "level zero", archive_test::dosStamp(1991, 12, 31, 23, 59, 58)},
+      {0, "OLD\\DOSPATH.DOC", "a path in a level 0 name", archive_test::dosStamp(1988, 2, 29, 6, 7, 8)},
+      {0, "RECENT0.TXT", "r", dosOf(local)},
+      {1, "level1 long.text", "level one", archive_test::dosStamp(1985, 1, 2, 3, 4, 6), "sub"},
+      {1, "PACKED.EXE", std::string(300, 'p'), archive_test::dosStamp(1993, 6, 1, 12, 0, 0), "", "-lh5-"},
+      {1, "RECENT1.TXT", "r1", dosOf(local)},
+      {2, "Level2.dat", "level two", 1057054273u, "dir/sub"},  // 2003-07-01 10:11:13 UTC
+      {2, "recent2.txt", "r2", static_cast<uint32_t>(recent)},
+  };
+  fat_test::TempDir dir;
+  fat_test::writeHostFile(dir / "T.LZH", lzhArchive(members));
+  std::vector<Listed> listed = lhasaListing(dir / "T.LZH");
+  ASSERT_EQ(listed.size(), members.size()) << fat_test::capture("lhasa v " + q(dir / "T.LZH"));
+
+  Scan s = archive_test::scanArchive("T.LZH", fat_test::readHostFile(dir / "T.LZH"));
+  EXPECT_EQ(s.screen, "");
+  EXPECT_TRUE(s.goesOn);
+  const char* dosNames[] = {"LEVEL0.TXT", "DOSPATH.DOC", "RECENT0.TXT", "LEVEL1~1.TEX",
+                            "PACKED.EXE", "RECENT1.TXT", "LEVEL2.DAT", "RECENT2.TXT"};
+  ASSERT_EQ(s.members.size(), listed.size());
+  for (size_t i = 0; i < listed.size(); ++i) {
+    SCOPED_TRACE(listed[i].path);
+    const Caught& m = s.members[i];
+    std::string path = listed[i].path;
+    std::string base = path.substr(path.find_last_of("/\\") + 1);
+    std::string stored = members[i].name.substr(members[i].name.find_last_of('\\') + 1);
+    EXPECT_EQ(upper(base), upper(stored));
+    EXPECT_EQ(m.name, dosNames[i]);
+    EXPECT_EQ(m.size, listed[i].size);
+    EXPECT_EQ(kMonths[catalogue::dateMonth(m.date) - 1], listed[i].month);
+    EXPECT_EQ(catalogue::dateDay(m.date), listed[i].day);
+    if (listed[i].year) {
+      EXPECT_EQ(catalogue::dateFullYear(m.date), listed[i].year);
+    } else {
+      EXPECT_EQ(catalogue::timeHour(m.time), listed[i].hour);
+      EXPECT_EQ(catalogue::timeMinute(m.time), listed[i].minute);
+    }
+  }
+  // What lhasa shows only in part: the DOS fields of levels 0 and 1 are
+  // taken as they stand, the level 2 time in local (summer) time.
+  EXPECT_EQ(s.members[0].date, archive_test::dosStamp(1991, 12, 31, 23, 59, 58) >> 16);
+  EXPECT_EQ(s.members[0].time, archive_test::dosStamp(1991, 12, 31, 23, 59, 58) & 0xFFFF);
+  EXPECT_EQ(s.members[3].time, archive_test::dosStamp(1985, 1, 2, 3, 4, 6) & 0xFFFF);
+  EXPECT_EQ(s.members[6].date, archive_test::dosStamp(2003, 7, 1, 12, 11, 12) >> 16);
+  EXPECT_EQ(s.members[6].time, archive_test::dosStamp(2003, 7, 1, 12, 11, 12) & 0xFFFF);
+}
+
+}  // namespace
+
+namespace {
+
+/// `archive` with the checksum (levels 0, 1) or header CRC (level 2) of the
+/// header at `at` made to fit its bytes again.
+std::string resealed(std::string archive, size_t at) {
+  const int level = archive[at + 20];
+  if (level == 2) {
+    size_t total = static_cast<unsigned char>(archive[at]) | (static_cast<unsigned char>(archive[at + 1]) << 8);
+    if (at + total > archive.size() || total < 29) return archive;
+    archive.replace(at + 27, 2, std::string(2, '\0'));
+    archive.replace(at + 27, 2, le(crc16(archive.substr(at, total)), 2));
+  } else {
+    size_t size = static_cast<unsigned char>(archive[at]);
+    archive[at + 1] = static_cast<char>(checksum(archive.substr(at + 2, size)));
+  }
+  return archive;
+}
+
+const std::string kBad = "Bad header in A:\\T.LZH\n";
+const std::string kFoundBad = "\aFound a bad header extracting info from A:\\T.LZH\n";
+
+TEST(LzhMembers, DamagedArchivesKeepWhatWasReadAndTheScanGoesOn) {
+  struct Base {
+    std::string archive;
+    size_t second;      // where the second member's header starts
+    size_t secondData;  // where its data starts
+  };
+  auto base = [](int level) {
+    std::vector<LzhMember> three = {{level, "ONE.TXT", "0123456789", 0x12345678},
+                                    {level, "TWO.TXT", "0123456789", 0x12345678},
+                                    {level, "THREE.TXT", "0123456789", 0x12345678}};
+    size_t second = lzhMember(three[0]).size();
+    return Base{lzhArchive(three), second, second + lzhMember(three[1]).size() - 10};
+  };
+  auto with = [](const Base& b, size_t offset, const std::string& bytes) {
+    std::string a = b.archive;
+    a.replace(b.second + offset, bytes.size(), bytes);
+    return a;
+  };
+  auto byteAt = [](const Base& b, size_t offset, int change) {
+    return std::string(1, static_cast<char>(b.archive[b.second + offset] + change));
+  };
+  const Base l0 = base(0), l1 = base(1), l2 = base(2);
+  const std::vector<std::string> all = {"ONE.TXT", "TWO.TXT", "THREE.TXT"};
+  const std::vector<std::string> one = {"ONE.TXT"}, two = {"ONE.TXT", "TWO.TXT"};
+  struct Row {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> members;
+    std::string screen;
+  };
+  Row rows[] = {
+      {"level 1 intact", l1.archive, all, ""},
+      {"cut in the first header", l1.archive.substr(0, 12), {}, kBad},
+      {"cut in the second header", l1.archive.substr(0, l1.second + 12), one, kFoundBad},
+      {"cut in the second member's data", l1.archive.substr(0, l1.secondData + 4), two, kFoundBad},
+      {"header size one too large", with(l1, 0, byteAt(l1, 0, 1)), one, kFoundBad},
+      {"header size one too small", with(l1, 0, byteAt(l1, 0, -1)), one, kFoundBad},
+      {"header checksum wrong", with(l1, 1, byteAt(l1, 1, 1)), one, kFoundBad},
+      {"a name without its end", resealed(with(l1, 21, "\x7f"), l1.second), one, kFoundBad},
+      {"stored size lies: too large", resealed(with(l1, 7, le(5000, 4)), l1.second), two, kFoundBad},
+      {"stored size lies: too small", resealed(with(l1, 7, le(3, 4)), l1.second), two, kFoundBad},
+      {"an end mark before the last members",
+       l1.archive.substr(0, l1.second) + '\0' + l1.archive.substr(l1.second), one, ""},
+      {"no end mark", l1.archive.substr(0, l1.archive.size() - 1), all, ""},
+      {"level 0 header size wrong", with(l0, 0, byteAt(l0, 0, 1)), one, kFoundBad},
+      {"level 0 name without its end", resealed(with(l0, 21, "\x7f"), l0.second), one, kFoundBad},
+      {"level 2 header size wrong", with(l2, 0, byteAt(l2, 0, 1)), one, kFoundBad},
+      {"level 2 header CRC wrong", with(l2, 27, byteAt(l2, 27, 1)), one, kFoundBad},
+      {"level 2 name header past the header's end", resealed(with(l2, 29, le(200, 2)), l2.second),
+       one, kFoundBad},
+      {"level 2 stored size lies", resealed(with(l2, 7, le(5000, 4)), l2.second), two, kFoundBad},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    Scan s = archive_test::scanArchive("T.LZH", r.bytes);
+    std::vector<std::string> names;
+    for (const Caught& m : s.members) names.push_back(m.name);
+    EXPECT_EQ(names, r.members);
+    EXPECT_EQ(s.screen, r.screen);
+    EXPECT_TRUE(s.goesOn);
+  }
+}
+
+TEST(LzhMembers, NamesAsStored) {
+  struct Row {
+    const char* what;
+    std::vector<LzhMember> members;
+    std::vector<std::string> names;
+  };
+  Row rows[] = {
+      {"code page 437 bytes in a level 0 name", {{0, "M\x81LLER.TXT", "x", 0x12345678}},
+       {"M\x81LLER.TXT"}},
+      {"UTF-8 in a level 2 name", {{2, "Gr\xC3\xBC\xC3\x9F" "e.txt", "x", 0}}, {"GR\x81\xE1" "E.TXT"}},
+      {"directory entries are no members",
+       {{2, "", "", 0, "docs", "-lhd-"}, {2, "A.TXT", "x", 0, "docs"}}, {"A.TXT"}},
+      {"one name in two directories",
+       {{1, "READ.ME", "1", 0x12345678, "a"}, {1, "read.me", "2", 0x12345678, "b"}},
+       {"READ.ME", "READ~1.ME"}},
+      {"a control byte never reaches the catalogue", {{0, "A\x02.TXT", "x", 0x12345678}}, {"A_~1.TXT"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    Scan s = archive_test::scanArchive("T.LZH", lzhArchive(r.members));
+    EXPECT_EQ(s.screen, "");
+    std::vector<std::string> names;
+    for (const Caught& m : s.members) names.push_back(m.name);
+    EXPECT_EQ(names, r.names);
+  }
+}
+
+}  // namespace
