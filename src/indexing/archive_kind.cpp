@@ -22,6 +22,8 @@ bool isArchiveExtension(const char* ext) {
 }
 
 ArchiveKind archiveKindOf(std::string_view head) {
+  // First, as an LZH header's size byte may be 1Ah, the ARC mark.
+  if (lzhMethodAt2(head)) return ArchiveKind::Lzh;
   if (head.size() >= 1 && head[0] == '\x1a') return ArchiveKind::Arc;
   if (head.size() >= 2 && head[0] == '\x60' && head[1] == '\xea') return ArchiveKind::Arj;
   // A member's local header, the end record alone (an empty archive), or
@@ -32,7 +34,6 @@ ArchiveKind archiveKindOf(std::string_view head) {
       return ArchiveKind::Zip;
     }
   }
-  if (lzhMethodAt2(head)) return ArchiveKind::Lzh;
   return ArchiveKind::Unknown;
 }
 

@@ -36,7 +36,8 @@ size_t ArchiveSource::read(const void** block) {
 int64_t ArchiveSource::skip(int64_t count) {
   int64_t moved = 0;
   while (file_ && moved < count) {
-    size_t want = static_cast<size_t>(std::min<int64_t>(count - moved, static_cast<int64_t>(kBlock)));
+    size_t want =
+        static_cast<size_t>(std::min<int64_t>(count - moved, static_cast<int64_t>(kBlock)));
     size_t got = file_->read(block_.data(), want);
     if (got == 0) {
       if (length_ < 0) length_ = position_;
@@ -58,6 +59,7 @@ int64_t ArchiveSource::length() {
 }
 
 int64_t ArchiveSource::seek(int64_t offset, int whence) {
+  if (!file_) return -1;
   int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? position_ : length();
   if (offset < -base) return -1;
   int64_t target = offset > INT64_MAX - base ? INT64_MAX : base + offset;

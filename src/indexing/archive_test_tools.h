@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalogue/packed_date.h"
+#include "indexing/archive_test_writers.h"
 #include "indexing/filedirx.h"
 #include "platform/fat_test_tools.h"
 #include "support/program_fixture.h"
@@ -67,8 +68,10 @@ class CentralEuropeanTime {
     ::tzset();
   }
   ~CentralEuropeanTime() {
-    if (hadTz_) ::setenv("TZ", saved_.c_str(), 1);
-    else ::unsetenv("TZ");
+    if (hadTz_)
+      ::setenv("TZ", saved_.c_str(), 1);
+    else
+      ::unsetenv("TZ");
     ::tzset();
   }
 
@@ -91,20 +94,6 @@ inline void expectStamp(const Caught& m, const Stamp& s) {
   EXPECT_EQ(catalogue::timeHour(m.time), s.hour) << m.name;
   EXPECT_EQ(catalogue::timeMinute(m.time), s.minute) << m.name;
   EXPECT_EQ(catalogue::timeSecond(m.time), s.second / 2 * 2) << m.name;
-}
-
-/// Packed DOS date and time, time in the low word, as ARJ and LZH keep them.
-inline uint32_t dosStamp(int year, int month, int day, int hour, int minute, int second) {
-  uint32_t date = static_cast<uint32_t>(((year - 1980) << 9) | (month << 5) | day);
-  uint32_t time = static_cast<uint32_t>((hour << 11) | (minute << 5) | (second / 2));
-  return (date << 16) | time;
-}
-
-/// The number a little-endian field of `bytes` bytes holds.
-inline std::string le(uint32_t v, int bytes) {
-  std::string out;
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-  return out;
 }
 
 }  // namespace archive_test

@@ -131,7 +131,7 @@ int arjadd(config::Program& p, const std::string& path) {
   const size_t room = memberRoom(p);
   std::vector<unsigned char> basic;
   Header main = readHeader(*in, basic);
-  WalkEnd end = main == Header::Read ? WalkEnd::Complete
+  WalkEnd end = main == Header::Read  ? WalkEnd::Complete
                 : main == Header::End ? WalkEnd::BadHeader
                                       : endFor(main);
   while (end == WalkEnd::Complete && members.size() < room) {

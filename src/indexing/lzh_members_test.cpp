@@ -15,89 +15,7 @@ using archive_test::Caught;
 using archive_test::le;
 using archive_test::Scan;
 using fat_test::q;
-
-uint16_t crc16(const std::string& bytes) {
-  uint16_t crc = 0;
-  for (unsigned char b : bytes) {
-    crc ^= b;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
-  }
-  return crc;
-}
-
-/// One member for the LZH writer. `stamp` is packed DOS (time in the low
-/// word) for levels 0 and 1, seconds since 1970 for level 2; `dir` is the
-/// path in a directory extended header (levels 1 and 2), "/"-separated.
-struct LzhMember {
-  int level;
-  std::string name;
-  std::string data;
-  uint32_t stamp;
-  std::string dir = "";
-  std::string method = "-lh0-";
-};
-
-uint8_t checksum(const std::string& bytes) {
-  unsigned sum = 0;
-  for (unsigned char b : bytes) sum += b;
-  return static_cast<uint8_t>(sum);
-}
-
-/// Extended headers as levels 1 and 2 chain them: the size of the first,
-/// then each header (type, data) followed by the size of the next.
-std::string extendedChain(const std::vector<std::string>& headers) {
-  std::string chain = le(headers.empty() ? 0 : static_cast<uint32_t>(headers[0].size() + 2), 2);
-  for (size_t i = 0; i < headers.size(); ++i) {
-    uint32_t next = i + 1 < headers.size() ? static_cast<uint32_t>(headers[i + 1].size() + 2) : 0;
-    chain += headers[i] + le(next, 2);
-  }
-  return chain;
-}
-
-std::string directoryPath(const std::string& dir) {
-  std::string out = dir;
-  for (char& c : out) {
-    if (c == '/') c = '\xff';
-  }
-  return out + "\xff";
-}
-
-/// A member's header and data, as LHA writes them at its level.
-std::string lzhMember(const LzhMember& m) {
-  const uint32_t size = static_cast<uint32_t>(m.data.size());
-  const std::string crc = le(crc16(m.data), 2);
-  if (m.level == 0) {
-    std::string body = m.method + le(size, 4) + le(size, 4) + le(m.stamp, 4) + "\x20" + '\0' +
-                       static_cast<char>(m.name.size()) + m.name + crc;
-    return std::string(1, static_cast<char>(body.size())) + static_cast<char>(checksum(body)) + body + m.data;
-  }
-  if (m.level == 1) {
-    std::vector<std::string> ext;
-    if (!m.dir.empty()) ext.push_back("\x02" + directoryPath(m.dir));
-    std::string chain = extendedChain(ext);
-    uint32_t extSize = static_cast<uint32_t>(chain.size() - 2);
-    std::string body = m.method + le(size + extSize, 4) + le(size, 4) + le(m.stamp, 4) + "\x20" +
-                       '\x01' + static_cast<char>(m.name.size()) + m.name + crc + "M" + chain.substr(0, 2);
-    return std::string(1, static_cast<char>(body.size())) + static_cast<char>(checksum(body)) + body +
-           chain.substr(2) + m.data;
-  }
-  // Level 2: the header CRC comes first among the extended headers.
-  std::vector<std::string> ext = {std::string("\x00\x00\x00", 3), "\x01" + m.name};
-  if (!m.dir.empty()) ext.push_back("\x02" + directoryPath(m.dir));
-  std::string chain = extendedChain(ext);
-  uint32_t total = static_cast<uint32_t>(24 + chain.size());
-  std::string header = le(total, 2) + m.method + le(size, 4) + le(size, 4) + le(m.stamp, 4) + "\x20" +
-                       '\x02' + crc + "U" + chain;
-  std::string headerCrc = le(crc16(header), 2);
-  header.replace(27, 2, headerCrc);
-  return header + m.data;
-}
-
-std::string lzhArchive(const std::vector<LzhMember>& members) {
-  std::string out;
-  for (const LzhMember& m : members) out += lzhMember(m);
-  return out + '\0';
-}
+using namespace archive_test::lzh;
 
 bool haveLhasa() { return fat_test::run("command -v lhasa"); }
 
@@ -108,7 +26,7 @@ struct Listed {
   uint32_t size = 0;
   std::string month;
   int day = 0;
-  int year = 0;             // 0 when the time is shown instead
+  int year = 0;  // 0 when the time is shown instead
   int hour = 0, minute = 0;
 };
 
@@ -142,7 +60,8 @@ const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 
 /// Packed DOS stamp of a local time.
 uint32_t dosOf(const std::tm& t) {
-  return archive_test::dosStamp(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  return archive_test::dosStamp(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
+                                t.tm_sec);
 }
 
 std::string upper(std::string s) {
@@ -161,10 +80,12 @@ TEST(LzhMembers, ArchivesOfEachLevelAgreeWithLhasa) {
   localtime_r(&recent, &local);
   std::vector<LzhMember> members = {
       {0, "LEVEL0.TXT", "level zero", archive_test::dosStamp(1991, 12, 31, 23, 59, 58)},
-      {0, "OLD\\DOSPATH.DOC", "a path in a level 0 name", archive_test::dosStamp(1988, 2, 29, 6, 7, 8)},
+      {0, "OLD\\DOSPATH.DOC", "a path in a level 0 name",
+       archive_test::dosStamp(1988, 2, 29, 6, 7, 8)},
       {0, "RECENT0.TXT", "r", dosOf(local)},
       {1, "level1 long.text", "level one", archive_test::dosStamp(1985, 1, 2, 3, 4, 6), "sub"},
-      {1, "PACKED.EXE", std::string(300, 'p'), archive_test::dosStamp(1993, 6, 1, 12, 0, 0), "", "-lh5-"},
+      {1, "PACKED.EXE", std::string(300, 'p'), archive_test::dosStamp(1993, 6, 1, 12, 0, 0), "",
+       "-lh5-"},
       {1, "RECENT1.TXT", "r1", dosOf(local)},
       {2, "Level2.dat", "level two", 1057054273u, "dir/sub"},  // 2003-07-01 10:11:13 UTC
       {2, "recent2.txt", "r2", static_cast<uint32_t>(recent)},
@@ -178,7 +99,7 @@ TEST(LzhMembers, ArchivesOfEachLevelAgreeWithLhasa) {
   EXPECT_EQ(s.screen, "");
   EXPECT_TRUE(s.goesOn);
   const char* dosNames[] = {"LEVEL0.TXT", "DOSPATH.DOC", "RECENT0.TXT", "LEVEL1~1.TEX",
-                            "PACKED.EXE", "RECENT1.TXT", "LEVEL2.DAT", "RECENT2.TXT"};
+                            "PACKED.EXE", "RECENT1.TXT", "LEVEL2.DAT",  "RECENT2.TXT"};
   ASSERT_EQ(s.members.size(), listed.size());
   for (size_t i = 0; i < listed.size(); ++i) {
     SCOPED_TRACE(listed[i].path);
@@ -216,7 +137,8 @@ namespace {
 std::string resealed(std::string archive, size_t at) {
   const int level = archive[at + 20];
   if (level == 2) {
-    size_t total = static_cast<unsigned char>(archive[at]) | (static_cast<unsigned char>(archive[at + 1]) << 8);
+    size_t total = static_cast<unsigned char>(archive[at]) |
+                   (static_cast<unsigned char>(archive[at + 1]) << 8);
     if (at + total > archive.size() || total < 29) return archive;
     archive.replace(at + 27, 2, std::string(2, '\0'));
     archive.replace(at + 27, 2, le(crc16(archive.substr(at, total)), 2));
@@ -269,7 +191,8 @@ TEST(LzhMembers, DamagedArchivesKeepWhatWasReadAndTheScanGoesOn) {
       {"header size one too small", with(l1, 0, byteAt(l1, 0, -1)), one, kFoundBad},
       {"header checksum wrong", with(l1, 1, byteAt(l1, 1, 1)), one, kFoundBad},
       {"a name without its end", resealed(with(l1, 21, "\x7f"), l1.second), one, kFoundBad},
-      {"stored size lies: too large", resealed(with(l1, 7, le(5000, 4)), l1.second), two, kFoundBad},
+      {"stored size lies: too large", resealed(with(l1, 7, le(5000, 4)), l1.second), two,
+       kFoundBad},
       {"stored size lies: too small", resealed(with(l1, 7, le(3, 4)), l1.second), two, kFoundBad},
       {"an end mark before the last members",
        l1.archive.substr(0, l1.second) + '\0' + l1.archive.substr(l1.second), one, ""},
@@ -300,15 +223,25 @@ TEST(LzhMembers, NamesAsStored) {
     std::vector<std::string> names;
   };
   Row rows[] = {
-      {"code page 437 bytes in a level 0 name", {{0, "M\x81LLER.TXT", "x", 0x12345678}},
+      {"code page 437 bytes in a level 0 name",
+       {{0, "M\x81LLER.TXT", "x", 0x12345678}},
        {"M\x81LLER.TXT"}},
-      {"UTF-8 in a level 2 name", {{2, "Gr\xC3\xBC\xC3\x9F" "e.txt", "x", 0}}, {"GR\x81\xE1" "E.TXT"}},
+      {"UTF-8 in a level 2 name",
+       {{2,
+         "Gr\xC3\xBC\xC3\x9F"
+         "e.txt",
+         "x", 0}},
+       {"GR\x81\xE1"
+        "E.TXT"}},
       {"directory entries are no members",
-       {{2, "", "", 0, "docs", "-lhd-"}, {2, "A.TXT", "x", 0, "docs"}}, {"A.TXT"}},
+       {{2, "", "", 0, "docs", "-lhd-"}, {2, "A.TXT", "x", 0, "docs"}},
+       {"A.TXT"}},
       {"one name in two directories",
        {{1, "READ.ME", "1", 0x12345678, "a"}, {1, "read.me", "2", 0x12345678, "b"}},
        {"READ.ME", "READ~1.ME"}},
-      {"a control byte never reaches the catalogue", {{0, "A\x02.TXT", "x", 0x12345678}}, {"A_~1.TXT"}},
+      {"a control byte never reaches the catalogue",
+       {{0, "A\x02.TXT", "x", 0x12345678}},
+       {"A_~1.TXT"}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);

@@ -61,7 +61,7 @@ std::string latin1Bytes(const std::string& utf8) {
     platform::Utf8Step step = platform::decodeUtf8(rest);
     if (step.length == 0) break;
     bytes.push_back(step.character && *step.character < 0x100 ? static_cast<char>(*step.character)
-                                                               : '_');
+                                                              : '_');
     rest.remove_prefix(step.length);
   }
   return bytes;

@@ -1,5 +1,3 @@
-#include "indexing/zip_lzh_members.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "indexing/archive_test_tools.h"
+#include "indexing/zip_lzh_members.h"
 
 namespace {
 
@@ -16,6 +15,7 @@ using archive_test::Caught;
 using archive_test::Scan;
 using archive_test::Stamp;
 using fat_test::q;
+using namespace archive_test::zip;
 
 bool haveZip() { return fat_test::run("command -v zip && command -v zipinfo"); }
 
@@ -127,7 +127,8 @@ std::string threeMemberZip() {
   for (const char* name : {"ONE.TXT", "TWO.TXT", "THREE.TXT"}) {
     fat_test::writeHostFile(dir / name, "0123456789");
   }
-  EXPECT_TRUE(fat_test::run("cd " + q(dir.path()) + " && zip -q -0 -X T.ZIP ONE.TXT TWO.TXT THREE.TXT"));
+  EXPECT_TRUE(
+      fat_test::run("cd " + q(dir.path()) + " && zip -q -0 -X T.ZIP ONE.TXT TWO.TXT THREE.TXT"));
   return fat_test::readHostFile(dir / "T.ZIP");
 }
 
@@ -176,24 +177,30 @@ TEST(ZipMembers, DamagedArchivesKeepWhatWasReadAndTheScanGoesOn) {
       {"only the end record: an empty archive", zip.substr(end), {{}, ""}},
       {"cut in the first header", zip.substr(0, 20), {{}, kBad}},
       {"cut in the second header", zip.substr(0, second + 20), {first, kFoundBad}},
-      {"cut in the second member's data", zip.substr(0, second + 30 + 7 + 4),
+      {"cut in the second member's data",
+       zip.substr(0, second + 30 + 7 + 4),
        {{"ONE.TXT", "TWO.TXT"}, kFoundBad}},
       // Without its end record the local headers are read one by one.
       {"cut in the central directory", zip.substr(0, nth(zip, central, 1) + 10), {all, ""}},
       {"a name that runs past the end of the file", zip.substr(0, 30 + 3), {{}, kBad}},
-      {"local header: name length too large", with(second + 26, archive_test::le(0xFFFF, 2)),
+      {"local header: name length too large",
+       with(second + 26, archive_test::le(0xFFFF, 2)),
        {first, kFoundBad}},
-      {"local header: extra field length too large", with(second + 28, archive_test::le(0xFFF0, 2)),
+      {"local header: extra field length too large",
+       with(second + 28, archive_test::le(0xFFF0, 2)),
        {first, kFoundBad}},
       {"local header: stored size lies", with(second + 18, archive_test::le(500, 4)), {all, ""}},
       // A central directory that cannot be read gives way to the local headers.
       {"central directory: name length too large",
-       with(nth(zip, central, 1) + 28, archive_test::le(0xFFFF, 2)), {all, ""}},
+       with(nth(zip, central, 1) + 28, archive_test::le(0xFFFF, 2)),
+       {all, ""}},
       {"central directory: offset wrong", with(end + 16, archive_test::le(5, 4)), {all, ""}},
       {"central directory: size too large", with(end + 12, archive_test::le(0xFFFF, 4)), {all, ""}},
-      {"member count says fewer", with(end + 8, archive_test::le(2, 2) + archive_test::le(2, 2)),
+      {"member count says fewer",
+       with(end + 8, archive_test::le(2, 2) + archive_test::le(2, 2)),
        {all, ""}},
-      {"member count says more", with(end + 8, archive_test::le(9, 2) + archive_test::le(9, 2)),
+      {"member count says more",
+       with(end + 8, archive_test::le(9, 2) + archive_test::le(9, 2)),
        {all, ""}},
       {"member count says none", with(end + 8, archive_test::le(0, 4)), {all, ""}},
   };
@@ -207,28 +214,10 @@ TEST(ZipMembers, DamagedArchivesKeepWhatWasReadAndTheScanGoesOn) {
 
 // --- single local headers written here, read one after the other ---
 
-/// A ZIP local header with its (stored) data. `dosTime` is the time in the
-/// low word and the date in the high word; `sizes` replaces both size fields.
-std::string zipLocal(const std::string& name, const std::string& data, uint16_t flags = 0,
-                     uint32_t dosTime = 0x12345678, const std::string& extra = "",
-                     std::optional<uint32_t> sizes = std::nullopt, uint16_t method = 0) {
-  using archive_test::le;
-  uint32_t size = sizes ? *sizes : static_cast<uint32_t>(data.size());
-  return "PK\x03\x04" + le(20, 2) + le(flags, 2) + le(method, 2) + le(dosTime, 4) + le(0, 4) +
-         le(static_cast<uint32_t>(data.size()), 4) + le(size, 4) +
-         le(static_cast<uint32_t>(name.size()), 2) + le(static_cast<uint32_t>(extra.size()), 2) +
-         name + extra + data;
-}
-
-constexpr uint16_t kUtf8Flag = 0x0800;
-
-/// Where the local headers end: the start of a central directory, which
-/// here is all there is of it (so the headers are read one by one).
-const std::string kCentralStart = "PK\x01\x02";
-
 /// An extended-time extra field holding the modification time.
 std::string utExtra(uint32_t unixTime) {
-  return archive_test::le(0x5455, 2) + archive_test::le(5, 2) + "\x01" + archive_test::le(unixTime, 4);
+  return archive_test::le(0x5455, 2) + archive_test::le(5, 2) + "\x01" +
+         archive_test::le(unixTime, 4);
 }
 
 /// A ZIP64 extra field with the unpacked and the stored size.
@@ -248,20 +237,37 @@ TEST(ZipMembers, NamesBecomeUniqueDosNamesWithoutTheirPath) {
   Row rows[] = {
       {"an 8.3 name in lower case", zipLocal("readme.txt", "x"), {"README.TXT"}},
       {"the path inside the archive is dropped",
-       zipLocal("DIR/SUB/FILE.TXT", "x") + zipLocal("DOS\\WIN.TXT", "y"), {"FILE.TXT", "WIN.TXT"}},
-      {"directory entries are no members", zipLocal("DIR/", "") + zipLocal("DIR/A.B", "x"), {"A.B"}},
-      {"one name in two directories", zipLocal("A/X.TXT", "1") + zipLocal("B/X.TXT", "2"),
+       zipLocal("DIR/SUB/FILE.TXT", "x") + zipLocal("DOS\\WIN.TXT", "y"),
+       {"FILE.TXT", "WIN.TXT"}},
+      {"directory entries are no members",
+       zipLocal("DIR/", "") + zipLocal("DIR/A.B", "x"),
+       {"A.B"}},
+      {"one name in two directories",
+       zipLocal("A/X.TXT", "1") + zipLocal("B/X.TXT", "2"),
        {"X.TXT", "X~1.TXT"}},
       {"long names get aliases",
        zipLocal("Meeting notes.text", "1") + zipLocal("Meeting minutes.text", "2"),
        {"MEETIN~2.TEX", "MEETIN~1.TEX"}},
-      {"code page 437 bytes without the UTF-8 flag", zipLocal("M\x81LLER.TXT", "x"),
+      {"code page 437 bytes without the UTF-8 flag",
+       zipLocal("M\x81LLER.TXT", "x"),
        {"M\x81LLER.TXT"}},
-      {"UTF-8 with the flag", zipLocal("Gr\xC3\xBC\xC3\x9F" "e.txt", "x", kUtf8Flag),
-       {"GR\x81\xE1" "E.TXT"}},
+      {"UTF-8 with the flag",
+       zipLocal("Gr\xC3\xBC\xC3\x9F"
+                "e.txt",
+                "x", kUtf8Flag),
+       {"GR\x81\xE1"
+        "E.TXT"}},
       {"UTF-8 without the flag, as zip on Unix writes it",
-       zipLocal("Gr\xC3\xBC\xC3\x9F" "e.txt", "x"), {"GR\x81\xE1" "E.TXT"}},
-      {"a control byte never reaches the catalogue", zipLocal("A\x01" "B.TXT", "x"), {"A_B~1.TXT"}},
+       zipLocal("Gr\xC3\xBC\xC3\x9F"
+                "e.txt",
+                "x"),
+       {"GR\x81\xE1"
+        "E.TXT"}},
+      {"a control byte never reaches the catalogue",
+       zipLocal("A\x01"
+                "B.TXT",
+                "x"),
+       {"A_B~1.TXT"}},
       {"an empty name", zipLocal("", "x"), {"_~1"}},
   };
   for (const Row& r : rows) {
@@ -285,7 +291,8 @@ TEST(ZipMembers, SizesAndTimes) {
       // 2030-06-15 12:00:00 UTC is 14:00:00 summer time.
       {"an extended time, in local time", zipLocal("A", "abc", 0, 0x12345678, utExtra(1907755200)),
        3, (50 << 9) | (6 << 5) | 15, 14 << 11},
-      {"an extended time before 1980", zipLocal("A", "abc", 0, 0x12345678, utExtra(100)), 3, 0x0021, 0},
+      {"an extended time before 1980", zipLocal("A", "abc", 0, 0x12345678, utExtra(100)), 3, 0x0021,
+       0},
       {"an unpacked size beyond 32 bits",
        zipLocal("BIG", "abc", 0, 0x12345678, zip64Extra(5000000000ull, 3), 0xFFFFFFFFu, 8),
        0xFFFFFFFFu, 0x1234, 0x5678},
