@@ -2,7 +2,6 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <locale.h>
 
 #include <cstdint>
 #include <optional>
@@ -13,34 +12,13 @@
 #include "indexing/member_names.h"
 #include "platform/cp437.h"
 #include "platform/dos_alias.h"
+#include "platform/utf8_locale.h"
 
 namespace indexing {
 
 namespace {
 
 constexpr char kBell = 7;
-
-/// While it lives, this thread's character conversions work in UTF-8, so
-/// that libarchive can hand every stored name over whole (in the C locale
-/// it drops a name with a byte above 127). Other threads and the program's
-/// own locale are untouched.
-class Utf8Names {
- public:
-  Utf8Names() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) {
-    if (utf8_) previous_ = uselocale(utf8_);
-  }
-  ~Utf8Names() {
-    if (!utf8_) return;
-    uselocale(previous_);
-    freelocale(utf8_);
-  }
-  Utf8Names(const Utf8Names&) = delete;
-  Utf8Names& operator=(const Utf8Names&) = delete;
-
- private:
-  locale_t utf8_;
-  locale_t previous_ = static_cast<locale_t>(0);
-};
 
 la_ssize_t readBlock(struct archive*, void* source, const void** block) {
   return static_cast<la_ssize_t>(static_cast<ArchiveSource*>(source)->read(block));
@@ -118,7 +96,8 @@ enum class Reader { Zip, ZipLocalHeaders, Lzh };
 std::optional<WalkEnd> readMembers(ArchiveSource& source, Reader reader, size_t room,
                                    std::vector<FoundMember>& members) {
   if (!source.open()) return WalkEnd::BadHeader;
-  Utf8Names utf8;
+  // In the C locale libarchive drops a name with a byte above 127.
+  platform::ThreadUtf8Locale utf8;
   struct archive* a = archive_read_new();
   if (!a) return std::nullopt;
   switch (reader) {
