@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             rest;
   }
 
-  const bool arcWalk = indexing::archiveKindOf(std::string_view(bytes).substr(0, 7)) ==
-                       indexing::ArchiveKind::Arc;
+  const bool arcWalk =
+      indexing::archiveKindOf(std::string_view(bytes).substr(0, 7)) == indexing::ArchiveKind::Arc;
   testing_support::ProgramFixture f;
   f.p->cfg.extractArc = 1;
   f.p->cfg.maxFiles = 64;

@@ -95,8 +95,10 @@ TEST(ArchiveMembers, TheSignatureChoosesTheWalk) {
       {"X.ARJ", arjOf("IN.ARJ", "j"), {"IN.ARJ"}, ""},
       {"X.ARC", arcOf("IN.ARC", "a"), {"IN.ARC"}, ""},
       // PAK's own methods (crunched 10, distilled 11) are header types too.
-      {"X.PAK", arcMember("CRUSH.DAT", "c", 10) + arcMember("DISTILL.DAT", "d", 11) + kArcEnd,
-       {"CRUSH.DAT", "DISTILL.DAT"}, ""},
+      {"X.PAK",
+       arcMember("CRUSH.DAT", "c", 10) + arcMember("DISTILL.DAT", "d", 11) + kArcEnd,
+       {"CRUSH.DAT", "DISTILL.DAT"},
+       ""},
       {"ZIP.ARC", zipOf("IN.ZIP", "z"), {"IN.ZIP"}, ""},
       {"ARJ.ZIP", arjOf("IN.ARJ", "j"), {"IN.ARJ"}, ""},
       {"LZH.ARJ", lzhOf("IN.LZH", "l"), {"IN.LZH"}, ""},
@@ -248,8 +250,8 @@ TEST(ArchiveMembers, MembersFollowTheirArchiveInItsDirectory) {
   EXPECT_EQ(cat.file(6).volume, 2);
 }
 
-const catalogue::FileEntry* member(const catalogue::Catalogue& cat, uint16_t from, const char* archive,
-                                   const char* name) {
+const catalogue::FileEntry* member(const catalogue::Catalogue& cat, uint16_t from,
+                                   const char* archive, const char* name) {
   for (uint16_t i = from; i < cat.fileCount; ++i) {
     const catalogue::FileEntry& e = cat.file(i);
     if (!e.isArcMember() || archive_test::fullName(e) != name) continue;
@@ -270,8 +272,10 @@ TEST(ArchiveMembers, ReplacingADiskCarriesCommentsToMembersOfEveryKind) {
   f.os.type(" x");
   indexing::diskadd(*f.p);
   catalogue::Catalogue& cat = f.p->cat;
-  const_cast<catalogue::FileEntry*>(member(cat, 0, "DOCS.ZIP", "MEETIN~1.TEX"))->comment.set("minutes");
-  const_cast<catalogue::FileEntry*>(member(cat, 0, "TOOLS.ARJ", "UTIL.EXE"))->category.set("Utilities");
+  const_cast<catalogue::FileEntry*>(member(cat, 0, "DOCS.ZIP", "MEETIN~1.TEX"))
+      ->comment.set("minutes");
+  const_cast<catalogue::FileEntry*>(member(cat, 0, "TOOLS.ARJ", "UTIL.EXE"))
+      ->category.set("Utilities");
   const_cast<catalogue::FileEntry*>(member(cat, 0, "OLD.LZH", "README"))->comment.set("read me");
   for (uint16_t i = 0; i < cat.fileCount; ++i) {
     if (archive_test::fullName(cat.file(i)) == "LOOSE.TXT") cat.file(i).comment.set("loose");

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,22 +33,24 @@ std::vector<Listed> lhasaListing(const std::string& archive) {
   std::vector<Listed> out;
   std::istringstream lines(fat_test::capture("lhasa v " + q(archive)));
   std::string line;
-  static const std::regex member(
-      R"(^\[\S+\]\s+(\d+)\s+(\d+)\s+\S+\s+-\w\w\w-\s+[0-9a-f]{4}\s+(\w{3})\s+(\d+)\s+(?:(\d{4})|(\d\d):(\d\d)) (.*)$)");
-  std::smatch m;
   while (std::getline(lines, line)) {
-    if (!std::regex_match(line, m, member)) continue;
+    if (line.empty() || line[0] != '[') continue;  // "[MS-DOS]" and the like start a member
+    std::istringstream fields(line);
+    std::string system, ratio, method, crc, month, yearOrTime;
+    unsigned long packed = 0, size = 0;
     Listed l;
-    l.size = static_cast<uint32_t>(std::stoul(m[2]));
-    l.month = m[3];
-    l.day = std::stoi(m[4]);
-    if (m[5].matched) {
-      l.year = std::stoi(m[5]);
-    } else {
-      l.hour = std::stoi(m[6]);
-      l.minute = std::stoi(m[7]);
+    if (!(fields >> system >> packed >> size >> ratio >> method >> crc >> month >> l.day >>
+          yearOrTime)) {
+      continue;
     }
-    l.path = m[8];
+    l.size = static_cast<uint32_t>(size);
+    l.month = month;
+    if (yearOrTime.find(':') == std::string::npos) {
+      l.year = std::stoi(yearOrTime);
+    } else {
+      std::sscanf(yearOrTime.c_str(), "%d:%d", &l.hour, &l.minute);
+    }
+    std::getline(fields >> std::ws, l.path);
     out.push_back(l);
   }
   return out;
