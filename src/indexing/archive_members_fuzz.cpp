@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "indexing/archive_kind.h"
 #include "indexing/archive_test_writers.h"
 #include "indexing/filedirx.h"
+#include "platform/dos_names.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -62,8 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             rest;
   }
 
-  const bool arcWalk =
-      indexing::archiveKindOf(std::string_view(bytes).substr(0, 7)) == indexing::ArchiveKind::Arc;
   testing_support::ProgramFixture f;
   f.p->cfg.extractArc = 1;
   f.p->cfg.maxFiles = 64;
@@ -75,9 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint16_t i = 1; i < cat.fileCount; ++i) {
     const catalogue::FileEntry& e = cat.file(i);
     if (e.name[8] != '\0' || e.ext[3] != '\0') __builtin_trap();
-    // The 8.3 names the ZIP, LZH and ARJ walks give carry no control byte.
-    for (const char* c = e.name; !arcWalk && *c; ++c) {
-      if (static_cast<unsigned char>(*c) < 32 || *c == 127) __builtin_trap();
+    // Every name is safe as names read from a medium are kept.
+    for (const char* c = e.name; *c; ++c) {
+      if (platform::safeNameByte(*c) != *c) __builtin_trap();
+    }
+    for (const char* c = e.ext; *c; ++c) {
+      if (platform::safeNameByte(*c) != *c) __builtin_trap();
     }
     if (e.isArcMember() && e.dir != 0) __builtin_trap();
   }

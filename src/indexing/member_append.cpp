@@ -3,11 +3,11 @@
 #include <memory>
 #include <new>
 
-#include "catalogue/text_lines.h"
 #include "indexing/entry_name.h"
 #include "indexing/member_names.h"
 #include "indexing/scan_limits.h"
 #include "indexing/scanned_file.h"
+#include "platform/dos_names.h"
 
 namespace indexing {
 
@@ -35,9 +35,9 @@ int appendMembers(config::Program& p, const std::string& path, uint16_t archiveI
       p.con.printf("%cOut of memory in routine arcadd\n", kBell);
       return 1;
     }
-    splitEntryName(names[i].data(), names[i].size(), *member);
-    catalogue::replaceControlCharacters(member->name, sizeof member->name);
-    catalogue::replaceControlCharacters(member->ext, sizeof member->ext);
+    // Made safe as every name read from a medium.
+    const std::string name = platform::safeName(names[i]);
+    splitEntryName(name.data(), name.size(), *member);
     member->date = members[i].date;
     member->time = members[i].time;
     member->size = members[i].size;
