@@ -3,10 +3,11 @@
 # missing. Needs root (or sudo) only when something is missing.
 set -euo pipefail
 
-packages=(cmake g++ make python3 libgtest-dev pkg-config dpkg-dev
-          tmux mtools dosfstools arc nomarch clang libclang-rt-dev)
+packages=(cmake g++ make python3 libgtest-dev pkg-config dpkg-dev libarchive-dev
+          tmux mtools dosfstools arc nomarch clang libclang-rt-dev
+          zip unzip arj lhasa)
 if [ "${1:-}" = "--build-only" ]; then
-  packages=(cmake g++ make libgtest-dev python3 mtools dosfstools arc)
+  packages=(cmake g++ make libgtest-dev libarchive-dev python3 mtools dosfstools arc)
 fi
 
 missing=()
