@@ -3,10 +3,12 @@
 # missing. Needs root (or sudo) only when something is missing.
 set -euo pipefail
 
-packages=(cmake g++ make python3 libgtest-dev pkg-config
-          tmux mtools dosfstools arc nomarch clang libclang-rt-14-dev)
+packages=(cmake g++ make python3 libgtest-dev pkg-config libdsk4-dev libarchive-dev
+          tmux mtools dosfstools arc nomarch clang libclang-rt-14-dev
+          libdsk-utils zip p7zip-full gzip)
 if [ "${1:-}" = "--build-only" ]; then
-  packages=(cmake g++ make libgtest-dev python3 mtools dosfstools arc)
+  packages=(cmake g++ make libgtest-dev python3 mtools dosfstools arc
+            pkg-config libdsk4-dev libarchive-dev libdsk-utils zip)
 fi
 
 missing=()

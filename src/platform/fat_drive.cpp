@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/disk_image_file.h"
 #include "platform/dos_names.h"
 #include "platform/listed_search.h"
 
@@ -80,8 +81,7 @@ uint32_t packedNow() {
 }
 
 std::unique_ptr<FatDrive> FatDrive::forHostPath(const std::string& hostPath) {
-  return std::make_unique<FatDrive>(
-      [hostPath]() -> std::shared_ptr<FatSource> { return HostFatSource::open(hostPath); });
+  return std::make_unique<FatDrive>([hostPath] { return openDiskImageFile(hostPath); });
 }
 
 void FatDrive::note(const std::string& problem) {
@@ -115,7 +115,9 @@ FatVolume* FatDrive::volume() {
       note("the medium cannot be opened");
       volume_.reset();
     } else {
-      volume_ = FatVolume::open(source, problems_);
+      std::vector<std::string> notes = source->notes();
+      for (const std::string& n : notes) note(n);
+      if (source->size() > 0 || notes.empty()) volume_ = FatVolume::open(source, problems_);
     }
   }
   return volume_.get();

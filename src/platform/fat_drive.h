@@ -33,7 +33,8 @@ using FatSourceOpener = std::function<std::shared_ptr<FatSource>()>;
 class FatDrive : public Drive {
  public:
   explicit FatDrive(FatSourceOpener opener) : opener_(std::move(opener)) {}
-  /// The drive for an image file or a block device at `hostPath`.
+  /// The drive for an image file (of any kind, see disk_image_file.h) or a
+  /// block device at `hostPath`.
   static std::unique_ptr<FatDrive> forHostPath(const std::string& hostPath);
 
   void reset() override;

@@ -1,0 +1,81 @@
+#include "platform/disk_image_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/disk_image_kind.h"
+#include "platform/libdsk_image.h"
+#include "platform/sector_image_source.h"
+#include "platform/unreadable_source.h"
+
+namespace platform {
+
+const char* const kNoImageInPackedFile = "the packed file holds no disk image";
+
+namespace {
+
+std::shared_ptr<FatSource> unreadable(const std::string& why) {
+  return std::make_shared<UnreadableFatSource>(std::vector<std::string>{why});
+}
+
+/// The first bytes of a file, as many as classifyDiskImage looks at.
+bool readHead(const std::string& path, std::vector<uint8_t>& head) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  head.resize(512);
+  ssize_t k;
+  do {
+    k = ::pread(fd, head.data(), head.size(), 0);
+  } while (k < 0 && errno == EINTR);
+  ::close(fd);
+  head.resize(k > 0 ? static_cast<size_t>(k) : 0);
+  return k >= 0;
+}
+
+}  // namespace
+
+std::shared_ptr<FatSource> openDiskImageFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return nullptr;
+  if (!S_ISREG(st.st_mode)) return HostFatSource::open(path);  // a block device
+  std::vector<uint8_t> head;
+  if (!readHead(path, head)) return nullptr;
+  DiskImageKind kind = classifyDiskImage(path, head.data(), head.size());
+  if (kind == DiskImageKind::Raw) return HostFatSource::open(path);
+  if (kind == DiskImageKind::Packed) {
+    PackedListing listing = listPackedImages(path);
+    if (!listing.refusal.empty()) return unreadable(listing.refusal);
+    if (listing.images.empty()) return unreadable(kNoImageInPackedFile);
+    return openPackedMember(path, listing.images.front());
+  }
+  std::vector<uint8_t> file;
+  if (!readWholeFile(path, kMaxSectorImageFile, file)) {
+    return unreadable(std::string("the ") + diskImageKindName(kind) +
+                      " image cannot be read: the file cannot be read or is larger than any "
+                      "floppy's");
+  }
+  return SectorImageSource::forFile(path, kind, file);
+}
+
+std::shared_ptr<FatSource> openImageBytes(const std::string& name, std::vector<uint8_t> bytes) {
+  DiskImageKind kind = classifyDiskImage(name, bytes.data(), std::min<size_t>(bytes.size(), 512));
+  if (kind == DiskImageKind::Raw) return std::make_shared<MemoryFatSource>(std::move(bytes), false);
+  if (kind == DiskImageKind::Packed) {
+    return unreadable("the image " + name + " is itself a packed file, which is not unpacked");
+  }
+  return SectorImageSource::forBytes(bytes, kind);
+}
+
+std::shared_ptr<FatSource> openPackedMember(const std::string& path, const PackedMember& member) {
+  std::vector<uint8_t> bytes;
+  std::string problem;
+  if (!unpackPackedImage(path, member, bytes, problem)) return unreadable(problem);
+  size_t slash = member.name.find_last_of('/');
+  return openImageBytes(slash == std::string::npos ? member.name : member.name.substr(slash + 1),
+                        std::move(bytes));
+}
+
+}  // namespace platform
