@@ -89,5 +89,66 @@ TEST_P(DiskImageShapes, ReadLikeTheRawImage) {
 INSTANTIATE_TEST_SUITE_P(Shapes, DiskImageShapes, ::testing::ValuesIn(disk_image_test::kShapes),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// True for the shapes whose label L can change.
+bool writable(Shape s) { return s == Shape::ImageDisk || s == Shape::CopyQM || s == Shape::Ldbs; }
+
+/// libdsk's name for a sector image shape.
+const char* driverOf(Shape s) {
+  switch (s) {
+    case Shape::ImageDisk: return "imd";
+    case Shape::CopyQM: return "copyqm";
+    case Shape::Ldbs: return "ldbs";
+    default: return "";
+  }
+}
+
+TEST_P(DiskImageShapes, LabelIsWrittenBackWhereTheFormatAllowsIt) {
+  const Shape shape = GetParam().shape;
+  const std::string before = fat_test::readHostFile(shaped);
+  auto drive = openMediaDrive(shaped);
+  ASSERT_TRUE(drive);
+  ASSERT_EQ(drive->findVolumeLabel(), std::optional<std::string>("PRESERVED  "));
+  if (!writable(shape)) {
+    EXPECT_FALSE(drive->renameVolumeLabel("CHANGED"));
+    EXPECT_EQ(fat_test::readHostFile(shaped), before);
+    drive->reset();
+    EXPECT_EQ(drive->findVolumeLabel(), std::optional<std::string>("PRESERVED  "));
+    return;
+  }
+  // Without its owner's write permission the image is write-protected.
+  ASSERT_EQ(::chmod(shaped.c_str(), 0444), 0);
+  EXPECT_FALSE(drive->renameVolumeLabel("CHANGED"));
+  EXPECT_EQ(fat_test::readHostFile(shaped), before);
+  ASSERT_EQ(::chmod(shaped.c_str(), 0640), 0);
+  ASSERT_TRUE(drive->renameVolumeLabel("CHANGED"));
+  EXPECT_NE(fat_test::readHostFile(shaped), before);
+  struct stat st {};
+  ASSERT_EQ(::stat(shaped.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  drive->reset();
+  EXPECT_EQ(drive->findVolumeLabel(), std::optional<std::string>("CHANGED    "));
+  // The image is still one that libdsk reads, and the disk in it one that
+  // mtools and dosfstools find sound, with the new label in both places.
+  std::string back = tmp / "back.img";
+  ASSERT_TRUE(disk_image_test::dsktransToRaw(shaped, driverOf(shape), back));
+  EXPECT_EQ(fat_test::mlabelShows(back), "CHANGED");
+  EXPECT_EQ(fat_test::readHostFile(back).substr(43, 11), "CHANGED    ");
+  EXPECT_TRUE(run("fsck.fat -n " + q(back)));
+  // Nothing but the label changed.
+  std::vector<std::string> want = describe(*openMediaDrive(raw));
+  std::vector<std::string> got = describe(*drive);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    if (want[i].rfind("label ", 0) == 0) continue;
+    EXPECT_EQ(got[i], want[i]);
+  }
+  // No copy is left beside the image.
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(tmp.path())) {
+    files += e.path().filename().string()[0] == '.';
+  }
+  EXPECT_EQ(files, 0u);
+}
+
 }  // namespace
 }  // namespace platform

@@ -28,6 +28,8 @@ constexpr size_t kSectorNotes = 8;  // sectors named one by one before a summary
 bool powerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
 std::string errorText(dsk_err_t e) {
+  // libdsk's drivers report a file that ends too early as a failed system call.
+  if (e == DSK_ERR_SYSERR) return "the file ends too early or cannot be read";
   const char* text = dsk_strerror(e);
   std::string out = text ? text : "unknown error";
   while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
@@ -125,11 +127,10 @@ bool SectorGeometry::plausible() const {
 
 DecodedSectorImage decodeSectorImageInProcess(const std::string& path, DiskImageKind kind) {
   DecodedSectorImage out;
-  const std::string kindName = diskImageKindName(kind);
   DSK_PDRIVER d = nullptr;
   dsk_err_t e = dsk_open(&d, path.c_str(), sectorImageDriver(kind), nullptr);
   if (e != DSK_ERR_OK || !d) {
-    out.failure = "it cannot be read as a " + kindName + " image (" + errorText(e) + ")";
+    out.failure = "libdsk does not take it (" + errorText(e) + ")";
     return out;
   }
   DSK_GEOMETRY g;
@@ -146,9 +147,10 @@ DecodedSectorImage decodeSectorImageInProcess(const std::string& path, DiskImage
   if (e != DSK_ERR_OK) {
     out.failure = "the layout of its disk cannot be worked out (" + errorText(e) + ")";
   } else if (!sg.plausible()) {
-    out.failure = "its layout (" + std::to_string(sg.cylinders) + " cylinders, " +
-                  std::to_string(sg.heads) + " heads, " + std::to_string(sg.sectors) +
-                  " sectors of " + std::to_string(sg.sectorBytes) + " bytes) is not a floppy's";
+    out.failure = "its layout is not a floppy's (cylinders " + std::to_string(sg.cylinders) +
+                  ", heads " + std::to_string(sg.heads) + ", sectors " +
+                  std::to_string(sg.sectors) + " numbered from " + std::to_string(sg.firstSector) +
+                  ", " + std::to_string(sg.sectorBytes) + " bytes each)";
   }
   if (!out.failure.empty()) {
     dsk_close(&d);

@@ -29,7 +29,7 @@ std::string compressedMemberName(const std::string& path) {
 
 std::string archiveError(archive* a) {
   const char* text = archive_error_string(a);
-  std::string out = text ? text : "unknown error";
+  std::string out = text ? text : "it ends too early or is damaged";
   for (char& c : out) {
     if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
   }
