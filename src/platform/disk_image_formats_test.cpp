@@ -150,5 +150,106 @@ TEST_P(DiskImageShapes, LabelIsWrittenBackWhereTheFormatAllowsIt) {
   EXPECT_EQ(files, 0u);
 }
 
+/// Images made at test time with their own labels, for the changers.
+class MixedChangerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FAT_TEST_NEEDS_TOOLS();
+    for (const char* tool : {"dsktrans", "zip"}) {
+      if (!disk_image_test::haveTool(tool)) GTEST_SKIP() << tool << " missing";
+    }
+  }
+  /// A 720K image labelled `label`, made in the work folder as `name`.
+  std::string labelled(const std::string& name, const char* label) {
+    std::string image = work / name;
+    EXPECT_TRUE(run("mkfs.fat -C -n " + q(label) + " " + q(image) + " 720"));
+    return image;
+  }
+  /// The labels a changer shows, image after image, and how it names them.
+  std::vector<std::string> walk(ImageChanger& changer) {
+    std::vector<std::string> seen;
+    changer.reset();
+    while (changer.mediumPresent()) {
+      DiskSpace space;
+      std::string line = changer.currentImage() + " ";
+      line += changer.diskSpace(space) ? changer.findVolumeLabel().value_or("(none)") : "(no disk)";
+      for (const std::string& p : changer.takeProblems()) line += " [" + p + "]";
+      seen.push_back(line);
+      changer.releaseMedium();
+      changer.reset();
+    }
+    return seen;
+  }
+  fat_test::TempDir work, folder;
+};
+
+TEST_F(MixedChangerTest, FolderTakesEveryKindInNameOrderWithPackedImagesInPlace) {
+  std::string one = labelled("one.img", "ONE"), two = labelled("two.img", "TWO");
+  std::string three = labelled("three.img", "THREE"), four = labelled("four.img", "FOUR");
+  std::string five = labelled("five.img", "FIVE");
+  ASSERT_TRUE(run("cp " + q(one) + " " + q(folder / "a-raw.img")));
+  ASSERT_TRUE(disk_image_test::dsktrans(two, folder / "b-imagedisk.IMD", "imd"));
+  ASSERT_TRUE(disk_image_test::dsktrans(three, folder / "c-teledisk.td0", "tele"));
+  // A packed file contributes its images in their name order.
+  ASSERT_TRUE(run("cd " + q(work.path()) + " && cp five.img z-last.img && cp four.img a-first.img"
+                  " && zip -q " + q(folder / "d-pair.zip") + " z-last.img a-first.img"));
+  fat_test::writeHostFile(work / "README.TXT", "no image here");
+  ASSERT_TRUE(run("cd " + q(work.path()) + " && zip -q " + q(folder / "e-words.zip") + " README.TXT"));
+  ASSERT_TRUE(ImageChanger::isChangerFolder(folder.path()));
+  auto drive = openMediaDrive(folder.path());
+  ASSERT_TRUE(drive);
+  auto* changer = dynamic_cast<ImageChanger*>(drive.get());
+  ASSERT_TRUE(changer);
+  EXPECT_EQ(walk(*changer), (std::vector<std::string>{
+                                "a-raw.img ONE        ",
+                                "b-imagedisk.IMD TWO        ",
+                                "c-teledisk.td0 THREE      ",
+                                "d-pair.zip/a-first.img FOUR       ",
+                                "d-pair.zip/z-last.img FIVE       ",
+                            }));
+  // An image added after the last one goes in at the next reset; a packed
+  // file refused as a whole stands in the changer as a disk that says why.
+  ASSERT_TRUE(run("python3 -c \"import zipfile; z=zipfile.ZipFile('" + folder / "f-bomb.zip" +
+                  "','w',zipfile.ZIP_DEFLATED); z.writestr('x.img', bytes(1 << 25))\""));
+  ASSERT_TRUE(disk_image_test::dsktrans(one, folder / "g-late.cqm", "copyqm"));
+  changer->reset();
+  EXPECT_EQ(changer->currentImage(), "f-bomb.zip");
+  DiskSpace space;
+  EXPECT_FALSE(changer->diskSpace(space));
+  EXPECT_EQ(changer->takeProblems(),
+            std::vector<std::string>{
+                "the packed file is refused: its image x.img would unpack to more than 3 MB"});
+  changer->reset();
+  EXPECT_EQ(changer->currentImage(), "g-late.cqm");
+  EXPECT_EQ(changer->findVolumeLabel(), std::optional<std::string>("ONE        "));
+}
+
+TEST_F(MixedChangerTest, PackedFileOfSeveralImagesIsAChangerOfOneIsADisk) {
+  labelled("b.img", "SECOND");
+  labelled("a.ima", "FIRST");
+  ASSERT_TRUE(disk_image_test::dsktrans(labelled("c.img", "THIRD"), work / "c.imd", "imd"));
+  ASSERT_TRUE(run("cd " + q(work.path()) + " && zip -q " + q(folder / "set.zip") +
+                  " b.img a.ima c.imd && zip -q " + q(folder / "single.zip") + " b.img"));
+  auto set = openMediaDrive(folder / "set.zip");
+  auto* changer = dynamic_cast<ImageChanger*>(set.get());
+  ASSERT_TRUE(changer);
+  EXPECT_EQ(walk(*changer), (std::vector<std::string>{"set.zip/a.ima FIRST      ",
+                                                      "set.zip/b.img SECOND     ",
+                                                      "set.zip/c.imd THIRD      "}));
+  auto single = openMediaDrive(folder / "single.zip");
+  ASSERT_TRUE(single);
+  EXPECT_FALSE(dynamic_cast<ImageChanger*>(single.get()));
+  for (int round = 0; round < 2; ++round) {
+    single->releaseMedium();
+    single->reset();
+    EXPECT_TRUE(single->mediumPresent());
+    EXPECT_EQ(single->findVolumeLabel(), std::optional<std::string>("SECOND     "));
+  }
+  // An image unpacked into memory is never written back.
+  const std::string before = fat_test::readHostFile(folder / "single.zip");
+  EXPECT_FALSE(single->renameVolumeLabel("NEW"));
+  EXPECT_EQ(fat_test::readHostFile(folder / "single.zip"), before);
+}
+
 }  // namespace
 }  // namespace platform
