@@ -6,6 +6,7 @@
 // advanced compression (which only TeleDisk itself writes).
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,8 @@ inline const ShapeInfo kShapes[] = {
     {Shape::Gzip, "Gzip", "disk.img.gz", "gzip"},
     {Shape::Tar, "Tar", "disk.tar", "tar"},
 };
+
+inline void PrintTo(const ShapeInfo& s, std::ostream* os) { *os << s.name; }
 
 inline bool haveTool(const char* tool) {
   return *tool == 0 || run(std::string("command -v ") + tool);
