@@ -192,7 +192,7 @@ TEST_F(DiskImageDamage, PackedFilesThatWouldUnpackTooFarAreRefused) {
        "struct.pack_into('<I',b,22,1474560)\n"
        "c=b.rfind(b'PK\\x01\\x02'); struct.pack_into('<I',b,c+24,1474560)\n"
        "open(sys.argv[1],'wb').write(b)\n",
-       "disk.img"},
+       "no FAT file system"},
       {"gzip bomb", "bomb.img.gz",
        "import gzip,sys\n"
        "open(sys.argv[1],'wb').write(gzip.compress(b'\\xf6' * (64*1024*1024)))\n",

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/disk_image_kind.h"
 #include "platform/libdsk_image.h"
@@ -34,6 +36,27 @@ bool readHead(const std::string& path, std::vector<uint8_t>& head) {
   head.resize(k > 0 ? static_cast<size_t>(k) : 0);
   return k >= 0;
 }
+
+/// A raw image in a packed file, unpacked as far as the FAT reader reads.
+class PackedRawImageSource : public FatSource {
+ public:
+  explicit PackedRawImageSource(std::shared_ptr<PackedImageReader> reader)
+      : reader_(std::move(reader)) {}
+  uint64_t size() const override { return reader_->size(); }
+  size_t readAt(uint64_t offset, void* buffer, size_t n) override {
+    if (offset >= reader_->size()) return 0;
+    std::string problem;
+    reader_->unpackTo(static_cast<size_t>(std::min<uint64_t>(offset + n, reader_->size())), problem);
+    if (offset >= reader_->unpacked()) return 0;
+    size_t k = static_cast<size_t>(std::min<uint64_t>(n, reader_->unpacked() - offset));
+    std::memcpy(buffer, reader_->data() + offset, k);
+    return k;
+  }
+  bool writeAt(uint64_t, const void*, size_t) override { return false; }
+
+ private:
+  std::shared_ptr<PackedImageReader> reader_;
+};
 
 }  // namespace
 
@@ -70,12 +93,16 @@ std::shared_ptr<FatSource> openImageBytes(const std::string& name, std::vector<u
 }
 
 std::shared_ptr<FatSource> openPackedMember(const std::string& path, const PackedMember& member) {
-  std::vector<uint8_t> bytes;
   std::string problem;
-  if (!unpackPackedImage(path, member, bytes, problem)) return unreadable(problem);
+  std::shared_ptr<PackedImageReader> reader = PackedImageReader::open(path, member, problem);
+  if (!reader) return unreadable(problem);
   size_t slash = member.name.find_last_of('/');
-  return openImageBytes(slash == std::string::npos ? member.name : member.name.substr(slash + 1),
-                        std::move(bytes));
+  const std::string name = slash == std::string::npos ? member.name : member.name.substr(slash + 1);
+  if (!reader->unpackTo(512, problem)) return unreadable(problem);
+  DiskImageKind kind = classifyDiskImage(name, reader->data(), reader->unpacked());
+  if (kind == DiskImageKind::Raw) return std::make_shared<PackedRawImageSource>(reader);
+  if (!reader->unpackTo(reader->size(), problem)) return unreadable(problem);
+  return openImageBytes(name, std::vector<uint8_t>(reader->data(), reader->data() + reader->unpacked()));
 }
 
 }  // namespace platform

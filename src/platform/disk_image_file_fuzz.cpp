@@ -127,7 +127,7 @@ std::vector<uint8_t> libdskTemplate(const std::vector<uint8_t>& raw, const char*
   if (dg_stdformat(&g, FMT_160K, nullptr, nullptr) != DSK_ERR_OK) return {};
   if (dsk_creat(&d, path.c_str(), type, nullptr) != DSK_ERR_OK) return {};
   for (unsigned c = 0; c < g.dg_cylinders; ++c) {
-    dsk_pformat(d, &g, c, 0, nullptr, 0xF6);
+    dsk_apform(d, &g, c, 0, 0xF6);
     for (unsigned s = 0; s < g.dg_sectors; ++s) {
       dsk_pwrite(d, &g, raw.data() + (c * g.dg_sectors + s) * 512, c, 0, s + g.dg_secbase);
     }

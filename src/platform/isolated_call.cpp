@@ -4,12 +4,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 
 namespace platform {
@@ -39,20 +42,17 @@ void limit(int resource, rlim_t value) {
   setrlimit(resource, &r);
 }
 
-bool writeAll(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    ssize_t k = ::write(fd, data, n);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) return false;
-    data += k;
-    n -= static_cast<size_t>(k);
-  }
-  return true;
-}
+/// Where the child leaves its result: a region shared with the parent,
+/// which reads it once the child has ended (a pipe would copy it through
+/// the kernel in small pieces, which is slow for a floppy's worth).
+struct SharedResult {
+  uint64_t length;  // written last; more than the room when the result did not fit
+  char bytes[1];
+};
 
 // The child's side: a quiet process with bounded resources that runs the
-// work, writes its result and ends without running the parent's exit code.
-[[noreturn]] void runChild(int out, const std::string& tmpdir,
+// work, leaves its result and ends without running the parent's exit code.
+[[noreturn]] void runChild(SharedResult* shared, size_t room, const std::string& tmpdir,
                            const std::function<std::string()>& work, const IsolationLimits& l) {
   for (int s : {SIGINT, SIGQUIT}) ::signal(s, SIG_IGN);
   for (int s : {SIGTERM, SIGHUP, SIGPIPE}) ::signal(s, SIG_DFL);
@@ -67,11 +67,25 @@ bool writeAll(int fd, const char* data, size_t n) {
   if (!kSanitized) limit(RLIMIT_AS, l.maxMemoryBytes);
   if (!tmpdir.empty()) ::setenv("TMPDIR", tmpdir.c_str(), 1);
   std::string result = work();
-  bool ok = writeAll(out, result.data(), result.size());
-  ::_exit(ok ? 0 : 1);
+  if (result.size() > room) {
+    shared->length = uint64_t{room} + 1;
+    ::_exit(0);
+  }
+  std::memcpy(shared->bytes, result.data(), result.size());
+  shared->length = result.size();
+  ::_exit(0);
 }
 
 }  // namespace
+
+std::shared_ptr<SharedRegion> SharedRegion::create(size_t bytes) {
+  void* region = ::mmap(nullptr, bytes ? bytes : 1, PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (region == MAP_FAILED) return nullptr;
+  return std::shared_ptr<SharedRegion>(new SharedRegion(static_cast<uint8_t*>(region), bytes));
+}
+
+SharedRegion::~SharedRegion() { ::munmap(data_, size_ ? size_ : 1); }
 
 IsolatedResult runIsolated(const std::function<std::string()>& work, const IsolationLimits& l) {
   IsolatedResult result;
@@ -85,27 +99,41 @@ IsolatedResult runIsolated(const std::function<std::string()>& work, const Isola
     std::error_code ec;
     if (!tmpdir.empty()) std::filesystem::remove_all(tmpdir, ec);
   };
+  // The child holds the write end of a pipe until it ends; the parent
+  // waits for it to close, up to the deadline.
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     removeTmp();
     return result;
   }
-  const long long deadline = nowMs() + l.timeoutMilliseconds;
-  pid_t child = ::fork();
-  if (child < 0) {
+  const size_t room = l.maxOutputBytes;
+  const size_t mapped = offsetof(SharedResult, bytes) + room;
+  void* region = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (region == MAP_FAILED) {
     ::close(fds[0]);
     ::close(fds[1]);
     removeTmp();
     return result;
   }
+  auto* shared = static_cast<SharedResult*>(region);
+  shared->length = 0;
+  const long long deadline = nowMs() + l.timeoutMilliseconds;
+  pid_t child = ::fork();
+  if (child < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    ::munmap(region, mapped);
+    removeTmp();
+    return result;
+  }
   if (child == 0) {
     ::close(fds[0]);
-    runChild(fds[1], tmpdir, work, l);
+    runChild(shared, room, tmpdir, work, l);
   }
   ::close(fds[1]);
 
-  bool timedOut = false, tooMuch = false;
-  char buffer[65536];
+  bool timedOut = false;
   for (;;) {
     long long left = deadline - nowMs();
     if (left <= 0) {
@@ -117,20 +145,20 @@ IsolatedResult runIsolated(const std::function<std::string()>& work, const Isola
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) break;
     if (ready == 0) continue;  // the deadline is checked above
-    ssize_t k = ::read(fds[0], buffer, sizeof buffer);
+    char drain[256];
+    ssize_t k = ::read(fds[0], drain, sizeof drain);
     if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) break;  // the child closed its end
-    if (result.output.size() + static_cast<size_t>(k) > l.maxOutputBytes) {
-      tooMuch = true;
-      break;
-    }
-    result.output.append(buffer, static_cast<size_t>(k));
+    if (k <= 0) break;  // the child has ended (or closed its end)
   }
   ::close(fds[0]);
-  if (timedOut || tooMuch) ::kill(child, SIGKILL);
+  if (timedOut) ::kill(child, SIGKILL);
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  const uint64_t length = shared->length;
+  bool tooMuch = length > room;
+  if (!timedOut && !tooMuch) result.output.assign(shared->bytes, static_cast<size_t>(length));
+  ::munmap(region, mapped);
   removeTmp();
 
   using Status = IsolatedResult::Status;

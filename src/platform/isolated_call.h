@@ -5,7 +5,9 @@
 // the child is reported as a failure, and the child is gone afterwards.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -23,6 +25,26 @@ struct IsolatedResult {
   enum class Status { Done, Failed, Crashed, TimedOut, TooMuchOutput };
   Status status = Status::Failed;
   std::string output;  // what the work returned, when Done
+};
+
+/// Memory that a child fills and the parent reads in place once the child
+/// has ended: a floppy's worth of sectors crosses without a copy, and pages
+/// are only made where they are touched.
+class SharedRegion {
+ public:
+  /// A zeroed region of `bytes`; nullptr when it cannot be mapped.
+  static std::shared_ptr<SharedRegion> create(size_t bytes);
+  ~SharedRegion();
+  SharedRegion(const SharedRegion&) = delete;
+  SharedRegion& operator=(const SharedRegion&) = delete;
+  uint8_t* data() { return data_; }
+  const uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  SharedRegion(uint8_t* data, size_t size) : data_(data), size_(size) {}
+  uint8_t* data_;
+  size_t size_;
 };
 
 /// Runs `work` in a forked child with `limits`; what it returns comes back

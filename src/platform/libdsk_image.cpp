@@ -86,8 +86,6 @@ class WireReader {
     return true;
   }
   bool atEnd() const { return at_ == w_.size(); }
-  size_t left() const { return w_.size() - at_; }
-  size_t at() const { return at_; }
 
  private:
   const std::string& w_;
@@ -125,7 +123,8 @@ bool SectorGeometry::plausible() const {
          firstSector <= 255 && bytes() <= (4u << 20);
 }
 
-DecodedSectorImage decodeSectorImageInProcess(const std::string& path, DiskImageKind kind) {
+DecodedSectorImage decodeSectorImageInProcess(const std::string& path, DiskImageKind kind,
+                                              std::shared_ptr<SharedRegion> into) {
   DecodedSectorImage out;
   DSK_PDRIVER d = nullptr;
   dsk_err_t e = dsk_open(&d, path.c_str(), sectorImageDriver(kind), nullptr);
@@ -157,7 +156,14 @@ DecodedSectorImage decodeSectorImageInProcess(const std::string& path, DiskImage
     return out;
   }
 
-  out.bytes.assign(sg.bytes(), 0);
+  if (!into) into = SharedRegion::create(kMaxDecodedBytes);
+  if (!into || into->size() < sg.bytes()) {
+    dsk_close(&d);
+    out.failure = "there is no memory to decode it into";
+    return out;
+  }
+  out.sectors = into;
+  uint8_t* const sectors = into->data();
   std::vector<uint8_t> buffer(size_t{sg.sectorBytes} * 2 + 1024);
   const uint32_t total = sg.cylinders * sg.heads * sg.sectors;
   uint32_t missing = 0, faulty = 0;
@@ -167,7 +173,7 @@ DecodedSectorImage decodeSectorImageInProcess(const std::string& path, DiskImage
     std::fill(buffer.begin(), buffer.end(), 0);
     e = dsk_pread(d, &g, buffer.data(), c, h, s);
     if (e == DSK_ERR_OK || e == DSK_ERR_DATAERR) {
-      std::memcpy(out.bytes.data() + size_t{logical} * sg.sectorBytes, buffer.data(), sg.sectorBytes);
+      std::memcpy(sectors + size_t{logical} * sg.sectorBytes, buffer.data(), sg.sectorBytes);
     }
     if (e == DSK_ERR_OK) continue;
     bool dataError = e == DSK_ERR_DATAERR;
@@ -186,7 +192,7 @@ DecodedSectorImage decodeSectorImageInProcess(const std::string& path, DiskImage
   dsk_close(&d);
   if (missing == total) {
     out.failure = "no sector of its disk can be read";
-    out.bytes.clear();
+    out.sectors.reset();
     return out;
   }
   out.ok = true;
@@ -202,8 +208,6 @@ std::string decodedToWire(const DecodedSectorImage& image) {
   putU32(w, static_cast<uint32_t>(notes));
   for (size_t i = 0; i < notes; ++i) putText(w, image.notes[i]);
   putText(w, image.failure);
-  putU32(w, static_cast<uint32_t>(image.bytes.size()));
-  w.append(reinterpret_cast<const char*>(image.bytes.data()), image.bytes.size());
   return w;
 }
 
@@ -216,7 +220,7 @@ bool decodedFromWire(const std::string& wire, DecodedSectorImage& out) {
   }
   if (!r.bytes(1, flag) || (flag[0] != 0 && flag[0] != 1)) return false;
   SectorGeometry& g = out.geometry;
-  uint32_t count = 0, size = 0;
+  uint32_t count = 0;
   if (!r.u32(g.cylinders) || !r.u32(g.heads) || !r.u32(g.sectors) || !r.u32(g.sectorBytes) ||
       !r.u32(g.firstSector) || !r.u32(count) || count > kMaxNotes) {
     return false;
@@ -225,16 +229,22 @@ bool decodedFromWire(const std::string& wire, DecodedSectorImage& out) {
   for (std::string& note : out.notes) {
     if (!r.text(note)) return false;
   }
-  if (!r.text(out.failure) || !r.u32(size) || size != r.left()) return false;
+  if (!r.text(out.failure) || !r.atEnd()) return false;
   out.ok = flag[0] == 1;
-  if (out.ok && (!g.plausible() || size != g.bytes() || !out.failure.empty())) return false;
-  if (!out.ok && (size != 0 || out.failure.empty())) return false;
-  out.bytes.assign(wire.begin() + static_cast<std::ptrdiff_t>(r.at()), wire.end());
-  return true;
+  if (out.ok && (!g.plausible() || g.bytes() > kMaxDecodedBytes || !out.failure.empty())) {
+    return false;
+  }
+  return out.ok || !out.failure.empty();
 }
 
 DecodedSectorImage decodeSectorImage(const std::vector<uint8_t>& image, DiskImageKind kind,
                                      const IsolationLimits& limits) {
+  DecodedSectorImage out;
+  std::shared_ptr<SharedRegion> region = SharedRegion::create(kMaxDecodedBytes);
+  if (!region) {
+    out.failure = "there is no memory to decode it into";
+    return out;
+  }
   IsolatedResult run = runIsolated(
       [&]() -> std::string {
         DecodedSectorImage decoded;
@@ -242,17 +252,18 @@ DecodedSectorImage decodeSectorImage(const std::vector<uint8_t>& image, DiskImag
         if (path.empty()) {
           decoded.failure = "it cannot be handed to the decoder";
         } else {
-          decoded = decodeSectorImageInProcess(path, kind);
+          decoded = decodeSectorImageInProcess(path, kind, region);
         }
         return decodedToWire(decoded);
       },
       limits);
-  DecodedSectorImage out;
   if (run.status != IsolatedResult::Status::Done) {
     out.failure = isolationFailure(run);
   } else if (!decodedFromWire(run.output, out)) {
     out = DecodedSectorImage{};
     out.failure = "the decoder gave back nonsense";
+  } else if (out.ok) {
+    out.sectors = region;
   }
   return out;
 }

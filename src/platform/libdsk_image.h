@@ -5,10 +5,12 @@
 //
 // libdsk was not written for hostile files. The decoding runs in a child
 // process (see isolated_call.h) that is handed a copy of the image's bytes,
-// never the file itself, and whatever the child hands back is checked
-// before it is believed: a crash, a hang or nonsense is a damaged image.
+// never the file itself. It leaves the sectors in a region shared with the
+// parent and reports the layout and the notes, which are checked before
+// they are believed: a crash, a hang or nonsense is a damaged image.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,13 +32,19 @@ struct SectorGeometry {
   bool plausible() const;
 };
 
+/// The largest disk a sector image is decoded for.
+constexpr size_t kMaxDecodedBytes = 4u << 20;
+
 /// A sector image decoded into its sectors in DOS order.
 struct DecodedSectorImage {
   bool ok = false;
   SectorGeometry geometry;
-  std::vector<uint8_t> bytes;       // geometry.bytes() of them when ok
-  std::vector<std::string> notes;   // sectors that could not be read
-  std::string failure;              // why nothing could be read, when not ok
+  std::shared_ptr<SharedRegion> sectors;  // geometry.bytes() of them when ok
+  std::vector<std::string> notes;         // sectors that could not be read
+  std::string failure;                    // why nothing could be read, when not ok
+
+  const uint8_t* data() const { return sectors ? sectors->data() : nullptr; }
+  size_t size() const { return ok && sectors ? static_cast<size_t>(geometry.bytes()) : 0; }
 };
 
 /// One sector to write: its DOS number (from 0) and its bytes.
@@ -58,11 +66,14 @@ std::string writeSectorImage(const std::string& path, DiskImageKind kind,
                              const std::vector<LogicalSector>& sectors);
 
 /// What decodeSectorImage runs in the child, in this process: libdsk reads
-/// the image file at `path`. For tests of the decoding itself.
-DecodedSectorImage decodeSectorImageInProcess(const std::string& path, DiskImageKind kind);
+/// the image file at `path`, and the sectors go to `into` (a new region
+/// when null).
+DecodedSectorImage decodeSectorImageInProcess(const std::string& path, DiskImageKind kind,
+                                              std::shared_ptr<SharedRegion> into = nullptr);
 
-/// The result of a decoding as bytes, and back; fromWire refuses anything
-/// that is not a consistent result (the child may have been subverted).
+/// The result of a decoding, the sectors aside, as bytes, and back;
+/// fromWire refuses anything that is not a consistent result (the child
+/// may have been subverted).
 std::string decodedToWire(const DecodedSectorImage& image);
 bool decodedFromWire(const std::string& wire, DecodedSectorImage& out);
 

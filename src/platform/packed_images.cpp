@@ -125,12 +125,18 @@ PackedListing listPackedImages(const std::string& path) {
   return listing;
 }
 
-bool unpackPackedImage(const std::string& path, const PackedMember& member,
-                       std::vector<uint8_t>& out, std::string& problem) {
-  out.clear();
+struct PackedImageReader::Archive {
+  ArchivePtr a{nullptr, archive_read_free};
+};
+
+PackedImageReader::~PackedImageReader() = default;
+
+std::unique_ptr<PackedImageReader> PackedImageReader::open(const std::string& path,
+                                                           const PackedMember& member,
+                                                           std::string& problem) {
   problem.clear();
   ArchivePtr a = openPacked(path, problem);
-  if (!a) return false;
+  if (!a) return nullptr;
   const std::string shown = baseName(member.name);
   archive_entry* entry = nullptr;
   for (size_t i = 0;; ++i) {
@@ -138,12 +144,12 @@ bool unpackPackedImage(const std::string& path, const PackedMember& member,
     if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
       problem = r == ARCHIVE_EOF ? "the image " + shown + " is no longer in the packed file"
                                  : "the packed file is damaged: " + archiveError(a.get());
-      return false;
+      return nullptr;
     }
     if (i == member.index) break;
     if (i >= kMaxPackedEntries) {
       problem = "the image " + shown + " is no longer in the packed file";
-      return false;
+      return nullptr;
     }
   }
   const bool single = compressedSingleFile(a.get());
@@ -151,25 +157,59 @@ bool unpackPackedImage(const std::string& path, const PackedMember& member,
   std::string name = single ? compressedMemberName(path) : std::string(raw ? raw : "");
   if (name != member.name || (single && !rawIsCompressed(a.get()))) {
     problem = "the image " + shown + " is no longer in the packed file";
-    return false;
+    return nullptr;
   }
-  uint8_t buffer[65536];
-  for (;;) {
-    la_ssize_t k = archive_read_data(a.get(), buffer, sizeof buffer);
-    if (k == 0) break;
+  const std::string tooLarge = "the packed file is refused: its image " + shown +
+                               " would unpack to more than " + megabytes(kMaxPackedImageBytes);
+  std::unique_ptr<PackedImageReader> reader(new PackedImageReader);
+  reader->archive_ = std::make_unique<Archive>();
+  reader->archive_->a = std::move(a);
+  reader->shown_ = shown;
+  const bool declared = archive_entry_size_is_set(entry) != 0;
+  int64_t size = declared ? archive_entry_size(entry) : static_cast<int64_t>(kMaxPackedImageBytes);
+  if (size < 0 || size > static_cast<int64_t>(kMaxPackedImageBytes)) {
+    problem = tooLarge;
+    return nullptr;
+  }
+  reader->size_ = static_cast<size_t>(size);
+  reader->bytes_.reset(new uint8_t[reader->size_ + 1]);
+  if (!declared) {
+    // Nothing says how large it is: unpack it whole now, one byte beyond
+    // the limit telling an image that is too large.
+    reader->size_ += 1;
+    if (!reader->unpackTo(reader->size_, problem)) return nullptr;
+    if (reader->unpacked_ > kMaxPackedImageBytes) {
+      problem = tooLarge;
+      return nullptr;
+    }
+    reader->size_ = reader->unpacked_;
+  }
+  return reader;
+}
+
+bool PackedImageReader::unpackTo(size_t end, std::string& problem) {
+  end = std::min(end, size_);
+  while (unpacked_ < end && !failed_) {
+    // In steps, so that what is unpacked is what was asked for.
+    size_t step = std::min(size_ - unpacked_, std::max<size_t>(end - unpacked_, 32768));
+    la_ssize_t k = archive_read_data(archive_->a.get(), bytes_.get() + unpacked_, step);
     if (k < 0) {
-      problem = "the image " + shown + " cannot be unpacked: " + archiveError(a.get());
-      out.clear();
+      failed_ = true;
+      problem = "the image " + shown_ + " cannot be unpacked: " + archiveError(archive_->a.get());
       return false;
     }
-    if (out.size() + static_cast<size_t>(k) > kMaxPackedImageBytes) {
-      problem = "the packed file is refused: its image " + shown + " would unpack to more than " +
-                megabytes(kMaxPackedImageBytes);
-      out.clear();
-      return false;
-    }
-    out.insert(out.end(), buffer, buffer + k);
+    if (k == 0) break;  // the data end before the declared size
+    unpacked_ += static_cast<size_t>(k);
   }
+  return !failed_;
+}
+
+bool unpackPackedImage(const std::string& path, const PackedMember& member,
+                       std::vector<uint8_t>& out, std::string& problem) {
+  out.clear();
+  std::unique_ptr<PackedImageReader> reader = PackedImageReader::open(path, member, problem);
+  if (!reader || !reader->unpackTo(reader->size(), problem)) return false;
+  out.assign(reader->data(), reader->data() + reader->unpacked());
   return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,39 @@ struct PackedListing {
 /// Lists the images in the packed file at `path`.
 PackedListing listPackedImages(const std::string& path);
 
-/// Unpacks `member` of the packed file at `path` into `out`; false, with
-/// the reason in `problem`, when it cannot be unpacked within the limits.
+/// One image of a packed file, unpacked only as far as it has been read:
+/// the catalogue needs the first sectors of a disk, rarely the rest.
+class PackedImageReader {
+ public:
+  /// Opens `member` of the packed file at `path`; nullptr, with the reason
+  /// in `problem`, when it cannot be found or would unpack too far.
+  static std::unique_ptr<PackedImageReader> open(const std::string& path,
+                                                 const PackedMember& member, std::string& problem);
+  ~PackedImageReader();
+  /// The size of the image: the one the packed file declares, or, where it
+  /// declares none, what unpacking it whole gave.
+  size_t size() const { return size_; }
+  /// Unpacks up to `end` (at most size()); false, with the reason in
+  /// `problem`, when the packed data fail before it.
+  bool unpackTo(size_t end, std::string& problem);
+  /// The bytes unpacked so far.
+  const uint8_t* data() const { return bytes_.get(); }
+  size_t unpacked() const { return unpacked_; }
+
+ private:
+  PackedImageReader() = default;
+  struct Archive;
+  std::unique_ptr<Archive> archive_;
+  std::string shown_;
+  std::unique_ptr<uint8_t[]> bytes_;  // left uninitialised: pages come as they are filled
+  size_t size_ = 0;
+  size_t unpacked_ = 0;
+  bool failed_ = false;
+};
+
+/// Unpacks `member` of the packed file at `path` whole into `out`; false,
+/// with the reason in `problem`, when it cannot be unpacked within the
+/// limits.
 bool unpackPackedImage(const std::string& path, const PackedMember& member,
                        std::vector<uint8_t>& out, std::string& problem);
 

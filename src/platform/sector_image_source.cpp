@@ -60,7 +60,8 @@ bool readWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>& 
 SectorImageSource::SectorImageSource(DiskImageKind kind, DecodedSectorImage decoded)
     : kind_(kind),
       geometry_(decoded.geometry),
-      bytes_(std::move(decoded.bytes)),
+      sectors_(decoded.sectors),
+      size_(decoded.size()),
       notes_(std::move(decoded.notes)) {}
 
 std::shared_ptr<FatSource> SectorImageSource::forBytes(const std::vector<uint8_t>& file,
@@ -85,15 +86,15 @@ std::shared_ptr<FatSource> SectorImageSource::forFile(const std::string& path, D
 }
 
 size_t SectorImageSource::readAt(uint64_t offset, void* buffer, size_t n) {
-  if (offset >= bytes_.size()) return 0;
-  size_t k = static_cast<size_t>(std::min<uint64_t>(n, bytes_.size() - offset));
-  std::memcpy(buffer, bytes_.data() + offset, k);
+  if (offset >= size_) return 0;
+  size_t k = static_cast<size_t>(std::min<uint64_t>(n, size_ - offset));
+  std::memcpy(buffer, sectors_->data() + offset, k);
   return k;
 }
 
 bool SectorImageSource::writeAt(uint64_t offset, const void* data, size_t n) {
   if (path_.empty() || !sectorImageWritable(kind_)) return false;
-  if (offset > bytes_.size() || n > bytes_.size() - offset) return false;
+  if (offset > size_ || n > size_ - offset) return false;
   if (n == 0) return true;
   // An image file without its owner's write permission is a write-protected
   // disk; one replaced since it was read is not written.
@@ -102,7 +103,7 @@ bool SectorImageSource::writeAt(uint64_t offset, const void* data, size_t n) {
       now.st_dev != device_ || now.st_ino != inode_) {
     return false;
   }
-  std::vector<uint8_t> changed = bytes_;
+  std::vector<uint8_t> changed(sectors_->data(), sectors_->data() + size_);
   std::memcpy(changed.data() + offset, data, n);
   const uint32_t sectorBytes = geometry_.sectorBytes;
   std::vector<LogicalSector> sectors;
@@ -111,7 +112,7 @@ bool SectorImageSource::writeAt(uint64_t offset, const void* data, size_t n) {
     sectors.emplace_back(static_cast<uint32_t>(s), std::vector<uint8_t>(from, from + sectorBytes));
   }
   if (!replaceFile(changed, sectors, now.st_mode & 07777)) return false;
-  bytes_ = std::move(changed);
+  std::memcpy(sectors_->data() + offset, data, n);
   return true;
 }
 
@@ -134,7 +135,8 @@ bool SectorImageSource::replaceFile(const std::vector<uint8_t>& changed,
     ok = readWholeFile(copy, kMaxSectorImageFile, written);
     if (ok) {
       DecodedSectorImage check = decodeSectorImage(written, kind_);
-      ok = check.ok && sameGeometry(check.geometry, geometry_) && check.bytes == changed;
+      ok = check.ok && sameGeometry(check.geometry, geometry_) && check.size() == changed.size() &&
+           std::memcmp(check.data(), changed.data(), changed.size()) == 0;
     }
   }
   if (ok) {

@@ -32,7 +32,7 @@ class SectorImageSource : public FatSource {
   /// never written.
   static std::shared_ptr<FatSource> forBytes(const std::vector<uint8_t>& file, DiskImageKind kind);
 
-  uint64_t size() const override { return bytes_.size(); }
+  uint64_t size() const override { return size_; }
   size_t readAt(uint64_t offset, void* buffer, size_t n) override;
   bool writeAt(uint64_t offset, const void* data, size_t n) override;
   std::vector<std::string> notes() const override { return notes_; }
@@ -45,7 +45,8 @@ class SectorImageSource : public FatSource {
 
   DiskImageKind kind_;
   SectorGeometry geometry_;
-  std::vector<uint8_t> bytes_;
+  std::shared_ptr<SharedRegion> sectors_;  // the decoder's, read in place
+  size_t size_;
   std::vector<std::string> notes_;
   std::string path_;  // "" when there is no file to write back to
   dev_t device_ = 0;
