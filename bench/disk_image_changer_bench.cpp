@@ -172,6 +172,7 @@ int main(int argc, char** argv) {
   scan.p.cfg.maxFiles = 30000;
   catalogue::allocateCatalogue(scan.p.cat, scan.p.con, 30000, scan.p.cfg.maxDisks, 1000);
   int disks = 0, labels = 0;
+  unsigned files = 0;
   double kindSeconds[3] = {0, 0, 0};
   auto start = std::chrono::steady_clock::now();
   for (;;) {
@@ -189,11 +190,15 @@ int main(int argc, char** argv) {
     scan.p.indexing.currentDir = 0;
     indexing::drvifl(scan.p, "A:\\");
     os->releaseMedium('A');
+    // Each disk is catalogued into the same tables afresh, so that the
+    // catalogue's limits stay out of the measurement.
+    files += scan.p.cat.fileCount;
+    scan.p.cat.fileCount = 0;
+    scan.p.cat.dirCount = 1;
     kindSeconds[disks % 3] += bench::seconds(std::chrono::steady_clock::now() - one);
     ++disks;
   }
   double ours = bench::seconds(std::chrono::steady_clock::now() - start);
-  const unsigned files = scan.p.cat.fileCount;
 
   start = std::chrono::steady_clock::now();
   int listed = 0;

@@ -44,11 +44,12 @@ std::optional<ChangerImage> packedImageAfter(const std::string& folder, const st
 
 }  // namespace
 
-std::optional<ChangerImage> nextChangerImage(const std::string& folder,
-                                             const std::vector<std::string>& names,
-                                             const ChangerImage* after) {
+std::optional<ChangerImage> nextChangerImage(
+    const std::string& folder, const std::vector<std::string>& names, const ChangerImage* after,
+    const std::function<bool(const std::string&)>& usable) {
   for (const std::string& name : names) {
     if (after && name < after->file) continue;
+    if (!usable(name)) continue;
     const bool same = after && name == after->file;
     const std::string path = folder + "/" + name;
     if (packedFile(path)) {

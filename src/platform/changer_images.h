@@ -3,6 +3,7 @@
 // its folder in name order, and in place of a packed file each image the
 // packed file holds, in their name order.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,11 +21,12 @@ struct ChangerImage {
 };
 
 /// The first image after `after` (the very first when `after` is null)
-/// among the files `names` of `folder`, which are sorted and are all image
-/// files. A packed file that holds no image adds none; one that is refused
-/// adds one, whose medium says why.
-std::optional<ChangerImage> nextChangerImage(const std::string& folder,
-                                             const std::vector<std::string>& names,
-                                             const ChangerImage* after);
+/// among the files `names` of `folder`, which are sorted and have image
+/// names; those for which `usable` says no are passed over. A packed file
+/// that holds no image adds none; one that is refused adds one, whose
+/// medium says why.
+std::optional<ChangerImage> nextChangerImage(
+    const std::string& folder, const std::vector<std::string>& names, const ChangerImage* after,
+    const std::function<bool(const std::string&)>& usable);
 
 }  // namespace platform

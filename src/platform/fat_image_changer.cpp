@@ -49,12 +49,12 @@ bool ImageChanger::isChangerFolder(const std::string& folder) {
   return true;
 }
 
-std::vector<std::string> ImageChanger::imageNames() const {
+std::vector<std::string> ImageChanger::imageNames(const std::string& from) const {
   if (!packedFile_.empty()) return {packedFile_};
   std::vector<std::string> names, images;
   listFolder(folder_, names);
   for (const std::string& n : names) {
-    if (isImageName(n) && isRegularFile(folder_ + "/" + n)) images.push_back(n);
+    if (n >= from && isImageName(n)) images.push_back(n);
   }
   std::sort(images.begin(), images.end());
   return images;
@@ -62,7 +62,12 @@ std::vector<std::string> ImageChanger::imageNames() const {
 
 // Looks the folder up again, so that images added meanwhile are seen too.
 void ImageChanger::insertAfter(const ChangerImage* previous) {
-  std::optional<ChangerImage> next = nextChangerImage(folder_, imageNames(), previous);
+  // Only names from the last image's on can hold the next image.
+  // Only names from the last image's on can hold the next image; whether a
+  // name is a file that can be an image is asked only of those looked at.
+  std::optional<ChangerImage> next = nextChangerImage(
+      folder_, imageNames(previous ? previous->file : ""), previous,
+      [this](const std::string& name) { return isRegularFile(folder_ + "/" + name); });
   started_ = true;
   released_ = false;
   if (!next) {

@@ -55,7 +55,8 @@ class ImageChanger : public Drive {
   FatDrive* current();
 
  private:
-  std::vector<std::string> imageNames() const;
+  /// The names of image files in the folder, in name order, from `from` on.
+  std::vector<std::string> imageNames(const std::string& from = "") const;
   void insertAfter(const ChangerImage* previous);
 
   std::string folder_;
