@@ -172,7 +172,8 @@ struct SectorShape {
 const SectorShape kSectorShapes[] = {
     {DiskImageKind::ImageDisk, "imd"}, {DiskImageKind::TeleDisk, "tele"},
     {DiskImageKind::CopyQM, "copyqm"}, {DiskImageKind::Ldbs, "ldbs"},
-    {DiskImageKind::Cfi, "cfi"},       {DiskImageKind::CpcDsk, "edsk"},
+    {DiskImageKind::Cfi, "cfi"},       {DiskImageKind::CpcExtendedDsk, "edsk"},
+    {DiskImageKind::CpcDsk, "dsk"},
     {DiskImageKind::ApriDisk, ""},
 };
 constexpr size_t kSectorShapeCount = sizeof kSectorShapes / sizeof kSectorShapes[0];

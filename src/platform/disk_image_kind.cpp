@@ -37,9 +37,8 @@ DiskImageKind classifyDiskImage(const std::string& name, const uint8_t* head, si
   }
   if (startsWith(head, n, "CQ\x14", 3)) return DiskImageKind::CopyQM;
   if (startsWith(head, n, "ACT Apricot disk image\x1A\x04", 24)) return DiskImageKind::ApriDisk;
-  if (startsWith(head, n, "MV - CPC", 8) || startsWith(head, n, "EXTENDED CPC DSK", 16)) {
-    return DiskImageKind::CpcDsk;
-  }
+  if (startsWith(head, n, "MV - CPC", 8)) return DiskImageKind::CpcDsk;
+  if (startsWith(head, n, "EXTENDED CPC DSK", 16)) return DiskImageKind::CpcExtendedDsk;
   if (startsWith(head, n, "LBS\x01", 4)) return DiskImageKind::Ldbs;
   if (packedSignature(head, n)) return DiskImageKind::Packed;
   std::string ext = extensionOf(name);
@@ -58,7 +57,8 @@ const char* sectorImageDriver(DiskImageKind kind) {
     case DiskImageKind::TeleDisk: return "tele";
     case DiskImageKind::CopyQM: return "copyqm";
     case DiskImageKind::ApriDisk: return "apridisk";
-    case DiskImageKind::CpcDsk: return "edsk";
+    case DiskImageKind::CpcDsk: return "dsk";
+    case DiskImageKind::CpcExtendedDsk: return "edsk";
     case DiskImageKind::Cfi: return "cfi";
     case DiskImageKind::Ldbs: return "ldbs";
     default: return "raw";
@@ -78,6 +78,7 @@ const char* diskImageKindName(DiskImageKind kind) {
     case DiskImageKind::CopyQM: return "CopyQM";
     case DiskImageKind::ApriDisk: return "ApriDisk";
     case DiskImageKind::CpcDsk: return "CPC DSK";
+    case DiskImageKind::CpcExtendedDsk: return "extended CPC DSK";
     case DiskImageKind::Cfi: return "CFI";
     case DiskImageKind::Ldbs: return "LDBS";
     case DiskImageKind::Packed: return "packed";

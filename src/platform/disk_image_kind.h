@@ -17,7 +17,8 @@ enum class DiskImageKind {
   TeleDisk,   // .TD0, plain or with advanced compression
   CopyQM,     // .CQM
   ApriDisk,   // .DSK with the ApriDisk signature
-  CpcDsk,     // .DSK of the CPC emulators (plain or extended)
+  CpcDsk,     // .DSK of the CPC emulators
+  CpcExtendedDsk,  // .DSK of the CPC emulators, extended
   Cfi,        // .CFI, known by its name only
   Ldbs,       // libdsk's own block store
   Packed,     // .zip, .7z, .gz, .tar

@@ -295,7 +295,8 @@ inline bool makePopulatedImage(const fat_test::TempDir& tmp, const std::string& 
 
 /// A shape an image file can be given at test time.
 enum class Shape {
-  ImageDisk, TeleDisk, TeleDiskAdvanced, CopyQM, Cfi, Ldbs, ApriDisk, Zip, SevenZip, Gzip, Tar
+  ImageDisk, TeleDisk, TeleDiskAdvanced, CopyQM, Cfi, Ldbs, ApriDisk, CpcDsk, CpcExtendedDsk,
+  Zip, SevenZip, Gzip, Tar
 };
 
 /// The file name a shape is given, and the tool it needs ("" for none).
@@ -314,6 +315,8 @@ inline const ShapeInfo kShapes[] = {
     {Shape::Cfi, "CFI", "disk.cfi", "dsktrans"},
     {Shape::Ldbs, "LDBS", "disk.ldbs", "dsktrans"},
     {Shape::ApriDisk, "ApriDisk", "disk.dsk", ""},
+    {Shape::CpcDsk, "CpcDsk", "cpc.dsk", "dsktrans"},
+    {Shape::CpcExtendedDsk, "CpcExtendedDsk", "extended.dsk", "dsktrans"},
     {Shape::Zip, "Zip", "disk.zip", "zip"},
     {Shape::SevenZip, "SevenZip", "disk.7z", "7z"},
     {Shape::Gzip, "Gzip", "disk.img.gz", "gzip"},
@@ -343,6 +346,8 @@ inline bool makeShape(Shape shape, const std::string& raw, const std::string& ou
     case Shape::Cfi: return dsktrans(raw, out, "cfi");
     case Shape::Ldbs: return dsktrans(raw, out, "ldbs");
     case Shape::ApriDisk: writeApriDisk(raw, out); return true;
+    case Shape::CpcDsk: return dsktrans(raw, out, "dsk");
+    case Shape::CpcExtendedDsk: return dsktrans(raw, out, "edsk");
     case Shape::Zip: return run("cd " + q(folder) + " && zip -q -9 " + q(out) + " " + q(name));
     case Shape::SevenZip: return run("cd " + q(folder) + " && 7z a -bd " + q(out) + " " + q(name));
     case Shape::Gzip: return run("gzip -9 -c " + q(raw) + " > " + q(out));
