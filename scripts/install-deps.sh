@@ -3,11 +3,12 @@
 # missing. Needs root (or sudo) only when something is missing.
 set -euo pipefail
 
-packages=(cmake g++ make python3 libgtest-dev pkg-config dpkg-dev libarchive-dev
+packages=(cmake g++ make python3 libgtest-dev pkg-config dpkg-dev libarchive-dev libdsk4-dev
           tmux mtools dosfstools arc nomarch clang libclang-rt-dev
-          zip unzip arj lhasa)
+          zip unzip arj lhasa libdsk-utils p7zip-full gzip)
 if [ "${1:-}" = "--build-only" ]; then
-  packages=(cmake g++ make libgtest-dev libarchive-dev python3 mtools dosfstools arc)
+  packages=(cmake g++ make libgtest-dev libarchive-dev libdsk4-dev pkg-config python3
+            mtools dosfstools arc libdsk-utils zip)
 fi
 
 missing=()
