@@ -3,6 +3,8 @@
 #   samples/generated/disk1  a labelled "disk" (a directory tree)
 #   samples/generated/disk2  an unlabelled one, with an ARC archive
 #   samples/generated/disk3.img  a FAT12 floppy image (needs mtools and dosfstools)
+#   samples/generated/disk4.imd  an ImageDisk image (needs dsktrans, from libdsk-utils)
+#   samples/generated/disk5.zip  a zipped floppy image (needs zip)
 #   samples/generated/work   the working directory (configuration, catalogue)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -58,6 +60,31 @@ fi
 
 if [ -x "$here/make_sample_image.sh" ]; then
   bash "$here/make_sample_image.sh" "$out/disk3.img" || echo "(floppy image skipped)"
+fi
+
+# Two floppies in the shapes collections keep them in: a 360K disk as an
+# ImageDisk image, a 720K one zipped.
+small_floppy() {  # small_floppy IMAGE KILOBYTES LABEL DOSNAME TEXT
+  local image=$1 tmp
+  tmp=$(mktemp -d)
+  mkfs.fat -C -n "$3" "$image" "$2" >/dev/null
+  printf '%s\r\n' "$5" > "$tmp/file"
+  touch -d "1991-09-17 10:00:00" "$tmp/file"
+  MTOOLS_SKIP_CHECK=1 mcopy -m -i "$image" "$tmp/file" "::$4"
+  rm -rf "$tmp"
+}
+if command -v mkfs.fat >/dev/null && command -v mcopy >/dev/null; then
+  if command -v dsktrans >/dev/null; then
+    small_floppy "$out/archived.img" 360 ARCHIVED README.TXT 'Kept as an ImageDisk image.'
+    dsktrans -itype raw -otype imd "$out/archived.img" "$out/disk4.imd" >/dev/null 2>&1 ||
+      echo "(ImageDisk image skipped)"
+    rm -f "$out/archived.img"
+  fi
+  if command -v zip >/dev/null; then
+    small_floppy "$out/ZIPPED.IMG" 720 ZIPPED NOTES.TXT 'Kept zipped.'
+    (cd "$out" && zip -q disk5.zip ZIPPED.IMG) || echo "(zipped image skipped)"
+    rm -f "$out/ZIPPED.IMG"
+  fi
 fi
 # A configuration for the samples: indexing drives A: and B:, archive
 # members catalogued; everything else at its default.

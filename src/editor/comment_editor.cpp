@@ -40,7 +40,7 @@ void showFile(program::Program& p, const EditorSession& s) {
   con.printf("\x1b[3;10H%-11.11s\x1b[3;36H%-44.44s", disk, dir);
   con.printf("\x1b[4;12H%s.%-11s", f.name, f.ext);
   if (f.isArcMember()) {
-    con.printf("\x1b[4;25H[%s.ARC]       ", holder.name);
+    con.printf("\x1b[4;25H[%s.%s]       ", holder.name, holder.ext);
   } else {
     con.printf("\x1b[4;25H%-14s", "");
   }

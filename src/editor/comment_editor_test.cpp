@@ -132,6 +132,15 @@ TEST(CommentEditor, ArchiveMemberShowsItsArchiveAndItsDirectory) {
             std::string::npos);
 }
 
+TEST(CommentEditor, AMemberOfAnyKindOfArchiveShowsItsArchivesName) {
+  EditorFixture f;
+  uint16_t v = f.addVolume("DISK1");
+  uint16_t lzh = f.addFile(v, 0, "PACK", "LZH");
+  f.addFile(v | catalogue::ARC_MEMBER, lzh, "GREP", "EXE");
+  std::string screen = runEditor(f, {kSkip, kReturn});
+  EXPECT_NE(screen.find(at(4, 25) + "[PACK.LZH]       " + at(6, 14)), std::string::npos);
+}
+
 TEST(CommentEditor, TypedTextIsStoredAndTheCopyBufferFollowsToTheNextFiles) {
   EditorFixture f;
   uint16_t v = f.addVolume("DISK1");

@@ -105,6 +105,10 @@ void diskadd(program::Program& p) {
     }
     platform::DiskSpace space;
     if (!p.os.diskSpace(letter, space) || space.sectorsPerCluster == 0xFFFF) {
+      // An image that cannot be read at all says why before the drive is refused.
+      for (const std::string& problem : p.os.takeDiskProblems(letter)) {
+        con.printf("\n%cDamaged disk, not read in full: %s", kBell, problem.c_str());
+      }
       con.printf("\n%cInvalid indexing drive mode letter %c:\n", kBell, letter);
       std::string trouble = p.os.driveTrouble(letter);
       if (!trouble.empty()) con.printf("%s\n", trouble.c_str());

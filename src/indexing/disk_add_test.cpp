@@ -182,6 +182,19 @@ TEST(Diskadd, MissingDriveAndEmptyChangerEndTheCommand) {
   EXPECT_EQ(f.p->cat.volumeCount, 1);
 }
 
+TEST(Diskadd, UnreadableImageSaysWhyBeforeTheDriveIsRefused) {
+  ProgramFixture f;
+  f.os.drive('A').space.sectorsPerCluster = 0xFFFF;
+  f.os.drive('A').problems = {"the packed file holds no disk image", "and a second reason"};
+  f.os.type(" ");
+  indexing::diskadd(*f.p);
+  EXPECT_EQ(f.screen(), prompt('A') +
+                            "\n\aDamaged disk, not read in full: the packed file holds no disk image"
+                            "\n\aDamaged disk, not read in full: and a second reason"
+                            "\n\aInvalid indexing drive mode letter A:\n\n");
+  EXPECT_EQ(f.p->cat.volumeCount, 0);
+}
+
 TEST(Diskadd, DiskLimitBeforeAndAfterADisk) {
   ProgramFixture f;
   f.p->cfg.maxDisks = 1;

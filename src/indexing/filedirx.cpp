@@ -5,7 +5,8 @@
 #include <new>
 
 #include "catalogue/text_lines.h"
-#include "indexing/arc_members.h"
+#include "indexing/archive_kind.h"
+#include "indexing/archive_members.h"
 #include "indexing/entry_name.h"
 #include "indexing/scan_limits.h"
 #include "indexing/scanned_file.h"
@@ -34,9 +35,11 @@ FileOutcome catalogueFile(program::Program& p, const std::string& pattern,
   entry->size = found.size;
   entry->volume = cat.volumeCount & 0x7FFF;
   entry->dir = p.indexing.currentDir;
-  bool isArchive = std::strcmp(entry->ext, "ARC") == 0;
+  bool isArchive = isArchiveExtension(entry->ext);
   if (!keepScannedFile(p, std::move(entry))) return FileOutcome::Stop;
-  if (p.cfg.extractArc && isArchive && arcadd(p, pattern, name) != 0) return FileOutcome::Stop;
+  if (p.cfg.extractArc && isArchive && addArchiveMembers(p, pattern, name) != 0) {
+    return FileOutcome::Stop;
+  }
   return FileOutcome::Next;
 }
 

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "media/listed_search.h"
+#include "media/disk_image_file.h"
 #include "platform/dos_names.h"
 
 namespace platform {
@@ -80,9 +81,8 @@ uint32_t packedNow() {
 }
 
 std::unique_ptr<FatDrive> FatDrive::forHostPath(const std::string& hostPath, bool followLink) {
-  return std::make_unique<FatDrive>([hostPath, followLink]() -> std::shared_ptr<FatSource> {
-    return HostFatSource::open(hostPath, followLink);
-  });
+  return std::make_unique<FatDrive>(
+      [hostPath, followLink] { return openDiskImageFile(hostPath, followLink); });
 }
 
 void FatDrive::note(const std::string& problem) {
@@ -116,7 +116,9 @@ FatVolume* FatDrive::volume() {
       note("the medium cannot be opened");
       volume_.reset();
     } else {
-      volume_ = FatVolume::open(source, problems_);
+      std::vector<std::string> notes = source->notes();
+      for (const std::string& n : notes) note(n);
+      if (source->size() > 0 || notes.empty()) volume_ = FatVolume::open(source, problems_);
     }
   }
   return volume_.get();

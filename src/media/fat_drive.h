@@ -33,9 +33,9 @@ using FatSourceOpener = std::function<std::shared_ptr<FatSource>()>;
 class FatDrive : public Drive {
  public:
   explicit FatDrive(FatSourceOpener opener) : opener_(std::move(opener)) {}
-  /// The drive for an image file or a block device at `hostPath`.
-  /// `followLink` false: an image whose path ends in a symbolic link is
-  /// refused (see HostFatSource::open).
+  /// The drive for an image file (of any kind, see disk_image_file.h) or a
+  /// block device at `hostPath`. `followLink` false: an image whose path
+  /// ends in a symbolic link is refused.
   static std::unique_ptr<FatDrive> forHostPath(const std::string& hostPath,
                                                bool followLink = true);
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/dos_names.h"
+#include "media/disk_image_kind.h"
 
 namespace platform {
 
@@ -37,12 +37,14 @@ EntryKind kindOf(const std::string& folder, const std::string& name) {
 
 ImageChanger::ImageChanger(std::string folder) : folder_(std::move(folder)) {}
 
-bool ImageChanger::isImageName(const std::string& name) {
-  size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) return false;
-  std::string ext = dosUpper(name.substr(dot + 1));
-  return ext == "IMG" || ext == "IMA" || ext == "VFD" || ext == "FLP" || ext == "DSK";
+std::unique_ptr<ImageChanger> ImageChanger::forPackedFile(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  auto changer = std::make_unique<ImageChanger>(slash == std::string::npos ? "." : path.substr(0, slash));
+  changer->packedFile_ = slash == std::string::npos ? path : path.substr(slash + 1);
+  return changer;
 }
+
+bool ImageChanger::isImageName(const std::string& name) { return isDiskImageName(name); }
 
 bool ImageChanger::isChangerFolder(const std::string& folder) {
   std::vector<std::string> names;
@@ -58,34 +60,39 @@ bool ImageChanger::isChangerFolder(const std::string& folder) {
   return anyImage;
 }
 
-std::vector<std::string> ImageChanger::imageNames() const {
+std::vector<std::string> ImageChanger::imageNames(const std::string& from) const {
+  if (!packedFile_.empty()) return {packedFile_};
   std::vector<std::string> names, images;
   listFolder(folder_, names);
   for (const std::string& n : names) {
-    if (kindOf(folder_, n) == EntryKind::Image) images.push_back(n);
+    if (n >= from && isImageName(n)) images.push_back(n);
   }
   std::sort(images.begin(), images.end());
   return images;
 }
 
 // Looks the folder up again, so that images added meanwhile are seen too.
-void ImageChanger::insertAfter(const std::string& previous) {
-  std::vector<std::string> names = imageNames();
-  auto next = started_ ? std::upper_bound(names.begin(), names.end(), previous) : names.begin();
+void ImageChanger::insertAfter(const ChangerImage* previous) {
+  // Only names from the last image's on can hold the next image; whether a
+  // name is a file that can be an image (not a link) is asked only of those
+  // looked at.
+  std::optional<ChangerImage> next = nextChangerImage(
+      folder_, imageNames(previous ? previous->file : ""), previous,
+      [this](const std::string& name) { return kindOf(folder_, name) == EntryKind::Image; });
   started_ = true;
   released_ = false;
-  if (next == names.end()) {
+  if (!next) {
     image_.clear();
     drive_.reset();
     return;
   }
-  image_ = last_ = *next;
-  // An image swapped for a link after the folder was read is not opened.
-  drive_ = FatDrive::forHostPath(folder_ + "/" + image_, false);
+  image_ = next->shown;
+  drive_ = std::make_unique<FatDrive>(next->opener);
+  last_ = std::move(next);
 }
 
 FatDrive* ImageChanger::current() {
-  if (!started_) insertAfter("");
+  if (!started_) insertAfter(nullptr);
   return drive_.get();
 }
 
@@ -96,11 +103,11 @@ const std::string& ImageChanger::currentImage() {
 
 void ImageChanger::reset() {
   if (!started_) {
-    insertAfter("");
-  } else if (!drive_) {
-    insertAfter(last_);  // empty: images added since may follow the last one
-  } else if (released_) {
-    insertAfter(image_);
+    insertAfter(nullptr);
+  } else if (!drive_ || released_) {
+    // Empty, images added since may follow the last one.
+    std::optional<ChangerImage> previous = last_;
+    insertAfter(previous ? &*previous : nullptr);
   } else {
     drive_->reset();
   }

@@ -1,12 +1,16 @@
 #pragma once
 // A drive that holds one image at a time from a folder of floppy images,
 // like an autoloader: the images are taken in name order, and the next one
-// goes in at the disk reset after the current one was released.
+// goes in at the disk reset after the current one was released. A packed
+// file in the folder holds images of its own, taken in its place; a packed
+// file of several images is a changer by itself.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "media/fat_drive.h"
+#include "media/changer_images.h"
 #include "media/fat_drive.h"
 
 namespace platform {
@@ -15,6 +19,8 @@ namespace platform {
 class ImageChanger : public Drive {
  public:
   explicit ImageChanger(std::string folder);
+  /// A changer over the images of the packed file at `path`.
+  static std::unique_ptr<ImageChanger> forPackedFile(const std::string& path);
 
   /// True when `folder` is a folder of images: it holds at least one image,
   /// and every entry whose name does not begin with a dot is a regular file
@@ -23,7 +29,7 @@ class ImageChanger : public Drive {
   /// through one. A folder with anything else in it is a directory to
   /// index as a disk.
   static bool isChangerFolder(const std::string& folder);
-  /// True for names ending in .img, .ima, .vfd, .flp or .dsk, in any case.
+  /// True for the names of image files of every kind (isDiskImageName).
   static bool isImageName(const std::string& name);
 
   void reset() override;
@@ -46,20 +52,23 @@ class ImageChanger : public Drive {
   bool mediumPresent() override;
   std::vector<std::string> takeProblems() override;
 
-  /// File name of the image in the drive, "" when none.
+  /// Name of the image in the drive ("DISK.IMG", "SET.ZIP/DISK2.IMG"), ""
+  /// when none.
   const std::string& currentImage();
   /// The drive of the image in it, or nullptr.
   FatDrive* current();
 
  private:
-  std::vector<std::string> imageNames() const;
-  void insertAfter(const std::string& previous);
+  /// The names of image files in the folder, in name order, from `from` on.
+  std::vector<std::string> imageNames(const std::string& from = "") const;
+  void insertAfter(const ChangerImage* previous);
 
   std::string folder_;
+  std::string packedFile_;  // the one file of a packed file's changer
   bool started_ = false;
   bool released_ = false;
   std::string image_;  // "" once the folder is exhausted
-  std::string last_;   // the last image that was in the drive
+  std::optional<ChangerImage> last_;  // the last image that was in the drive
   std::unique_ptr<FatDrive> drive_;
 };
 

@@ -22,6 +22,10 @@ class FatSource {
   /// Writes all n bytes at `offset`, never past the end; false on failure
   /// or when the medium must not be written.
   virtual bool writeAt(uint64_t offset, const void* data, size_t n) = 0;
+  /// What went wrong while the medium was brought in (sectors an image
+  /// lacks, or why none could be read), one line each. A medium with notes
+  /// and no bytes could not be read at all.
+  virtual std::vector<std::string> notes() const { return {}; }
 };
 
 /// Bytes held in memory; writes change the buffer.

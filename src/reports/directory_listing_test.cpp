@@ -408,4 +408,17 @@ TEST(DirectoryListing, ControlBytesGoToFilesAsStoredAndToTheScreenAsGlyphs) {
   }
 }
 
+TEST(DirectoryListing, MembersShowTheNameOfTheirArchive) {
+  Listing l;
+  CatalogueBuilder b(l.p);
+  uint16_t zip = b.file(0, 0, "DOCS.ZIP", 900, packDate(1992, 5, 1), 0);
+  b.member(zip, "NOTES.TXT", 100, packDate(1991, 4, 2), packTime(9, 8, 6));
+  uint16_t pak = b.file(0, 0, "OLD.PAK", 800, packDate(1990, 1, 2), 0);
+  b.member(pak, "NOTES.TXT", 50, packDate(1989, 3, 4), 0);
+  std::string out = l.printToFile("1\rNOTES.TXT\r");
+  EXPECT_EQ(out, title(1) + kHeadings +
+                     "NOTES    TXT     100   4/ 2/91   9:08:06  DISK1       Root[DOCS.ZIP]\r\n"
+                     "NOTES    TXT      50   3/ 4/89   0:00:00  DISK1       Root[OLD.PAK]\r\n");
+}
+
 }  // namespace

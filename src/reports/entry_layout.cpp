@@ -58,7 +58,8 @@ EntryPlan planEntry(const program::Program& p, uint16_t file, uint16_t base, con
         static_cast<uint16_t>(plan.runningWidth + std::strlen(catalogue::dirPathOf(p.cat, holder)) + 1);
   }
   if (cfg.printArcName && f.isArcMember()) {
-    plan.runningWidth = static_cast<uint16_t>(plan.runningWidth + std::strlen(holder.name) + 6);
+    plan.runningWidth = static_cast<uint16_t>(plan.runningWidth + std::strlen(holder.name) +
+                                              std::strlen(holder.ext) + 3);
     if (!cfg.printSubdir) plan.runningWidth = static_cast<uint16_t>(plan.runningWidth + 2);
   }
   if (cfg.truncateLines) return plan;
@@ -101,7 +102,7 @@ bool writeEntry(EntrySink& sink, const program::Program& p, uint16_t file, Entry
   if (cfg.printSubdir && sink.printf(" %s", catalogue::dirPathOf(cat, holder)) < 0) return false;
   if (cfg.printArcName && f.isArcMember()) {
     if (!cfg.printSubdir && sink.puts("  ") < 0) return false;
-    if (sink.printf("[%s.ARC]", holder.name) < 0) return false;
+    if (sink.printf("[%s.%s]", holder.name, holder.ext) < 0) return false;  // the archive's own name
   }
   if (f.comment.present() && cfg.printComment) {
     if (plan.commentOwnLine && !sink.startOwnLine()) return false;

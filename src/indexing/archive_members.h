@@ -1,0 +1,18 @@
+#pragma once
+// Handing an archive found by the scan to the member walk of its kind.
+
+#include <string>
+
+#include "program/program.h"
+
+namespace indexing {
+
+/// Catalogues the members of the archive `name` in the directory that
+/// `pattern` ("A:\\UTIL\\*.*") searches, behind the archive's own entry (the
+/// last file catalogued), by the walk its first bytes call for: ARC (and
+/// PAK), ZIP, LZH or ARJ. A file that carries none of their signatures, or
+/// is no regular file, goes to the ARC walk, which reports it. Returns 0
+/// when the directory's search may go on, 1 when it must stop.
+int addArchiveMembers(program::Program& p, const std::string& pattern, const char* name);
+
+}  // namespace indexing

@@ -1,0 +1,18 @@
+#pragma once
+// Cataloguing the members of ZIP and LZH archives, read through libarchive.
+
+#include <string>
+
+#include "program/program.h"
+#include "indexing/archive_kind.h"
+
+namespace indexing {
+
+/// Reads the member headers of the ZIP or LZH archive (`kind`) at `path`,
+/// never unpacking data, and appends one member entry per file it holds
+/// (directory entries are none) behind the archive's own entry (the last
+/// file catalogued). Returns 0 when the directory's search may go on, 1
+/// when it must stop.
+int zipLzhAdd(program::Program& p, const std::string& path, ArchiveKind kind);
+
+}  // namespace indexing

@@ -1,0 +1,32 @@
+#pragma once
+// The medium behind one image file, whatever its kind: a raw image (or a
+// block device) read in place, a sector image decoded through libdsk, an
+// image unpacked from a packed file into memory.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "media/fat_source.h"
+#include "media/packed_images.h"
+
+namespace platform {
+
+/// Opens the image file or block device at `path` afresh. A packed file
+/// gives its first image. nullptr when the path cannot be opened (or,
+/// with `followLink` false, is a symbolic link); a file that cannot be read
+/// as an image gives a medium whose notes say why.
+std::shared_ptr<FatSource> openDiskImageFile(const std::string& path, bool followLink = true);
+
+/// The medium of an image named `name` whose file bytes are `bytes`
+/// (unpacked from a packed file); it is never written.
+std::shared_ptr<FatSource> openImageBytes(const std::string& name, std::vector<uint8_t> bytes);
+
+/// The medium of `member` of the packed file at `path`.
+std::shared_ptr<FatSource> openPackedMember(const std::string& path, const PackedMember& member);
+
+/// The note for a packed file that holds no image.
+extern const char* const kNoImageInPackedFile;
+
+}  // namespace platform

@@ -1,0 +1,216 @@
+#include "media/packed_images.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "media/disk_image_kind.h"
+
+namespace platform {
+
+namespace {
+
+using ArchivePtr = std::unique_ptr<archive, decltype(&archive_read_free)>;
+
+std::string baseName(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+/// The name of the one image of a compressed single file: its own name
+/// without the compressor's extension (DISK.IMG.GZ holds DISK.IMG).
+std::string compressedMemberName(const std::string& path) {
+  std::string name = baseName(path);
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+std::string archiveError(archive* a) {
+  const char* text = archive_error_string(a);
+  std::string out = text ? text : "it ends too early or is damaged";
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+  }
+  return out.substr(0, 160);
+}
+
+std::string megabytes(uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
+
+// The packed kinds that are read: zip, 7z and tar archives, and gzip, also
+// around a tar. Compressors that libarchive would run as outside programs
+// are not offered.
+ArchivePtr openPacked(const std::string& path, std::string& problem) {
+  ArchivePtr a(archive_read_new(), archive_read_free);
+  if (!a) {
+    problem = "the packed file cannot be read: out of memory";
+    return a;
+  }
+  archive_read_support_filter_gzip(a.get());
+  archive_read_support_format_zip(a.get());
+  archive_read_support_format_7zip(a.get());
+  archive_read_support_format_tar(a.get());
+  archive_read_support_format_raw(a.get());
+  archive_read_support_format_empty(a.get());
+  if (archive_read_open_filename(a.get(), path.c_str(), 65536) != ARCHIVE_OK) {
+    problem = "the packed file cannot be read: " + archiveError(a.get());
+    a.reset();
+  }
+  return a;
+}
+
+/// True when the archive read is a compressed single file, not an archive.
+bool compressedSingleFile(archive* a) { return archive_format(a) == ARCHIVE_FORMAT_RAW; }
+
+/// False for a "raw" reading of something that is no packed file at all:
+/// libarchive takes any bytes as one raw member when nothing else fits.
+bool rawIsCompressed(archive* a) { return archive_filter_count(a) > 1; }
+
+}  // namespace
+
+PackedListing listPackedImages(const std::string& path) {
+  PackedListing listing;
+  ArchivePtr a = openPacked(path, listing.refusal);
+  if (!a) return listing;
+  archive_entry* entry = nullptr;
+  size_t entries = 0;
+  uint64_t declared = 0;
+  int r;
+  while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
+    if (++entries > kMaxPackedEntries) {
+      listing.refusal = "the packed file is refused: it holds more than " +
+                        std::to_string(kMaxPackedEntries) + " files";
+      break;
+    }
+    const bool single = compressedSingleFile(a.get());
+    if (single && !rawIsCompressed(a.get())) {
+      listing.refusal = "the packed file cannot be read: it is not a zip, 7z, tar or gzip file";
+      break;
+    }
+    if (archive_entry_filetype(entry) != AE_IFREG) continue;
+    const char* raw = archive_entry_pathname(entry);
+    std::string name = single ? compressedMemberName(path) : std::string(raw ? raw : "");
+    int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
+    if (size > 0) declared += static_cast<uint64_t>(size);
+    if (declared > kMaxPackedTotalBytes) {
+      listing.refusal = "the packed file is refused: it would unpack to more than " +
+                        megabytes(kMaxPackedTotalBytes);
+      break;
+    }
+    // An image is a member with an image file's name; packed files inside
+    // are not unpacked.
+    if (!single && (!isDiskImageName(baseName(name)) || isPackedImageName(name))) continue;
+    if (size > static_cast<int64_t>(kMaxPackedImageBytes)) {
+      listing.refusal = "the packed file is refused: its image " + baseName(name) +
+                        " would unpack to more than " + megabytes(kMaxPackedImageBytes);
+      break;
+    }
+    if (listing.images.size() >= kMaxPackedImages) {
+      listing.refusal = "the packed file is refused: it holds more than " +
+                        std::to_string(kMaxPackedImages) + " disk images";
+      break;
+    }
+    listing.images.push_back({name, entries - 1});
+  }
+  if (listing.refusal.empty() && r != ARCHIVE_EOF && r != ARCHIVE_OK && r != ARCHIVE_WARN) {
+    listing.refusal = "the packed file is damaged: " + archiveError(a.get());
+  }
+  if (!listing.refusal.empty()) {
+    listing.images.clear();
+    return listing;
+  }
+  std::stable_sort(listing.images.begin(), listing.images.end(),
+                   [](const PackedMember& x, const PackedMember& y) { return x.name < y.name; });
+  return listing;
+}
+
+struct PackedImageReader::Archive {
+  ArchivePtr a{nullptr, archive_read_free};
+};
+
+PackedImageReader::~PackedImageReader() = default;
+
+std::unique_ptr<PackedImageReader> PackedImageReader::open(const std::string& path,
+                                                           const PackedMember& member,
+                                                           std::string& problem) {
+  problem.clear();
+  ArchivePtr a = openPacked(path, problem);
+  if (!a) return nullptr;
+  const std::string shown = baseName(member.name);
+  archive_entry* entry = nullptr;
+  for (size_t i = 0;; ++i) {
+    int r = archive_read_next_header(a.get(), &entry);
+    if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
+      problem = r == ARCHIVE_EOF ? "the image " + shown + " is no longer in the packed file"
+                                 : "the packed file is damaged: " + archiveError(a.get());
+      return nullptr;
+    }
+    if (i == member.index) break;
+    if (i >= kMaxPackedEntries) {
+      problem = "the image " + shown + " is no longer in the packed file";
+      return nullptr;
+    }
+  }
+  const bool single = compressedSingleFile(a.get());
+  const char* raw = archive_entry_pathname(entry);
+  std::string name = single ? compressedMemberName(path) : std::string(raw ? raw : "");
+  if (name != member.name || (single && !rawIsCompressed(a.get()))) {
+    problem = "the image " + shown + " is no longer in the packed file";
+    return nullptr;
+  }
+  const std::string tooLarge = "the packed file is refused: its image " + shown +
+                               " would unpack to more than " + megabytes(kMaxPackedImageBytes);
+  std::unique_ptr<PackedImageReader> reader(new PackedImageReader);
+  reader->archive_ = std::make_unique<Archive>();
+  reader->archive_->a = std::move(a);
+  reader->shown_ = shown;
+  const bool declared = archive_entry_size_is_set(entry) != 0;
+  int64_t size = declared ? archive_entry_size(entry) : static_cast<int64_t>(kMaxPackedImageBytes);
+  if (size < 0 || size > static_cast<int64_t>(kMaxPackedImageBytes)) {
+    problem = tooLarge;
+    return nullptr;
+  }
+  reader->size_ = static_cast<size_t>(size);
+  reader->bytes_.reset(new uint8_t[reader->size_ + 1]);
+  if (!declared) {
+    // Nothing says how large it is: unpack it whole now, one byte beyond
+    // the limit telling an image that is too large.
+    reader->size_ += 1;
+    if (!reader->unpackTo(reader->size_, problem)) return nullptr;
+    if (reader->unpacked_ > kMaxPackedImageBytes) {
+      problem = tooLarge;
+      return nullptr;
+    }
+    reader->size_ = reader->unpacked_;
+  }
+  return reader;
+}
+
+bool PackedImageReader::unpackTo(size_t end, std::string& problem) {
+  end = std::min(end, size_);
+  while (unpacked_ < end && !failed_) {
+    // In steps, so that what is unpacked is what was asked for.
+    size_t step = std::min(size_ - unpacked_, std::max<size_t>(end - unpacked_, 32768));
+    la_ssize_t k = archive_read_data(archive_->a.get(), bytes_.get() + unpacked_, step);
+    if (k < 0) {
+      failed_ = true;
+      problem = "the image " + shown_ + " cannot be unpacked: " + archiveError(archive_->a.get());
+      return false;
+    }
+    if (k == 0) break;  // the data end before the declared size
+    unpacked_ += static_cast<size_t>(k);
+  }
+  return !failed_;
+}
+
+bool unpackPackedImage(const std::string& path, const PackedMember& member,
+                       std::vector<uint8_t>& out, std::string& problem) {
+  out.clear();
+  std::unique_ptr<PackedImageReader> reader = PackedImageReader::open(path, member, problem);
+  if (!reader || !reader->unpackTo(reader->size(), problem)) return false;
+  out.assign(reader->data(), reader->data() + reader->unpacked());
+  return true;
+}
+
+}  // namespace platform

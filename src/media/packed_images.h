@@ -1,0 +1,77 @@
+#pragma once
+// Floppy images packed in a .zip, .7z, .tar or .gz, read through libarchive
+// in memory: nothing is unpacked to disk. A packed file holds images when
+// its members have the names of image files (any kind, raw or a sector
+// image); a .gz holds one image, whatever it is called.
+//
+// Limits keep a hostile file from filling the memory or the time: an image
+// unpacks to at most kMaxPackedImageBytes, a packed file names at most
+// kMaxPackedEntries members and holds at most kMaxPackedImages images, and
+// what it declares in all stays below kMaxPackedTotalBytes. A file beyond
+// any of them is refused as a whole, with a line that says why.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+constexpr size_t kMaxPackedImageBytes = 3u << 20;
+constexpr size_t kMaxPackedImages = 1000;
+constexpr size_t kMaxPackedEntries = 4096;
+constexpr uint64_t kMaxPackedTotalBytes = uint64_t{1} << 30;
+
+/// One disk image inside a packed file.
+struct PackedMember {
+  std::string name;  // its path inside the packed file
+  size_t index = 0;  // its place among the packed file's entries
+};
+
+/// The images a packed file holds, in name order; or why it is refused.
+struct PackedListing {
+  std::vector<PackedMember> images;
+  std::string refusal;  // "" unless the packed file is refused
+};
+
+/// Lists the images in the packed file at `path`.
+PackedListing listPackedImages(const std::string& path);
+
+/// One image of a packed file, unpacked only as far as it has been read:
+/// the catalogue needs the first sectors of a disk, rarely the rest.
+class PackedImageReader {
+ public:
+  /// Opens `member` of the packed file at `path`; nullptr, with the reason
+  /// in `problem`, when it cannot be found or would unpack too far.
+  static std::unique_ptr<PackedImageReader> open(const std::string& path,
+                                                 const PackedMember& member, std::string& problem);
+  ~PackedImageReader();
+  /// The size of the image: the one the packed file declares, or, where it
+  /// declares none, what unpacking it whole gave.
+  size_t size() const { return size_; }
+  /// Unpacks up to `end` (at most size()); false, with the reason in
+  /// `problem`, when the packed data fail before it.
+  bool unpackTo(size_t end, std::string& problem);
+  /// The bytes unpacked so far.
+  const uint8_t* data() const { return bytes_.get(); }
+  size_t unpacked() const { return unpacked_; }
+
+ private:
+  PackedImageReader() = default;
+  struct Archive;
+  std::unique_ptr<Archive> archive_;
+  std::string shown_;
+  std::unique_ptr<uint8_t[]> bytes_;  // left uninitialised: pages come as they are filled
+  size_t size_ = 0;
+  size_t unpacked_ = 0;
+  bool failed_ = false;
+};
+
+/// Unpacks `member` of the packed file at `path` whole into `out`; false,
+/// with the reason in `problem`, when it cannot be unpacked within the
+/// limits.
+bool unpackPackedImage(const std::string& path, const PackedMember& member,
+                       std::vector<uint8_t>& out, std::string& problem);
+
+}  // namespace platform

@@ -1,0 +1,120 @@
+// The A command over image files of every shape: the catalogue built from
+// an image converted with dsktrans, or packed with zip, 7z, gzip or tar,
+// is the one built from the raw image it was made from, record for record
+// (the catalogue files written from the two are the same bytes), and so is
+// what A prints on the way.
+
+#include <gtest/gtest.h>
+
+#include "catalogue/catalogue_file.h"
+#include "indexing/disk_add.h"
+#include "media/disk_image_test_tools.h"
+#include "media/media_drive.h"
+#include "support/memory_drive.h"
+#include "program/program.h"
+#include "support/test_platform.h"
+
+namespace {
+
+using disk_image_test::ShapeInfo;
+
+/// The scripted platform with drive A served by the media drive of a host
+/// path, as DRVO_A would map it.
+class ImageDrivePlatform : public platform::TestPlatform {
+ public:
+  explicit ImageDrivePlatform(const std::string& path) : a_(platform::openMediaDrive(path)) {}
+  bool mapped() const { return a_ != nullptr; }
+
+  void resetDisks() override {
+    a_->reset();
+    TestPlatform::resetDisks();
+  }
+  bool diskSpace(char d, platform::DiskSpace& out) override {
+    return d == 'A' ? a_->diskSpace(out) : TestPlatform::diskSpace(d, out);
+  }
+  std::unique_ptr<platform::DirectorySearch> findFirst(const std::string& pattern,
+                                                       uint8_t attributes) override {
+    if (onA(pattern)) return a_->findFirst(pattern.substr(2), attributes);
+    return TestPlatform::findFirst(pattern, attributes);
+  }
+  std::optional<std::string> findVolumeLabel(char d) override {
+    return d == 'A' ? a_->findVolumeLabel() : TestPlatform::findVolumeLabel(d);
+  }
+  void releaseMedium(char d) override {
+    if (d == 'A') a_->releaseMedium();
+  }
+  bool mediumPresent(char d) override {
+    return d == 'A' ? a_->mediumPresent() : TestPlatform::mediumPresent(d);
+  }
+  std::vector<std::string> takeDiskProblems(char d) override {
+    return d == 'A' ? a_->takeProblems() : TestPlatform::takeDiskProblems(d);
+  }
+  std::unique_ptr<platform::File> open(const std::string& name, platform::OpenMode m) override {
+    if (onA(name)) return a_->open(name.substr(2), m);
+    return TestPlatform::open(name, m);
+  }
+  bool fileExists(const std::string& name) override {
+    return onA(name) ? a_->fileExists(name.substr(2)) : TestPlatform::fileExists(name);
+  }
+
+ private:
+  static bool onA(const std::string& name) {
+    return name.size() >= 2 && (name[0] == 'A' || name[0] == 'a') && name[1] == ':';
+  }
+  std::unique_ptr<platform::Drive> a_;
+};
+
+/// What A makes of the disk image at `path`: the screen, and the bytes of
+/// the catalogue file written afterwards.
+struct Indexed {
+  std::string screen;
+  std::string catalogue;
+};
+
+Indexed indexImage(const std::string& path) {
+  auto os = std::make_unique<ImageDrivePlatform>(path);
+  EXPECT_TRUE(os->mapped()) << path;
+  Indexed out;
+  if (!os->mapped()) return out;
+  program::Program p(*os);
+  p.cfg.extractArc = 1;
+  catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
+  p.start.year = 1990;
+  p.start.month = 5;
+  p.start.day = 17;
+  os->type(" x");
+  indexing::diskadd(p);
+  out.screen = os->takeScreen();
+  std::string bytes;
+  long unlimited = -1;
+  platform::StringFile file(&bytes, &unlimited, false);
+  EXPECT_TRUE(catalogue::writeCatalogue(p.cat, file));
+  out.catalogue = bytes;
+  return out;
+}
+
+class DiskImageCatalogue : public ::testing::TestWithParam<ShapeInfo> {};
+
+TEST_P(DiskImageCatalogue, EqualsTheRawImagesRecordForRecord) {
+  FAT_TEST_NEEDS_TOOLS();
+  if (!disk_image_test::haveTool(GetParam().tool) || !disk_image_test::haveDsktrans()) {
+    GTEST_SKIP() << GetParam().tool << " missing";
+  }
+  fat_test::TempDir tmp;
+  const std::string raw = tmp / "raw.img";
+  ASSERT_TRUE(disk_image_test::makePopulatedImage(tmp, raw));
+  const std::string shaped = tmp / GetParam().file;
+  ASSERT_TRUE(disk_image_test::makeShape(GetParam().shape, raw, shaped));
+
+  Indexed want = indexImage(raw);
+  ASSERT_NE(want.screen.find("Volume name: PRESERVED  \n"), std::string::npos) << want.screen;
+  ASSERT_GT(want.catalogue.size(), 200u);
+  Indexed got = indexImage(shaped);
+  EXPECT_EQ(got.screen, want.screen);
+  EXPECT_TRUE(got.catalogue == want.catalogue) << "the catalogue files differ";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, DiskImageCatalogue, ::testing::ValuesIn(disk_image_test::kShapes),
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
+
+}  // namespace
