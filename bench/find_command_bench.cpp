@@ -6,7 +6,8 @@
 // run as whole processes, start-up included, writing to a file (grep skips
 // its work when its output is /dev/null), interleaved; the median and the
 // minimum of the runs and the ratio of the medians are reported. A second
-// pair lists every file, against a grep that keeps every line.
+// pair lists every file, against a grep that keeps every line; a third
+// times the two programs' start-up alone (--version).
 //
 // Build with -DDRAVENTO_BENCH=ON (bench/run.sh); the program under test is
 // the dravento built beside this benchmark.
@@ -137,8 +138,10 @@ Timing summary(std::vector<double> ms) {
   return {ms[ms.size() / 2], ms.front()};
 }
 
-/// Times the two commands interleaved; checks that they print the same lines.
-void compare(const char* what, const std::vector<std::string>& find, const std::vector<std::string>& grep) {
+/// Times the two commands interleaved; checks that they print the same lines
+/// unless `sameOutput` is false.
+void compare(const char* what, const std::vector<std::string>& find, const std::vector<std::string>& grep,
+             bool sameOutput = true) {
   std::vector<double> findWall, grepWall, findCpu, grepCpu;
   for (int i = 0; i < kRuns; ++i) {
     Took f = runProcess(find, "FIND.OUT");
@@ -153,7 +156,7 @@ void compare(const char* what, const std::vector<std::string>& find, const std::
     grepCpu.push_back(g.cpu);
   }
   const std::string found = contents("FIND.OUT");
-  if (found != contents("GREP.OUT")) {
+  if (sameOutput && found != contents("GREP.OUT")) {
     std::fprintf(stderr, "%s: the two outputs differ\n", what);
     std::exit(1);
   }
@@ -202,6 +205,7 @@ int main(int, char** argv) {
 
   compare("--find '*.TXT'", {dravento, "--find", "*.TXT", "BIG.DIR"}, {"grep", "-E", "^.{9}TXT", "ALL.TXT"});
   compare("--find '*.*' (every file)", {dravento, "--find", "*.*", "BIG.DIR"}, {"grep", "", "ALL.TXT"});
+  compare("start-up alone (--version)", {dravento, "--version"}, {"grep", "--version"}, false);
   std::printf("aim: --find '*.TXT' within 2x of grep\n");
 
   if (!std::getenv("KEEP_BENCH_DIR")) std::filesystem::remove_all(dir);
