@@ -14,9 +14,8 @@ uint16_t tableLimit(long value, uint16_t lowest) {
 }
 
 void keepLimitsInRange(ConfigRecord& cfg) {
-  cfg.maxFiles = tableLimit(cfg.maxFiles, 0);
-  cfg.maxDisks = tableLimit(cfg.maxDisks, 0);
-  cfg.maxSubdirs = tableLimit(cfg.maxSubdirs, kMinSubdirs);
+  if (cfg.maxDisks > kMaxStoredDisks) cfg.maxDisks = kMaxStoredDisks;
+  if (cfg.maxSubdirs < kMinSubdirs) cfg.maxSubdirs = kMinSubdirs;
 }
 
 SizeLimits currentLimits(const ConfigRecord& cfg) {

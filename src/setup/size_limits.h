@@ -30,8 +30,16 @@ struct SizeLimits {
 /// judged, never its low 16 bits, so 65536 does not become 0.
 uint16_t tableLimit(long value, uint16_t lowest);
 
-/// Brings the record's three limits into the range the tables take, so that
-/// every catalogue the tables can hold is one the file format can hold.
+/// The most disks a catalogue can hold: a file's volume index keeps bit 15
+/// to mark an archive member.
+constexpr uint16_t kMaxStoredDisks = 0x7FFF;
+
+/// Brings the record's three limits into the range the catalogue can hold,
+/// so that every catalogue the tables can hold is one the file format can
+/// hold and load back: the subdirectory table always has room for the root,
+/// and no disk gets an index with bit 15 set. Limits larger than a typed
+/// answer may give (a configuration file made for a large collection) are
+/// kept.
 void keepLimitsInRange(ConfigRecord& cfg);
 
 /// The limits the record holds now.

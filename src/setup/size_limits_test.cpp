@@ -67,13 +67,17 @@ TEST(SizeLimits, TypedLimitsAreJudgedWholeAndAlwaysLeaveRoomForRoot) {
   }
 }
 
-TEST(SizeLimits, StoredLimitsOutOfRangeAreBroughtIntoRange) {
+// A configuration file may hold larger limits than a typed answer gives (a
+// large collection's): they are kept, but the root always has its slot and
+// no disk index reaches bit 15, the member mark.
+TEST(SizeLimits, StoredLimitsKeepWhatTheCatalogueCanHold) {
   struct Case {
     uint16_t files, disks, subdirs;
     uint16_t maxFiles, maxDisks, maxSubdirs;
   } cases[] = {
       {0, 0, 0, 0, 0, 1},
-      {20000, 65534, 16380, 16379, 16379, 16379},
+      {20000, 65534, 16380, 20000, 32767, 16380},
+      {65533, 32767, 65534, 65533, 32767, 65534},
       {5, 6, 7, 5, 6, 7},
   };
   for (const Case& c : cases) {
