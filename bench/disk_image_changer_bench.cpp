@@ -1,7 +1,7 @@
 // Indexes a changer folder of 1,000 1.44M floppy images, a mix of raw
 // images, ImageDisk images and zipped raw images (made here, once), the way
 // the A command reads a changer: a disk reset, the disk space, the label
-// and the directory scan (drvifl) for each image in turn. Compared with
+// and the directory scan (scanDirectoryTree) for each image in turn. Compared with
 // `mdir -/ -a` run over the same images as raw files, one run per image.
 //
 //   disk_image_changer_bench [count]   (default 1000)
@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
     }
     labels += os->findVolumeLabel('A').has_value();
     scan.p.indexing.currentDir = 0;
-    indexing::drvifl(scan.p, "A:\\");
+    indexing::scanDirectoryTree(scan.p, "A:\\");
     os->releaseMedium('A');
     // Each disk is catalogued into the same tables afresh, so that the
     // catalogue's limits stay out of the measurement.

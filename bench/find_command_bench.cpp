@@ -40,7 +40,7 @@ extern char** environ;
 
 namespace {
 
-constexpr uint16_t kFiles = config::kMaxTableSize;
+constexpr uint16_t kFiles = setup::kMaxTableSize;
 constexpr uint16_t kDisks = 2000;
 constexpr uint16_t kSubdirs = 8000;
 constexpr int kRuns = 11;
@@ -187,7 +187,7 @@ int main(int, char** argv) {
     p.cfg.maxFiles = kFiles;
     p.cfg.maxDisks = kDisks;
     p.cfg.maxSubdirs = kSubdirs;
-    config::putconf(p, "BIG.CNF");
+    setup::writeConfiguration(p, "BIG.CNF");
     p.cfg.maxFiles = files;
     fill(p, files);
     auto out = os->open(files == kFiles ? "BIG.DIR" : "HUGE.DIR", platform::OpenMode::Write);

@@ -26,16 +26,16 @@ std::string messageLines(const std::string& screenText) {
 
 bool loadCommandCatalogue(program::Program& p, platform::ReadOnlyPlatform& view,
                           const std::optional<std::string>& name, std::string& message) {
-  config::categoriesSetup(p, 0);
+  setup::categoriesSetup(p, 0);
   config::setStartupSettings(p);
   if (view.fileExists(p.cfg.configFileName)) {
     view.takeScreen();
-    if (config::getconf(p, p.cfg.configFileName) != 1) {
+    if (setup::readConfiguration(p, p.cfg.configFileName) != 1) {
       message = messageLines(view.takeScreen());
       return false;
     }
   }
-  config::applyLimits(p, config::SizeLimits{});
+  setup::applyLimits(p, setup::SizeLimits{});
 
   std::string fileName = name.value_or(catalogue::offeredCatalogueName(std::nullopt, view).value_or(""));
   view.takeScreen();

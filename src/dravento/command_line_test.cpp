@@ -136,7 +136,7 @@ TEST(FindCommand, TheLayoutFollowsTheConfigurationFile) {
     writer.cfg.printVolume = 0;
     writer.cfg.flagDuplicates = 1;
     writer.cfg.oneLine = 0;  // own lines in a printed listing; still one line here
-    config::putconf(writer, "MY.CNF");
+    setup::writeConfiguration(writer, "MY.CNF");
   }
   s.os.takeScreen();
   s.os.env["DRVOCNF"] = "MY.CNF";

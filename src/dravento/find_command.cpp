@@ -4,7 +4,7 @@
 
 #include "reports/entry_layout.h"
 #include "selection/file_selection.h"
-#include "selection/fnparse.h"
+#include "selection/file_pattern.h"
 
 namespace dravento {
 

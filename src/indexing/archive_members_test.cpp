@@ -10,7 +10,7 @@
 #include "indexing/archive_kind.h"
 #include "indexing/archive_test_tools.h"
 #include "indexing/directory_scan.h"
-#include "indexing/disk_add.h"
+#include "indexing/add_disks.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ TEST(ArchiveMembers, ArchivesAreReadOnlyWhenAsked) {
   f.os.drive('A').addFile("\\X.ZIP", zipOf("IN.ZIP", "z"));
   f.os.drive('A').addFile("\\X.LZH", lzhOf("IN.LZH", "l"));
   f.os.drive('A').addFile("\\X.ARJ", arjOf("IN.ARJ", "j"));
-  indexing::FILEDIRX(*f.p, "A:\\*.*", indexing::kFileMode);
+  indexing::searchDirectory(*f.p, "A:\\*.*", indexing::kFileMode);
   EXPECT_EQ(f.screen(), "");
   EXPECT_EQ(f.p->cat.fileCount, 3);
 }
@@ -153,7 +153,7 @@ TEST(ArchiveMembers, AFileThatIsNoRegularFileIsNeverOpened) {
     os.drive('A').addFile(std::string("\\") + name, zipOf("IN.ZIP", "z"));
     os.special.insert(std::string("A:\\") + name);
   }
-  indexing::FILEDIRX(p, "A:\\*.*", indexing::kFileMode);
+  indexing::searchDirectory(p, "A:\\*.*", indexing::kFileMode);
   EXPECT_EQ(os.takeScreen(),
             "A:\\PIPE.ZIP is not a SEA .ARC file\nA:\\PIPE.LZH is not a SEA .ARC file\n"
             "A:\\PIPE.ARJ is not a SEA .ARC file\nA:\\PIPE.PAK is not a SEA .ARC file\n");
@@ -169,7 +169,7 @@ TEST(ArchiveMembers, AnArchiveThatCannotBeOpenedStopsTheDirectory) {
   os.drive('A').addFile("\\LOCKED.ZIP", zipOf("IN.ZIP", "z"));
   os.drive('A').addFile("\\NEXT.TXT", "n");
   os.unopenable.insert("A:\\LOCKED.ZIP");
-  indexing::FILEDIRX(p, "A:\\*.*", indexing::kFileMode);
+  indexing::searchDirectory(p, "A:\\*.*", indexing::kFileMode);
   EXPECT_EQ(os.takeScreen(), "Unable to open A:\\LOCKED.ZIP\n");
   EXPECT_EQ(p.cat.fileCount, 1);
 }
@@ -202,7 +202,7 @@ TEST(ArchiveMembers, FileLimitDropsTheMemberAndStopsTheDirectory) {
     f.p->cfg.maxFiles = 4;  // keeps 3: the archive and two members
     f.os.drive('A').addFile(std::string("\\") + k.file, threeOf(k));
     f.os.drive('A').addFile("\\Z.TXT", "z");
-    indexing::FILEDIRX(*f.p, "A:\\*.*", indexing::kFileMode);
+    indexing::searchDirectory(*f.p, "A:\\*.*", indexing::kFileMode);
     EXPECT_EQ(f.screen(), "\aReached limit of 4 files\n");
     ASSERT_EQ(f.p->cat.fileCount, 3);
     EXPECT_STREQ(f.p->cat.file(1).name, "A");
@@ -235,7 +235,7 @@ TEST(ArchiveMembers, MembersFollowTheirArchiveInItsDirectory) {
   a.addFile("\\SUB\\PACK.ZIP", zipLocal("IN.C", "q") + zipLocal("OUT.H", "rr") + kCentralStart);
   a.addFile("\\SUB\\TOOLS.ARJ", arjOf("UTIL.EXE", "u"));
   a.addFile("\\SUB\\LAST.TXT", "22");
-  indexing::drvifl(*f.p, "A:\\");
+  indexing::scanDirectoryTree(*f.p, "A:\\");
   const auto& cat = f.p->cat;
   std::vector<std::string> order;
   for (uint16_t i = 0; i < cat.fileCount; ++i) order.push_back(archive_test::fullName(cat.file(i)));
@@ -270,7 +270,7 @@ TEST(ArchiveMembers, ReplacingADiskCarriesCommentsToMembersOfEveryKind) {
   a.addFile("\\OLD.LZH", lzhOf("README", "r"));
   a.addFile("\\LOOSE.TXT", "12345", 0x1234, 0x5678);
   f.os.type(" x");
-  indexing::diskadd(*f.p);
+  indexing::addDisks(*f.p);
   catalogue::Catalogue& cat = f.p->cat;
   const_cast<catalogue::FileEntry*>(member(cat, 0, "DOCS.ZIP", "MEETIN~1.TEX"))
       ->comment.set("minutes");
@@ -293,7 +293,7 @@ TEST(ArchiveMembers, ReplacingADiskCarriesCommentsToMembersOfEveryKind) {
   a.addFile("\\OLD.LZH", archive_test::lzh::lzhArchive(
                              {{1, "README", "r", 0x12345678}, {1, "UTIL.EXE", "u", 0x12345678}}));
   f.os.type(" yx");
-  indexing::diskadd(*f.p);
+  indexing::addDisks(*f.p);
 
   ASSERT_EQ(cat.volumeCount, 1);
   const catalogue::FileEntry* notes = member(cat, 0, "DOCS.ZIP", "MEETIN~1.TEX");

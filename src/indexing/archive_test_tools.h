@@ -11,7 +11,7 @@
 
 #include "catalogue/packed_date.h"
 #include "indexing/archive_test_writers.h"
-#include "indexing/filedirx.h"
+#include "indexing/directory_search.h"
 #include "support/fat_test_tools.h"
 #include "support/program_fixture.h"
 
@@ -44,7 +44,7 @@ inline Scan scanArchive(const std::string& name, const std::string& bytes) {
   f.os.drive('A').addFile("\\" + name, bytes);
   f.os.drive('A').addFile("\\Z.TXT", "z");
   Scan s;
-  EXPECT_TRUE(indexing::FILEDIRX(*f.p, "A:\\*.*", indexing::kFileMode));
+  EXPECT_TRUE(indexing::searchDirectory(*f.p, "A:\\*.*", indexing::kFileMode));
   s.screen = f.screen();
   const catalogue::Catalogue& cat = f.p->cat;
   uint16_t i = 1;

@@ -102,7 +102,7 @@ FoundMember memberFrom(const std::vector<unsigned char>& basic) {
   const uint8_t host = b[3];
   const uint32_t stamp = dword(b + 8);
   if (host == kHostUnix || host == kHostNext) {
-    platform::DosStamp dos = platform::dosStampFor(static_cast<std::time_t>(stamp));
+    media::DosStamp dos = media::dosStampFor(static_cast<std::time_t>(stamp));
     m.date = dos.date;
     m.time = dos.time;
   } else {

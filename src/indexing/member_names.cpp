@@ -41,7 +41,7 @@ std::vector<std::string> memberDosNames(const std::vector<std::string>& stored) 
   std::vector<std::string> sorted;
   sorted.reserve(unicode.size());
   for (size_t i : byName) sorted.push_back(unicode[i]);
-  std::vector<std::string> dosSorted = platform::assignDosNames(sorted);
+  std::vector<std::string> dosSorted = media::assignDosNames(sorted);
   std::vector<std::string> dos(stored.size());
   for (size_t k = 0; k < byName.size(); ++k) dos[byName[k]] = std::move(dosSorted[k]);
   return dos;

@@ -62,8 +62,8 @@ FoundMember memberOf(struct archive_entry* e, ArchiveKind kind) {
     la_int64_t size = archive_entry_size(e);
     m.size = size < 0 ? 0 : size > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
   }
-  platform::DosStamp stamp;
-  if (archive_entry_mtime_is_set(e)) stamp = platform::dosStampFor(archive_entry_mtime(e));
+  media::DosStamp stamp;
+  if (archive_entry_mtime_is_set(e)) stamp = media::dosStampFor(archive_entry_mtime(e));
   m.date = stamp.date;
   m.time = stamp.time;
   return m;

@@ -102,9 +102,9 @@ std::vector<uint8_t> templateFloppy() {
                    uint16_t size) {
     std::memcpy(&b[at], name11, 11);
     b[at + 11] = attributes;
-    platform::putLe16(&b[at + 24], 0x2A6F);
-    platform::putLe16(&b[at + 26], cluster);
-    platform::putLe16(&b[at + 28], size);
+    platform::storeLe16(&b[at + 24], 0x2A6F);
+    platform::storeLe16(&b[at + 26], cluster);
+    platform::storeLe16(&b[at + 28], size);
   };
   const size_t root = 3 * 512, data = root + 4 * 512;
   entry(root, "FUZZ       ", 0x08, 0, 0);
@@ -198,19 +198,19 @@ const std::vector<uint8_t>& templateFor(size_t shape) {
 }
 
 void fuzzSectorImage(const SectorShape& shape, const std::vector<uint8_t>& bytes, bool relabel) {
-  std::shared_ptr<platform::FatSource> source = platform::SectorImageSource::forBytes(bytes, shape.kind);
-  platform::FatDrive drive([source] { return source; });
+  std::shared_ptr<media::FatSource> source = platform::SectorImageSource::forBytes(bytes, shape.kind);
+  media::FatDrive drive([source] { return source; });
   exercise(drive);
   if (drive.renameVolumeLabel("NEVER") || drive.createVolumeLabel("NEVER")) std::abort();
   if (!relabel || !platform::sectorImageWritable(shape.kind) || !drive.mounted()) return;
   // Written back through libdsk into a file, the new label must read back.
   std::string path = write("image", bytes);
-  std::shared_ptr<platform::FatSource> file = platform::SectorImageSource::forFile(path, shape.kind, bytes);
-  platform::FatDrive onFile([file] { return file; });
+  std::shared_ptr<media::FatSource> file = platform::SectorImageSource::forFile(path, shape.kind, bytes);
+  media::FatDrive onFile([file] { return file; });
   bool written = onFile.findVolumeLabel() ? onFile.renameVolumeLabel("FUZZED")
                                           : onFile.createVolumeLabel("FUZZED");
   if (!written) return;
-  platform::FatDrive again([path] { return platform::openDiskImageFile(path); });
+  media::FatDrive again([path] { return platform::openDiskImageFile(path); });
   if (again.findVolumeLabel() != std::optional<std::string>("FUZZED     ")) std::abort();
 }
 
@@ -220,9 +220,9 @@ void fuzzPacked(const char* name, const std::vector<uint8_t>& bytes) {
   if (!listing.refusal.empty() && !listing.images.empty()) std::abort();
   if (listing.images.size() > platform::kMaxPackedImages) std::abort();
   for (size_t i = 0; i < listing.images.size() && i < 3; ++i) {
-    std::shared_ptr<platform::FatSource> source = platform::openPackedMember(path, listing.images[i]);
+    std::shared_ptr<media::FatSource> source = platform::openPackedMember(path, listing.images[i]);
     if (source->size() > platform::kMaxPackedImageBytes * 2) std::abort();
-    platform::FatDrive drive([source] { return source; });
+    media::FatDrive drive([source] { return source; });
     exercise(drive);
     if (drive.renameVolumeLabel("NEVER")) std::abort();
   }

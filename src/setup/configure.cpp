@@ -18,7 +18,7 @@ constexpr const char* kDefaultConfigName = "DRAVENTO.CNF";
 /// Start-up: defaults, colours, the file name; true when the file was read.
 bool startUp(program::Program& p) {
   setStartupSettings(p);
-  return getconf(p, p.cfg.configFileName) == 1;
+  return readConfiguration(p, p.cfg.configFileName) == 1;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/catalogue_file.h"
-#include "indexing/disk_add.h"
+#include "indexing/add_disks.h"
 #include "media/disk_image_test_tools.h"
 #include "media/media_drive.h"
 #include "support/memory_drive.h"
@@ -22,7 +22,7 @@ using disk_image_test::ShapeInfo;
 /// path, as DRVO_A would map it.
 class ImageDrivePlatform : public platform::TestPlatform {
  public:
-  explicit ImageDrivePlatform(const std::string& path) : a_(platform::openMediaDrive(path)) {}
+  explicit ImageDrivePlatform(const std::string& path) : a_(media::openMediaDrive(path)) {}
   bool mapped() const { return a_ != nullptr; }
 
   void resetDisks() override {
@@ -83,7 +83,7 @@ Indexed indexImage(const std::string& path) {
   p.start.month = 5;
   p.start.day = 17;
   os->type(" x");
-  indexing::diskadd(p);
+  indexing::addDisks(p);
   out.screen = os->takeScreen();
   std::string bytes;
   long unlimited = -1;

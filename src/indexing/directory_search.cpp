@@ -1,4 +1,4 @@
-#include "indexing/filedirx.h"
+#include "indexing/directory_search.h"
 
 #include <cstring>
 #include <memory>
@@ -45,7 +45,7 @@ FileOutcome catalogueFile(program::Program& p, const std::string& pattern,
 
 }  // namespace
 
-std::optional<std::string> FILEDIRX(program::Program& p, const std::string& pattern,
+std::optional<std::string> searchDirectory(program::Program& p, const std::string& pattern,
                                     uint8_t attribute) {
   if (attribute == kLabelMode) return readLabel(p, pattern.c_str());
 
