@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
       bench::ScanProgram scan(*os);
       program::Program& p = scan.p;
       auto start = std::chrono::steady_clock::now();
-      indexing::drvifl(p, "A:\\");
+      indexing::scanDirectoryTree(p, "A:\\");
       double t = bench::seconds(std::chrono::steady_clock::now() - start);
       if (t < best[round]) best[round] = t;
       files = p.cat.fileCount;
@@ -73,9 +73,9 @@ int main(int argc, char** argv) {
     if (std::system(find.c_str()) != 0) std::fprintf(stderr, "find failed\n");
   });
 
-  std::printf("drvifl: %u files, %u subdirectories in %.3f s (best of 3), %.2f x find\n", files,
+  std::printf("scanDirectoryTree: %u files, %u subdirectories in %.3f s (best of 3), %.2f x find\n", files,
               dirs, best[0], best[0] / bestFind);
-  std::printf("drvifl with a fixed free-memory answer: %.3f s, %.2f x find\n", best[1],
+  std::printf("scanDirectoryTree with a fixed free-memory answer: %.3f s, %.2f x find\n", best[1],
               best[1] / bestFind);
   std::printf("find:   %.3f s (best of 3)\n", bestFind);
   if (made) fs::remove_all(root);

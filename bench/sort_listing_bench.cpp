@@ -100,7 +100,7 @@ int main() {
     // A full P listing (order as sorted, every file) to a disk file.
     f.os.type("0\rDOUT.LST\r0\r");
     auto start = Clock::now();
-    reports::dirlist(p, reports::ListMode::Print);
+    reports::listDirectory(p, reports::ListMode::Print);
     double listing = millisecondsSince(start);
     size_t bytes = f.os.host().contents("OUT.LST").value_or("").size();
 

@@ -119,7 +119,7 @@ TEST_F(HostWriteTest, PlantedLinksAndSecondNamesNeverTakeTheWriteOutside) {
     const std::string before = contents(disk() + "/DRAVENTO.DIR");
     os.resetDisks();
     os.type("\r");
-    putdrv(cat, con, true);
+    saveCatalogue(cat, con, true);
     EXPECT_EQ(os.takeScreen(), kPrompt + c.screen) << c.what;
     EXPECT_EQ(contents(disk() + "/DRAVENTO.DIR"), c.written ? fresh() : before) << c.what;
     EXPECT_EQ(contents(disk() + "/DRAVENTO.BAK"), c.backup) << c.what;

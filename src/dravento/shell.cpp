@@ -2,7 +2,7 @@
 
 #include "dravento/maintenance.h"
 #include "editor/comment_editor.h"
-#include "indexing/disk_add.h"
+#include "indexing/add_disks.h"
 #include "indexing/drive_setup.h"
 #include "indexing/label_command.h"
 #include "platform/version.h"
@@ -99,19 +99,19 @@ bool startUp(program::Program& p) {
 
 bool runCommand(program::Program& p, int key) {
   switch (key) {
-    case 'A': indexing::diskadd(p); break;
-    case 'B': if (config::needsFiles(p)) reports::dirlist(p, reports::ListMode::Backup); break;
+    case 'A': indexing::addDisks(p); break;
+    case 'B': if (config::needsFiles(p)) reports::listDirectory(p, reports::ListMode::Backup); break;
     case 'C': if (config::needsFiles(p)) editor::commentEditor(p); break;
     case 'D': config::showStatistics(p); break;
     case 'E': config::categoriesSetup(p, 1); break;
-    case 'F': if (config::needsFiles(p)) reports::dirlist(p, reports::ListMode::Find); break;
-    case 6: if (config::needsFiles(p)) reports::dirlist(p, reports::ListMode::QuickFind); break;
+    case 'F': if (config::needsFiles(p)) reports::listDirectory(p, reports::ListMode::Find); break;
+    case 6: if (config::needsFiles(p)) reports::listDirectory(p, reports::ListMode::QuickFind); break;
     case 'G': config::loadCatalogue(p); break;
-    case 'I': indexing::setdrives(p); break;
+    case 'I': indexing::chooseIndexingDrives(p); break;
     case 'L': indexing::labelCommand(p); break;
     case 'N': if (needsDisks(p)) renameDisk(p); break;
     case 'O': config::configure(p, 1); break;
-    case 'P': if (config::needsFiles(p)) reports::dirlist(p, reports::ListMode::Print); break;
+    case 'P': if (config::needsFiles(p)) reports::listDirectory(p, reports::ListMode::Print); break;
     case 'Q': return !quit(p);
     case 17:
       if (!p.cat.unsaved || p.cat.fileCount == 0) {
@@ -121,8 +121,8 @@ bool runCommand(program::Program& p, int key) {
       return !quit(p);
     case 'R': if (needsDisks(p)) removeDisks(p); break;
     case 'S': if (config::needsFiles(p)) selection::askSortOrder(p); break;
-    case 'V': if (needsDisks(p)) reports::vollist(p, false); break;
-    case 22: if (needsDisks(p)) reports::vollist(p, true); break;
+    case 'V': if (needsDisks(p)) reports::listVolumes(p, false); break;
+    case 22: if (needsDisks(p)) reports::listVolumes(p, true); break;
     case 'W': if (config::needsFiles(p)) config::saveCatalogue(p); break;
     case 'X': p.cfg.expertMode = p.cfg.expertMode ? 0 : 1; break;
     default: p.con.sayWhat(); break;

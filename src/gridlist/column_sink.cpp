@@ -10,7 +10,7 @@ void ColumnSink::beginColumn(uint16_t column) {
 
 bool ColumnSink::writeBytes(const char* data, size_t n) {
   if (at_ == nullptr) return true;
-  at_ = SLPRINTF(at_, page_.slotEnd(column_, row_), "%.*s", static_cast<int>(n), data);
+  at_ = printIntoSlot(at_, page_.slotEnd(column_, row_), "%.*s", static_cast<int>(n), data);
   return true;
 }
 

@@ -31,7 +31,7 @@ void backupColumns(program::Program& p) {
   if (p.con.inputAborted) return;  // ESC: "*** Command aborted ***" has been shown
   // An answer outside the 16-bit range must not wrap round into 1 to 9.
   uint16_t columns = answer >= 1 && answer <= 9 ? static_cast<uint16_t>(answer) : 0;
-  columnlist(p, ColumnMode::Backup, columns);
+  listInColumns(p, ColumnMode::Backup, columns);
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ bool runCommand(program::Program& p, int key) {
   switch (key) {
     case 17: case 18: case 19: case 20: case 21: case 22: case 23: case 24: case 25:
       // The digits 1 to 9 with bit 5 cleared.
-      if (config::needsFiles(p)) columnlist(p, ColumnMode::Sorted, static_cast<uint16_t>(key - 16));
+      if (config::needsFiles(p)) listInColumns(p, ColumnMode::Sorted, static_cast<uint16_t>(key - 16));
       break;
     case 'B': if (config::needsFiles(p)) backupColumns(p); break;
     case 'D': config::showStatistics(p); break;

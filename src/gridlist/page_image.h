@@ -13,7 +13,7 @@ struct PageGeometry {
   uint16_t printerWidth = 80;
   uint16_t printerLines = 66;
   uint16_t headerHeight = 1;
-  uint16_t columnWidth = 80;  // cw
+  uint16_t columnWidth = 80;
 
   /// Slots of one column (its heading line included).
   uint16_t rows() const { return static_cast<uint16_t>(printerLines - headerHeight); }
@@ -28,7 +28,7 @@ struct PageGeometry {
 int columnWidthFor(int printerWidth, int columnCount);
 
 /// One buffer of zero-terminated line slots: the header slots, each
-/// printerWidth + 1 bytes, then per column `rows` slots of cw + 1 bytes and
+/// printerWidth + 1 bytes, then per column `rows` slots of columnWidth + 1 bytes and
 /// 100 spare bytes.
 class PageImage {
  public:
@@ -54,6 +54,6 @@ class PageImage {
 /// Formats like printf into memory at `at`, never writing past `end` (the
 /// text is cut so that its terminating zero lands at `end` at the latest),
 /// and returns the position of the terminating zero.
-char* SLPRINTF(char* at, char* end, const char* format, ...) __attribute__((format(printf, 3, 4)));
+char* printIntoSlot(char* at, char* end, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 }  // namespace gridlist

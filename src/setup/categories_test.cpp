@@ -95,7 +95,7 @@ TEST(Categories, AltLetterChangesTheTextAndRedrawsItInPlace) {
 
   // Every later line input inserts the new text.
   f.os.key(alt('B')).type("\r");
-  EXPECT_EQ(f.p->con.getname(30, true), "SPREADSHEETS");
+  EXPECT_EQ(f.p->con.readInputLine(30, true), "SPREADSHEETS");
 }
 
 TEST(Categories, AnEmptyLineEmptiesAndEscapeEmptiesAndLeaves) {

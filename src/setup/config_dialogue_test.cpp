@@ -164,7 +164,7 @@ TEST(Dialogue, ReadingAFileShowsItAndAppliesItsLimitsOnLeaving) {
     ProgramFixture writer;
     config::setStartupDefaults(writer.p->cfg, 0);
     writer.p->cfg.extractArc = 1;
-    config::putconf(*writer.p, "OTHER.CNF");
+    config::writeConfiguration(*writer.p, "OTHER.CNF");
     f.os.host().addFile("OTHER.CNF", *writer.os.host().contents("OTHER.CNF"));
   }
   f.os.type("yy").type("other\r").type("n").type("n");

@@ -71,11 +71,11 @@ TEST(StartUp, SmallMemoryGivesTheSmallLimits) {
 TEST(StartUp, DrvocnfNamesTheFileAndIsCompletedFromTheDefault) {
   ProgramFixture writer;
   writer.p->cfg.printerWidth = 132;
-  config::putconf(*writer.p, "B:\\CFG\\MINE.CNF");
+  config::writeConfiguration(*writer.p, "B:\\CFG\\MINE.CNF");
   ASSERT_FALSE(writer.os.drive('B').contents("\\CFG\\MINE.CNF"));  // no such directory yet
   writer.os.drive('B').addDirectory("\\CFG");
   writer.screen();
-  config::putconf(*writer.p, "B:\\CFG\\MINE.CNF");
+  config::writeConfiguration(*writer.p, "B:\\CFG\\MINE.CNF");
   ASSERT_EQ(writer.screen(), "");
 
   ProgramFixture f;
@@ -119,7 +119,7 @@ TEST(StartUp, AColourOutOfRangeStillLoadsTheFileAndThenACatalogue) {
   ProgramFixture f;
   config::setStartupDefaults(f.p->cfg, f.os.coreLeft());
   config::categoriesSetup(*f.p, 0);
-  config::putconf(*f.p, "DRAVENTO.CNF");
+  config::writeConfiguration(*f.p, "DRAVENTO.CNF");
   std::string bytes = *f.os.host().contents("DRAVENTO.CNF");
   bytes[bytes.size() - 11 - 18 + 2 * 4] = 9;
 

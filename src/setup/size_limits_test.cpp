@@ -10,7 +10,7 @@
 #include "setup/config_file.h"
 #include "setup/configure.h"
 #include "dialogue_text.h"
-#include "indexing/disk_add.h"
+#include "indexing/add_disks.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -82,12 +82,12 @@ TEST(SizeLimits, StoredLimitsOutOfRangeAreBroughtIntoRange) {
     written.p->cfg.maxFiles = c.files;
     written.p->cfg.maxDisks = c.disks;
     written.p->cfg.maxSubdirs = c.subdirs;
-    config::putconf(*written.p, "DRAVENTO.CNF");
+    config::writeConfiguration(*written.p, "DRAVENTO.CNF");
 
     ProgramFixture f;
     config::setStartupDefaults(f.p->cfg, f.os.coreLeft());
     f.os.host().addFile("DRAVENTO.CNF", written.os.host().contents("DRAVENTO.CNF").value_or(""));
-    EXPECT_EQ(config::getconf(*f.p, "DRAVENTO.CNF"), 1) << c.subdirs;
+    EXPECT_EQ(config::readConfiguration(*f.p, "DRAVENTO.CNF"), 1) << c.subdirs;
     EXPECT_EQ(f.p->cfg.maxFiles, c.maxFiles) << c.files;
     EXPECT_EQ(f.p->cfg.maxDisks, c.maxDisks) << c.disks;
     EXPECT_EQ(f.p->cfg.maxSubdirs, c.maxSubdirs) << c.subdirs;
@@ -115,7 +115,7 @@ TEST(SizeLimits, ACatalogueMadeUnderTheSmallestLimitsLoadsBack) {
   f.os.drive('A').addDirectory("\\SUB");
   f.os.drive('A').addFile("\\SUB\\B.TXT", "de");
   f.os.type(" x");
-  indexing::diskadd(*f.p);
+  indexing::addDisks(*f.p);
   ASSERT_EQ(f.p->cat.fileCount, 1) << f.screen();
   f.os.type("\r");
   config::saveCatalogue(*f.p);
