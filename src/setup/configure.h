@@ -5,9 +5,9 @@ namespace program {
 struct Program;
 }  // namespace program
 
-namespace config {
+namespace setup {
 
 /// Mode 0: start-up configuration; mode 1: the O command's dialogue.
 void configure(program::Program& p, int mode);
 
-}  // namespace config
+}  // namespace setup

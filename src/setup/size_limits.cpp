@@ -5,7 +5,7 @@
 
 #include "program/program.h"
 
-namespace config {
+namespace setup {
 
 uint16_t tableLimit(long value, uint16_t lowest) {
   if (value < 0 || value > kMaxTableSize) return kMaxTableSize;
@@ -13,13 +13,13 @@ uint16_t tableLimit(long value, uint16_t lowest) {
   return static_cast<uint16_t>(value);
 }
 
-void keepLimitsInRange(ConfigRecord& cfg) {
+void keepLimitsInRange(config::ConfigRecord& cfg) {
   cfg.maxFiles = tableLimit(cfg.maxFiles, 0);
   cfg.maxDisks = tableLimit(cfg.maxDisks, 0);
   cfg.maxSubdirs = tableLimit(cfg.maxSubdirs, kMinSubdirs);
 }
 
-SizeLimits currentLimits(const ConfigRecord& cfg) {
+SizeLimits currentLimits(const config::ConfigRecord& cfg) {
   return SizeLimits{cfg.maxFiles, cfg.maxDisks, cfg.maxSubdirs};
 }
 
@@ -46,4 +46,4 @@ void applyLimits(program::Program& p, const SizeLimits& old) {
   }
 }
 
-}  // namespace config
+}  // namespace setup
