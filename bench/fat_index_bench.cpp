@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
 
   long files = 0, dirs = 0;
   double drive = bench::bestOf(5, [&] {
-    auto d = platform::FatDrive::forHostPath(image.string());  // opened afresh each time
+    auto d = media::FatDrive::forHostPath(image.string());  // opened afresh each time
     files = dirs = 0;
     scan(*d, "\\", files, dirs);
   });

@@ -67,7 +67,7 @@ class HostTreePlatform : public platform::TestPlatform {
   static bool onA(const std::string& name) {
     return name.size() >= 2 && (name[0] == 'A' || name[0] == 'a') && name[1] == ':';
   }
-  platform::HostDirectoryDrive a_;
+  media::HostDirectoryDrive a_;
 };
 
 /// A temporary directory, removed with everything in it at the end.
@@ -117,12 +117,12 @@ void expectTree(const fs::path& host, const std::string& dosPath, bool atRoot, E
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(host)) {
     std::string n = e.path().filename().string();
-    if (atRoot && n.rfind(platform::HostDirectoryDrive::kLabelFile, 0) == 0) continue;
+    if (atRoot && n.rfind(media::HostDirectoryDrive::kLabelFile, 0) == 0) continue;
     if (!e.is_regular_file() && !e.is_directory()) continue;
     names.push_back(n);
   }
   std::sort(names.begin(), names.end());
-  std::vector<std::string> dos = platform::assignDosNames(names);
+  std::vector<std::string> dos = media::assignDosNames(names);
   std::vector<std::pair<std::string, std::string>> subdirs;
   for (size_t i = 0; i < names.size(); ++i) {
     if (names[i][0] == '.') continue;
@@ -283,7 +283,7 @@ TEST(HostTree, DirectoriesThatCannotBeReadAreNamedAfterTheScan) {
 
   std::optional<std::string> seen = testing_support::runUnprivileged([&] {
     platform::TestPlatform os;
-    os.attachDrive('A', std::make_shared<platform::HostDirectoryDrive>(t.root.string(), true));
+    os.attachDrive('A', std::make_shared<media::HostDirectoryDrive>(t.root.string(), true));
     program::Program p(os);
     catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
     os.type(" ereal\rx");

@@ -140,7 +140,7 @@ TEST(DiskLabel, LabelsWrittenOnAFatImageStayValidForDiskCheckers) {
                                 fat_test::q(image) + " 360"));
       std::string before = fat_test::readHostFile(image);
       ProgramFixture f;
-      f.os.attachDrive('A', platform::FatDrive::forHostPath(image));
+      f.os.attachDrive('A', media::FatDrive::forHostPath(image));
       f.os.type(std::string(t.typed) + "\r");
       indexing::labelCommand(*f.p);
       EXPECT_TRUE(fat_test::run("fsck.fat -n " + fat_test::q(image)));
@@ -157,10 +157,10 @@ TEST(DiskLabel, LabelsWrittenOnAFatImageStayValidForDiskCheckers) {
 
 TEST(DiskLabel, DirectoryDriveKeepsItsLabelFileWhenTheLabelIsRefused) {
   fat_test::TempDir dir;
-  std::string labelFile = dir / platform::HostDirectoryDrive::kLabelFile;
+  std::string labelFile = dir / media::HostDirectoryDrive::kLabelFile;
   fat_test::writeHostFile(labelFile, "OLD        \n");
   ProgramFixture f;
-  f.os.attachDrive('A', std::make_shared<platform::HostDirectoryDrive>(dir.path(), true));
+  f.os.attachDrive('A', std::make_shared<media::HostDirectoryDrive>(dir.path(), true));
   f.os.type("A.B\r");
   indexing::labelCommand(*f.p);
   EXPECT_EQ(f.screen(), "\nVolume name: OLD        \nEnter desired volume name: \x1b[KA.B\n"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace platform {
+namespace media {
 
 /// A read-only window on bytes; every read checks that it stays inside and
 /// answers 0 (or the given fallback) for bytes that are not there.
@@ -52,4 +52,4 @@ inline void putLe16(uint8_t* p, uint16_t value) {
   p[1] = static_cast<uint8_t>(value >> 8);
 }
 
-}  // namespace platform
+}  // namespace media

@@ -8,7 +8,7 @@
 
 #include "media/fat_drive.h"
 
-namespace platform {
+namespace media {
 namespace {
 
 /// A medium in memory that records any attempt to write outside it.
@@ -91,19 +91,19 @@ struct Walk {
   std::map<std::string, std::string> contents;
 };
 
-void walk(Drive& d, const std::string& dir, int depth, Walk& w) {
+void walk(platform::Drive& d, const std::string& dir, int depth, Walk& w) {
   ASSERT_LT(depth, 10) << "the walk would not end: " << dir;
-  auto search = d.findFirst(dir + "*.*", kDirectory);
+  auto search = d.findFirst(dir + "*.*", platform::kDirectory);
   if (!search) return;
-  FoundEntry e;
+  platform::FoundEntry e;
   std::vector<std::string> subdirs;
   while (search->next(e)) {
     std::string name = e.name;
     if (name[0] == '.') continue;
     w.paths.push_back(dir + name);
-    if (e.attributes & kDirectory) {
+    if (e.attributes & platform::kDirectory) {
       subdirs.push_back(name);
-    } else if (auto f = d.open(dir + name, OpenMode::Read)) {
+    } else if (auto f = d.open(dir + name, platform::OpenMode::Read)) {
       std::string bytes;
       char buf[300];
       size_t n;
@@ -207,7 +207,7 @@ TEST_P(FatDamageTest, ReadsWhatItCanAndNeverWritesOutside) {
   FatDrive drive([source] { return source; });
 
   EXPECT_EQ(drive.mounted(), c.mounted);
-  DiskSpace space;
+  platform::DiskSpace space;
   EXPECT_EQ(drive.diskSpace(space), c.mounted);
   if (c.mounted) {
     EXPECT_LE(space.availableClusters, space.totalClusters);
@@ -287,7 +287,7 @@ TEST(FatDamage, DosOneFloppyWithoutParameterBlock) {
   b[root + 11] = 0x20;
   auto source = std::make_shared<GuardedSource>(b);
   FatDrive drive([source] { return source; });
-  DiskSpace space;
+  platform::DiskSpace space;
   ASSERT_TRUE(drive.diskSpace(space));
   EXPECT_EQ(space.totalClusters, 313);  // (320 - 1 - 2 - 4) sectors of one
   EXPECT_EQ(space.availableClusters, 313);
@@ -319,4 +319,4 @@ TEST(FatDamage, FirstFatPartitionOfAPartitionedMedium) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace media

@@ -9,7 +9,7 @@
 #include "media/fat_byte_view.h"
 #include "media/fat_volume.h"
 
-namespace platform {
+namespace media {
 
 /// One live directory entry.
 struct FatEntry {
@@ -54,4 +54,4 @@ FatDirectoryData readRootDirectory(FatVolume& volume);
 /// A subdirectory by its cluster chain, at most kMaxDirectorySlots slots.
 FatDirectoryData readSubdirectory(FatVolume& volume, uint32_t firstCluster);
 
-}  // namespace platform
+}  // namespace media

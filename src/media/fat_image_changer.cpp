@@ -7,7 +7,7 @@
 
 #include "platform/dos_names.h"
 
-namespace platform {
+namespace media {
 
 namespace {
 
@@ -40,7 +40,7 @@ ImageChanger::ImageChanger(std::string folder) : folder_(std::move(folder)) {}
 bool ImageChanger::isImageName(const std::string& name) {
   size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0) return false;
-  std::string ext = dosUpper(name.substr(dot + 1));
+  std::string ext = platform::dosUpper(name.substr(dot + 1));
   return ext == "IMG" || ext == "IMA" || ext == "VFD" || ext == "FLP" || ext == "DSK";
 }
 
@@ -108,7 +108,7 @@ void ImageChanger::reset() {
 
 bool ImageChanger::mediumPresent() { return current() != nullptr; }
 
-bool ImageChanger::diskSpace(DiskSpace& out) {
+bool ImageChanger::diskSpace(platform::DiskSpace& out) {
   FatDrive* d = current();
   if (!d) return false;
   if (d->diskSpace(out)) return true;
@@ -118,7 +118,7 @@ bool ImageChanger::diskSpace(DiskSpace& out) {
   return false;
 }
 
-std::unique_ptr<DirectorySearch> ImageChanger::findFirst(const std::string& pattern,
+std::unique_ptr<platform::DirectorySearch> ImageChanger::findFirst(const std::string& pattern,
                                                          uint8_t attributes) {
   FatDrive* d = current();
   return d ? d->findFirst(pattern, attributes) : nullptr;
@@ -139,7 +139,7 @@ bool ImageChanger::createVolumeLabel(const std::string& label) {
   return d && d->createVolumeLabel(label);
 }
 
-std::unique_ptr<File> ImageChanger::open(const std::string& path, OpenMode mode) {
+std::unique_ptr<platform::File> ImageChanger::open(const std::string& path, platform::OpenMode mode) {
   FatDrive* d = current();
   return d ? d->open(path, mode) : nullptr;
 }
@@ -159,4 +159,4 @@ std::vector<std::string> ImageChanger::takeProblems() {
   return d ? d->takeProblems() : std::vector<std::string>{};
 }
 
-}  // namespace platform
+}  // namespace media

@@ -1,6 +1,6 @@
 #include "media/fat_volume.h"
 
-namespace platform {
+namespace media {
 
 namespace {
 
@@ -235,4 +235,4 @@ uint32_t FatVolume::freeClusters() const {
   return free;
 }
 
-}  // namespace platform
+}  // namespace media

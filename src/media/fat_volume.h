@@ -12,7 +12,7 @@
 #include "media/fat_byte_view.h"
 #include "media/fat_source.h"
 
-namespace platform {
+namespace media {
 
 /// The layout of a volume as its boot sector describes it.
 struct FatGeometry {
@@ -100,4 +100,4 @@ class FatVolume {
   std::vector<uint8_t> fat_;
 };
 
-}  // namespace platform
+}  // namespace media

@@ -72,7 +72,7 @@ class PosixPlatform : public RoutedPlatform {
  public:
   PosixPlatform()
       : RoutedPlatform([this](char letter) { return mapDrive(letter); },
-                       std::make_unique<HostDirectoryDrive>(".", false)) {}
+                       std::make_unique<media::HostDirectoryDrive>(".", false)) {}
 
   ~PosixPlatform() override { terminal_.restore(); }
 
