@@ -20,11 +20,6 @@ struct CatalogueLimits {
 /// How reading an open catalogue file ended.
 enum class LoadOutcome { Loaded, ReadError, NotCatalogue, TooLarge, OutOfCore };
 
-/// Room of the text lines of the file.
-constexpr uint16_t kMagicRoom = 8;
-constexpr uint16_t kVersionRoom = 6;
-constexpr uint16_t kTextRoom = 254;
-
 /// Asks for the catalogue file name with `prompt` (one %s, the default) and
 /// keeps the answer in catalogueFileName; false when the user pressed ESC.
 /// Resets the disks before returning true.

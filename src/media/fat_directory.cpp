@@ -33,11 +33,11 @@ std::string formatEntryName(const uint8_t raw[11]) {
   return ext.empty() ? base : base + "." + ext;
 }
 
-std::vector<FatEntry> parseDirectory(ByteView bytes) {
+std::vector<FatEntry> parseDirectory(platform::ByteView bytes) {
   std::vector<FatEntry> entries;
   size_t slots = std::min<size_t>(bytes.size() / 32, kMaxDirectorySlots);
   for (size_t i = 0; i < slots; ++i) {
-    ByteView s = bytes.sub(i * 32, 32);
+    platform::ByteView s = bytes.sub(i * 32, 32);
     uint8_t first = s.u8(0);
     if (first == 0x00) break;
     if (first == 0xE5) continue;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "media/fat_byte_view.h"
+#include "platform/byte_view.h"
 #include "media/fat_volume.h"
 
 namespace media {
@@ -46,7 +46,7 @@ std::string formatEntryName(const uint8_t raw[11]);
 /// Reads the live entries of a directory in their physical order: up to the
 /// first slot that begins with 00h, skipping deleted slots (E5h), long-name
 /// slots and entries without a usable name.
-std::vector<FatEntry> parseDirectory(ByteView bytes);
+std::vector<FatEntry> parseDirectory(platform::ByteView bytes);
 
 /// The root directory region of the volume, as far as the medium holds it.
 FatDirectoryData readRootDirectory(FatVolume& volume);

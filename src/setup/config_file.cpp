@@ -5,6 +5,7 @@
 
 #include "catalogue/temporary_name.h"
 #include "catalogue/text_lines.h"
+#include "platform/byte_view.h"
 #include "setup/colors.h"
 #include "setup/size_limits.h"
 #include "program/program.h"
@@ -28,7 +29,8 @@ class ItemReader {
     if (low < 0) return false;
     int high = in_.getByte();
     if (high < 0) return false;
-    uint16_t value = static_cast<uint16_t>(low | (high << 8));
+    const unsigned char two[2] = {static_cast<unsigned char>(low), static_cast<unsigned char>(high)};
+    uint16_t value = platform::loadLe16(two);
     if (value == kEndMark) return false;
     out = value;
     return true;
@@ -77,7 +79,7 @@ class ItemReader {
       uint16_t highest = part == 0 ? config::kMaxAttribute : config::kMaxColor;
       for (size_t i = 0; i < 3; ++i) {
         size_t at = 2 * (3 * part + i);
-        uint16_t v = static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+        uint16_t v = platform::loadLe16(bytes + at);
         (*fields[part])[i] = v <= highest ? static_cast<int16_t>(v) : (*defaults[part])[i];
       }
     }
@@ -153,8 +155,9 @@ class ItemWriter {
       ok_ = false;
       return;
     }
-    char bytes[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
-    ok_ = out_.writeBytes(bytes, 2);
+    unsigned char bytes[2];
+    platform::storeLe16(bytes, value);
+    ok_ = out_.writeBytes(reinterpret_cast<const char*>(bytes), 2);
   }
   void word(int16_t value) { word(static_cast<uint16_t>(value)); }
 
@@ -170,16 +173,14 @@ class ItemWriter {
 
   void colors(const config::ConfigRecord& cfg) {
     if (!ok_) return;
-    char bytes[18];
+    unsigned char bytes[18];
     for (size_t i = 0; i < 3; ++i) {
       for (size_t part = 0; part < 3; ++part) {
         const auto& field = part == 0 ? cfg.colorAttr : part == 1 ? cfg.colorFore : cfg.colorBack;
-        uint16_t v = static_cast<uint16_t>(field[i]);
-        bytes[2 * (3 * part + i)] = static_cast<char>(v & 0xFF);
-        bytes[2 * (3 * part + i) + 1] = static_cast<char>(v >> 8);
+        platform::storeLe16(bytes + 2 * (3 * part + i), static_cast<uint16_t>(field[i]));
       }
     }
-    ok_ = out_.writeBytes(bytes, sizeof bytes);
+    ok_ = out_.writeBytes(reinterpret_cast<const char*>(bytes), sizeof bytes);
   }
 
  private:
