@@ -47,8 +47,8 @@ struct FileEntry {
 struct Catalogue {
   std::vector<std::unique_ptr<VolumeEntry>> volumes;
   uint16_t volumeCount = 0;
-  std::vector<uint16_t> dirVolume;  // DirEntry.volume
-  std::vector<OwnedText> dirPath;   // DirEntry.path
+  std::vector<uint16_t> dirVolume;  // the volume of each subdirectory entry
+  std::vector<OwnedText> dirPath;   // the path of each subdirectory entry
   uint16_t dirCount = 0;
   std::vector<std::unique_ptr<FileEntry>> files;
   uint16_t fileCount = 0;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "catalogue/catalogue_format.h"
 #include "catalogue/record_io.h"
 #include "catalogue/resolve_file_name.h"
 #include "catalogue/temporary_name.h"
@@ -17,84 +18,6 @@ namespace catalogue {
 namespace {
 
 constexpr char kBell = 7;
-constexpr size_t kVolumeRecordSize = 26;
-constexpr size_t kFileFieldsSize = 25;
-
-uint16_t le16(const unsigned char* b) { return static_cast<uint16_t>(b[0] | (b[1] << 8)); }
-uint32_t le32(const unsigned char* b) {
-  return static_cast<uint32_t>(le16(b)) | (static_cast<uint32_t>(le16(b + 2)) << 16);
-}
-
-void decodeVolume(const unsigned char* b, VolumeEntry& v) {
-  std::memcpy(v.name, b, 11);
-  v.name[11] = '\0';
-  v.totalBytes = le32(b + 11);
-  v.freeBytes = le32(b + 15);
-  v.fileCount = le16(b + 19);
-  v.dirCount = le16(b + 21);
-  v.indexedDate = le16(b + 23);
-  v.bootable = static_cast<char>(b[25]);
-}
-
-/// The 25 stored bytes of a file; the name and extension always end in a
-/// terminator, whatever the file held in their last byte.
-void decodeFileFields(const unsigned char* b, FileEntry& f) {
-  std::memcpy(f.name, b, 9);
-  f.name[8] = '\0';
-  std::memcpy(f.ext, b + 9, 4);
-  f.ext[3] = '\0';
-  f.date = le16(b + 13);
-  f.time = le16(b + 15);
-  f.size = le32(b + 17);
-  f.volume = le16(b + 21);
-  f.dir = le16(b + 23);
-}
-
-void put16(unsigned char* b, uint16_t value) {
-  b[0] = static_cast<unsigned char>(value & 0xFF);
-  b[1] = static_cast<unsigned char>(value >> 8);
-}
-void put32(unsigned char* b, uint32_t value) {
-  put16(b, static_cast<uint16_t>(value & 0xFFFF));
-  put16(b + 2, static_cast<uint16_t>(value >> 16));
-}
-
-/// Texts up to this length go straight into the writer's buffer.
-constexpr size_t kInPlaceText = 1024;
-
-/// Copies a short text eight bytes at a time (a block copy costs more to
-/// start than these texts take).
-void copyShort(unsigned char* to, const char* from, size_t n) {
-  if (n < 8) {
-    for (size_t k = 0; k < n; ++k) to[k] = static_cast<unsigned char>(from[k]);
-    return;
-  }
-  for (size_t k = 0; k + 8 < n; k += 8) std::memcpy(to + k, from + k, 8);
-  std::memcpy(to + n - 8, from + n - 8, 8);
-}
-
-/// The text after `lead` lead bytes and before a line feed, in place.
-unsigned char* claimLine(RecordWriter& w, size_t lead, const char* text, size_t length) {
-  unsigned char* at = w.claim(lead + length + 1);
-  copyShort(at + lead, text, length);
-  at[lead + length] = '\n';
-  return at;
-}
-
-void writeText(RecordWriter& w, const OwnedText& text) {
-  if (!text.present()) {
-    w.byte(' ');
-    return;
-  }
-  const char* chars = text.c_str();
-  const size_t length = std::strlen(chars);
-  if (length > kInPlaceText) {
-    w.byte('C');
-    w.line(chars);
-    return;
-  }
-  claimLine(w, 1, chars, length)[0] = 'C';
-}
 
 /// One load of an open catalogue file into the catalogue tables.
 class Loader {
@@ -133,20 +56,20 @@ class Loader {
  private:
   LoadOutcome readAll() {
     char text[kTextRoom + 1];
-    LineRead magic = in_.line(text, kMagicRoom);
-    if (magic == LineRead::EndOfFile) return LoadOutcome::ReadError;
-    if (magic == LineRead::TooLong || std::strcmp(text, "DRAVENTO") != 0) {
-      con_.printf("%c\n%s is not a DRAVENTO database!\n", kBell, name_.c_str());
-      return LoadOutcome::NotCatalogue;
+    switch (readHeaderLines(in_, text)) {
+      case HeaderRead::Ok: break;
+      case HeaderRead::ReadError: return LoadOutcome::ReadError;
+      case HeaderRead::NotCatalogue:
+        con_.printf("%c\n%s is not a DRAVENTO database!\n", kBell, name_.c_str());
+        return LoadOutcome::NotCatalogue;
     }
-    if (in_.line(text, kVersionRoom) != LineRead::Ok) return LoadOutcome::ReadError;
-    const bool release1 = text[0] == '1';
+    const bool release1 = isRelease1(text);
 
-    for (uint16_t* count : {&volumes_, &dirs_, &files_}) {
-      if (!in_.word(*count) || *count == 0xFFFF) return LoadOutcome::ReadError;
-    }
-    // Entry 0 "Root" is part of every catalogue.
-    if (dirs_ == 0) return LoadOutcome::ReadError;
+    CatalogueCounts counts;
+    if (!readCounts(in_, counts)) return LoadOutcome::ReadError;
+    volumes_ = counts.volumes;
+    dirs_ = counts.dirs;
+    files_ = counts.files;
     if (volumes_ > std::min(limits_.maxDisks, cat_.maxDisks()) ||
         dirs_ > std::min(limits_.maxSubdirs, cat_.maxSubdirs()) ||
         files_ > std::min(limits_.maxFiles, cat_.maxFiles())) {
@@ -166,9 +89,8 @@ class Loader {
 
     for (uint16_t i = 0; i < dirs_; ++i) {
       uint16_t volume = 0;
-      if (!in_.word(volume)) return LoadOutcome::ReadError;
       size_t length = 0;
-      if (in_.line(text, kTextRoom, length) != LineRead::Ok) return LoadOutcome::ReadError;
+      if (!readSubdirectory(in_, volume, text, length)) return LoadOutcome::ReadError;
       cat_.dirPath[i].set(std::string_view(text, length));
       cat_.dirVolume[i] = volume;
       ns_ = i;
@@ -216,15 +138,15 @@ class Loader {
     return f.dir > i || !cat_.files[f.dir]->isArcMember();
   }
 
-  /// A marker byte and, unless it is a blank, the text line it announces.
+  /// A marked text into `into`; false on a read error.
   bool readText(OwnedText& into, char* text) {
-    int marker = in_.getByte();
-    if (marker < 0) return false;
-    if (marker == ' ') return true;
     size_t length = 0;
-    if (in_.line(text, kTextRoom, length) != LineRead::Ok) return false;
-    into.set(std::string_view(text, length));
-    return true;
+    switch (readMarkedText(in_, text, length)) {
+      case TextRead::None: return true;
+      case TextRead::Text: into.set(std::string_view(text, length)); return true;
+      case TextRead::ReadError: return false;
+    }
+    return false;
   }
 
   const char* volumeNameOf(const FileEntry& f, bool known = true) const {
@@ -350,44 +272,21 @@ LoadOutcome readCatalogue(Catalogue& cat, Console& con, platform::File& in,
 
 bool writeCatalogue(const Catalogue& cat, platform::File& out) {
   RecordWriter w(out);
-  w.line("DRAVENTO");
-  w.line("3.1");
-  w.word(cat.volumeCount);
-  w.word(cat.dirCount);
-  w.word(cat.fileCount);
-  for (uint16_t i = 0; i < cat.volumeCount; ++i) {
-    const VolumeEntry& v = cat.volume(i);
-    unsigned char* record = w.claim(kVolumeRecordSize);
-    std::memcpy(record, v.name, 11);
-    put32(record + 11, v.totalBytes);
-    put32(record + 15, v.freeBytes);
-    put16(record + 19, v.fileCount);
-    put16(record + 21, v.dirCount);
-    put16(record + 23, v.indexedDate);
-    record[25] = static_cast<unsigned char>(v.bootable);
-  }
+  writeHeader(w, CatalogueCounts{cat.volumeCount, cat.dirCount, cat.fileCount});
+  for (uint16_t i = 0; i < cat.volumeCount; ++i) encodeVolume(cat.volume(i), w.claim(kVolumeRecordSize));
   for (uint16_t i = 0; i < cat.dirCount; ++i) {
     const char* path = cat.dirPath[i].c_str();
-    const size_t length = std::strlen(path);
-    if (length > kInPlaceText) {
-      w.word(cat.dirVolume[i]);
-      w.line(path);
-      continue;
-    }
-    put16(claimLine(w, 2, path, length), cat.dirVolume[i]);
+    writeSubdirectory(w, cat.dirVolume[i], path, std::strlen(path));
   }
+  auto writeText = [&w](const OwnedText& text) {
+    const char* chars = text.present() ? text.c_str() : nullptr;
+    writeMarkedText(w, chars, chars ? std::strlen(chars) : 0);
+  };
   for (uint16_t i = 0; i < cat.fileCount; ++i) {
     const FileEntry& f = cat.file(i);
-    unsigned char* fields = w.claim(kFileFieldsSize);
-    std::memcpy(fields, f.name, 9);
-    std::memcpy(fields + 9, f.ext, 4);
-    put16(fields + 13, f.date);
-    put16(fields + 15, f.time);
-    put32(fields + 17, f.size);
-    put16(fields + 21, f.volume);
-    put16(fields + 23, f.dir);
-    writeText(w, f.comment);
-    writeText(w, f.category);
+    encodeFileFields(f, w.claim(kFileFieldsSize));
+    writeText(f.comment);
+    writeText(f.category);
   }
   return w.flush();
 }

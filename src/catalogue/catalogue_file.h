@@ -21,11 +21,6 @@ struct CatalogueLimits {
 /// How reading an open catalogue file ended.
 enum class LoadOutcome { Loaded, ReadError, NotCatalogue, TooLarge, OutOfCore };
 
-/// Room of the text lines of the file.
-constexpr uint16_t kMagicRoom = 8;
-constexpr uint16_t kVersionRoom = 6;
-constexpr uint16_t kTextRoom = 254;
-
 /// The name G and W offer as their default: the name last used (none at
 /// first), completed from DRVODIR and then from DRAVENTO.DIR.
 std::optional<std::string> offeredCatalogueName(std::optional<std::string> last, platform::Platform& os);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/byte_view.h"
+
 namespace catalogue {
 
 bool RecordReader::refill() {
@@ -42,13 +44,13 @@ bool RecordReader::gather(size_t n) {
 
 bool RecordReader::word(uint16_t& value) {
   if (end_ - pos_ >= 2) {
-    value = static_cast<uint16_t>(buffer_[pos_] | (buffer_[pos_ + 1] << 8));
+    value = platform::loadLe16(buffer_.data() + pos_);
     pos_ += 2;
     return true;
   }
   unsigned char two[2];
   if (read(two, 2) != 2) return false;
-  value = static_cast<uint16_t>(two[0] | (two[1] << 8));
+  value = platform::loadLe16(two);
   return true;
 }
 
@@ -119,7 +121,8 @@ void RecordWriter::spill(const void* data, size_t n) {
 }
 
 void RecordWriter::word(uint16_t value) {
-  const char two[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+  unsigned char two[2];
+  platform::storeLe16(two, value);
   bytes(two, 2);
 }
 

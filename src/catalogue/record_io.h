@@ -95,12 +95,38 @@ class RecordWriter {
   }
   /// The text and a line feed.
   void line(const char* text);
+  /// `leadLength` lead bytes, the `length` bytes of `text` and a line feed.
+  /// Short texts go straight into the buffer.
+  void lineAfter(const unsigned char* lead, size_t leadLength, const char* text, size_t length) {
+    if (length > kInPlaceText) {
+      bytes(lead, leadLength);
+      bytes(text, length);
+      byte('\n');
+      return;
+    }
+    unsigned char* at = claim(leadLength + length + 1);
+    std::memcpy(at, lead, leadLength);
+    copyShort(at + leadLength, text, length);
+    at[leadLength + length] = '\n';
+  }
   /// Passes on what is buffered; false when any write so far failed.
   bool flush();
   bool failed() const { return failed_; }
 
  private:
   static constexpr size_t kBufferSize = 16384;
+  /// Texts up to this length go straight into the buffer.
+  static constexpr size_t kInPlaceText = 1024;
+  /// Copies a short text eight bytes at a time (a block copy costs more to
+  /// start than these texts take).
+  static void copyShort(unsigned char* to, const char* from, size_t n) {
+    if (n < 8) {
+      for (size_t k = 0; k < n; ++k) to[k] = static_cast<unsigned char>(from[k]);
+      return;
+    }
+    for (size_t k = 0; k + 8 < n; k += 8) std::memcpy(to + k, from + k, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  }
   /// Passes on the buffer and then takes `n` more bytes.
   void spill(const void* data, size_t n);
   /// Passes on the buffer so that it is empty again.

@@ -227,7 +227,7 @@ TEST(ColumnListing, RefusedColumnCountsAndSettings) {
 
 TEST(ColumnListing, TheNarrowestWidthForNineColumnsIsAccepted) {
   Listing f;
-  f.p->cfg.printerWidth = 25;  // cw = 1
+  f.p->cfg.printerWidth = 25;  // a column width of 1
   f.p->cfg.printerLines = 3;
   f.add.file(f.disk1, 0, "A.B");
   f.toFile();

@@ -22,7 +22,7 @@ int columnWidthFor(int printerWidth, int columnCount) {
 
 bool PageImage::allocate(const PageGeometry& geometry) {
   g_ = geometry;
-  // The last column's area must end inside the buffer; with cw derived from
+  // The last column's area must end inside the buffer; with the column width derived from
   // the printer width it always does, but a caller's geometry is checked.
   size_t size = g_.imageBytes();
   if (g_.columnOffset(g_.columnCount) > size) size = g_.columnOffset(g_.columnCount);

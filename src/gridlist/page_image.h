@@ -13,7 +13,7 @@ struct PageGeometry {
   uint16_t printerWidth = 80;
   uint16_t printerLines = 66;
   uint16_t headerHeight = 1;
-  uint16_t columnWidth = 80;  // cw
+  uint16_t columnWidth = 80;
 
   /// Slots of one column (its heading line included).
   uint16_t rows() const { return static_cast<uint16_t>(printerLines - headerHeight); }
@@ -28,7 +28,7 @@ struct PageGeometry {
 int columnWidthFor(int printerWidth, int columnCount);
 
 /// One buffer of zero-terminated line slots: the header slots, each
-/// printerWidth + 1 bytes, then per column `rows` slots of cw + 1 bytes and
+/// printerWidth + 1 bytes, then per column `rows` slots of columnWidth + 1 bytes and
 /// 100 spare bytes.
 class PageImage {
  public:

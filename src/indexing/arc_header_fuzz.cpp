@@ -1,4 +1,4 @@
-// Fuzz target: addArchiveMembers's walk over member headers, fed any bytes as X.ARC.
+// Fuzz target: addArcMembers's walk over member headers, fed any bytes as X.ARC.
 
 #include <cstddef>
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include "indexing/entry_name.h"
 #include "indexing/scan_limits.h"
 #include "indexing/scanned_file.h"
+#include "platform/byte_view.h"
 #include "platform/dos_names.h"
 #include "program/program.h"
 
@@ -20,12 +21,6 @@ constexpr char kBell = 7;
 /// time, CRC and (not in type 1) the uncompressed size.
 constexpr size_t kOldHeaderRest = 23;
 constexpr size_t kHeaderRest = 27;
-
-uint16_t word(const unsigned char* b) { return static_cast<uint16_t>(b[0] | (b[1] << 8)); }
-uint32_t dword(const unsigned char* b) {
-  return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-         (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
-}
 
 /// Moves forward by `count` bytes by reading them; stops early at the end.
 void skipForward(platform::File& in, uint32_t count) {
@@ -46,7 +41,7 @@ int finish(platform::File& in, int result) {
 
 }  // namespace
 
-int addArchiveMembers(program::Program& p, const std::string& pattern, const char* name) {
+int addArcMembers(program::Program& p, const std::string& pattern, const char* name) {
   catalogue::Catalogue& cat = p.cat;
   const uint16_t archiveIndex = static_cast<uint16_t>(cat.fileCount - 1);
   std::string path = pattern.substr(0, pattern.size() >= 3 ? pattern.size() - 3 : 0) + name;
@@ -82,7 +77,8 @@ int addArchiveMembers(program::Program& p, const std::string& pattern, const cha
       p.con.printf("%cFound a bad header extracting info from %s\n", kBell, path.c_str());
       return finish(*in, 0);
     }
-    uint32_t storedSize = dword(header + 13);
+    const platform::ByteView fields(header, rest);
+    uint32_t storedSize = fields.u32(13);
 
     if (fileTableFull(p)) return finish(*in, 1);
     std::unique_ptr<catalogue::FileEntry> member(new (std::nothrow) catalogue::FileEntry);
@@ -99,9 +95,9 @@ int addArchiveMembers(program::Program& p, const std::string& pattern, const cha
       c = platform::safeNameByte(c);
     }
     splitEntryName(memberName, sizeof memberName, *member);
-    member->date = word(header + 17);
-    member->time = word(header + 19);
-    member->size = type == 1 ? storedSize : dword(header + 23);
+    member->date = fields.u16(17);
+    member->time = fields.u16(19);
+    member->size = type == 1 ? storedSize : fields.u32(23);
     member->volume = static_cast<uint16_t>(cat.volumeCount | catalogue::ARC_MEMBER);
     member->dir = archiveIndex;
     if (!keepScannedFile(p, std::move(member))) return finish(*in, 1);

@@ -11,7 +11,7 @@ namespace indexing {
 
 int addArchiveMembers(program::Program& p, const std::string& pattern, const char* name) {
   std::string path = pattern.substr(0, pattern.size() >= 3 ? pattern.size() - 3 : 0) + name;
-  if (!p.os.fileExists(path)) return addArchiveMembers(p, pattern, name);
+  if (!p.os.fileExists(path)) return addArcMembers(p, pattern, name);
   std::unique_ptr<platform::File> in = p.os.open(path, platform::OpenMode::Read);
   if (!in) {
     p.con.printf("Unable to open %s\n", path.c_str());
@@ -28,7 +28,7 @@ int addArchiveMembers(program::Program& p, const std::string& pattern, const cha
     case ArchiveKind::Arj:
       return arjadd(p, path);
     default:
-      return addArchiveMembers(p, pattern, name);
+      return addArcMembers(p, pattern, name);
   }
 }
 

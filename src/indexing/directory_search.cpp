@@ -37,9 +37,7 @@ FileOutcome catalogueFile(program::Program& p, const std::string& pattern,
   entry->dir = p.indexing.currentDir;
   bool isArchive = isArchiveExtension(entry->ext);
   if (!keepScannedFile(p, std::move(entry))) return FileOutcome::Stop;
-  if (p.cfg.extractArc && isArchive && addArchiveMembers(p, pattern, name) != 0) {
-    return FileOutcome::Stop;
-  }
+  if (p.cfg.extractArc && isArchive && addArchiveMembers(p, pattern, name) != 0) return FileOutcome::Stop;
   return FileOutcome::Next;
 }
 

@@ -8,7 +8,7 @@
 #include "media/packed_images.h"
 #include "media/unreadable_source.h"
 
-namespace platform {
+namespace media {
 
 namespace {
 
@@ -65,4 +65,4 @@ std::optional<ChangerImage> nextChangerImage(
   return std::nullopt;
 }
 
-}  // namespace platform
+}  // namespace media

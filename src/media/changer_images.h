@@ -10,7 +10,7 @@
 
 #include "media/fat_drive.h"
 
-namespace platform {
+namespace media {
 
 /// One image of a changer.
 struct ChangerImage {
@@ -29,4 +29,4 @@ std::optional<ChangerImage> nextChangerImage(
     const std::string& folder, const std::vector<std::string>& names, const ChangerImage* after,
     const std::function<bool(const std::string&)>& usable);
 
-}  // namespace platform
+}  // namespace media

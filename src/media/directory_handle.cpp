@@ -11,7 +11,7 @@
 #include <linux/openat2.h>
 #endif
 
-namespace platform {
+namespace media {
 
 DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept {
   if (this != &other) {
@@ -79,4 +79,4 @@ DirectoryHandle openDirectoryBelow(int dir, const std::string& name, Reach reach
   return DirectoryHandle(openBelow(dir, name, O_RDONLY | O_DIRECTORY, reach));
 }
 
-}  // namespace platform
+}  // namespace media

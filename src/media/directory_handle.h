@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace platform {
+namespace media {
 
 /// An open host directory; closes its descriptor when it goes.
 class DirectoryHandle {
@@ -57,4 +57,4 @@ void useOpenat2(bool use);
 /// The subdirectory `name` of `dir` as a handle; empty on failure.
 DirectoryHandle openDirectoryBelow(int dir, const std::string& name, Reach reach);
 
-}  // namespace platform
+}  // namespace media

@@ -10,7 +10,7 @@
 #include "media/disk_image_test_tools.h"
 #include "media/media_drive.h"
 
-namespace platform {
+namespace media {
 namespace {
 
 using disk_image_test::Shape;
@@ -27,16 +27,16 @@ struct Outcome {
 
 Outcome readDrive(const std::string& path) {
   Outcome o;
-  std::unique_ptr<Drive> d = openMediaDrive(path);
+  std::unique_ptr<platform::Drive> d = openMediaDrive(path);
   if (!d) return o;
-  DiskSpace space;
+  platform::DiskSpace space;
   o.mounted = d->diskSpace(space);
-  if (auto s = d->findFirst("\\*.*", kHidden | kSystem | kDirectory)) {
-    FoundEntry e;
+  if (auto s = d->findFirst("\\*.*", platform::kHidden | platform::kSystem | platform::kDirectory)) {
+    platform::FoundEntry e;
     while (s->next(e)) o.root.emplace_back(e.name);
   }
   for (const std::string& name : o.root) {
-    if (auto f = d->open("\\" + name, OpenMode::Read)) {
+    if (auto f = d->open("\\" + name, platform::OpenMode::Read)) {
       char buf[4096];
       while (f->read(buf, sizeof buf) > 0) {
       }
@@ -248,4 +248,4 @@ TEST_F(DiskImageDamage, SignatureWithoutAnImageBehindIt) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace media

@@ -13,7 +13,7 @@
 #include "media/sector_image_source.h"
 #include "media/unreadable_source.h"
 
-namespace platform {
+namespace media {
 
 const char* const kNoImageInPackedFile = "the packed file holds no disk image";
 
@@ -106,4 +106,4 @@ std::shared_ptr<FatSource> openPackedMember(const std::string& path, const Packe
   return openImageBytes(name, std::vector<uint8_t>(reader->data(), reader->data() + reader->unpacked()));
 }
 
-}  // namespace platform
+}  // namespace media

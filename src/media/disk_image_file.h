@@ -11,7 +11,7 @@
 #include "media/fat_source.h"
 #include "media/packed_images.h"
 
-namespace platform {
+namespace media {
 
 /// Opens the image file or block device at `path` afresh. A packed file
 /// gives its first image. nullptr when the path cannot be opened (or,
@@ -29,4 +29,4 @@ std::shared_ptr<FatSource> openPackedMember(const std::string& path, const Packe
 /// The note for a packed file that holds no image.
 extern const char* const kNoImageInPackedFile;
 
-}  // namespace platform
+}  // namespace media

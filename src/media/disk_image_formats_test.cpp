@@ -15,7 +15,7 @@
 #include "media/fat_image_changer.h"
 #include "media/media_drive.h"
 
-namespace platform {
+namespace media {
 namespace {
 
 using disk_image_test::Shape;
@@ -25,9 +25,9 @@ using fat_test::run;
 
 /// Everything a drive shows of its disk, one line per entry, with each
 /// file's bytes.
-std::vector<std::string> describe(Drive& d) {
+std::vector<std::string> describe(platform::Drive& d) {
   std::vector<std::string> lines;
-  DiskSpace space;
+  platform::DiskSpace space;
   if (!d.diskSpace(space)) return {"no disk"};
   lines.push_back("space " + std::to_string(space.sectorsPerCluster) + " " +
                   std::to_string(space.bytesPerSector) + " " + std::to_string(space.totalClusters) +
@@ -35,17 +35,17 @@ std::vector<std::string> describe(Drive& d) {
   lines.push_back("label " + d.findVolumeLabel().value_or("(none)"));
   std::vector<std::string> dirs{"\\"};
   for (size_t i = 0; i < dirs.size(); ++i) {
-    auto search = d.findFirst(dirs[i] + "*.*", kHidden | kSystem | kDirectory);
+    auto search = d.findFirst(dirs[i] + "*.*", platform::kHidden | platform::kSystem | platform::kDirectory);
     if (!search) continue;
-    FoundEntry e;
+    platform::FoundEntry e;
     while (search->next(e)) {
       std::string name = e.name;
       std::string line = dirs[i] + name + " " + std::to_string(e.attributes) + " " +
                          std::to_string(e.date) + " " + std::to_string(e.time) + " " +
                          std::to_string(e.size);
-      if (e.attributes & kDirectory) {
+      if (e.attributes & platform::kDirectory) {
         if (name != "." && name != "..") dirs.push_back(dirs[i] + name + "\\");
-      } else if (auto f = d.open(dirs[i] + name, OpenMode::Read)) {
+      } else if (auto f = d.open(dirs[i] + name, platform::OpenMode::Read)) {
         std::string bytes(e.size + 1, '\0');
         bytes.resize(f->read(bytes.data(), bytes.size()));
         line += " " + std::to_string(std::hash<std::string>{}(bytes));
@@ -170,7 +170,7 @@ class MixedChangerTest : public ::testing::Test {
     std::vector<std::string> seen;
     changer.reset();
     while (changer.mediumPresent()) {
-      DiskSpace space;
+      platform::DiskSpace space;
       std::string line = changer.currentImage() + " ";
       line += changer.diskSpace(space) ? changer.findVolumeLabel().value_or("(none)") : "(no disk)";
       for (const std::string& p : changer.takeProblems()) line += " [" + p + "]";
@@ -214,7 +214,7 @@ TEST_F(MixedChangerTest, FolderTakesEveryKindInNameOrderWithPackedImagesInPlace)
   ASSERT_TRUE(disk_image_test::dsktrans(one, folder / "g-late.cqm", "copyqm"));
   changer->reset();
   EXPECT_EQ(changer->currentImage(), "f-bomb.zip");
-  DiskSpace space;
+  platform::DiskSpace space;
   EXPECT_FALSE(changer->diskSpace(space));
   EXPECT_EQ(changer->takeProblems(),
             std::vector<std::string>{
@@ -252,4 +252,4 @@ TEST_F(MixedChangerTest, PackedFileOfSeveralImagesIsAChangerOfOneIsADisk) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace media

@@ -4,7 +4,7 @@
 
 #include "platform/dos_names.h"
 
-namespace platform {
+namespace media {
 
 namespace {
 
@@ -18,7 +18,7 @@ std::string extensionOf(const std::string& name) {
   if (dot == std::string::npos || dot == 0 || (slash != std::string::npos && dot <= slash + 1)) {
     return "";
   }
-  return dosUpper(name.substr(dot + 1));
+  return platform::dosUpper(name.substr(dot + 1));
 }
 
 bool packedSignature(const uint8_t* head, size_t n) {
@@ -101,4 +101,4 @@ bool isPackedImageName(const std::string& name) {
   return ext == "ZIP" || ext == "7Z" || ext == "GZ" || ext == "TGZ" || ext == "TAR";
 }
 
-}  // namespace platform
+}  // namespace media

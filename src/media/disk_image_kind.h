@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace media {
 
 /// The shape of an image file.
 enum class DiskImageKind {
@@ -49,4 +49,4 @@ bool isDiskImageName(const std::string& name);
 /// True for names ending in .zip, .7z, .gz, .tgz or .tar, in any case.
 bool isPackedImageName(const std::string& name);
 
-}  // namespace platform
+}  // namespace media

@@ -10,7 +10,7 @@
 
 #include "media/posix_file.h"
 
-namespace platform {
+namespace media {
 
 namespace {
 
@@ -27,9 +27,9 @@ bool exists(int dir, const std::string& name) {
 
 bool copyFile(int fromDir, const std::string& from, int toDir, const std::string& to,
               Reach reach) {
-  std::unique_ptr<File> in = openFileAt(fromDir, from, OpenMode::Read, reach);
+  std::unique_ptr<platform::File> in = openFileAt(fromDir, from, platform::OpenMode::Read, reach);
   if (!in) return false;
-  std::unique_ptr<File> out = createFileAt(toDir, to);
+  std::unique_ptr<platform::File> out = createFileAt(toDir, to);
   if (!out) return false;
   char buffer[65536];
   bool ok = true;
@@ -77,4 +77,4 @@ bool syncDirectoryEntries(int dir) {
   }
 }
 
-}  // namespace platform
+}  // namespace media

@@ -6,7 +6,7 @@
 
 #include "media/directory_handle.h"
 
-namespace platform {
+namespace media {
 
 /// Renames `fromDir`/`from` to `toDir`/`to` only while nothing holds `to`
 /// (renameat2 with RENAME_NOREPLACE; where the file system lacks it, a hard
@@ -24,4 +24,4 @@ bool linkOrCopy(int fromDir, const std::string& from, int toDir, const std::stri
 /// Flushes a directory's entries to the medium (fsync of the directory).
 bool syncDirectoryEntries(int dir);
 
-}  // namespace platform
+}  // namespace media

@@ -8,7 +8,7 @@
 
 #include "media/fat_drive.h"
 
-namespace platform {
+namespace media {
 namespace {
 
 /// A medium in memory that records any attempt to write outside it.
@@ -62,7 +62,7 @@ struct Image {
     fat(5, 0xFFF);
     std::memcpy(&b[cluster(5)], "inner text", 10);
   }
-  void set16(size_t at, uint16_t v) { storeLe16(&b[at], v); }
+  void set16(size_t at, uint16_t v) { platform::storeLe16(&b[at], v); }
   void fat(uint32_t n, uint16_t v) {
     for (size_t copy = 0; copy < 2; ++copy) {
       size_t at = 512 + copy * 512 + n + n / 2;
@@ -78,10 +78,10 @@ struct Image {
     std::memset(e, 0, 32);
     std::memcpy(e, name11, 11);
     e[11] = attributes;
-    storeLe16(e + 24, 0x2A6F);  // 2001-03-15
-    storeLe16(e + 26, first);
-    storeLe16(e + 28, static_cast<uint16_t>(size));
-    storeLe16(e + 30, static_cast<uint16_t>(size >> 16));
+    platform::storeLe16(e + 24, 0x2A6F);  // 2001-03-15
+    platform::storeLe16(e + 26, first);
+    platform::storeLe16(e + 28, static_cast<uint16_t>(size));
+    platform::storeLe16(e + 30, static_cast<uint16_t>(size >> 16));
   }
 };
 
@@ -91,19 +91,19 @@ struct Walk {
   std::map<std::string, std::string> contents;
 };
 
-void walk(Drive& d, const std::string& dir, int depth, Walk& w) {
+void walk(platform::Drive& d, const std::string& dir, int depth, Walk& w) {
   ASSERT_LT(depth, 10) << "the walk would not end: " << dir;
-  auto search = d.findFirst(dir + "*.*", kDirectory);
+  auto search = d.findFirst(dir + "*.*", platform::kDirectory);
   if (!search) return;
-  FoundEntry e;
+  platform::FoundEntry e;
   std::vector<std::string> subdirs;
   while (search->next(e)) {
     std::string name = e.name;
     if (name[0] == '.') continue;
     w.paths.push_back(dir + name);
-    if (e.attributes & kDirectory) {
+    if (e.attributes & platform::kDirectory) {
       subdirs.push_back(name);
-    } else if (auto f = d.open(dir + name, OpenMode::Read)) {
+    } else if (auto f = d.open(dir + name, platform::OpenMode::Read)) {
       std::string bytes;
       char buf[300];
       size_t n;
@@ -207,7 +207,7 @@ TEST_P(FatDamageTest, ReadsWhatItCanAndNeverWritesOutside) {
   FatDrive drive([source] { return source; });
 
   EXPECT_EQ(drive.mounted(), c.mounted);
-  DiskSpace space;
+  platform::DiskSpace space;
   EXPECT_EQ(drive.diskSpace(space), c.mounted);
   if (c.mounted) {
     EXPECT_LE(space.availableClusters, space.totalClusters);
@@ -287,7 +287,7 @@ TEST(FatDamage, DosOneFloppyWithoutParameterBlock) {
   b[root + 11] = 0x20;
   auto source = std::make_shared<GuardedSource>(b);
   FatDrive drive([source] { return source; });
-  DiskSpace space;
+  platform::DiskSpace space;
   ASSERT_TRUE(drive.diskSpace(space));
   EXPECT_EQ(space.totalClusters, 313);  // (320 - 1 - 2 - 4) sectors of one
   EXPECT_EQ(space.availableClusters, 313);
@@ -300,9 +300,9 @@ TEST(FatDamage, FirstFatPartitionOfAPartitionedMedium) {
   Image volume;
   std::vector<uint8_t> b(64 * 512, 0);
   b[446 + 4] = 0x83;  // a Linux partition first: not ours
-  storeLe16(&b[446 + 8], 2);
+  platform::storeLe16(&b[446 + 8], 2);
   b[446 + 16 + 4] = 0x01;  // FAT12 at sector 63
-  storeLe16(&b[446 + 16 + 8], 63);
+  platform::storeLe16(&b[446 + 16 + 8], 63);
   b[510] = 0x55;
   b[511] = 0xAA;
   b.resize(63 * 512);
@@ -319,4 +319,4 @@ TEST(FatDamage, FirstFatPartitionOfAPartitionedMedium) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace media

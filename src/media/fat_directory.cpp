@@ -5,7 +5,7 @@
 
 #include "platform/dos_names.h"
 
-namespace platform {
+namespace media {
 
 namespace {
 
@@ -15,7 +15,7 @@ std::string field(const uint8_t* p, size_t width) {
   size_t n = width;
   while (n > 0 && p[n - 1] == ' ') --n;
   std::string out;
-  for (size_t i = 0; i < n; ++i) out += p[i] == '.' ? '_' : safeNameByte(static_cast<char>(p[i]));
+  for (size_t i = 0; i < n; ++i) out += p[i] == '.' ? '_' : platform::safeNameByte(static_cast<char>(p[i]));
   return out;
 }
 
@@ -33,11 +33,11 @@ std::string formatEntryName(const uint8_t raw[11]) {
   return ext.empty() ? base : base + "." + ext;
 }
 
-std::vector<FatEntry> parseDirectory(ByteView bytes) {
+std::vector<FatEntry> parseDirectory(platform::ByteView bytes) {
   std::vector<FatEntry> entries;
   size_t slots = std::min<size_t>(bytes.size() / 32, kMaxDirectorySlots);
   for (size_t i = 0; i < slots; ++i) {
-    ByteView s = bytes.sub(i * 32, 32);
+    platform::ByteView s = bytes.sub(i * 32, 32);
     uint8_t first = s.u8(0);
     if (first == 0x00) break;
     if (first == 0xE5) continue;
@@ -95,4 +95,4 @@ FatDirectoryData readSubdirectory(FatVolume& volume, uint32_t firstCluster) {
   return d;
 }
 
-}  // namespace platform
+}  // namespace media

@@ -9,7 +9,7 @@
 #include "platform/byte_view.h"
 #include "media/fat_volume.h"
 
-namespace platform {
+namespace media {
 
 /// One live directory entry.
 struct FatEntry {
@@ -46,7 +46,7 @@ std::string formatEntryName(const uint8_t raw[11]);
 /// Reads the live entries of a directory in their physical order: up to the
 /// first slot that begins with 00h, skipping deleted slots (E5h), long-name
 /// slots and entries without a usable name.
-std::vector<FatEntry> parseDirectory(ByteView bytes);
+std::vector<FatEntry> parseDirectory(platform::ByteView bytes);
 
 /// The root directory region of the volume, as far as the medium holds it.
 FatDirectoryData readRootDirectory(FatVolume& volume);
@@ -54,4 +54,4 @@ FatDirectoryData readRootDirectory(FatVolume& volume);
 /// A subdirectory by its cluster chain, at most kMaxDirectorySlots slots.
 FatDirectoryData readSubdirectory(FatVolume& volume, uint32_t firstCluster);
 
-}  // namespace platform
+}  // namespace media

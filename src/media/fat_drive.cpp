@@ -8,12 +8,12 @@
 #include "media/disk_image_file.h"
 #include "platform/dos_names.h"
 
-namespace platform {
+namespace media {
 
 namespace {
 
 /// A file read cluster by cluster along its chain, up to its size.
-class FatFile : public File {
+class FatFile : public platform::File {
  public:
   FatFile(std::shared_ptr<FatVolume> volume, std::vector<uint32_t> clusters, uint32_t size)
       : volume_(std::move(volume)), clusters_(std::move(clusters)), size_(size) {}
@@ -137,7 +137,7 @@ const std::vector<FatEntry>* FatDrive::entriesOf(DirectoryId id) {
                  : "the directory at cluster " + std::to_string(id) + " is cut short");
   }
   auto& entries = directories_[id];
-  entries = parseDirectory(ByteView(data.bytes.data(), data.bytes.size()));
+  entries = parseDirectory(platform::ByteView(data.bytes.data(), data.bytes.size()));
   return &entries;
 }
 
@@ -158,7 +158,7 @@ bool FatDrive::resolveDirectory(const std::vector<std::string>& parts, size_t co
     if (!entries) return false;
     const FatEntry* hit = nullptr;
     for (const FatEntry& e : *entries) {
-      if (e.isDirectory() && !e.isDotEntry() && sameDosName(e.name, part)) {
+      if (e.isDirectory() && !e.isDotEntry() && platform::sameDosName(e.name, part)) {
         hit = &e;
         break;
       }
@@ -187,17 +187,17 @@ const std::vector<FatEntry>* FatDrive::parentEntries(const std::vector<std::stri
 }
 
 const FatEntry* FatDrive::findEntry(const std::string& path, bool wantDirectory) {
-  std::vector<std::string> parts = splitDosPath(path);
+  std::vector<std::string> parts = platform::splitDosPath(path);
   const std::vector<FatEntry>* entries = parentEntries(parts);
   if (!entries) return nullptr;
   for (const FatEntry& e : *entries) {
     if (e.isLabel() || e.isDotEntry() || e.isDirectory() != wantDirectory) continue;
-    if (sameDosName(e.name, parts.back())) return &e;
+    if (platform::sameDosName(e.name, parts.back())) return &e;
   }
   return nullptr;
 }
 
-bool FatDrive::diskSpace(DiskSpace& out) {
+bool FatDrive::diskSpace(platform::DiskSpace& out) {
   FatVolume* v = volume();
   if (!v) return false;
   const FatGeometry& g = v->geometry();
@@ -208,15 +208,15 @@ bool FatDrive::diskSpace(DiskSpace& out) {
   return true;
 }
 
-std::unique_ptr<DirectorySearch> FatDrive::findFirst(const std::string& pattern,
+std::unique_ptr<platform::DirectorySearch> FatDrive::findFirst(const std::string& pattern,
                                                      uint8_t attributes) {
-  std::vector<std::string> parts = splitDosPath(pattern);
+  std::vector<std::string> parts = platform::splitDosPath(pattern);
   const std::vector<FatEntry>* entries = parentEntries(parts);
   if (!entries) return nullptr;
   auto search = std::make_unique<ListedSearch>();
   for (const FatEntry& e : *entries) {
-    if (!dosSearchTakes(attributes, e.attributes) || !dosMaskMatch(parts.back(), e.name)) continue;
-    FoundEntry f;
+    if (!platform::dosSearchTakes(attributes, e.attributes) || !platform::dosMaskMatch(parts.back(), e.name)) continue;
+    platform::FoundEntry f;
     f.attributes = e.attributes;
     f.time = e.time;
     f.date = e.date;
@@ -233,7 +233,7 @@ std::optional<std::string> FatDrive::findVolumeLabel() {
   if (!root) return std::nullopt;
   for (const FatEntry& e : *root) {
     if (!e.isLabel()) continue;
-    return safeName(std::string_view(reinterpret_cast<const char*>(e.rawName), 11));
+    return platform::safeName(std::string_view(reinterpret_cast<const char*>(e.rawName), 11));
   }
   return std::nullopt;
 }
@@ -284,10 +284,10 @@ bool FatDrive::createVolumeLabel(const std::string& newLabel) {
   uint8_t entry[32] = {};
   std::memcpy(entry, label.data(), 11);
   if (entry[0] == 0xE5) entry[0] = 0x05;
-  entry[11] = kVolumeLabel;
+  entry[11] = platform::kVolumeLabel;
   uint32_t now = packedNow();
-  storeLe16(entry + 22, static_cast<uint16_t>(now & 0xFFFF));
-  storeLe16(entry + 24, static_cast<uint16_t>(now >> 16));
+  platform::storeLe16(entry + 22, static_cast<uint16_t>(now & 0xFFFF));
+  platform::storeLe16(entry + 24, static_cast<uint16_t>(now >> 16));
   const uint64_t rootOffset = volume_->geometry().rootOffset();
   bool ok = volume_->write(rootOffset + uint64_t{slot} * 32, entry, sizeof entry);
   // The slot was the end of the directory: keep what follows it ended.
@@ -301,8 +301,8 @@ bool FatDrive::createVolumeLabel(const std::string& newLabel) {
   return true;
 }
 
-std::unique_ptr<File> FatDrive::open(const std::string& path, OpenMode mode) {
-  if (mode != OpenMode::Read) return nullptr;
+std::unique_ptr<platform::File> FatDrive::open(const std::string& path, platform::OpenMode mode) {
+  if (mode != platform::OpenMode::Read) return nullptr;
   const FatEntry* e = findEntry(path, false);
   if (!e) return nullptr;
   const FatGeometry& g = volume_->geometry();
@@ -320,4 +320,4 @@ bool FatDrive::nameTaken(const std::string& path) {
   return findEntry(path, false) != nullptr || findEntry(path, true) != nullptr;
 }
 
-}  // namespace platform
+}  // namespace media

@@ -23,14 +23,14 @@
 #include "media/fat_volume.h"
 #include "platform/drive.h"
 
-namespace platform {
+namespace media {
 
 /// Opens the medium afresh; nullptr when there is none to open.
 using FatSourceOpener = std::function<std::shared_ptr<FatSource>()>;
 
 /// A drive whose medium is a FAT volume. Reads only: files cannot be
 /// written, removed or renamed; only the volume label can be changed.
-class FatDrive : public Drive {
+class FatDrive : public platform::Drive {
  public:
   explicit FatDrive(FatSourceOpener opener) : opener_(std::move(opener)) {}
   /// The drive for an image file (of any kind, see disk_image_file.h) or a
@@ -40,13 +40,13 @@ class FatDrive : public Drive {
                                                bool followLink = true);
 
   void reset() override;
-  bool diskSpace(DiskSpace& out) override;
-  std::unique_ptr<DirectorySearch> findFirst(const std::string& pattern,
+  bool diskSpace(platform::DiskSpace& out) override;
+  std::unique_ptr<platform::DirectorySearch> findFirst(const std::string& pattern,
                                              uint8_t attributes) override;
   std::optional<std::string> findVolumeLabel() override;
   bool renameVolumeLabel(const std::string& label) override;
   bool createVolumeLabel(const std::string& label) override;
-  std::unique_ptr<File> open(const std::string& path, OpenMode mode) override;
+  std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode) override;
   bool removeFile(const std::string&) override { return false; }
   bool renameFile(const std::string&, const std::string&) override { return false; }
   bool replaceFile(const std::string&, const std::string&) override { return false; }
@@ -86,4 +86,4 @@ std::string padLabel(const std::string& label);
 /// The current local date and time packed the DOS way (date high, time low).
 uint32_t packedNow();
 
-}  // namespace platform
+}  // namespace media

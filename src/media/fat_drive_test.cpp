@@ -14,7 +14,7 @@
 #include "media/media_drive.h"
 #include "support/fat_test_tools.h"
 
-namespace platform {
+namespace media {
 namespace {
 
 using fat_test::capture;
@@ -82,22 +82,22 @@ bool populate(const fat_test::TempDir& tmp, const std::string& image) {
          run("mcopy -m " + m + q(tmp / "small") + " ::HIDDIR/INNER.TXT");
 }
 
-std::vector<FoundEntry> searchAll(Drive& d, const std::string& pattern, uint8_t attributes) {
-  std::vector<FoundEntry> out;
+std::vector<platform::FoundEntry> searchAll(platform::Drive& d, const std::string& pattern, uint8_t attributes) {
+  std::vector<platform::FoundEntry> out;
   if (auto s = d.findFirst(pattern, attributes)) {
-    FoundEntry e;
+    platform::FoundEntry e;
     while (s->next(e)) out.push_back(e);
   }
   return out;
 }
 
-std::vector<std::string> namesOf(const std::vector<FoundEntry>& entries) {
+std::vector<std::string> namesOf(const std::vector<platform::FoundEntry>& entries) {
   std::vector<std::string> names;
-  for (const FoundEntry& e : entries) names.emplace_back(e.name);
+  for (const platform::FoundEntry& e : entries) names.emplace_back(e.name);
   return names;
 }
 
-std::string readAll(File& f) {
+std::string readAll(platform::File& f) {
   std::string out;
   char buf[700];
   size_t n;
@@ -121,13 +121,13 @@ TEST_P(FatFormatTest, SearchSpaceAndLabelAgreeWithMtools) {
     std::string dosDir = dir == "/" ? "" : dir;
     for (char& c : dosDir) c = c == '/' ? '\\' : c;
     SCOPED_TRACE(dir);
-    std::vector<FoundEntry> found = searchAll(*drive, dosDir + "\\*.*", kHidden | kSystem | kDirectory);
+    std::vector<platform::FoundEntry> found = searchAll(*drive, dosDir + "\\*.*", platform::kHidden | platform::kSystem | platform::kDirectory);
     ASSERT_EQ(found.size(), entries.size());
     for (size_t i = 0; i < found.size(); ++i) {
-      const FoundEntry& f = found[i];
+      const platform::FoundEntry& f = found[i];
       const fat_test::MdirEntry& m = entries[i];
       EXPECT_EQ(f.name, m.name);
-      EXPECT_EQ((f.attributes & kDirectory) != 0, m.directory) << m.name;
+      EXPECT_EQ((f.attributes & platform::kDirectory) != 0, m.directory) << m.name;
       if (!m.directory) {
         EXPECT_EQ(f.size, m.size) << m.name;
       }
@@ -139,7 +139,7 @@ TEST_P(FatFormatTest, SearchSpaceAndLabelAgreeWithMtools) {
     }
   }
 
-  DiskSpace space;
+  platform::DiskSpace space;
   ASSERT_TRUE(drive->diskSpace(space));
   EXPECT_EQ(uint64_t{space.availableClusters} * space.sectorsPerCluster * space.bytesPerSector,
             expected.bytesFree);
@@ -155,10 +155,10 @@ TEST_P(FatFormatTest, SearchSpaceAndLabelAgreeWithMtools) {
   EXPECT_EQ(fat_test::mlabelShows(image), "ARCHIVE 07");
 
   // The seconds that mdir leaves out, and the files' bytes.
-  std::vector<FoundEntry> root = searchAll(*drive, "\\README.TXT", 0);
+  std::vector<platform::FoundEntry> root = searchAll(*drive, "\\README.TXT", 0);
   ASSERT_EQ(root.size(), 1u);
   EXPECT_EQ(root[0].time & 31, 11);  // 13:45:22
-  auto file = drive->open("\\UTIL\\SUB\\DEEP.DAT", OpenMode::Read);
+  auto file = drive->open("\\UTIL\\SUB\\DEEP.DAT", platform::OpenMode::Read);
   ASSERT_TRUE(file);
   EXPECT_EQ(readAll(*file), pattern(1500, 'A'));
   EXPECT_TRUE(drive->problems().empty());
@@ -191,28 +191,28 @@ TEST_F(FatImageTest, SearchSelectsEntriesAsDos) {
   const Case cases[] = {
       {0, {"README.TXT", "RDONLY.TXT", "NOEXT"}},
       // UTIL took the slot that the deleted GONE.TXT left.
-      {kDirectory, {"README.TXT", "UTIL", "RDONLY.TXT", "NOEXT"}},
-      {kHidden, {"README.TXT", "HIDDEN.SYS", "RDONLY.TXT", "NOEXT"}},
-      {kSystem, {"README.TXT", "SYSTEM.SYS", "RDONLY.TXT", "NOEXT"}},
-      {kHidden | kDirectory, {"README.TXT", "UTIL", "HIDDEN.SYS", "RDONLY.TXT", "NOEXT", "HIDDIR"}},
-      {kVolumeLabel, {"OLD LABE.L", "README.TXT", "RDONLY.TXT", "NOEXT"}},
+      {platform::kDirectory, {"README.TXT", "UTIL", "RDONLY.TXT", "NOEXT"}},
+      {platform::kHidden, {"README.TXT", "HIDDEN.SYS", "RDONLY.TXT", "NOEXT"}},
+      {platform::kSystem, {"README.TXT", "SYSTEM.SYS", "RDONLY.TXT", "NOEXT"}},
+      {platform::kHidden | platform::kDirectory, {"README.TXT", "UTIL", "HIDDEN.SYS", "RDONLY.TXT", "NOEXT", "HIDDIR"}},
+      {platform::kVolumeLabel, {"OLD LABE.L", "README.TXT", "RDONLY.TXT", "NOEXT"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(namesOf(searchAll(*drive, "\\*.*", c.attributes)), c.names)
         << "attributes " << int{c.attributes};
   }
-  EXPECT_EQ(namesOf(searchAll(*drive, "\\UTIL\\*.*", kDirectory)),
+  EXPECT_EQ(namesOf(searchAll(*drive, "\\UTIL\\*.*", platform::kDirectory)),
             (std::vector<std::string>{".", "..", "SUB", "TOOL.COM", "LONGFI~1.TXT"}));
   EXPECT_EQ(namesOf(searchAll(*drive, "\\util\\sub\\*.DAT", 0)), std::vector<std::string>{"DEEP.DAT"});
   EXPECT_EQ(namesOf(searchAll(*drive, "\\R*.*", 0)),
             (std::vector<std::string>{"README.TXT", "RDONLY.TXT"}));
   EXPECT_EQ(namesOf(searchAll(*drive, "\\HIDDIR\\*.*", 0)), std::vector<std::string>{"INNER.TXT"});
-  EXPECT_EQ(drive->findFirst("\\NOWHERE\\*.*", kDirectory), nullptr);
+  EXPECT_EQ(drive->findFirst("\\NOWHERE\\*.*", platform::kDirectory), nullptr);
   EXPECT_EQ(drive->findFirst("\\README.TXT\\*.*", 0), nullptr);
   EXPECT_EQ(drive->findFirst("\\*.BAK", 0), nullptr);
-  std::vector<FoundEntry> ro = searchAll(*drive, "\\RDONLY.TXT", 0);
+  std::vector<platform::FoundEntry> ro = searchAll(*drive, "\\RDONLY.TXT", 0);
   ASSERT_EQ(ro.size(), 1u);
-  EXPECT_EQ(ro[0].attributes, kReadOnly | kArchive);
+  EXPECT_EQ(ro[0].attributes, platform::kReadOnly | platform::kArchive);
 }
 
 TEST_F(FatImageTest, RenamedLabelIsWhatMlabelShows) {
@@ -225,7 +225,7 @@ TEST_F(FatImageTest, RenamedLabelIsWhatMlabelShows) {
   EXPECT_EQ(bootLabel(), "WORK       ");
   EXPECT_TRUE(fsckClean());
   // The files are all still there.
-  EXPECT_EQ(searchAll(*drive, "\\*.*", kHidden | kSystem | kDirectory).size(), 7u);
+  EXPECT_EQ(searchAll(*drive, "\\*.*", platform::kHidden | platform::kSystem | platform::kDirectory).size(), 7u);
 }
 
 TEST_F(FatImageTest, CreatedLabelIsStampedAndWhatMlabelShows) {
@@ -239,15 +239,15 @@ TEST_F(FatImageTest, CreatedLabelIsStampedAndWhatMlabelShows) {
   EXPECT_EQ(fat_test::mlabelShows(image), "FRESH");
   EXPECT_EQ(bootLabel(), "FRESH      ");
   EXPECT_TRUE(fsckClean());
-  std::vector<FoundEntry> labels;
-  for (const FoundEntry& e : searchAll(*drive, "\\*.*", kVolumeLabel)) {
-    if (e.attributes & kVolumeLabel) labels.push_back(e);
+  std::vector<platform::FoundEntry> labels;
+  for (const platform::FoundEntry& e : searchAll(*drive, "\\*.*", platform::kVolumeLabel)) {
+    if (e.attributes & platform::kVolumeLabel) labels.push_back(e);
   }
   ASSERT_EQ(labels.size(), 1u);
   uint32_t stamp = (uint32_t{labels[0].date} << 16) | labels[0].time;
   EXPECT_GE(stamp, before);
   EXPECT_LE(stamp, after);
-  EXPECT_EQ(searchAll(*drive, "\\*.*", kHidden | kSystem | kDirectory).size(), 7u);
+  EXPECT_EQ(searchAll(*drive, "\\*.*", platform::kHidden | platform::kSystem | platform::kDirectory).size(), 7u);
 }
 
 TEST_F(FatImageTest, FullRootRefusesANewLabel) {
@@ -291,24 +291,24 @@ TEST_F(FatImageTest, FilesReadAlongTheirChainAndCannotBeWritten) {
                   " ::B.BIN && mcopy " + m + q(tmp / "tool") + " ::C.BIN && mdel " + m +
                   "::B.BIN && mcopy " + m + q(tmp / "big") + " ::UTIL/BIG.BIN"));
   auto drive = FatDrive::forHostPath(image);
-  auto file = drive->open("\\util\\big.bin", OpenMode::Read);
+  auto file = drive->open("\\util\\big.bin", platform::OpenMode::Read);
   ASSERT_TRUE(file);
   EXPECT_EQ(readAll(*file), big);
   EXPECT_EQ(file->getByte(), -1);
   EXPECT_FALSE(file->writeBytes("x", 1));
   EXPECT_TRUE(file->close());
 
-  auto bytewise = drive->open("\\README.TXT", OpenMode::Read);
+  auto bytewise = drive->open("\\README.TXT", platform::OpenMode::Read);
   ASSERT_TRUE(bytewise);
   std::string got;
   for (int c; (c = bytewise->getByte()) != -1;) got += static_cast<char>(c);
   EXPECT_EQ(got, pattern(1500, 'A'));
 
-  EXPECT_TRUE(drive->open("\\HIDDEN.SYS", OpenMode::Read));
-  EXPECT_FALSE(drive->open("\\UTIL", OpenMode::Read));
-  EXPECT_FALSE(drive->open("\\NEW.TXT", OpenMode::Write));
-  EXPECT_FALSE(drive->open("\\README.TXT", OpenMode::Write));
-  EXPECT_FALSE(drive->open("\\README.TXT", OpenMode::Append));
+  EXPECT_TRUE(drive->open("\\HIDDEN.SYS", platform::OpenMode::Read));
+  EXPECT_FALSE(drive->open("\\UTIL", platform::OpenMode::Read));
+  EXPECT_FALSE(drive->open("\\NEW.TXT", platform::OpenMode::Write));
+  EXPECT_FALSE(drive->open("\\README.TXT", platform::OpenMode::Write));
+  EXPECT_FALSE(drive->open("\\README.TXT", platform::OpenMode::Append));
   EXPECT_TRUE(drive->fileExists("\\UTIL\\TOOL.COM"));
   EXPECT_FALSE(drive->fileExists("\\UTIL"));
   EXPECT_FALSE(drive->removeFile("\\README.TXT"));
@@ -324,8 +324,8 @@ TEST_F(FatImageTest, ResetReadsAReplacedImage) {
   ASSERT_EQ(std::rename(other.c_str(), image.c_str()), 0);
   drive->reset();
   EXPECT_EQ(drive->findVolumeLabel(), std::optional<std::string>("SWAPPED    "));
-  EXPECT_EQ(drive->findFirst("\\*.*", kDirectory), nullptr);
-  DiskSpace space;
+  EXPECT_EQ(drive->findFirst("\\*.*", platform::kDirectory), nullptr);
+  platform::DiskSpace space;
   ASSERT_TRUE(drive->diskSpace(space));
   EXPECT_EQ(space.sectorsPerCluster, 2);
 }
@@ -340,7 +340,7 @@ TEST(FatImageChanger, CataloguesAFolderImageAfterImage) {
   ASSERT_TRUE(ImageChanger::isChangerFolder(tmp.path()));
 
   ImageChanger changer(tmp.path());
-  DiskSpace space;
+  platform::DiskSpace space;
   changer.reset();
   EXPECT_TRUE(changer.mediumPresent());
   EXPECT_EQ(changer.findVolumeLabel(), std::optional<std::string>("FIRST      "));
@@ -406,7 +406,7 @@ TEST(FatImageChanger, LinksInTheFolderAreNotImages) {
   ASSERT_EQ(swapped.currentImage(), "b.img");
   std::filesystem::rename(tmp / "changer/b.img", tmp / "b.img");
   std::filesystem::create_symlink(tmp / "elsewhere.img", tmp / "changer/b.img");
-  DiskSpace space;
+  platform::DiskSpace space;
   EXPECT_FALSE(swapped.diskSpace(space));
   EXPECT_FALSE(swapped.createVolumeLabel("WRITTEN"));
   EXPECT_FALSE(swapped.renameVolumeLabel("WRITTEN"));
@@ -517,4 +517,4 @@ TEST(FatBlockDevice, NeverWritesAMountedDevice) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace media

@@ -7,7 +7,7 @@
 
 #include "media/disk_image_kind.h"
 
-namespace platform {
+namespace media {
 
 namespace {
 
@@ -115,7 +115,7 @@ void ImageChanger::reset() {
 
 bool ImageChanger::mediumPresent() { return current() != nullptr; }
 
-bool ImageChanger::diskSpace(DiskSpace& out) {
+bool ImageChanger::diskSpace(platform::DiskSpace& out) {
   FatDrive* d = current();
   if (!d) return false;
   if (d->diskSpace(out)) return true;
@@ -125,7 +125,7 @@ bool ImageChanger::diskSpace(DiskSpace& out) {
   return false;
 }
 
-std::unique_ptr<DirectorySearch> ImageChanger::findFirst(const std::string& pattern,
+std::unique_ptr<platform::DirectorySearch> ImageChanger::findFirst(const std::string& pattern,
                                                          uint8_t attributes) {
   FatDrive* d = current();
   return d ? d->findFirst(pattern, attributes) : nullptr;
@@ -146,7 +146,7 @@ bool ImageChanger::createVolumeLabel(const std::string& label) {
   return d && d->createVolumeLabel(label);
 }
 
-std::unique_ptr<File> ImageChanger::open(const std::string& path, OpenMode mode) {
+std::unique_ptr<platform::File> ImageChanger::open(const std::string& path, platform::OpenMode mode) {
   FatDrive* d = current();
   return d ? d->open(path, mode) : nullptr;
 }
@@ -166,4 +166,4 @@ std::vector<std::string> ImageChanger::takeProblems() {
   return d ? d->takeProblems() : std::vector<std::string>{};
 }
 
-}  // namespace platform
+}  // namespace media

@@ -13,10 +13,10 @@
 #include "media/changer_images.h"
 #include "media/fat_drive.h"
 
-namespace platform {
+namespace media {
 
 /// A folder of images behind one drive letter.
-class ImageChanger : public Drive {
+class ImageChanger : public platform::Drive {
  public:
   explicit ImageChanger(std::string folder);
   /// A changer over the images of the packed file at `path`.
@@ -33,13 +33,13 @@ class ImageChanger : public Drive {
   static bool isImageName(const std::string& name);
 
   void reset() override;
-  bool diskSpace(DiskSpace& out) override;
-  std::unique_ptr<DirectorySearch> findFirst(const std::string& pattern,
+  bool diskSpace(platform::DiskSpace& out) override;
+  std::unique_ptr<platform::DirectorySearch> findFirst(const std::string& pattern,
                                              uint8_t attributes) override;
   std::optional<std::string> findVolumeLabel() override;
   bool renameVolumeLabel(const std::string& label) override;
   bool createVolumeLabel(const std::string& label) override;
-  std::unique_ptr<File> open(const std::string& path, OpenMode mode) override;
+  std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode) override;
   bool removeFile(const std::string&) override { return false; }
   bool renameFile(const std::string&, const std::string&) override { return false; }
   bool replaceFile(const std::string&, const std::string&) override { return false; }
@@ -72,4 +72,4 @@ class ImageChanger : public Drive {
   std::unique_ptr<FatDrive> drive_;
 };
 
-}  // namespace platform
+}  // namespace media

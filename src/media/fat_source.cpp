@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace platform {
+namespace media {
 
 size_t MemoryFatSource::readAt(uint64_t offset, void* buffer, size_t n) {
   if (offset >= bytes_.size()) return 0;
@@ -160,4 +160,4 @@ bool blockDeviceMounted(const std::string& path) {
   return false;
 }
 
-}  // namespace platform
+}  // namespace media

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace media {
 
 /// Random access to the bytes of a disk image or device.
 class FatSource {
@@ -73,4 +73,4 @@ class HostFatSource : public FatSource {
 /// table cannot be read, so that a doubt never leads to a write.
 bool blockDeviceMounted(const std::string& path);
 
-}  // namespace platform
+}  // namespace media

@@ -1,6 +1,6 @@
 #include "media/fat_volume.h"
 
-namespace platform {
+namespace media {
 
 namespace {
 
@@ -60,7 +60,7 @@ bool completeGeometry(FatGeometry& g, std::string& problem) {
 
 }  // namespace
 
-std::optional<FatGeometry> parseBootSector(ByteView s, std::string& problem) {
+std::optional<FatGeometry> parseBootSector(platform::ByteView s, std::string& problem) {
   problem.clear();
   if (!s.contains(0, 64)) {
     problem = "the boot sector is cut short";
@@ -117,7 +117,7 @@ std::optional<FatGeometry> legacyFloppyGeometry(uint8_t media) {
 std::optional<FatGeometry> locateVolume(FatSource& source, std::vector<std::string>& problems) {
   uint8_t first[1024] = {};
   size_t got = source.readAt(0, first, sizeof first);
-  ByteView view(first, got);
+  platform::ByteView view(first, got);
   std::string problem;
   if (auto g = parseBootSector(view, problem)) {
     if (!problem.empty()) problems.push_back(problem);
@@ -138,7 +138,7 @@ std::optional<FatGeometry> locateVolume(FatSource& source, std::vector<std::stri
       uint64_t offset = uint64_t{start} * 512;
       uint8_t sector[512] = {};
       size_t k = source.readAt(offset, sector, sizeof sector);
-      if (auto g = parseBootSector(ByteView(sector, k), problem)) {
+      if (auto g = parseBootSector(platform::ByteView(sector, k), problem)) {
         if (!problem.empty()) problems.push_back(problem);
         g->volumeOffset = offset;
         return g;
@@ -177,7 +177,7 @@ std::shared_ptr<FatVolume> FatVolume::open(std::shared_ptr<FatSource> source,
 }
 
 uint32_t FatVolume::fatEntry(uint32_t cluster, bool& readable) const {
-  ByteView fat(fat_.data(), fat_.size());
+  platform::ByteView fat(fat_.data(), fat_.size());
   if (geometry_.fatBits == 16) {
     size_t at = size_t{cluster} * 2;
     readable = fat.contains(at, 2);
@@ -235,4 +235,4 @@ uint32_t FatVolume::freeClusters() const {
   return free;
 }
 
-}  // namespace platform
+}  // namespace media

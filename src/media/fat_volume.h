@@ -12,7 +12,7 @@
 #include "platform/byte_view.h"
 #include "media/fat_source.h"
 
-namespace platform {
+namespace media {
 
 /// The layout of a volume as its boot sector describes it.
 struct FatGeometry {
@@ -49,7 +49,7 @@ struct FatGeometry {
 /// Reads the BIOS parameter block of a boot sector (at least 64 bytes).
 /// Returns none, with the reason in `problem`, when the numbers cannot
 /// describe a FAT12 or FAT16 volume.
-std::optional<FatGeometry> parseBootSector(ByteView sector, std::string& problem);
+std::optional<FatGeometry> parseBootSector(platform::ByteView sector, std::string& problem);
 
 /// The fixed layout of a DOS 1 floppy (160K, 180K, 320K, 360K), which has no
 /// parameter block, recognised by the media byte that opens its FAT.
@@ -100,4 +100,4 @@ class FatVolume {
   std::vector<uint8_t> fat_;
 };
 
-}  // namespace platform
+}  // namespace media

@@ -20,14 +20,14 @@
 #include "media/listed_search.h"
 #include "media/posix_file.h"
 
-namespace platform {
+namespace media {
 
 namespace {
 
 constexpr const char* kLabelScratch = ".dravento-label.new";
 
-FoundEntry foundEntry(const std::string& dosName, uint8_t attributes, const struct stat& info) {
-  FoundEntry e;
+platform::FoundEntry foundEntry(const std::string& dosName, uint8_t attributes, const struct stat& info) {
+  platform::FoundEntry e;
   e.attributes = attributes;
   DosStamp stamp = dosStampFor(info.st_mtime);
   e.date = stamp.date;
@@ -63,10 +63,10 @@ const Entry* bestMatch(const std::vector<Entry>& entries, const std::string& hos
     if (e.host == host) return &e;
   }
   for (const Entry& e : entries) {
-    if (sameDosName(e.dos, component)) return &e;
+    if (platform::sameDosName(e.dos, component)) return &e;
   }
   for (const Entry& e : entries) {
-    if (auto cp = utf8ToCp437(e.host); cp && sameDosName(*cp, component)) return &e;
+    if (auto cp = platform::utf8ToCp437(e.host); cp && platform::sameDosName(*cp, component)) return &e;
   }
   return nullptr;
 }
@@ -97,7 +97,7 @@ std::string hostNameFor(const std::string& cp437Name) {
     if (b < 0x80) {
       out += c;
     } else {
-      appendUtf8(out, cp437Glyph(b));
+      platform::appendUtf8(out, platform::cp437Glyph(b));
     }
   }
   return out;
@@ -214,7 +214,7 @@ bool HostDirectoryDrive::findEntry(const DirectoryHandle& dir, bool atRoot,
         (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
       out.host = host;
       out.info = info;
-      out.dos = dosUpper(component);
+      out.dos = platform::dosUpper(component);
       return true;
     }
   }
@@ -295,7 +295,7 @@ bool HostDirectoryDrive::resolveDirectory(const std::vector<std::string>& parts,
 }
 
 bool HostDirectoryDrive::locate(const std::string& path, Place& out) const {
-  std::vector<std::string> parts = splitDosPath(path);
+  std::vector<std::string> parts = platform::splitDosPath(path);
   if (parts.empty()) return false;
   if (!resolveDirectory(parts, parts.size() - 1, isAbsolute(path), out.dir, out.atRoot)) {
     return false;
@@ -315,10 +315,10 @@ bool HostDirectoryDrive::hiddenEntryAt(const Place& place) const {
 bool HostDirectoryDrive::isLabelName(const Place& place) const {
   if (!confined_ || !place.atRoot) return false;
   std::string host = hostNameFor(place.leaf);
-  return sameDosName(host, kLabelFile) || sameDosName(host, kLabelScratch);
+  return platform::sameDosName(host, kLabelFile) || platform::sameDosName(host, kLabelScratch);
 }
 
-bool HostDirectoryDrive::diskSpace(DiskSpace& out) {
+bool HostDirectoryDrive::diskSpace(platform::DiskSpace& out) {
   // A root that cannot be read is no disk at all, as an unreadable image is.
   if (DIR* d = opendir(root_.c_str())) {
     closedir(d);
@@ -333,7 +333,7 @@ bool HostDirectoryDrive::diskSpace(DiskSpace& out) {
   return true;
 }
 
-DiskSpace dosDiskSpace(uint64_t totalBytes, uint64_t availableBytes) {
+platform::DiskSpace dosDiskSpace(uint64_t totalBytes, uint64_t availableBytes) {
   // DOS gives 16-bit counts: 512-byte sectors, clusters of up to 64 sectors
   // (32 KB), at most 65535 clusters, so that the bytes fit in 32 bits. A
   // larger disk is shown at that size with its free share kept, so that it
@@ -349,7 +349,7 @@ DiskSpace dosDiskSpace(uint64_t totalBytes, uint64_t availableBytes) {
     freeClusters = freeClusters * kMaxClusters / totalClusters;
     totalClusters = kMaxClusters;
   }
-  DiskSpace out;
+  platform::DiskSpace out;
   out.bytesPerSector = static_cast<uint16_t>(kSector);
   out.sectorsPerCluster = static_cast<uint16_t>(perCluster);
   out.totalClusters = static_cast<uint16_t>(totalClusters);
@@ -357,9 +357,9 @@ DiskSpace dosDiskSpace(uint64_t totalBytes, uint64_t availableBytes) {
   return out;
 }
 
-std::unique_ptr<DirectorySearch> HostDirectoryDrive::findFirst(const std::string& pattern,
+std::unique_ptr<platform::DirectorySearch> HostDirectoryDrive::findFirst(const std::string& pattern,
                                                                uint8_t attributes) {
-  std::vector<std::string> parts = splitDosPath(pattern);
+  std::vector<std::string> parts = platform::splitDosPath(pattern);
   if (parts.empty()) return nullptr;
   DirectoryHandle dir;
   bool atRoot = false;
@@ -371,7 +371,7 @@ std::unique_ptr<DirectorySearch> HostDirectoryDrive::findFirst(const std::string
   }
   const std::string& mask = parts.back();
   auto search = std::make_unique<ListedSearch>();
-  if (atRoot && (attributes & kVolumeLabel) && confined_) {
+  if (atRoot && (attributes & platform::kVolumeLabel) && confined_) {
     if (auto label = findVolumeLabel()) {
       std::string name = label->substr(0, 8);
       while (!name.empty() && name.back() == ' ') name.pop_back();
@@ -382,23 +382,23 @@ std::unique_ptr<DirectorySearch> HostDirectoryDrive::findFirst(const std::string
       fstatat(dir.fd(), kLabelFile, &info, AT_SYMLINK_NOFOLLOW);
       info.st_mode = S_IFREG;
       info.st_size = 0;
-      if (dosMaskMatch(mask, name)) search->entries.push_back(foundEntry(name, kVolumeLabel, info));
+      if (platform::dosMaskMatch(mask, name)) search->entries.push_back(foundEntry(name, platform::kVolumeLabel, info));
     }
   }
-  if (!atRoot && (attributes & kDirectory)) {
+  if (!atRoot && (attributes & platform::kDirectory)) {
     struct stat self {}, parent {};
     fstat(dir.fd(), &self);
     fstatat(dir.fd(), "..", &parent, 0);
     self.st_mode = parent.st_mode = S_IFDIR;
-    if (dosMaskMatch(mask, ".")) search->entries.push_back(foundEntry(".", kDirectory, self));
-    if (dosMaskMatch(mask, "..")) search->entries.push_back(foundEntry("..", kDirectory, parent));
+    if (platform::dosMaskMatch(mask, ".")) search->entries.push_back(foundEntry(".", platform::kDirectory, self));
+    if (platform::dosMaskMatch(mask, "..")) search->entries.push_back(foundEntry("..", platform::kDirectory, parent));
   }
   int failure = 0;
   for (const Listed& e : list(dir, atRoot, false, &failure)) {
-    uint8_t bits = S_ISDIR(e.info.st_mode) ? kDirectory : kArchive;
-    if (!(e.info.st_mode & S_IWUSR)) bits |= kReadOnly;
-    if (e.host[0] == '.') bits |= kHidden;
-    if (!dosSearchTakes(attributes, bits) || !dosMaskMatch(mask, e.dos)) continue;
+    uint8_t bits = S_ISDIR(e.info.st_mode) ? platform::kDirectory : platform::kArchive;
+    if (!(e.info.st_mode & S_IWUSR)) bits |= platform::kReadOnly;
+    if (e.host[0] == '.') bits |= platform::kHidden;
+    if (!platform::dosSearchTakes(attributes, bits) || !platform::dosMaskMatch(mask, e.dos)) continue;
     search->entries.push_back(foundEntry(e.dos, bits, e.info));
   }
   if (failure) noteUnread(parts, failure);
@@ -408,7 +408,7 @@ std::unique_ptr<DirectorySearch> HostDirectoryDrive::findFirst(const std::string
 
 void HostDirectoryDrive::noteUnread(const std::vector<std::string>& parts, int error) {
   std::string path;
-  for (size_t i = 0; i + 1 < parts.size(); ++i) path += "\\" + dosUpper(parts[i]);
+  for (size_t i = 0; i + 1 < parts.size(); ++i) path += "\\" + platform::dosUpper(parts[i]);
   if (path.empty()) path = "\\";
   std::string line = path + " (" + std::strerror(error) + ")";
   if (std::find(unread_.begin(), unread_.end(), line) == unread_.end()) unread_.push_back(line);
@@ -421,7 +421,7 @@ std::vector<std::string> HostDirectoryDrive::takeUnreadDirectories() {
 std::optional<std::string> HostDirectoryDrive::findVolumeLabel() {
   DirectoryHandle root = DirectoryHandle::openPath(root_);
   if (!root.valid()) return std::nullopt;
-  auto file = openFileAt(root.fd(), kLabelFile, OpenMode::Read, Reach::Beneath);
+  auto file = openFileAt(root.fd(), kLabelFile, platform::OpenMode::Read, Reach::Beneath);
   if (!file) return std::nullopt;
   char bytes[11];
   size_t n = file->read(bytes, sizeof bytes);
@@ -430,7 +430,7 @@ std::optional<std::string> HostDirectoryDrive::findVolumeLabel() {
   if (label.find_first_not_of(' ') == std::string::npos) return std::nullopt;
   // A hand-written file holds what it likes: the label is made safe as any
   // name read from a medium, and upper case as a DOS label is.
-  label = dosUpper(safeName(label));
+  label = platform::dosUpper(platform::safeName(label));
   label.resize(11, ' ');
   return label;
 }
@@ -474,11 +474,11 @@ bool HostDirectoryDrive::createVolumeLabel(const std::string& label) {
   return writeLabel(label);
 }
 
-std::unique_ptr<File> HostDirectoryDrive::open(const std::string& path, OpenMode mode) {
+std::unique_ptr<platform::File> HostDirectoryDrive::open(const std::string& path, platform::OpenMode mode) {
   Place place;
   if (!locate(path, place)) return nullptr;
   if (place.found && !S_ISREG(place.entry.info.st_mode)) return nullptr;
-  if (mode == OpenMode::Read) {
+  if (mode == platform::OpenMode::Read) {
     if (!place.found) return nullptr;
     return openFileAt(place.dir.fd(), place.hostName(), mode, reach());
   }
@@ -528,7 +528,7 @@ bool HostDirectoryDrive::fileExists(const std::string& path) {
   return locate(path, place) && place.found && S_ISREG(place.entry.info.st_mode);
 }
 
-std::unique_ptr<File> HostDirectoryDrive::createFile(const std::string& path) {
+std::unique_ptr<platform::File> HostDirectoryDrive::createFile(const std::string& path) {
   Place place;
   if (!locate(path, place) || place.found || isLabelName(place)) return nullptr;
   forgetNames();
@@ -551,7 +551,7 @@ bool HostDirectoryDrive::linkFile(const std::string& from, const std::string& to
 }
 
 bool HostDirectoryDrive::syncDirectory(const std::string& path) {
-  std::vector<std::string> parts = splitDosPath(path);
+  std::vector<std::string> parts = platform::splitDosPath(path);
   if (parts.empty()) return false;
   DirectoryHandle dir;
   bool atRoot = false;
@@ -559,4 +559,4 @@ bool HostDirectoryDrive::syncDirectory(const std::string& path) {
          syncDirectoryEntries(dir.fd());
 }
 
-}  // namespace platform
+}  // namespace media

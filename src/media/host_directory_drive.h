@@ -11,12 +11,12 @@
 #include "media/directory_handle.h"
 #include "platform/drive.h"
 
-namespace platform {
+namespace media {
 
 /// A host directory seen as a DOS disk. Entries come in the byte order of
 /// their host names; symbolic links and special files are left out (never
 /// followed, never opened) on a confined drive.
-class HostDirectoryDrive : public Drive {
+class HostDirectoryDrive : public platform::Drive {
  public:
   /// The file at the root that holds the volume label; never listed.
   static constexpr const char* kLabelFile = ".dravento-label";
@@ -27,18 +27,18 @@ class HostDirectoryDrive : public Drive {
   HostDirectoryDrive(std::string root, bool confined);
 
   void reset() override;
-  bool diskSpace(DiskSpace& out) override;
-  std::unique_ptr<DirectorySearch> findFirst(const std::string& pattern,
+  bool diskSpace(platform::DiskSpace& out) override;
+  std::unique_ptr<platform::DirectorySearch> findFirst(const std::string& pattern,
                                              uint8_t attributes) override;
   std::optional<std::string> findVolumeLabel() override;
   bool renameVolumeLabel(const std::string& label) override;
   bool createVolumeLabel(const std::string& label) override;
-  std::unique_ptr<File> open(const std::string& path, OpenMode mode) override;
+  std::unique_ptr<platform::File> open(const std::string& path, platform::OpenMode mode) override;
   bool removeFile(const std::string& path) override;
   bool renameFile(const std::string& from, const std::string& to) override;
   bool replaceFile(const std::string& from, const std::string& to) override;
   bool fileExists(const std::string& path) override;
-  std::unique_ptr<File> createFile(const std::string& path) override;
+  std::unique_ptr<platform::File> createFile(const std::string& path) override;
   bool nameTaken(const std::string& path) override;
   bool linkFile(const std::string& from, const std::string& to) override;
   bool syncDirectory(const std::string& path) override;
@@ -137,6 +137,6 @@ std::string hostNameFor(const std::string& cp437Name);
 /// The DOS free-space answer for a host file system of `totalBytes` with
 /// `availableBytes` free: 512-byte sectors, clusters of at most 64 sectors,
 /// at most 65535 clusters; a larger disk keeps its free share.
-DiskSpace dosDiskSpace(uint64_t totalBytes, uint64_t availableBytes);
+platform::DiskSpace dosDiskSpace(uint64_t totalBytes, uint64_t availableBytes);
 
-}  // namespace platform
+}  // namespace media

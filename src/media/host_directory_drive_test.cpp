@@ -15,7 +15,7 @@
 
 #include "media/dos_alias.h"
 
-namespace platform {
+namespace media {
 namespace {
 
 namespace fs = std::filesystem;
@@ -48,18 +48,18 @@ class HostDirectoryTest : public ::testing::Test {
     }
   }
 
-  static std::vector<FoundEntry> all(std::unique_ptr<DirectorySearch> search) {
-    std::vector<FoundEntry> out;
-    FoundEntry e;
+  static std::vector<platform::FoundEntry> all(std::unique_ptr<platform::DirectorySearch> search) {
+    std::vector<platform::FoundEntry> out;
+    platform::FoundEntry e;
     while (search && search->next(e)) out.push_back(e);
     return out;
   }
-  static std::vector<std::string> names(const std::vector<FoundEntry>& entries) {
+  static std::vector<std::string> names(const std::vector<platform::FoundEntry>& entries) {
     std::vector<std::string> out;
-    for (const FoundEntry& e : entries) out.push_back(e.name);
+    for (const platform::FoundEntry& e : entries) out.push_back(e.name);
     return out;
   }
-  static std::string readAll(std::unique_ptr<File> f) {
+  static std::string readAll(std::unique_ptr<platform::File> f) {
     std::string out;
     for (int c; f && (c = f->getByte()) >= 0;) out += static_cast<char>(c);
     return out;
@@ -91,18 +91,18 @@ TEST_F(HostDirectoryTest, SearchGivesDosEntriesInHostNameOrder) {
   EXPECT_EQ(names(plain),
             (std::vector<std::string>{"A.TXT", "LONGFI~1.TEX", "B.TXT", "README", "RO.DAT"}));
   ASSERT_EQ(plain.size(), 5u);
-  EXPECT_EQ(plain[0].attributes, kArchive);
+  EXPECT_EQ(plain[0].attributes, platform::kArchive);
   EXPECT_EQ(plain[2].size, 3u);
   EXPECT_EQ(plain[2].date, (7 << 9) | (1 << 5) | 6);
   EXPECT_EQ(plain[2].time, (12 << 11) | (34 << 5) | 28);
-  EXPECT_EQ(plain[4].attributes, kArchive | kReadOnly);
+  EXPECT_EQ(plain[4].attributes, platform::kArchive | platform::kReadOnly);
 
   // Hidden and directory entries when asked for; no "." and ".." in the root.
-  auto every = all(drive.findFirst("\\*.*", kDirectory | kHidden | kSystem));
+  auto every = all(drive.findFirst("\\*.*", platform::kDirectory | platform::kHidden | platform::kSystem));
   EXPECT_EQ(names(every), (std::vector<std::string>{"HIDDEN~1", "A.TXT", "LONGFI~1.TEX", "B.TXT",
                                                     "README", "RO.DAT", "SUB"}));
-  EXPECT_EQ(every.front().attributes, kArchive | kHidden);
-  EXPECT_EQ(every.back().attributes, kDirectory);
+  EXPECT_EQ(every.front().attributes, platform::kArchive | platform::kHidden);
+  EXPECT_EQ(every.back().attributes, platform::kDirectory);
 
   // Masks, and the same search through forward slashes.
   EXPECT_EQ(names(all(drive.findFirst("/*.TXT", 0))), (std::vector<std::string>{"A.TXT", "B.TXT"}));
@@ -116,13 +116,13 @@ TEST_F(HostDirectoryTest, SubdirectoryHasDotEntries) {
   fs::create_directory(host("util"));
   file("util/x.arc", "xx");
   HostDirectoryDrive drive(root_, true);
-  EXPECT_EQ(names(all(drive.findFirst("\\EMPTY\\*.*", kDirectory))),
+  EXPECT_EQ(names(all(drive.findFirst("\\EMPTY\\*.*", platform::kDirectory))),
             (std::vector<std::string>{".", ".."}));
   EXPECT_EQ(drive.findFirst("\\EMPTY\\*.*", 0), nullptr);
-  auto util = all(drive.findFirst("\\UTIL\\*.*", kDirectory));
+  auto util = all(drive.findFirst("\\UTIL\\*.*", platform::kDirectory));
   EXPECT_EQ(names(util), (std::vector<std::string>{".", "..", "X.ARC"}));
-  EXPECT_EQ(util[0].attributes, kDirectory);
-  EXPECT_EQ(drive.findFirst("\\NOWHERE\\*.*", kDirectory), nullptr);
+  EXPECT_EQ(util[0].attributes, platform::kDirectory);
+  EXPECT_EQ(drive.findFirst("\\NOWHERE\\*.*", platform::kDirectory), nullptr);
 }
 
 TEST_F(HostDirectoryTest, DatesAreClampedAndSizesCapped) {
@@ -147,22 +147,22 @@ TEST_F(HostDirectoryTest, PathsResolveCaseInsensitivelyAndThroughAliases) {
   file("Sub/Some Long Name.txt", "long one");
   file("b.txt", "old");
   HostDirectoryDrive drive(root_, true);
-  EXPECT_EQ(readAll(drive.open("\\SUB\\SOMELO~1.TXT", OpenMode::Read)), "long one");
-  EXPECT_EQ(readAll(drive.open("sub/some long name.TXT", OpenMode::Read)), "long one");
+  EXPECT_EQ(readAll(drive.open("\\SUB\\SOMELO~1.TXT", platform::OpenMode::Read)), "long one");
+  EXPECT_EQ(readAll(drive.open("sub/some long name.TXT", platform::OpenMode::Read)), "long one");
   EXPECT_TRUE(drive.fileExists("\\B.TXT"));
   EXPECT_FALSE(drive.fileExists("\\SUB"));
-  EXPECT_EQ(drive.open("\\MISSING.TXT", OpenMode::Read), nullptr);
+  EXPECT_EQ(drive.open("\\MISSING.TXT", platform::OpenMode::Read), nullptr);
 
   // An existing entry wins; a new file gets the name as given.
-  auto out = drive.open("\\B.TXT", OpenMode::Write);
+  auto out = drive.open("\\B.TXT", platform::OpenMode::Write);
   ASSERT_NE(out, nullptr);
   ASSERT_TRUE(out->writeBytes("new", 3));
   ASSERT_TRUE(out->close());
-  auto made = drive.open("\\sub\\New.Dat", OpenMode::Append);
+  auto made = drive.open("\\sub\\New.Dat", platform::OpenMode::Append);
   ASSERT_NE(made, nullptr);
   ASSERT_TRUE(made->close());
   EXPECT_FALSE(fs::exists(host("B.TXT")));
-  EXPECT_EQ(readAll(drive.open("\\b.txt", OpenMode::Read)), "new");
+  EXPECT_EQ(readAll(drive.open("\\b.txt", platform::OpenMode::Read)), "new");
   EXPECT_TRUE(fs::exists(host("Sub/New.Dat")));
   EXPECT_EQ(names(all(drive.findFirst("\\SUB\\N*.*", 0))), (std::vector<std::string>{"NEW.DAT"}));
 }
@@ -175,16 +175,16 @@ TEST_F(HostDirectoryTest, PathsNeverLeaveTheDrive) {
   fs::create_directory_symlink(base_ + "/outside", host("away"));
   fs::create_symlink(base_ + "/outside/secret", host("link"));
   HostDirectoryDrive drive(root_, true);
-  EXPECT_EQ(drive.open("\\..\\outside\\secret", OpenMode::Read), nullptr);
-  EXPECT_EQ(drive.open("\\SUB\\..\\..\\OUTSIDE\\SECRET", OpenMode::Read), nullptr);
-  EXPECT_EQ(drive.open("\\..\\made", OpenMode::Write), nullptr);
-  EXPECT_EQ(drive.open("\\AWAY\\SECRET", OpenMode::Read), nullptr);
-  EXPECT_EQ(drive.open("\\LINK", OpenMode::Read), nullptr);
-  EXPECT_EQ(drive.open("\\link", OpenMode::Write), nullptr);  // never through the link
-  EXPECT_EQ(drive.open("\\" + std::string(HostDirectoryDrive::kLabelFile), OpenMode::Write),
+  EXPECT_EQ(drive.open("\\..\\outside\\secret", platform::OpenMode::Read), nullptr);
+  EXPECT_EQ(drive.open("\\SUB\\..\\..\\OUTSIDE\\SECRET", platform::OpenMode::Read), nullptr);
+  EXPECT_EQ(drive.open("\\..\\made", platform::OpenMode::Write), nullptr);
+  EXPECT_EQ(drive.open("\\AWAY\\SECRET", platform::OpenMode::Read), nullptr);
+  EXPECT_EQ(drive.open("\\LINK", platform::OpenMode::Read), nullptr);
+  EXPECT_EQ(drive.open("\\link", platform::OpenMode::Write), nullptr);  // never through the link
+  EXPECT_EQ(drive.open("\\" + std::string(HostDirectoryDrive::kLabelFile), platform::OpenMode::Write),
             nullptr);
   EXPECT_EQ(drive.findFirst("\\SUB\\..\\..\\*.*", 0), nullptr);
-  EXPECT_EQ(readAll(drive.open("\\SUB\\..\\INSIDE", OpenMode::Read)), "in");
+  EXPECT_EQ(readAll(drive.open("\\SUB\\..\\INSIDE", platform::OpenMode::Read)), "in");
   EXPECT_FALSE(fs::exists(base_ + "/made"));
   EXPECT_EQ(std::ifstream(base_ + "/outside/secret").get(), 's');
 }
@@ -218,7 +218,7 @@ TEST_F(HostDirectoryTest, ExactHostNamesMeanWhatAListingShows) {
       {"\\" + std::string(HostDirectoryDrive::kLabelFile), ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(readAll(drive.open(c.path, OpenMode::Read)), c.content) << c.path;
+    EXPECT_EQ(readAll(drive.open(c.path, platform::OpenMode::Read)), c.content) << c.path;
   }
   EXPECT_EQ(drive.findFirst("\\away\\*.*", 0), nullptr);
   EXPECT_FALSE(drive.fileExists("\\sub"));
@@ -236,28 +236,28 @@ TEST_F(HostDirectoryTest, ChangesBehindTheDriveAreSeen) {
   age("docs");
   age(".");
   HostDirectoryDrive drive(root_, true);
-  EXPECT_EQ(readAll(drive.open("\\DOCS\\SUB\\F.TXT", OpenMode::Read)), "first");
+  EXPECT_EQ(readAll(drive.open("\\DOCS\\SUB\\F.TXT", platform::OpenMode::Read)), "first");
 
   // A new "Sub" takes the plain name SUB ("sub" becomes SUB~1); the
   // directory keeps its old time, yet the change is seen.
   fs::create_directory(host("docs/Sub"));
   file("docs/Sub/f.txt", "second");
   age("docs");
-  EXPECT_EQ(readAll(drive.open("\\DOCS\\SUB\\F.TXT", OpenMode::Read)), "second");
-  EXPECT_EQ(readAll(drive.open("\\DOCS\\SUB~1\\F.TXT", OpenMode::Read)), "first");
+  EXPECT_EQ(readAll(drive.open("\\DOCS\\SUB\\F.TXT", platform::OpenMode::Read)), "second");
+  EXPECT_EQ(readAll(drive.open("\\DOCS\\SUB~1\\F.TXT", platform::OpenMode::Read)), "first");
 
   // Renamed away: the old name no longer resolves, the new one does.
   fs::rename(host("docs/Sub"), host("docs/moved"));
-  EXPECT_EQ(readAll(drive.open("\\DOCS\\SUB\\F.TXT", OpenMode::Read)), "first");
-  EXPECT_EQ(readAll(drive.open("\\DOCS\\MOVED\\F.TXT", OpenMode::Read)), "second");
-  EXPECT_EQ(drive.open("\\DOCS\\SUB~1\\F.TXT", OpenMode::Read), nullptr);
+  EXPECT_EQ(readAll(drive.open("\\DOCS\\SUB\\F.TXT", platform::OpenMode::Read)), "first");
+  EXPECT_EQ(readAll(drive.open("\\DOCS\\MOVED\\F.TXT", platform::OpenMode::Read)), "second");
+  EXPECT_EQ(drive.open("\\DOCS\\SUB~1\\F.TXT", platform::OpenMode::Read), nullptr);
 
   // Through the drive itself, and after a disk reset.
   EXPECT_TRUE(drive.renameFile("\\DOCS\\MOVED\\F.TXT", "\\DOCS\\MOVED\\G.TXT"));
   EXPECT_EQ(names(all(drive.findFirst("\\DOCS\\MOVED\\*.*", 0))),
             (std::vector<std::string>{"G.TXT"}));
   drive.reset();
-  EXPECT_EQ(readAll(drive.open("\\docs\\moved\\g.txt", OpenMode::Read)), "second");
+  EXPECT_EQ(readAll(drive.open("\\docs\\moved\\g.txt", platform::OpenMode::Read)), "second");
 }
 
 TEST_F(HostDirectoryTest, RenameRemoveAndReplace) {
@@ -270,7 +270,7 @@ TEST_F(HostDirectoryTest, RenameRemoveAndReplace) {
   EXPECT_TRUE(fs::exists(host("sub/C.TXT")));
   EXPECT_FALSE(drive.renameFile("\\MISSING", "\\D"));
   EXPECT_TRUE(drive.replaceFile("\\SUB\\C.TXT", "\\b.txt"));
-  EXPECT_EQ(readAll(drive.open("\\B.TXT", OpenMode::Read)), "a");
+  EXPECT_EQ(readAll(drive.open("\\B.TXT", platform::OpenMode::Read)), "a");
   EXPECT_FALSE(drive.replaceFile("\\B.TXT", "\\SUB"));  // never over a directory
   EXPECT_FALSE(drive.removeFile("\\SUB"));
   EXPECT_TRUE(drive.removeFile("\\b.TXT"));
@@ -287,9 +287,9 @@ TEST_F(HostDirectoryTest, VolumeLabelLivesInOneFile) {
   EXPECT_TRUE(drive.renameVolumeLabel("DATA DISK 1"));
   EXPECT_EQ(drive.findVolumeLabel(), std::optional<std::string>("DATA DISK 1"));
   // The label entry of a label search; never a file of the catalogue.
-  EXPECT_EQ(names(all(drive.findFirst("\\*.*", kVolumeLabel))),
+  EXPECT_EQ(names(all(drive.findFirst("\\*.*", platform::kVolumeLabel))),
             (std::vector<std::string>{"DATA DIS.K 1"}));
-  EXPECT_EQ(drive.findFirst("\\*.*", kDirectory | kHidden | kSystem), nullptr);
+  EXPECT_EQ(drive.findFirst("\\*.*", platform::kDirectory | platform::kHidden | platform::kSystem), nullptr);
 
   // A root that may not be written is a write-protected disk.
   fs::permissions(root_, fs::perms::owner_read | fs::perms::owner_exec);
@@ -323,7 +323,7 @@ TEST_F(HostDirectoryTest, ALabelFileIsUpperCasedAndMadeSafe) {
 
 TEST_F(HostDirectoryTest, DiskSpaceFitsDosFields) {
   HostDirectoryDrive drive(root_, true);
-  DiskSpace space;
+  platform::DiskSpace space;
   ASSERT_TRUE(drive.diskSpace(space));
   EXPECT_EQ(space.bytesPerSector, 512);
   EXPECT_GE(space.sectorsPerCluster, 1);
@@ -348,7 +348,7 @@ TEST(DosDiskSpace, SmallDisksAreExactAndLargeOnesKeepTheirFreeShare) {
       {4ull << 40, 4ull << 40, 64, 65535, 65535},
   };
   for (const Case& c : cases) {
-    DiskSpace s = dosDiskSpace(c.total, c.available);
+    platform::DiskSpace s = dosDiskSpace(c.total, c.available);
     EXPECT_EQ(s.bytesPerSector, 512) << c.total;
     EXPECT_EQ(s.sectorsPerCluster, c.perCluster) << c.total;
     EXPECT_EQ(s.totalClusters, c.totalClusters) << c.total;
@@ -361,9 +361,9 @@ TEST_F(HostDirectoryTest, WorkingDirectoryTakesHostPaths) {
   fs::create_directory(base_ + "/other");
   std::ofstream(base_ + "/other/x.cnf") << "cnf";
   HostDirectoryDrive cwd(root_, false);
-  EXPECT_EQ(readAll(cwd.open("CAT.DIR", OpenMode::Read)), "catalogue");
-  EXPECT_EQ(readAll(cwd.open("..\\other\\X.CNF", OpenMode::Read)), "cnf");
-  EXPECT_EQ(readAll(cwd.open(base_ + "/other/x.cnf", OpenMode::Read)), "cnf");
+  EXPECT_EQ(readAll(cwd.open("CAT.DIR", platform::OpenMode::Read)), "catalogue");
+  EXPECT_EQ(readAll(cwd.open("..\\other\\X.CNF", platform::OpenMode::Read)), "cnf");
+  EXPECT_EQ(readAll(cwd.open(base_ + "/other/x.cnf", platform::OpenMode::Read)), "cnf");
 }
 
 TEST(DosAlias, NamesAndAliases) {
@@ -397,4 +397,4 @@ TEST(DosAlias, StampsInLocalTime) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace media

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <filesystem>
 
-namespace platform {
+namespace media {
 
 namespace {
 
@@ -187,4 +187,4 @@ std::string isolationFailure(const IsolatedResult& result) {
   return "the decoder could not be run";
 }
 
-}  // namespace platform
+}  // namespace media

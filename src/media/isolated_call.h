@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace platform {
+namespace media {
 
 /// Bounds for one isolated call.
 struct IsolationLimits {
@@ -56,4 +56,4 @@ IsolatedResult runIsolated(const std::function<std::string()>& work,
 /// The words for a failed call ("the decoder crashed", ...).
 std::string isolationFailure(const IsolatedResult& result);
 
-}  // namespace platform
+}  // namespace media

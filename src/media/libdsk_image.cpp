@@ -16,7 +16,7 @@ extern "C" {
 
 #include "media/isolated_call.h"
 
-namespace platform {
+namespace media {
 
 namespace {
 
@@ -306,4 +306,4 @@ std::string writeSectorImage(const std::string& path, DiskImageKind kind,
   return run.output.empty() ? "the writer failed" : run.output.substr(0, kMaxNoteLength);
 }
 
-}  // namespace platform
+}  // namespace media

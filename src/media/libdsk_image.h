@@ -18,7 +18,7 @@
 #include "media/disk_image_kind.h"
 #include "media/isolated_call.h"
 
-namespace platform {
+namespace media {
 
 /// The layout of a floppy as libdsk reports it.
 struct SectorGeometry {
@@ -77,4 +77,4 @@ DecodedSectorImage decodeSectorImageInProcess(const std::string& path, DiskImage
 std::string decodedToWire(const DecodedSectorImage& image);
 bool decodedFromWire(const std::string& wire, DecodedSectorImage& out);
 
-}  // namespace platform
+}  // namespace media

@@ -9,7 +9,7 @@
 #include "media/fat_image_changer.h"
 #include "media/packed_images.h"
 
-namespace platform {
+namespace media {
 
 namespace {
 
@@ -32,7 +32,7 @@ bool isPackedFile(const std::string& path) {
 // beginning with a dot aside) is an image file (see
 // ImageChanger::isImageName); any other folder is left to the host
 // directory drive.
-std::unique_ptr<Drive> openMediaDrive(const std::string& hostPath) {
+std::unique_ptr<platform::Drive> openMediaDrive(const std::string& hostPath) {
   struct stat st {};
   if (::stat(hostPath.c_str(), &st) != 0) return nullptr;
   if (S_ISREG(st.st_mode) && isPackedFile(hostPath) &&
@@ -46,4 +46,4 @@ std::unique_ptr<Drive> openMediaDrive(const std::string& hostPath) {
   return nullptr;
 }
 
-}  // namespace platform
+}  // namespace media

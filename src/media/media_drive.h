@@ -7,11 +7,11 @@
 
 #include "platform/drive.h"
 
-namespace platform {
+namespace media {
 
 /// The drive for a host path that is not a plain directory to index (an
 /// image file, a block device, a folder of images), or nullptr when the
 /// path is none of these.
-std::unique_ptr<Drive> openMediaDrive(const std::string& hostPath);
+std::unique_ptr<platform::Drive> openMediaDrive(const std::string& hostPath);
 
-}  // namespace platform
+}  // namespace media

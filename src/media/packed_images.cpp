@@ -8,7 +8,7 @@
 
 #include "media/disk_image_kind.h"
 
-namespace platform {
+namespace media {
 
 namespace {
 
@@ -213,4 +213,4 @@ bool unpackPackedImage(const std::string& path, const PackedMember& member,
   return true;
 }
 
-}  // namespace platform
+}  // namespace media

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace media {
 
 constexpr size_t kMaxPackedImageBytes = 3u << 20;
 constexpr size_t kMaxPackedImages = 1000;
@@ -74,4 +74,4 @@ class PackedImageReader {
 bool unpackPackedImage(const std::string& path, const PackedMember& member,
                        std::vector<uint8_t>& out, std::string& problem);
 
-}  // namespace platform
+}  // namespace media

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace platform {
+namespace media {
 
 namespace {
 constexpr size_t kBufferSize = 65536;
@@ -92,21 +92,21 @@ bool FdFile::sync() {
 
 namespace {
 
-int flagsFor(OpenMode mode) {
+int flagsFor(platform::OpenMode mode) {
   // Non-blocking while it is opened, so that a fifo in the file's place
   // cannot hold the program up; O_NOCTTY for a terminal in its place.
   int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   switch (mode) {
-    case OpenMode::Read: flags |= O_RDONLY; break;
-    case OpenMode::Write: flags |= O_WRONLY | O_CREAT; break;
-    case OpenMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+    case platform::OpenMode::Read: flags |= O_RDONLY; break;
+    case platform::OpenMode::Write: flags |= O_WRONLY | O_CREAT; break;
+    case platform::OpenMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
   }
   return flags;
 }
 
 /// The File for a freshly opened descriptor; nullptr (and the descriptor
 /// closed) unless it is a regular file.
-std::unique_ptr<File> regularFile(int fd, OpenMode mode) {
+std::unique_ptr<platform::File> regularFile(int fd, platform::OpenMode mode) {
   if (fd < 0) return nullptr;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -114,7 +114,7 @@ std::unique_ptr<File> regularFile(int fd, OpenMode mode) {
     return nullptr;
   }
   // Truncate only once it is known to be a regular file.
-  if (mode == OpenMode::Write && ftruncate(fd, 0) != 0) {
+  if (mode == platform::OpenMode::Write && ftruncate(fd, 0) != 0) {
     ::close(fd);
     return nullptr;
   }
@@ -125,19 +125,19 @@ std::unique_ptr<File> regularFile(int fd, OpenMode mode) {
 
 }  // namespace
 
-std::unique_ptr<File> openHostFile(const std::string& hostPath, OpenMode mode, bool followLinks) {
+std::unique_ptr<platform::File> openHostFile(const std::string& hostPath, platform::OpenMode mode, bool followLinks) {
   int flags = flagsFor(mode) | (followLinks ? 0 : O_NOFOLLOW);
   return regularFile(::open(hostPath.c_str(), flags, 0666), mode);
 }
 
-std::unique_ptr<File> openFileAt(int dir, const std::string& name, OpenMode mode, Reach reach) {
+std::unique_ptr<platform::File> openFileAt(int dir, const std::string& name, platform::OpenMode mode, Reach reach) {
   return regularFile(openBelow(dir, name, flagsFor(mode), reach), mode);
 }
 
-std::unique_ptr<File> createFileAt(int dir, const std::string& name) {
+std::unique_ptr<platform::File> createFileAt(int dir, const std::string& name) {
   int fd = openBelow(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, Reach::Beneath);
   if (fd < 0) return nullptr;
   return std::make_unique<FdFile>(fd);
 }
 
-}  // namespace platform
+}  // namespace media

@@ -7,11 +7,11 @@
 #include "media/directory_handle.h"
 #include "platform/platform.h"
 
-namespace platform {
+namespace media {
 
 /// Reads and writes one descriptor through a buffer; closes it at close()
 /// or destruction.
-class FdFile : public File {
+class FdFile : public platform::File {
  public:
   explicit FdFile(int fd) : fd_(fd) {}
   ~FdFile() override;
@@ -40,17 +40,17 @@ class FdFile : public File {
 /// Opens a host path for the mode, refusing anything but a regular file
 /// (and a symbolic link as the last component unless `followLinks`);
 /// nullptr on failure.
-std::unique_ptr<File> openHostFile(const std::string& hostPath, OpenMode mode,
+std::unique_ptr<platform::File> openHostFile(const std::string& hostPath, platform::OpenMode mode,
                                    bool followLinks = false);
 
 /// Opens the entry `name` of the host directory `dir` for the mode, as
 /// openBelow reaches it; anything but a regular file is refused, and so is
 /// a link in its place unless `reach` follows links. nullptr on failure.
-std::unique_ptr<File> openFileAt(int dir, const std::string& name, OpenMode mode, Reach reach);
+std::unique_ptr<platform::File> openFileAt(int dir, const std::string& name, platform::OpenMode mode, Reach reach);
 
 /// Creates the new regular file `name` in `dir` for writing, never through
 /// a link and never over an existing entry (O_CREAT | O_EXCL | O_NOFOLLOW);
 /// nullptr with errno (EEXIST when the name is taken) on failure.
-std::unique_ptr<File> createFileAt(int dir, const std::string& name);
+std::unique_ptr<platform::File> createFileAt(int dir, const std::string& name);
 
-}  // namespace platform
+}  // namespace media

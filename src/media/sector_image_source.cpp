@@ -9,7 +9,7 @@
 
 #include "media/unreadable_source.h"
 
-namespace platform {
+namespace media {
 
 namespace {
 
@@ -158,4 +158,4 @@ bool SectorImageSource::replaceFile(const std::vector<uint8_t>& changed,
   return true;
 }
 
-}  // namespace platform
+}  // namespace media

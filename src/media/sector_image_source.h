@@ -19,7 +19,7 @@
 #include "media/fat_source.h"
 #include "media/libdsk_image.h"
 
-namespace platform {
+namespace media {
 
 /// A decoded sector image.
 class SectorImageSource : public FatSource {
@@ -58,4 +58,4 @@ class SectorImageSource : public FatSource {
 bool readWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>& out,
                    bool followLink = true);
 
-}  // namespace platform
+}  // namespace media

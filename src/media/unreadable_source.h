@@ -8,7 +8,7 @@
 
 #include "media/fat_source.h"
 
-namespace platform {
+namespace media {
 
 /// No bytes, only the reasons why.
 class UnreadableFatSource : public FatSource {
@@ -23,4 +23,4 @@ class UnreadableFatSource : public FatSource {
   std::vector<std::string> notes_;
 };
 
-}  // namespace platform
+}  // namespace media

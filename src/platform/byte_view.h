@@ -1,10 +1,31 @@
 #pragma once
-// Bounds-checked little-endian reads over bytes that came from a disk.
+// Little-endian words in bytes: the plain loads and stores that the file
+// formats use, and a bounds-checked view for bytes that came from a disk.
 
 #include <cstddef>
 #include <cstdint>
 
 namespace platform {
+
+/// The 16-bit little-endian value at b[0], b[1].
+constexpr uint16_t loadLe16(const unsigned char* b) { return static_cast<uint16_t>(b[0] | (b[1] << 8)); }
+
+/// The 32-bit little-endian value at b[0] to b[3].
+constexpr uint32_t loadLe32(const unsigned char* b) {
+  return static_cast<uint32_t>(loadLe16(b)) | (static_cast<uint32_t>(loadLe16(b + 2)) << 16);
+}
+
+/// Stores a 16-bit value little-endian at b[0], b[1].
+constexpr void storeLe16(unsigned char* b, uint16_t value) {
+  b[0] = static_cast<unsigned char>(value & 0xFF);
+  b[1] = static_cast<unsigned char>(value >> 8);
+}
+
+/// Stores a 32-bit value little-endian at b[0] to b[3].
+constexpr void storeLe32(unsigned char* b, uint32_t value) {
+  storeLe16(b, static_cast<uint16_t>(value & 0xFFFF));
+  storeLe16(b + 2, static_cast<uint16_t>(value >> 16));
+}
 
 /// A read-only window on bytes; every read checks that it stays inside and
 /// answers 0 (or the given fallback) for bytes that are not there.
@@ -31,25 +52,15 @@ class ByteView {
     return contains(offset, 1) ? data_[offset] : fallback;
   }
   uint16_t u16(size_t offset, uint16_t fallback = 0) const {
-    if (!contains(offset, 2)) return fallback;
-    return static_cast<uint16_t>(data_[offset] | (data_[offset + 1] << 8));
+    return contains(offset, 2) ? loadLe16(data_ + offset) : fallback;
   }
   uint32_t u32(size_t offset, uint32_t fallback = 0) const {
-    if (!contains(offset, 4)) return fallback;
-    return static_cast<uint32_t>(data_[offset]) | (static_cast<uint32_t>(data_[offset + 1]) << 8) |
-           (static_cast<uint32_t>(data_[offset + 2]) << 16) |
-           (static_cast<uint32_t>(data_[offset + 3]) << 24);
+    return contains(offset, 4) ? loadLe32(data_ + offset) : fallback;
   }
 
  private:
   const uint8_t* data_ = nullptr;
   size_t size_ = 0;
 };
-
-/// Stores a 16-bit value little-endian at p[0], p[1].
-inline void storeLe16(uint8_t* p, uint16_t value) {
-  p[0] = static_cast<uint8_t>(value & 0xFF);
-  p[1] = static_cast<uint8_t>(value >> 8);
-}
 
 }  // namespace platform

@@ -26,7 +26,7 @@ namespace reports {
 /// The widths an entry is laid out into.
 struct EntryGeometry {
   /// The width every placement and truncation test compares with:
-  /// `printerWidth` for the directory listing, the column width `cw` for the
+  /// `printerWidth` for the directory listing, the column width for the
   /// multi-column listing.
   int width = 80;
   /// Running width of a comment on a line of its own: its length plus this
@@ -54,7 +54,7 @@ class EntrySink : public platform::Output {
   /// beginning of its next slot.
   virtual bool startOwnLine() = 0;
   /// The entry is complete: the directory listing writes "\n"; a column ends
-  /// its line at `cw` characters and moves to the next slot.
+  /// its line at the column width and moves to the next slot.
   virtual bool endEntry() = 0;
 };
 

@@ -3,7 +3,7 @@
 #include "catalogue/catalogue_file.h"
 #include "program/program.h"
 
-namespace config {
+namespace setup {
 
 namespace {
 
@@ -19,4 +19,4 @@ void saveCatalogue(program::Program& p) {
   catalogue::saveCatalogue(p.cat, p.con, p.cfg.makeBakFiles != 0);
 }
 
-}  // namespace config
+}  // namespace setup

@@ -5,14 +5,14 @@ namespace program {
 struct Program;
 }  // namespace program
 
-namespace config {
+namespace setup {
 
 /// G: loads a catalogue file.
 void loadCatalogue(program::Program& p);
 
-}  // namespace config
+}  // namespace setup
 
-namespace config {
+namespace setup {
 /// W: writes the catalogue file.
 void saveCatalogue(program::Program& p);
-}  // namespace config
+}  // namespace setup

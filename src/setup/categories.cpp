@@ -3,7 +3,7 @@
 #include "config/text_field.h"
 #include "program/program.h"
 
-namespace config {
+namespace setup {
 
 namespace {
 
@@ -18,7 +18,7 @@ void setDefaults(catalogue::CategoryTable& categories) {
     const char* text;
   } defaults[] = {{'B', "Business"}, {'G', "Games"}, {'U', "Utilities"}, {'W', "Word Processing"}};
   for (const auto& d : defaults) {
-    setText(categories[static_cast<size_t>(d.letter - 'A')], d.text);
+    config::setText(categories[static_cast<size_t>(d.letter - 'A')], d.text);
   }
 }
 
@@ -51,7 +51,7 @@ void editCategories(program::Program& p) {
     auto& buffer = p.cfg.categories[static_cast<size_t>(i)];
     p.con.printf("\x1b[18;1HEnter string for Alt-%c: ", 'A' + i);
     std::optional<std::string> typed = p.con.readInputLine(23, false);
-    setText(buffer, typed.value_or(""));
+    config::setText(buffer, typed.value_or(""));
     if (!typed && p.con.inputAborted) {
       return;
     }
@@ -68,4 +68,4 @@ void categoriesSetup(program::Program& p, int mode) {
   if (mode == 1) editCategories(p);
 }
 
-}  // namespace config
+}  // namespace setup

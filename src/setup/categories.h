@@ -5,9 +5,9 @@ namespace program {
 struct Program;
 }  // namespace program
 
-namespace config {
+namespace setup {
 
 /// Mode 0 sets the default predefined categories; mode 1 is the E command.
 void categoriesSetup(program::Program& p, int mode);
 
-}  // namespace config
+}  // namespace setup

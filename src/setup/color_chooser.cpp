@@ -3,7 +3,7 @@
 #include "program/program.h"
 #include "setup/colors.h"
 
-namespace config {
+namespace setup {
 
 namespace {
 
@@ -17,12 +17,12 @@ const char* const kSampleLines[3] = {
 };
 
 /// The value under the chooser's cursor.
-int16_t& valueAt(ConfigRecord& cfg, int type, int column) {
+int16_t& valueAt(config::ConfigRecord& cfg, int type, int column) {
   auto& field = column == 0 ? cfg.colorAttr : column == 1 ? cfg.colorFore : cfg.colorBack;
   return field[static_cast<size_t>(type)];
 }
 
-int16_t highestOf(int column) { return column == 0 ? kMaxAttribute : kMaxColor; }
+int16_t highestOf(int column) { return column == 0 ? config::kMaxAttribute : config::kMaxColor; }
 
 /// Keeps a value that came from outside within its column's range.
 int16_t inRange(int16_t value, int column) {
@@ -30,7 +30,7 @@ int16_t inRange(int16_t value, int column) {
 }
 
 void printSamples(program::Program& p) {
-  ConfigRecord& c = p.cfg;
+  config::ConfigRecord& c = p.cfg;
   for (size_t t = 0; t < 3; ++t) {
     int16_t attr = inRange(c.colorAttr[t], 0);
     int16_t fore = inRange(c.colorFore[t], 1);
@@ -73,4 +73,4 @@ void chooseColors(program::Program& p) {
   }
 }
 
-}  // namespace config
+}  // namespace setup

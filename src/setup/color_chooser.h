@@ -5,7 +5,7 @@ namespace program {
 struct Program;
 }  // namespace program
 
-namespace config {
+namespace setup {
 
 /// Asks for colour or black-and-white text mode, then lets the user step
 /// through attribute, foreground and background of each message type with
@@ -13,4 +13,4 @@ namespace config {
 /// caller rebuilds the escape strings afterwards.
 void chooseColors(program::Program& p);
 
-}  // namespace config
+}  // namespace setup

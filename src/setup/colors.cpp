@@ -4,7 +4,7 @@
 
 #include "program/program.h"
 
-namespace config {
+namespace setup {
 
 const unsigned kAttributeCodes[5] = {0, 1, 4, 5, 7};
 const char* const kAttributeNames[5] = {"none", "bold", "underscore", "blink", "inverse"};
@@ -12,15 +12,15 @@ const char* const kColorNames[8] = {"black", "red",     "green", "yellow",
                                     "blue",  "magenta", "cyan",  "white"};
 
 unsigned attributeCode(int16_t index) {
-  return index >= 0 && index <= kMaxAttribute ? kAttributeCodes[index] : 0;
+  return index >= 0 && index <= config::kMaxAttribute ? kAttributeCodes[index] : 0;
 }
 
 namespace {
 unsigned colorNumber(int16_t value) {
-  return value >= 0 && value <= kMaxColor ? static_cast<unsigned>(value) : 0;
+  return value >= 0 && value <= config::kMaxColor ? static_cast<unsigned>(value) : 0;
 }
 
-void fill(char (&target)[13], const ConfigRecord& cfg, size_t type) {
+void fill(char (&target)[13], const config::ConfigRecord& cfg, size_t type) {
   std::snprintf(target, sizeof target, "\x1b[0;%u;3%u;4%um", attributeCode(cfg.colorAttr[type]),
                 colorNumber(cfg.colorFore[type]), colorNumber(cfg.colorBack[type]));
 }
@@ -35,4 +35,4 @@ void buildColors(program::Program& p) {
                platform::kClearScreen);
 }
 
-}  // namespace config
+}  // namespace setup

@@ -10,7 +10,7 @@ namespace program {
 struct Program;
 }  // namespace program
 
-namespace config {
+namespace setup {
 
 /// The code sent for each attribute index 0 to 4.
 extern const unsigned kAttributeCodes[5];
@@ -26,4 +26,4 @@ unsigned attributeCode(int16_t index);
 /// sets the text mode, switches to the normal colours and clears the screen.
 void buildColors(program::Program& p);
 
-}  // namespace config
+}  // namespace setup

@@ -14,7 +14,7 @@
 #include "setup/config_file.h"
 #include "setup/size_limits.h"
 
-namespace config {
+namespace setup {
 
 namespace {
 
@@ -63,7 +63,7 @@ bool askFileName(program::Program& p) {
 }
 
 void showPrintedItems(program::Program& p) {
-  const ConfigRecord& c = p.cfg;
+  const config::ConfigRecord& c = p.cfg;
   p.con.printf("  Information printed for each file:\n    Name");
   const struct {
     int16_t flag;
@@ -82,8 +82,8 @@ void showPrintedItems(program::Program& p) {
 }
 
 void showExceptions(program::Program& p) {
-  const ConfigRecord& c = p.cfg;
-  uint16_t count = std::min(c.exceptionCount, kMaxExceptions);
+  const config::ConfigRecord& c = p.cfg;
+  uint16_t count = std::min(c.exceptionCount, config::kMaxExceptions);
   if (count == 0) {
     p.con.printf("Exception list is empty\n");
     return;
@@ -104,7 +104,7 @@ void readConfigurationFile(program::Program& p) {
 }  // namespace
 
 void showConfiguration(program::Program& p) {
-  const ConfigRecord& c = p.cfg;
+  const config::ConfigRecord& c = p.cfg;
   p.con.printf("\nCurrent configuration info:\n");
   p.con.printf("  Disks to be indexed will be read alternately from drive(s) %c and %c\n",
                c.indexRoot[0][0], c.indexRoot[1][0]);
@@ -125,7 +125,7 @@ void showConfiguration(program::Program& p) {
   }
   showPrintedItems(p);
   int style = c.dateStyle >= 0 && c.dateStyle <= 2 ? c.dateStyle : 0;
-  p.con.printf("  Dates are printed as %s\n", kDateStyleNames[style]);
+  p.con.printf("  Dates are printed as %s\n", config::kDateStyleNames[style]);
   either(p, c.pauseAtPageEnd, "  Printing will pause at page breaks\n",
          "  Printing will not pause at page breaks\n");
   either(p, c.expertMode, "  Menu display off (expert mode)\n",
@@ -137,7 +137,7 @@ void showConfiguration(program::Program& p) {
 }
 
 void askQuestions(program::Program& p) {
-  ConfigRecord& c = p.cfg;
+  config::ConfigRecord& c = p.cfg;
   indexing::chooseIndexingDrives(p);
   c.maxFiles = askLimit(p, "Enter max number of files", c.maxFiles, 0, true);
   c.maxDisks = askLimit(p, "Enter max number of disks", c.maxDisks, 0, false);
@@ -169,11 +169,11 @@ void askQuestions(program::Program& p) {
   askFlag(p, "Print comments? ", c.printComment);
   askFlag(p, "Print categories? ", c.printCategory);
   for (;;) {
-    p.con.printf("Date style, 0=%s, 1=%s, 2=%s? ", kDateStyleNames[0], kDateStyleNames[1],
-                 kDateStyleNames[2]);
+    p.con.printf("Date style, 0=%s, 1=%s, 2=%s? ", config::kDateStyleNames[0], config::kDateStyleNames[1],
+                 config::kDateStyleNames[2]);
     uint16_t style = static_cast<uint16_t>(p.con.askNumber(c.dateStyle));
     if (style <= 2) {
-      setDateStyle(c, static_cast<int16_t>(style));
+      config::setDateStyle(c, static_cast<int16_t>(style));
       break;
     }
     c.dateStyle = 0;
@@ -190,16 +190,16 @@ void askQuestions(program::Program& p) {
 }
 
 void enterExceptionList(program::Program& p) {
-  ConfigRecord& c = p.cfg;
+  config::ConfigRecord& c = p.cfg;
   p.con.printf("Enter new exception list (one per line)\n");
   c.exceptionCount = 0;
   for (auto& name : c.exceptionName) name.fill(0);
   for (auto& ext : c.exceptionExt) ext.fill(0);
-  while (c.exceptionCount < kMaxExceptions) {
+  while (c.exceptionCount < config::kMaxExceptions) {
     std::string name, ext;
     if (selection::askFilePattern(p.con, name, ext) == 1) break;
-    setText(c.exceptionName[c.exceptionCount], name);
-    setText(c.exceptionExt[c.exceptionCount], ext);
+    config::setText(c.exceptionName[c.exceptionCount], name);
+    config::setText(c.exceptionExt[c.exceptionCount], ext);
     ++c.exceptionCount;
   }
 }
@@ -224,4 +224,4 @@ void offerSave(program::Program& p) {
   if (askFileName(p)) writeConfiguration(p, p.cfg.configFileName);
 }
 
-}  // namespace config
+}  // namespace setup

@@ -5,7 +5,7 @@ namespace program {
 struct Program;
 }  // namespace program
 
-namespace config {
+namespace setup {
 
 /// Prints the current configuration.
 void showConfiguration(program::Program& p);
@@ -23,4 +23,4 @@ void enterExceptionList(program::Program& p);
 /// Offers to save the configuration, asking for the file name.
 void offerSave(program::Program& p);
 
-}  // namespace config
+}  // namespace setup

@@ -5,12 +5,13 @@
 
 #include "catalogue/temporary_name.h"
 #include "catalogue/text_lines.h"
+#include "platform/byte_view.h"
 #include "setup/colors.h"
 #include "setup/size_limits.h"
 #include "program/program.h"
 #include "setup/colors.h"
 
-namespace config {
+namespace setup {
 
 namespace {
 
@@ -28,7 +29,8 @@ class ItemReader {
     if (low < 0) return false;
     int high = in_.getByte();
     if (high < 0) return false;
-    uint16_t value = static_cast<uint16_t>(low | (high << 8));
+    const unsigned char two[2] = {static_cast<unsigned char>(low), static_cast<unsigned char>(high)};
+    uint16_t value = platform::loadLe16(two);
     if (value == kEndMark) return false;
     out = value;
     return true;
@@ -67,17 +69,17 @@ class ItemReader {
   /// the three message types). A word out of its range (an attribute 0 to 4,
   /// a colour 0 to 7) gives its field the start-up colour, so the attribute
   /// table is never read past its end; a short block changes nothing.
-  bool colors(ConfigRecord& cfg) {
+  bool colors(config::ConfigRecord& cfg) {
     unsigned char bytes[18];
     if (in_.read(bytes, sizeof bytes) != sizeof bytes) return false;
     std::array<int16_t, 3>* fields[3] = {&cfg.colorAttr, &cfg.colorFore, &cfg.colorBack};
-    const std::array<int16_t, 3>* defaults[3] = {&kDefaultColorAttr, &kDefaultColorFore,
-                                                 &kDefaultColorBack};
+    const std::array<int16_t, 3>* defaults[3] = {&config::kDefaultColorAttr, &config::kDefaultColorFore,
+                                                 &config::kDefaultColorBack};
     for (size_t part = 0; part < 3; ++part) {
-      uint16_t highest = part == 0 ? kMaxAttribute : kMaxColor;
+      uint16_t highest = part == 0 ? config::kMaxAttribute : config::kMaxColor;
       for (size_t i = 0; i < 3; ++i) {
         size_t at = 2 * (3 * part + i);
-        uint16_t v = static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+        uint16_t v = platform::loadLe16(bytes + at);
         (*fields[part])[i] = v <= highest ? static_cast<int16_t>(v) : (*defaults[part])[i];
       }
     }
@@ -88,7 +90,7 @@ class ItemReader {
   platform::File& in_;
 };
 
-void clearExceptions(ConfigRecord& cfg) {
+void clearExceptions(config::ConfigRecord& cfg) {
   cfg.exceptionCount = 0;
   for (auto& name : cfg.exceptionName) name.fill(0);
   for (auto& ext : cfg.exceptionExt) ext.fill(0);
@@ -97,7 +99,7 @@ void clearExceptions(ConfigRecord& cfg) {
 /// Reads every item after the magic line, storing each as soon as it is read.
 /// False at the first item that cannot be read.
 bool readItems(program::Program& p, ItemReader& r) {
-  ConfigRecord& c = p.cfg;
+  config::ConfigRecord& c = p.cfg;
   if (!r.word(c.maxFiles) || !r.word(c.maxDisks) || !r.word(c.maxSubdirs)) return false;
   // A hand-made file may hold limits the tables cannot take (no room for
   // the root entry, more than the largest table).
@@ -118,7 +120,7 @@ bool readItems(program::Program& p, ItemReader& r) {
   // the first 20 entries are kept and the surplus pairs of lines are read
   // past, so that the items after them are still found.
   for (uint16_t i = 0; i < count; ++i) {
-    if (i < kMaxExceptions) {
+    if (i < config::kMaxExceptions) {
       std::array<char, 9> name{};
       std::array<char, 4> ext{};
       if (!r.line(name) || !r.line(ext)) return false;
@@ -153,8 +155,9 @@ class ItemWriter {
       ok_ = false;
       return;
     }
-    char bytes[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
-    ok_ = out_.writeBytes(bytes, 2);
+    unsigned char bytes[2];
+    platform::storeLe16(bytes, value);
+    ok_ = out_.writeBytes(reinterpret_cast<const char*>(bytes), 2);
   }
   void word(int16_t value) { word(static_cast<uint16_t>(value)); }
 
@@ -168,18 +171,16 @@ class ItemWriter {
     if (ok_) ok_ = catalogue::writeLine(text, out_) == 0;
   }
 
-  void colors(const ConfigRecord& cfg) {
+  void colors(const config::ConfigRecord& cfg) {
     if (!ok_) return;
-    char bytes[18];
+    unsigned char bytes[18];
     for (size_t i = 0; i < 3; ++i) {
       for (size_t part = 0; part < 3; ++part) {
         const auto& field = part == 0 ? cfg.colorAttr : part == 1 ? cfg.colorFore : cfg.colorBack;
-        uint16_t v = static_cast<uint16_t>(field[i]);
-        bytes[2 * (3 * part + i)] = static_cast<char>(v & 0xFF);
-        bytes[2 * (3 * part + i) + 1] = static_cast<char>(v >> 8);
+        platform::storeLe16(bytes + 2 * (3 * part + i), static_cast<uint16_t>(field[i]));
       }
     }
-    ok_ = out_.writeBytes(bytes, sizeof bytes);
+    ok_ = out_.writeBytes(reinterpret_cast<const char*>(bytes), sizeof bytes);
   }
 
  private:
@@ -187,7 +188,7 @@ class ItemWriter {
   bool ok_ = true;
 };
 
-void writeItems(const ConfigRecord& c, ItemWriter& w) {
+void writeItems(const config::ConfigRecord& c, ItemWriter& w) {
   w.line(kConfigMagic);
   w.word(c.maxFiles);
   w.word(c.maxDisks);
@@ -202,7 +203,7 @@ void writeItems(const ConfigRecord& c, ItemWriter& w) {
   }
   w.line(c.indexRoot[0].data());
   w.line(c.indexPattern[0].data());
-  uint16_t count = c.exceptionCount < kMaxExceptions ? c.exceptionCount : kMaxExceptions;
+  uint16_t count = c.exceptionCount < config::kMaxExceptions ? c.exceptionCount : config::kMaxExceptions;
   w.word(count);
   for (uint16_t i = 0; i < count; ++i) {
     w.line(c.exceptionName[i].data());
@@ -272,4 +273,4 @@ void writeConfiguration(program::Program& p, const std::string& fileName) {
   p.os.syncDirectory(fileName);
 }
 
-}  // namespace config
+}  // namespace setup

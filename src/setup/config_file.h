@@ -7,7 +7,7 @@ namespace program {
 struct Program;
 }  // namespace program
 
-namespace config {
+namespace setup {
 
 /// The magic line; readers compare its first 8 characters only.
 constexpr const char* kConfigMagic = "DRVCONFIG";
@@ -20,4 +20,4 @@ int readConfiguration(program::Program& p, const std::string& fileName);
 /// Writes the whole record to the named file, reporting failures itself.
 void writeConfiguration(program::Program& p, const std::string& fileName);
 
-}  // namespace config
+}  // namespace setup

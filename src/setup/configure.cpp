@@ -9,7 +9,7 @@
 #include "setup/config_file.h"
 #include "setup/size_limits.h"
 
-namespace config {
+namespace setup {
 
 namespace {
 
@@ -50,4 +50,4 @@ void configure(program::Program& p, int mode) {
   offerSave(p);
 }
 
-}  // namespace config
+}  // namespace setup

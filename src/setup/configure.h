@@ -5,7 +5,7 @@ namespace program {
 struct Program;
 }  // namespace program
 
-namespace config {
+namespace setup {
 
 /// Mode 0: start-up configuration; mode 1: the O command's dialogue.
 void configure(program::Program& p, int mode);
@@ -15,4 +15,4 @@ void configure(program::Program& p, int mode);
 /// (completed from DRAVENTO.CNF). The file itself is not read.
 void setStartupSettings(program::Program& p);
 
-}  // namespace config
+}  // namespace setup

@@ -4,7 +4,7 @@
 
 #include "program/program.h"
 
-namespace config {
+namespace setup {
 
 namespace {
 constexpr char kBell = 7;
@@ -57,4 +57,4 @@ bool needsFiles(program::Program& p) {
   return true;
 }
 
-}  // namespace config
+}  // namespace setup

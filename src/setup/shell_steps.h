@@ -10,7 +10,7 @@ namespace program {
 struct Program;
 }  // namespace program
 
-namespace config {
+namespace setup {
 
 /// Runs a menu program on `os`: a fresh program, `startUp`, then `mainLoop`
 /// unless the start-up refused to go on. Gives the exit status, 0.
@@ -32,4 +32,4 @@ bool confirmReturnToDos(program::Program& p, int defaultAnswer);
 /// False, after "No files in database!", when the catalogue holds no files.
 bool needsFiles(program::Program& p);
 
-}  // namespace config
+}  // namespace setup

@@ -5,7 +5,7 @@
 
 #include "program/program.h"
 
-namespace config {
+namespace setup {
 
 uint16_t tableLimit(long value, uint16_t lowest) {
   if (value < 0 || value > kMaxTableSize) return kMaxTableSize;
@@ -13,12 +13,12 @@ uint16_t tableLimit(long value, uint16_t lowest) {
   return static_cast<uint16_t>(value);
 }
 
-void keepLimitsInRange(ConfigRecord& cfg) {
+void keepLimitsInRange(config::ConfigRecord& cfg) {
   if (cfg.maxDisks > kMaxStoredDisks) cfg.maxDisks = kMaxStoredDisks;
   if (cfg.maxSubdirs < kMinSubdirs) cfg.maxSubdirs = kMinSubdirs;
 }
 
-SizeLimits currentLimits(const ConfigRecord& cfg) {
+SizeLimits currentLimits(const config::ConfigRecord& cfg) {
   return SizeLimits{cfg.maxFiles, cfg.maxDisks, cfg.maxSubdirs};
 }
 
@@ -45,4 +45,4 @@ void applyLimits(program::Program& p, const SizeLimits& old) {
   }
 }
 
-}  // namespace config
+}  // namespace setup

@@ -9,7 +9,7 @@ namespace program {
 struct Program;
 }  // namespace program
 
-namespace config {
+namespace setup {
 
 /// The highest value each size limit may take.
 constexpr uint16_t kMaxTableSize = 16379;
@@ -40,14 +40,14 @@ constexpr uint16_t kMaxStoredDisks = 0x7FFF;
 /// and no disk gets an index with bit 15 set. Limits larger than a typed
 /// answer may give (a configuration file made for a large collection) are
 /// kept.
-void keepLimitsInRange(ConfigRecord& cfg);
+void keepLimitsInRange(config::ConfigRecord& cfg);
 
 /// The limits the record holds now.
-SizeLimits currentLimits(const ConfigRecord& cfg);
+SizeLimits currentLimits(const config::ConfigRecord& cfg);
 
 /// Brings the tables to the record's limits when they differ from `old`.
 /// With disks in the catalogue the user is asked first; a refusal puts the
 /// old limits back. No memory for the tables ends the program.
 void applyLimits(program::Program& p, const SizeLimits& old);
 
-}  // namespace config
+}  // namespace setup

@@ -2,7 +2,7 @@
 
 #include "program/program.h"
 
-namespace config {
+namespace setup {
 
 void showStatistics(program::Program& p) {
   p.con.printf("\n%10d  files          (%d max)\n", p.cat.fileCount, p.cfg.maxFiles);
@@ -12,4 +12,4 @@ void showStatistics(program::Program& p) {
                static_cast<unsigned long>(p.os.coreLeft()));
 }
 
-}  // namespace config
+}  // namespace setup

@@ -5,9 +5,9 @@ namespace program {
 struct Program;
 }  // namespace program
 
-namespace config {
+namespace setup {
 
 /// D: the counts, their maxima and the free memory.
 void showStatistics(program::Program& p);
 
-}  // namespace config
+}  // namespace setup

@@ -20,16 +20,13 @@ namespace volmerge {
 
 namespace {
 
-using catalogue::LineRead;
 using VolumeName = std::array<char, 12>;
 
 /// One input catalogue: its stream and the counts of its header.
 struct Input {
   std::unique_ptr<platform::File> file;
   std::unique_ptr<catalogue::RecordReader> reader;
-  uint16_t volumes = 0;
-  uint16_t dirs = 0;
-  uint16_t files = 0;
+  catalogue::CatalogueCounts counts;
 };
 
 /// One run of the merge.
@@ -47,7 +44,7 @@ class Merge {
     if (!openInput("Enter name of second input database: ", second_)) return readError();
     refuseOversizedMerge();
     try {
-      names_.resize(static_cast<size_t>(first_.volumes) + second_.volumes);
+      names_.resize(static_cast<size_t>(first_.counts.volumes) + second_.counts.volumes);
     } catch (const std::bad_alloc&) {
       con_.fatalStop("Out of memory!");
     }
@@ -65,34 +62,29 @@ class Merge {
     in.file = os_.open(*name, platform::OpenMode::Read);
     if (!in.file) con_.fatalStop("Can't open file");
     in.reader = std::make_unique<catalogue::RecordReader>(*in.file);
-    char text[catalogue::kTextRoom + 1];
-    LineRead magic = in.reader->line(text, catalogue::kMagicRoom);
-    if (magic == LineRead::EndOfFile) return false;
-    if (magic == LineRead::TooLong || std::strcmp(text, "DRAVENTO") != 0) {
-      con_.fatalStop("Not a DRAVENTO database!");
+    char version[catalogue::kVersionRoom + 1];
+    switch (catalogue::readHeaderLines(*in.reader, version)) {
+      case catalogue::HeaderRead::Ok: break;
+      case catalogue::HeaderRead::ReadError: return false;
+      case catalogue::HeaderRead::NotCatalogue: con_.fatalStop("Not a DRAVENTO database!");
     }
-    if (in.reader->line(text, catalogue::kVersionRoom) != LineRead::Ok) return false;
-    if (text[0] == '1') {
+    if (catalogue::isRelease1(version)) {
       con_.printf("This is a release 1 database.  It must be loaded and resaved by\n");
       con_.printf("any DRAVENTO 2.xx or 3.xx version to convert it to a form which this\n");
       con_.printf("routine can handle.\n");
       con_.fatalStop("Bad version");
     }
-    for (uint16_t* count : {&in.volumes, &in.dirs, &in.files}) {
-      if (!in.reader->word(*count) || *count == 0xFFFF) return false;
-    }
-    // Every catalogue holds entry 0 "Root".
-    if (in.dirs == 0) return false;
-    con_.printf("%d disks, %d subdirectories, %d files\n", in.volumes, in.dirs, in.files);
+    if (!catalogue::readCounts(*in.reader, in.counts)) return false;
+    con_.printf("%d disks, %d subdirectories, %d files\n", in.counts.volumes, in.counts.dirs, in.counts.files);
     return true;
   }
 
   /// The merged counts must fit in 16 bits (0xFFFF reads as an error) and
   /// every volume index must stay below the ARC member bit.
   void refuseOversizedMerge() {
-    const unsigned long volumes = static_cast<unsigned long>(first_.volumes) + second_.volumes;
-    const unsigned long dirs = static_cast<unsigned long>(first_.dirs) + second_.dirs - 1;
-    const unsigned long files = static_cast<unsigned long>(first_.files) + second_.files;
+    const unsigned long volumes = static_cast<unsigned long>(first_.counts.volumes) + second_.counts.volumes;
+    const unsigned long dirs = static_cast<unsigned long>(first_.counts.dirs) + second_.counts.dirs - 1;
+    const unsigned long files = static_cast<unsigned long>(first_.counts.files) + second_.counts.files;
     if (volumes > 0x8000 || dirs >= 0xFFFF || files >= 0xFFFF) {
       con_.fatalStop(
           "Merged database too large: %lu disks (32768 max), %lu subdirectories (65534 max), "
@@ -120,17 +112,15 @@ class Merge {
 
   int copyAll() {
     catalogue::RecordWriter& w = *writer_;
-    const uint16_t volumes = static_cast<uint16_t>(first_.volumes + second_.volumes);
-    w.line("DRAVENTO");
-    w.line("3.1");
-    w.word(volumes);
-    w.word(static_cast<uint16_t>(first_.dirs + second_.dirs - 1));
-    w.word(static_cast<uint16_t>(first_.files + second_.files));
+    catalogue::writeHeader(w, catalogue::CatalogueCounts{
+                                  static_cast<uint16_t>(first_.counts.volumes + second_.counts.volumes),
+                                  static_cast<uint16_t>(first_.counts.dirs + second_.counts.dirs - 1),
+                                  static_cast<uint16_t>(first_.counts.files + second_.counts.files)});
     if (w.failed()) return writeError();
 
     size_t k = 0;
     for (Input* in : {&first_, &second_}) {
-      for (uint16_t i = 0; i < in->volumes; ++i, ++k) {
+      for (uint16_t i = 0; i < in->counts.volumes; ++i, ++k) {
         if (copyVolume(*in->reader, w, names_[k].data()) != CopyResult::Copied) return readError();
         if (w.failed()) return writeError();
       }
@@ -139,22 +129,22 @@ class Merge {
 
     const IndexShift none;
     IndexShift shift;
-    shift.volumes = first_.volumes;
-    shift.files = first_.files;
-    shift.subdirs = static_cast<uint16_t>(first_.dirs - 1);
-    for (uint16_t i = 0; i < first_.dirs; ++i) {
+    shift.volumes = first_.counts.volumes;
+    shift.files = first_.counts.files;
+    shift.subdirs = static_cast<uint16_t>(first_.counts.dirs - 1);
+    for (uint16_t i = 0; i < first_.counts.dirs; ++i) {
       if (copySubdirectory(*first_.reader, w, none, false) != CopyResult::Copied) return readError();
       if (w.failed()) return writeError();
     }
-    for (uint16_t i = 0; i < second_.dirs; ++i) {
+    for (uint16_t i = 0; i < second_.counts.dirs; ++i) {
       if (copySubdirectory(*second_.reader, w, shift, i == 0) != CopyResult::Copied) return readError();
       if (w.failed()) return writeError();
     }
-    for (uint16_t i = 0; i < first_.files; ++i) {
+    for (uint16_t i = 0; i < first_.counts.files; ++i) {
       if (copyFile(*first_.reader, w, none) != CopyResult::Copied) return readError();
       if (w.failed()) return writeError();
     }
-    for (uint16_t i = 0; i < second_.files; ++i) {
+    for (uint16_t i = 0; i < second_.counts.files; ++i) {
       if (copyFile(*second_.reader, w, shift) != CopyResult::Copied) return readError();
       if (w.failed()) return writeError();
     }

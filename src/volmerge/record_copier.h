@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "catalogue/catalogue_format.h"
 #include "catalogue/record_io.h"
 
 namespace volmerge {
@@ -17,10 +18,6 @@ struct IndexShift {
 
 /// How copying one record ended.
 enum class CopyResult { Copied, ReadError };
-
-/// Size of a volume record and of the fixed part of a file record.
-constexpr size_t kVolumeRecordSize = 26;
-constexpr size_t kFileFieldsSize = 25;
 
 /// Copies one volume record; its 11 name characters and a terminator go
 /// to `name`.
@@ -36,6 +33,6 @@ CopyResult copySubdirectory(catalogue::RecordReader& in, catalogue::RecordWriter
 CopyResult copyFile(catalogue::RecordReader& in, catalogue::RecordWriter& out, const IndexShift& shift);
 
 /// Moves the volume and dir words of the 25 stored bytes of a file by `shift`.
-void shiftFileFields(unsigned char fields[kFileFieldsSize], const IndexShift& shift);
+void shiftFileFields(unsigned char fields[catalogue::kFileFieldsSize], const IndexShift& shift);
 
 }  // namespace volmerge

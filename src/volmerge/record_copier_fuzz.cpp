@@ -9,6 +9,7 @@
 #include <string>
 
 #include "catalogue/record_io.h"
+#include "platform/byte_view.h"
 #include "support/memory_drive.h"
 #include "volmerge/record_copier.h"
 
@@ -32,9 +33,9 @@ std::string copyAll(const std::string& bytes, const volmerge::IndexShift& shift,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 6) return 0;
   volmerge::IndexShift shift;
-  shift.volumes = static_cast<uint16_t>(data[0] | (data[1] << 8));
-  shift.files = static_cast<uint16_t>(data[2] | (data[3] << 8));
-  shift.subdirs = static_cast<uint16_t>(data[4] | (data[5] << 8));
+  shift.volumes = platform::loadLe16(data);
+  shift.files = platform::loadLe16(data + 2);
+  shift.subdirs = platform::loadLe16(data + 4);
   const std::string input(reinterpret_cast<const char*>(data) + 6, size - 6);
 
   size_t copied = 0;

@@ -143,7 +143,7 @@ std::unique_ptr<DirectorySearch> MemoryDrive::findFirst(const std::string& patte
     if (!child) return nullptr;
     dir = child;
   }
-  auto search = std::make_unique<ListedSearch>();
+  auto search = std::make_unique<media::ListedSearch>();
   if (dir != &root_ && (attributes & kDirectory)) {
     for (const char* dots : {".", ".."}) {
       if (dosMaskMatch(mask, dots)) search->entries.push_back(entryFor(dots, kDirectory, 0x0021, 0, 0));

@@ -32,10 +32,10 @@ std::string reasonFor(int error) {
 /// when it can. (What in the boot sector is wrong is left out: the line is
 /// for someone who mapped the wrong file.)
 std::string whyNoFatVolume(const std::string& hostPath, bool device) {
-  std::shared_ptr<HostFatSource> source = HostFatSource::open(hostPath);
+  std::shared_ptr<media::HostFatSource> source = media::HostFatSource::open(hostPath);
   if (!source) return reasonFor(errno ? errno : EIO);
   std::vector<std::string> problems;
-  if (FatVolume::open(source, problems)) return "";
+  if (media::FatVolume::open(source, problems)) return "";
   if (device) return "holds no FAT file system";
   return source->size() == 0 ? "not a FAT image (the file is empty)" : "not a FAT image";
 }
@@ -62,10 +62,10 @@ std::string mappingVariable(char letter) { return std::string("DRVO_") + letter;
 
 std::unique_ptr<Drive> driveForMapping(const std::string& hostPath) {
   if (hostPath.empty()) return nullptr;
-  if (auto media = openMediaDrive(hostPath)) return media;
+  if (auto media = media::openMediaDrive(hostPath)) return media;
   struct stat info {};
   if (stat(hostPath.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
-  return std::make_unique<HostDirectoryDrive>(hostPath, true);
+  return std::make_unique<media::HostDirectoryDrive>(hostPath, true);
 }
 
 std::string whyMappingUnreadable(const std::string& hostPath) {

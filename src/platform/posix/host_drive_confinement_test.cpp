@@ -103,13 +103,13 @@ class Swapper {
 class SwapTest : public ConfinementTest, public ::testing::WithParamInterface<bool> {
  protected:
   void TearDown() override {
-    useOpenat2(true);
+    media::useOpenat2(true);
     ConfinementTest::TearDown();
   }
 };
 
 TEST_P(SwapTest, SwappingASubdirectoryForALinkNeverLetsAnAccessOut) {
-  useOpenat2(GetParam());
+  media::useOpenat2(GetParam());
   fs::create_directory(root_ + "/sub");
   put(root_ + "/sub/f.txt", "inside");
   put(root_ + "/sub/keep.txt", "kept");
@@ -168,29 +168,29 @@ TEST_F(ConfinementTest, NothingIsWrittenThroughAPlantedLinkOrSecondName) {
   struct Case {
     const char* what;
     std::function<void(const std::string& disk, const std::string& outside)> plant;
-    std::function<bool(HostDirectoryDrive&)> write;
+    std::function<bool(media::HostDirectoryDrive&)> write;
     bool succeeds;
   } cases[] = {
       {"a second name of a file outside at the label's scratch name",
        [](const std::string& d, const std::string& o) {
          fs::create_hard_link(o + "/victim", d + "/.dravento-label.new");
        },
-       [](HostDirectoryDrive& drive) { return drive.createVolumeLabel("WORK"); }, true},
+       [](media::HostDirectoryDrive& drive) { return drive.createVolumeLabel("WORK"); }, true},
       {"a link at the label's scratch name",
        [](const std::string& d, const std::string& o) {
          fs::create_symlink(o + "/victim", d + "/.dravento-label.new");
        },
-       [](HostDirectoryDrive& drive) { return drive.createVolumeLabel("WORK"); }, true},
+       [](media::HostDirectoryDrive& drive) { return drive.createVolumeLabel("WORK"); }, true},
       {"a link as the label file",
        [](const std::string& d, const std::string& o) {
          fs::create_symlink(o + "/victim", d + "/.dravento-label");
        },
-       [](HostDirectoryDrive& drive) { return drive.createVolumeLabel("WORK"); }, true},
+       [](media::HostDirectoryDrive& drive) { return drive.createVolumeLabel("WORK"); }, true},
       {"a link at a listing's name",
        [](const std::string& d, const std::string& o) {
          fs::create_symlink(o + "/victim", d + "/LIST.TXT");
        },
-       [](HostDirectoryDrive& drive) {
+       [](media::HostDirectoryDrive& drive) {
          return writeAll(drive.open("LIST.TXT", OpenMode::Write), "listing");
        },
        false},
@@ -198,7 +198,7 @@ TEST_F(ConfinementTest, NothingIsWrittenThroughAPlantedLinkOrSecondName) {
        [](const std::string& d, const std::string& o) {
          fs::create_symlink(o + "/victim", d + "/LIST.TXT");
        },
-       [](HostDirectoryDrive& drive) {
+       [](media::HostDirectoryDrive& drive) {
          return writeAll(drive.open("LIST.TXT", OpenMode::Append), "listing");
        },
        false},
@@ -206,20 +206,20 @@ TEST_F(ConfinementTest, NothingIsWrittenThroughAPlantedLinkOrSecondName) {
        [](const std::string& d, const std::string& o) {
          fs::create_symlink(o + "/made", d + "/NEW.TXT");
        },
-       [](HostDirectoryDrive& drive) { return writeAll(drive.createFile("NEW.TXT"), "new"); },
+       [](media::HostDirectoryDrive& drive) { return writeAll(drive.createFile("NEW.TXT"), "new"); },
        false},
       {"a link at a name linked to",
        [](const std::string& d, const std::string& o) {
          put(d + "/CAT.DIR", "catalogue");
          fs::create_symlink(o + "/made", d + "/CAT.BAK");
        },
-       [](HostDirectoryDrive& drive) { return drive.linkFile("CAT.DIR", "CAT.BAK"); }, false},
+       [](media::HostDirectoryDrive& drive) { return drive.linkFile("CAT.DIR", "CAT.BAK"); }, false},
       {"a link at a name renamed to",
        [](const std::string& d, const std::string& o) {
          put(d + "/CAT.DIR", "catalogue");
          fs::create_symlink(o + "/made", d + "/CAT.BAK");
        },
-       [](HostDirectoryDrive& drive) { return drive.renameFile("CAT.DIR", "CAT.BAK"); },
+       [](media::HostDirectoryDrive& drive) { return drive.renameFile("CAT.DIR", "CAT.BAK"); },
        false},
   };
   for (bool confined : {true, false}) {
@@ -230,14 +230,14 @@ TEST_F(ConfinementTest, NothingIsWrittenThroughAPlantedLinkOrSecondName) {
       fs::create_directory(outside_);
       put(outside_ + "/victim", "victim");
       c.plant(root_, outside_);
-      HostDirectoryDrive drive(root_, confined);
+      media::HostDirectoryDrive drive(root_, confined);
       EXPECT_EQ(c.write(drive), c.succeeds) << c.what << (confined ? "" : " (working directory)");
       EXPECT_EQ(contents(outside_ + "/victim"), "victim") << c.what;
       EXPECT_FALSE(fs::exists(outside_ + "/made")) << c.what;
     }
   }
   // The label written past the planted names is the drive's own.
-  HostDirectoryDrive drive(root_, true);
+  media::HostDirectoryDrive drive(root_, true);
   fs::remove_all(root_);
   fs::create_directory(root_);
   fs::create_hard_link(outside_ + "/victim", root_ + "/.dravento-label.new");
@@ -253,7 +253,7 @@ TEST_F(ConfinementTest, EveryKindOfEntryTakesAName) {
   fs::create_symlink(outside_ + "/none", root_ + "/dangling");
   ASSERT_EQ(mkfifo((root_ + "/pipe").c_str(), 0644), 0);
   put(root_ + "/.dravento-label", "WORK\n");
-  HostDirectoryDrive drive(root_, true);
+  media::HostDirectoryDrive drive(root_, true);
   for (const char* name : {"\\FILE", "\\file", "\\DIR", "\\dangling", "\\pipe",
                            "\\.dravento-label", "\\.dravento-label.new"}) {
     EXPECT_TRUE(drive.nameTaken(name)) << name;
@@ -271,7 +271,7 @@ TEST_F(ConfinementTest, EveryKindOfEntryTakesAName) {
 
 TEST_F(ConfinementTest, ALinkIsASecondNameOrWhereThereAreNoneACopy) {
   put(root_ + "/CAT.DIR", "catalogue");
-  HostDirectoryDrive drive(root_, true);
+  media::HostDirectoryDrive drive(root_, true);
   ASSERT_TRUE(drive.linkFile("\\CAT.DIR", "\\CAT.BAK"));
   EXPECT_EQ(fs::hard_link_count(root_ + "/CAT.DIR"), 2u);
   EXPECT_FALSE(drive.linkFile("\\CAT.DIR", "\\CAT.BAK"));  // never over a name
@@ -288,15 +288,15 @@ TEST_F(ConfinementTest, ALinkIsASecondNameOrWhereThereAreNoneACopy) {
     fs::remove_all(other);
     GTEST_SKIP() << "/dev/shm is on the same file system";
   }
-  DirectoryHandle from = DirectoryHandle::openPath(root_);
-  DirectoryHandle to = DirectoryHandle::openPath(other);
-  EXPECT_TRUE(linkOrCopy(from.fd(), "CAT.DIR", to.fd(), "CAT.BAK", Reach::Beneath));
+  media::DirectoryHandle from = media::DirectoryHandle::openPath(root_);
+  media::DirectoryHandle to = media::DirectoryHandle::openPath(other);
+  EXPECT_TRUE(media::linkOrCopy(from.fd(), "CAT.DIR", to.fd(), "CAT.BAK", media::Reach::Beneath));
   EXPECT_EQ(contents(other + "/CAT.BAK"), "catalogue");
   EXPECT_EQ(fs::hard_link_count(other + "/CAT.BAK"), 1u);
-  EXPECT_FALSE(linkOrCopy(from.fd(), "CAT.DIR", to.fd(), "CAT.BAK", Reach::Beneath));
-  EXPECT_TRUE(renameNoReplace(to.fd(), "CAT.BAK", to.fd(), "CAT.OLD"));
+  EXPECT_FALSE(media::linkOrCopy(from.fd(), "CAT.DIR", to.fd(), "CAT.BAK", media::Reach::Beneath));
+  EXPECT_TRUE(media::renameNoReplace(to.fd(), "CAT.BAK", to.fd(), "CAT.OLD"));
   put(other + "/CAT.BAK", "taken");
-  EXPECT_FALSE(renameNoReplace(to.fd(), "CAT.OLD", to.fd(), "CAT.BAK"));
+  EXPECT_FALSE(media::renameNoReplace(to.fd(), "CAT.OLD", to.fd(), "CAT.BAK"));
   EXPECT_EQ(contents(other + "/CAT.BAK"), "taken");
   fs::remove_all(other);
 }

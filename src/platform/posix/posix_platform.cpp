@@ -72,7 +72,7 @@ class PosixPlatform : public RoutedPlatform {
  public:
   explicit PosixPlatform(TerminalUse use)
       : RoutedPlatform([this](char letter) { return mapDrive(letter); },
-                       std::make_unique<HostDirectoryDrive>(".", false)),
+                       std::make_unique<media::HostDirectoryDrive>(".", false)),
         terminal_(use) {}
 
   ~PosixPlatform() override { terminal_.restore(); }

@@ -25,9 +25,9 @@ constexpr int kCommandPatienceMs = 30000;
 /// The input of a printer command. Writes that the command does not take
 /// within the patience fail; close waits for the command and fails when it
 /// did not end with status 0.
-class CommandPrinter : public FdFile {
+class CommandPrinter : public media::FdFile {
  public:
-  CommandPrinter(int fd, pid_t child) : FdFile(fd), child_(child) {}
+  CommandPrinter(int fd, pid_t child) : media::FdFile(fd), child_(child) {}
   ~CommandPrinter() override { close(); }
 
   bool writeBytes(const char* data, size_t n) override {
@@ -116,7 +116,7 @@ std::unique_ptr<File> openPrinter(const std::optional<std::string>& setting) {
     return startCommand(command);
   }
   // A link in the printer file's place is refused, never followed.
-  return openHostFile(where, OpenMode::Append, false);
+  return media::openHostFile(where, OpenMode::Append, false);
 }
 
 }  // namespace platform

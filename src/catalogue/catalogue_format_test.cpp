@@ -1,0 +1,149 @@
+#include "catalogue/catalogue_format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/catalogue_bytes.h"
+#include "support/memory_drive.h"
+
+namespace catalogue {
+namespace {
+
+using Bytes = testing_support::CatalogueBytes;
+
+/// Runs `read` over a reader of `bytes`.
+template <typename Read>
+auto readFrom(const std::string& bytes, Read read) {
+  platform::StringFile file(bytes);
+  RecordReader in(file);
+  return read(in);
+}
+
+/// What a writer call puts into the file.
+template <typename Write>
+std::string written(Write write) {
+  std::string sink;
+  platform::StringFile file(&sink, nullptr, false);
+  RecordWriter out(file);
+  write(out);
+  EXPECT_TRUE(out.flush());
+  return sink;
+}
+
+TEST(CatalogueFormat, HeaderLinesTellADamagedFileFromAForeignOne) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    HeaderRead expected;
+  };
+  const Case cases[] = {
+      {"whole", "DRAVENTO\n3.1\n", HeaderRead::Ok},
+      {"any version", "DRAVENTO\n1.0\n", HeaderRead::Ok},
+      {"empty file", "", HeaderRead::ReadError},
+      {"magic without its line feed", "DRAVENTO", HeaderRead::ReadError},
+      {"other magic", "DRAVENTA\n3.1\n", HeaderRead::NotCatalogue},
+      {"magic too long", "DRAVENTOS\n3.1\n", HeaderRead::NotCatalogue},
+      {"no version", "DRAVENTO\n", HeaderRead::ReadError},
+      {"version too long", "DRAVENTO\n3.1.123\n", HeaderRead::ReadError},
+  };
+  for (const Case& c : cases) {
+    char version[kVersionRoom + 1] = {};
+    EXPECT_EQ(readFrom(c.bytes, [&](RecordReader& in) { return readHeaderLines(in, version); }), c.expected)
+        << c.what;
+  }
+  char version[kVersionRoom + 1] = {};
+  readFrom("DRAVENTO\n1.0\n", [&](RecordReader& in) { return readHeaderLines(in, version); });
+  EXPECT_TRUE(isRelease1(version));
+}
+
+TEST(CatalogueFormat, CountsRefuseTheBadCountAndACatalogueWithoutRoot) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"counts", Bytes().word(2).word(3).word(5).s, true},
+      {"no subdirectory", Bytes().word(2).word(0).word(5).s, false},
+      {"bad file count", Bytes().word(2).word(3).word(0xFFFF).s, false},
+      {"cut short", Bytes().word(2).word(3).s, false},
+  };
+  for (const Case& c : cases) {
+    CatalogueCounts counts;
+    EXPECT_EQ(readFrom(c.bytes, [&](RecordReader& in) { return readCounts(in, counts); }), c.ok) << c.what;
+  }
+}
+
+TEST(CatalogueFormat, HeaderAndRecordsHaveTheStoredLayout) {
+  EXPECT_EQ(written([](RecordWriter& out) { writeHeader(out, CatalogueCounts{2, 3, 5}); }),
+            Bytes().header(2, 3, 5).s);
+
+  VolumeEntry v;
+  std::memcpy(v.name, "GAMES DISK ", 12);
+  v.totalBytes = 737280;
+  v.freeBytes = 1024;
+  v.fileCount = 7;
+  v.dirCount = 2;
+  v.indexedDate = 0x0E27;
+  v.bootable = 'Y';
+  const std::string volumeBytes = Bytes().volume("GAMES DISK", 737280, 1024, 7, 2, 0x0E27, 'Y').s;
+  unsigned char record[kVolumeRecordSize];
+  encodeVolume(v, record);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(record), sizeof record), volumeBytes);
+  VolumeEntry back;
+  decodeVolume(record, back);
+  EXPECT_STREQ(back.name, "GAMES DISK ");
+  EXPECT_EQ(back.totalBytes, 737280u);
+  EXPECT_EQ(back.bootable, 'Y');
+
+  FileEntry f;
+  std::memcpy(f.name, "ROGUE", 6);
+  std::memcpy(f.ext, "EXE", 4);
+  f.date = 0x0E21;
+  f.time = 0x6000;
+  f.size = 0x12345678;
+  f.volume = 0x8001;
+  f.dir = 2;
+  unsigned char fields[kFileFieldsSize];
+  encodeFileFields(f, fields);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(fields), sizeof fields),
+            Bytes().file("ROGUE", "EXE", 0x8001, 2, 0x12345678).s);
+
+  EXPECT_EQ(written([](RecordWriter& out) { writeSubdirectory(out, 1, "\\GAMES", 6); }),
+            Bytes().dir(1, "\\GAMES").s);
+}
+
+TEST(CatalogueFormat, MarkedTexts) {
+  EXPECT_EQ(written([](RecordWriter& out) {
+              writeMarkedText(out, nullptr, 0);
+              writeMarkedText(out, "Shell", 5);
+            }),
+            " CShell\n");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    TextRead expected;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"blank", " ", TextRead::None, ""},
+      {"text", "CShell\n", TextRead::Text, "Shell"},
+      {"any other marker", "xShell\n", TextRead::Text, "Shell"},
+      {"no marker", "", TextRead::ReadError, ""},
+      {"text without its line feed", "CShell", TextRead::ReadError, ""},
+      {"text too long", "C" + std::string(kTextRoom + 1, 'a') + "\n", TextRead::ReadError, ""},
+  };
+  for (const Case& c : cases) {
+    char text[kTextRoom + 1] = {};
+    size_t length = 0;
+    EXPECT_EQ(readFrom(c.bytes, [&](RecordReader& in) { return readMarkedText(in, text, length); }), c.expected)
+        << c.what;
+    if (c.expected == TextRead::Text) {
+      EXPECT_EQ(std::string(text, length), c.text) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace catalogue
