@@ -33,7 +33,7 @@ extern "C" {
 
 namespace {
 
-using platform::DiskImageKind;
+using media::DiskImageKind;
 
 void walk(platform::Drive& d, const std::string& dir, int depth) {
   if (depth > 40) std::abort();  // a directory loop got through
@@ -198,30 +198,30 @@ const std::vector<uint8_t>& templateFor(size_t shape) {
 }
 
 void fuzzSectorImage(const SectorShape& shape, const std::vector<uint8_t>& bytes, bool relabel) {
-  std::shared_ptr<media::FatSource> source = platform::SectorImageSource::forBytes(bytes, shape.kind);
+  std::shared_ptr<media::FatSource> source = media::SectorImageSource::forBytes(bytes, shape.kind);
   media::FatDrive drive([source] { return source; });
   exercise(drive);
   if (drive.renameVolumeLabel("NEVER") || drive.createVolumeLabel("NEVER")) std::abort();
-  if (!relabel || !platform::sectorImageWritable(shape.kind) || !drive.mounted()) return;
+  if (!relabel || !media::sectorImageWritable(shape.kind) || !drive.mounted()) return;
   // Written back through libdsk into a file, the new label must read back.
   std::string path = write("image", bytes);
-  std::shared_ptr<media::FatSource> file = platform::SectorImageSource::forFile(path, shape.kind, bytes);
+  std::shared_ptr<media::FatSource> file = media::SectorImageSource::forFile(path, shape.kind, bytes);
   media::FatDrive onFile([file] { return file; });
   bool written = onFile.findVolumeLabel() ? onFile.renameVolumeLabel("FUZZED")
                                           : onFile.createVolumeLabel("FUZZED");
   if (!written) return;
-  media::FatDrive again([path] { return platform::openDiskImageFile(path); });
+  media::FatDrive again([path] { return media::openDiskImageFile(path); });
   if (again.findVolumeLabel() != std::optional<std::string>("FUZZED     ")) std::abort();
 }
 
 void fuzzPacked(const char* name, const std::vector<uint8_t>& bytes) {
   std::string path = write(name, bytes);
-  platform::PackedListing listing = platform::listPackedImages(path);
+  media::PackedListing listing = media::listPackedImages(path);
   if (!listing.refusal.empty() && !listing.images.empty()) std::abort();
-  if (listing.images.size() > platform::kMaxPackedImages) std::abort();
+  if (listing.images.size() > media::kMaxPackedImages) std::abort();
   for (size_t i = 0; i < listing.images.size() && i < 3; ++i) {
-    std::shared_ptr<media::FatSource> source = platform::openPackedMember(path, listing.images[i]);
-    if (source->size() > platform::kMaxPackedImageBytes * 2) std::abort();
+    std::shared_ptr<media::FatSource> source = media::openPackedMember(path, listing.images[i]);
+    if (source->size() > media::kMaxPackedImageBytes * 2) std::abort();
     media::FatDrive drive([source] { return source; });
     exercise(drive);
     if (drive.renameVolumeLabel("NEVER")) std::abort();
