@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/catalogue_notices.h"
 #include "indexing/volume_label.h"
 #include "program/program.h"
 

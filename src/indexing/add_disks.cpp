@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "catalogue/catalogue_notices.h"
 #include "catalogue/packed_date.h"
 #include "indexing/comment_carry_over.h"
 #include "indexing/directory_scan.h"

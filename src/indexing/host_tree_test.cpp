@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_notices.h"
 #include "catalogue/packed_date.h"
 #include "indexing/arc_members.h"
 #include "indexing/directory_scan.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue/catalogue_notices.h"
 #include "config/config_defaults.h"
 #include "dialogue_text.h"
 #include "setup/categories.h"

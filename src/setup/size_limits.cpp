@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "catalogue/catalogue_notices.h"
 #include "program/program.h"
 
 namespace setup {

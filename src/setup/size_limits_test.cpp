@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "catalogue/catalogue_notices.h"
 #include "setup/catalogue_commands.h"
 #include "config/config_defaults.h"
 #include "setup/config_dialogue.h"
