@@ -92,8 +92,8 @@ bool startUp(program::Program& p) {
     if (p.con.askYesNo(1) == 1) showInstructions(p);
   }
   p.os.installBreakHandler(&p.breakFlag);
-  setup::categoriesSetup(p, 0);
-  setup::configure(p, 0);
+  setup::setUpCategories(p);
+  setup::configureAtStartUp(p);
   return true;
 }
 
@@ -103,14 +103,14 @@ bool runCommand(program::Program& p, int key) {
     case 'B': if (setup::needsFiles(p)) reports::listDirectory(p, reports::ListMode::Backup); break;
     case 'C': if (setup::needsFiles(p)) editor::commentEditor(p); break;
     case 'D': setup::showStatistics(p); break;
-    case 'E': setup::categoriesSetup(p, 1); break;
+    case 'E': setup::editCategories(p); break;
     case 'F': if (setup::needsFiles(p)) reports::listDirectory(p, reports::ListMode::Find); break;
     case 6: if (setup::needsFiles(p)) reports::listDirectory(p, reports::ListMode::QuickFind); break;
     case 'G': setup::loadCatalogue(p); break;
     case 'I': indexing::chooseIndexingDrives(p); break;
     case 'L': indexing::labelCommand(p); break;
     case 'N': if (needsDisks(p)) renameDisk(p); break;
-    case 'O': setup::configure(p, 1); break;
+    case 'O': setup::configureByDialogue(p); break;
     case 'P': if (setup::needsFiles(p)) reports::listDirectory(p, reports::ListMode::Print); break;
     case 'Q': return !quit(p);
     case 17:

@@ -50,8 +50,8 @@ bool startUp(program::Program& p) {
   p.cat.fileCount = 0;
   p.cat.volumeCount = 0;
   p.cat.unsaved = false;
-  setup::categoriesSetup(p, 0);
-  setup::configure(p, 0);
+  setup::setUpCategories(p);
+  setup::configureAtStartUp(p);
   return true;
 }
 
@@ -67,7 +67,7 @@ bool runCommand(program::Program& p, int key) {
       p.cat.unsaved = false;
       setup::loadCatalogue(p);
       break;
-    case 'O': setup::configure(p, 1); break;
+    case 'O': setup::configureByDialogue(p); break;
     case 'Q': return !setup::confirmReturnToDos(p, 1);
     case 'X': p.cfg.expertMode = p.cfg.expertMode ? 0 : 1; break;
     default: p.con.sayWhat(); break;

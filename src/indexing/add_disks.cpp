@@ -10,7 +10,7 @@
 #include "catalogue/packed_date.h"
 #include "indexing/comment_carry_over.h"
 #include "indexing/directory_scan.h"
-#include "indexing/directory_search.h"
+#include "indexing/volume_label.h"
 #include "indexing/label_disk.h"
 #include "program/program.h"
 #include "selection/wild_match.h"
@@ -116,7 +116,7 @@ void addDisks(program::Program& p) {
     con.printf("\n");
     std::string name;
     Naming naming = Naming::Label;
-    if (std::optional<std::string> label = searchDirectory(p, pattern, kLabelMode)) {
+    if (std::optional<std::string> label = readLabel(p, pattern)) {
       name = *label;
     } else {
       naming = askForName(p, letter, root, name);

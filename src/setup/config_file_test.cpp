@@ -107,7 +107,7 @@ std::string defaultFile() {
 
 void startDefaults(ProgramFixture& f) {
   config::setStartupDefaults(f.p->cfg, f.os.coreLeft());
-  setup::categoriesSetup(*f.p, 0);
+  setup::setUpCategories(*f.p);
 }
 
 TEST(ConfigFile, AllDefaultsGiveTheDocumentedLayout) {

@@ -25,25 +25,25 @@ bool startUp(program::Program& p) {
   return readConfiguration(p, p.cfg.configFileName) == 1;
 }
 
-}  // namespace
-
-/// Mode 0: start-up configuration; mode 1: the O command's dialogue.
-void configure(program::Program& p, int mode) {
-  SizeLimits old;
-  if (mode == 0) {
-    if (startUp(p)) {
-      applyLimits(p, old);
-      loadCatalogue(p);
-      return;
-    }
-  } else if (mode == 1) {
-    old = currentLimits(p.cfg);
-  } else {
-    return;
-  }
+/// The dialogue, then the limits changed from `old` and the offer to save.
+void runDialogue(program::Program& p, const SizeLimits& old) {
   dialogueLoop(p);
   applyLimits(p, old);
   offerSave(p);
 }
+
+}  // namespace
+
+void configureAtStartUp(program::Program& p) {
+  const SizeLimits old;
+  if (startUp(p)) {
+    applyLimits(p, old);
+    loadCatalogue(p);
+    return;
+  }
+  runDialogue(p, old);
+}
+
+void configureByDialogue(program::Program& p) { runDialogue(p, currentLimits(p.cfg)); }
 
 }  // namespace setup

@@ -102,7 +102,7 @@ TEST(SizeLimits, ACatalogueMadeUnderTheSmallestLimitsLoadsBack) {
   f.os.type("y").type("n");  // changes, no file
   f.os.type("aa").type("0\r0\r0\r").type(kRestWithEnter);
   f.os.type("n").type("n");  // no more changes, no saving
-  setup::configure(*f.p, 1);
+  setup::configureByDialogue(*f.p);
   ASSERT_EQ(f.p->cat.maxSubdirs(), 1);
   ASSERT_EQ(f.p->cat.dirCount, 1);
   EXPECT_STREQ(f.p->cat.dirPath[0].c_str(), "Root");
