@@ -317,7 +317,7 @@ void loadCatalogue(Catalogue& cat, Console& con, const CatalogueLimits& limits) 
   if (cat.unsaved && cat.volumeCount > 0) {
     con.printf("\n%cDatabase has not been saved, reading will destroy the in-core data.\n", kBell);
     con.printf("Do you want to do this (Y/N)? ");
-    if (!con.askYesNo(0)) return;
+    if (!con.askYesNo(DefaultAnswer::No)) return;
   }
   if (!askCatalogueFileName(cat, con, "\nName of input file (default %s): ")) return;
   const std::string name = *cat.catalogueFileName;
@@ -341,7 +341,7 @@ void saveCatalogue(Catalogue& cat, Console& con, bool makeBakFiles) {
   }
   if (!makeBakFiles && os.fileExists(name)) {
     con.printf("File %s already exists, OK to overwrite it (Y/N)? ", name.c_str());
-    if (!con.askYesNo(-1)) {
+    if (!con.askYesNo(DefaultAnswer::None)) {
       con.printf("Database not saved\n");
       return;
     }

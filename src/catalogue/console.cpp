@@ -99,18 +99,18 @@ std::optional<std::string> Console::readInputLine(uint16_t maxlen, bool upcase) 
   return buffer;
 }
 
-int Console::askYesNo(int def) {
-  char shown = def == 1 ? 'Y' : def == 0 ? 'N' : ' ';
+bool Console::askYesNo(DefaultAnswer def) {
+  char shown = def == DefaultAnswer::Yes ? 'Y' : def == DefaultAnswer::No ? 'N' : ' ';
   for (;;) {
     printf("%c\b", shown);
     int c = os_.readKeyEcho() & 0xDF;
     if (c == 'Y' || c == 'N') {
       printf("\n");
-      return c == 'Y' ? 1 : 0;
+      return c == 'Y';
     }
-    if ((c == ('\r' & 0xDF)) && (def == 0 || def == 1)) {
+    if ((c == ('\r' & 0xDF)) && def != DefaultAnswer::None) {
       printf("\n");
-      return def;
+      return def == DefaultAnswer::Yes;
     }
     printf("\nY or N answer required: ");
   }

@@ -59,7 +59,7 @@ void printMenu(program::Program& p) {
 bool quit(program::Program& p) {
   bool warned = p.cat.unsaved && p.cat.fileCount > 0;
   if (warned) p.con.printf("%cWarning: in core data has not been saved to disk\n", kBell);
-  return setup::confirmReturnToDos(p, warned ? 0 : 1);
+  return setup::confirmReturnToDos(p, catalogue::defaultAnswerFor(!warned));
 }
 
 bool needsDisks(program::Program& p) {
@@ -89,7 +89,7 @@ bool startUp(program::Program& p) {
 
   if (!p.os.environment("DRVOCNF")) {
     p.con.printf("Do you want instructions (Y/N)? ");
-    if (p.con.askYesNo(1) == 1) showInstructions(p);
+    if (p.con.askYesNo(catalogue::DefaultAnswer::Yes)) showInstructions(p);
   }
   p.os.installBreakHandler(&p.breakFlag);
   setup::setUpCategories(p);

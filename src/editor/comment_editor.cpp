@@ -71,7 +71,7 @@ void showFile(program::Program& p, const EditorSession& s) {
 WalkEnd walk(program::Program& p, EditorSession& s) {
   while (s.position >= 0 && s.position < p.cat.fileCount) {
     uint16_t index = p.cat.order[static_cast<size_t>(s.position)];
-    if (selection::testFile(p, index) != 0) {
+    if (!selection::isSelected(p, index)) {
       s.position += s.direction;
       continue;
     }
@@ -104,7 +104,7 @@ bool askNewFileSpec(program::Program& p) {
   if (sel.optionCount != 1 || !sel.active[1]) return false;
   p.con.printf("\x1b[15;1H%sNo more matching files, enter new file spec: %s%s", p.con.sgrHighlight(),
                p.con.sgrNormal(), kEraseLine);
-  if (selection::askFilePattern(p.con, sel.namePattern, sel.extPattern) != 0) return false;
+  if (!selection::askFilePattern(p.con, sel.namePattern, sel.extPattern)) return false;
   p.con.printf("\x1b[15;1H%s", kEraseLine);
   return true;
 }
@@ -120,7 +120,7 @@ void outOfMemoryEnding(program::Program& p) {
 }  // namespace
 
 void commentEditor(program::Program& p) {
-  if (selection::askSelection(p, 0) == 0) return;
+  if (!selection::askSelection(p, false)) return;
   printStaticScreen(p);
   showKeyHelp(p);
   if (p.os.coreLeft() < kWorkingBytes) {

@@ -69,7 +69,7 @@ bool writePage(ColumnListing& l) {
     if (p.breakFlag) {
       p.con.printf("Abort printing (Y/N)? ");
       p.breakFlag = false;
-      if (p.con.askYesNo(-1) == 1) {
+      if (p.con.askYesNo(catalogue::DefaultAnswer::None)) {
         l.abort = true;
         return true;
       }
@@ -137,7 +137,7 @@ Ending listColumns(ColumnListing& l) {
   for (uint16_t i = 0; i < cat.fileCount; ++i) {
     uint16_t f = cat.order[i];
     if (backup && cat.file(f).volumeIndex() != p.sort.backupDisk) continue;
-    if (selection::testFile(p, f) != 0) continue;
+    if (!selection::isSelected(p, f)) continue;
     if (backup && reports::hasCurrentBackup(p, i)) continue;
 
     reports::EntryPlan plan = reports::planEntry(p, f, base, geometry);
@@ -200,7 +200,7 @@ void listInColumns(program::Program& p, ColumnMode mode, uint16_t columnCount) {
 
   p.sel.optionCount = 1;
   p.sel.options[0] = 1;
-  if (selection::askSelection(p, 0) == 0) {
+  if (!selection::askSelection(p, false)) {
     out.close();
     return;
   }

@@ -68,7 +68,7 @@ bool runCommand(program::Program& p, int key) {
       setup::loadCatalogue(p);
       break;
     case 'O': setup::configureByDialogue(p); break;
-    case 'Q': return !setup::confirmReturnToDos(p, 1);
+    case 'Q': return !setup::confirmReturnToDos(p, catalogue::DefaultAnswer::Yes);
     case 'X': p.cfg.expertMode = p.cfg.expertMode ? 0 : 1; break;
     default: p.con.sayWhat(); break;
   }

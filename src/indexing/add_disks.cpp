@@ -130,7 +130,7 @@ void addDisks(program::Program& p) {
     int replaceIndex = -1;
     if (std::optional<uint16_t> old = catalogue::findVolume(cat, name.c_str())) {
       con.printf("This volume is already in the database, replace it (Y/N)? ");
-      if (!con.askYesNo(1)) return;
+      if (!con.askYesNo(catalogue::DefaultAnswer::Yes)) return;
       replaceIndex = *old;
     }
 

@@ -181,7 +181,7 @@ TEST(ArchiveMembers, LowMemoryKeepsTheMemberAndStopsTheDirectory) {
   f.p->cat.files[0] = std::move(archive);
   f.p->cat.fileCount = 1;
   f.os.memory = 2047;
-  EXPECT_EQ(indexing::addArchiveMembers(*f.p, "A:\\*.*", "X.ARC"), 1);
+  EXPECT_EQ(indexing::addArchiveMembers(*f.p, "A:\\*.*", "X.ARC"), indexing::AfterArchive::Stop);
   EXPECT_EQ(f.screen(), "\aAlmost out of memory, directory partially processed\n");
   ASSERT_EQ(f.p->cat.fileCount, 2);
   EXPECT_STREQ(f.p->cat.file(1).name, "A");
@@ -193,9 +193,9 @@ TEST(ArchiveMembers, ResultTellsTheScanWhetherToGoOn) {
   f.os.drive('A').addFile("\\BAD.ARC", "nope");
   f.p->cat.files[0] = std::make_unique<catalogue::FileEntry>();
   f.p->cat.fileCount = 1;
-  EXPECT_EQ(indexing::addArchiveMembers(*f.p, "A:\\*.*", "OK.ARC"), 0);
-  EXPECT_EQ(indexing::addArchiveMembers(*f.p, "A:\\*.*", "BAD.ARC"), 0);
-  EXPECT_EQ(indexing::addArchiveMembers(*f.p, "A:\\*.*", "GONE.ARC"), 0);
+  EXPECT_EQ(indexing::addArchiveMembers(*f.p, "A:\\*.*", "OK.ARC"), indexing::AfterArchive::GoOn);
+  EXPECT_EQ(indexing::addArchiveMembers(*f.p, "A:\\*.*", "BAD.ARC"), indexing::AfterArchive::GoOn);
+  EXPECT_EQ(indexing::addArchiveMembers(*f.p, "A:\\*.*", "GONE.ARC"), indexing::AfterArchive::GoOn);
   EXPECT_EQ(f.screen(), "A:\\BAD.ARC is not a SEA .ARC file\nA:\\GONE.ARC is not a SEA .ARC file\n");
 }
 

@@ -35,7 +35,9 @@ FileOutcome catalogueFile(program::Program& p, const std::string& pattern,
   entry->dir = p.indexing.currentDir;
   bool isArchive = std::strcmp(entry->ext, "ARC") == 0;
   if (!keepScannedFile(p, std::move(entry))) return FileOutcome::Stop;
-  if (p.cfg.extractArc && isArchive && addArchiveMembers(p, pattern, name) != 0) return FileOutcome::Stop;
+  if (p.cfg.extractArc && isArchive && addArchiveMembers(p, pattern, name) == AfterArchive::Stop) {
+    return FileOutcome::Stop;
+  }
   return FileOutcome::Next;
 }
 

@@ -351,7 +351,7 @@ TEST(HostTree, AnArchivePathThatIsAPipeIsRefusedNotOpened) {
   catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   p.cat.files[0] = std::make_unique<catalogue::FileEntry>();
   p.cat.fileCount = 1;
-  EXPECT_EQ(indexing::addArchiveMembers(p, "A:\\*.*", "PIPE.ARC"), 0);
+  EXPECT_EQ(indexing::addArchiveMembers(p, "A:\\*.*", "PIPE.ARC"), indexing::AfterArchive::GoOn);
   EXPECT_EQ(os.takeScreen(), "A:\\PIPE.ARC is not a SEA .ARC file\n");
   EXPECT_EQ(p.cat.fileCount, 1);
 }

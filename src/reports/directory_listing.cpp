@@ -35,7 +35,7 @@ Ending listFiles(program::Program& p, TextModeOutput& out, ListMode mode, char d
   for (uint16_t i = 0; i < cat.fileCount; ++i) {
     uint16_t f = cat.order[i];
     if (backup && cat.file(f).volumeIndex() != p.sort.backupDisk) continue;
-    if (selection::testFile(p, f) != 0) continue;
+    if (!selection::isSelected(p, f)) continue;
     if (backup && hasCurrentBackup(p, i)) continue;
 
     EntryPlan plan = planEntry(p, f, base, geometry);
@@ -46,7 +46,7 @@ Ending listFiles(program::Program& p, TextModeOutput& out, ListMode mode, char d
     }
     if (p.breakFlag) {
       p.con.printf("Abort printing (Y/N)? ");
-      if (p.con.askYesNo(-1) == 1) return Ending::Normal;
+      if (p.con.askYesNo(catalogue::DefaultAnswer::None)) return Ending::Normal;
       p.breakFlag = false;
     }
     if (!writeEntry(sink, p, f, plan, geometry, previous)) return Ending::OutputError;
@@ -67,7 +67,7 @@ void listDirectory(program::Program& p, ListMode mode) {
 
   p.sel.optionCount = 1;
   p.sel.options[0] = 1;
-  if (selection::askSelection(p, mode == ListMode::QuickFind ? 1 : 0) == 0) {
+  if (!selection::askSelection(p, mode == ListMode::QuickFind)) {
     out.close();
     return;
   }

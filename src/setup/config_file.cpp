@@ -168,7 +168,7 @@ class ItemWriter {
   }
 
   void line(const char* text) {
-    if (ok_) ok_ = catalogue::writeLine(text, out_) == 0;
+    if (ok_) ok_ = catalogue::writeLine(text, out_);
   }
 
   void colors(const config::ConfigRecord& cfg) {
@@ -220,13 +220,13 @@ void writeItems(const config::ConfigRecord& c, ItemWriter& w) {
 
 }  // namespace
 
-int readConfiguration(program::Program& p, const std::string& fileName) {
+bool readConfiguration(program::Program& p, const std::string& fileName) {
   const char* name = fileName.c_str();
   p.os.resetDisks();
   std::unique_ptr<platform::File> in = p.os.open(fileName, platform::OpenMode::Read);
   if (!in) {
     p.con.printf("Configuration file %s not found, configuration unchanged\n", name);
-    return 0;
+    return false;
   }
   ItemReader reader(*in);
   char magic[10];
@@ -240,10 +240,10 @@ int readConfiguration(program::Program& p, const std::string& fileName) {
   if (!ok) {
     p.con.printf("%c\nError reading configuration file %s,\n", kBell, name);
     p.con.printf("possibly created by a previous version of DRAVENTO?\n");
-    return 0;
+    return false;
   }
   p.con.printf("Configuration initialized from file %s\n", name);
-  return 1;
+  return true;
 }
 
 void writeConfiguration(program::Program& p, const std::string& fileName) {

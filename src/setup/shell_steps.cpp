@@ -32,7 +32,7 @@ bool confirmStartDate(program::Program& p, uint16_t firstGoodYear, const char* w
   if (today.year < firstGoodYear) {
     p.con.puts(warning);
     p.con.printf("\n%cDo you want to continue (Y/N)? ", kBell);
-    if (p.con.askYesNo(0) == 0) return false;
+    if (!p.con.askYesNo(catalogue::DefaultAnswer::No)) return false;
   }
   p.start.day = today.day;
   p.start.month = today.month;
@@ -40,9 +40,9 @@ bool confirmStartDate(program::Program& p, uint16_t firstGoodYear, const char* w
   return true;
 }
 
-bool confirmReturnToDos(program::Program& p, int defaultAnswer) {
+bool confirmReturnToDos(program::Program& p, catalogue::DefaultAnswer defaultAnswer) {
   p.con.printf("\nReturn to DOS (Y/N)? ");
-  if (p.con.askYesNo(defaultAnswer) == 1) {
+  if (p.con.askYesNo(defaultAnswer)) {
     p.os.installBreakHandler(nullptr);
     return true;
   }

@@ -88,7 +88,7 @@ TEST(SizeLimits, StoredLimitsOutOfRangeAreBroughtIntoRange) {
     ProgramFixture f;
     config::setStartupDefaults(f.p->cfg, f.os.coreLeft());
     f.os.host().addFile("DRAVENTO.CNF", written.os.host().contents("DRAVENTO.CNF").value_or(""));
-    EXPECT_EQ(setup::readConfiguration(*f.p, "DRAVENTO.CNF"), 1) << c.subdirs;
+    EXPECT_TRUE(setup::readConfiguration(*f.p, "DRAVENTO.CNF")) << c.subdirs;
     EXPECT_EQ(f.p->cfg.maxFiles, c.maxFiles) << c.files;
     EXPECT_EQ(f.p->cfg.maxDisks, c.maxDisks) << c.disks;
     EXPECT_EQ(f.p->cfg.maxSubdirs, c.maxSubdirs) << c.subdirs;
