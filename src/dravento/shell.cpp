@@ -13,6 +13,7 @@
 #include "setup/catalogue_commands.h"
 #include "setup/categories.h"
 #include "setup/configure.h"
+#include "setup/menu_commands.h"
 #include "setup/shell_steps.h"
 #include "setup/statistics.h"
 
@@ -62,13 +63,55 @@ bool quit(program::Program& p) {
   return setup::confirmReturnToDos(p, catalogue::defaultAnswerFor(!warned));
 }
 
-bool needsDisks(program::Program& p) {
-  if (p.cat.volumeCount == 0) {
-    p.con.printf("%cNo disks in database!\n", kBell);
+/// Ctrl-Q: quits at once when nothing is unsaved, else asks as Q does.
+bool quitAtOnce(program::Program& p) {
+  if (!p.cat.unsaved || p.cat.fileCount == 0) {
+    p.os.installBreakHandler(nullptr);
     return false;
   }
-  return true;
+  return !quit(p);
 }
+
+template <reports::ListMode Mode>
+void listFiles(program::Program& p) {
+  reports::listDirectory(p, Mode);
+}
+
+template <bool Quick>
+void listVolumes(program::Program& p) {
+  reports::listVolumes(p, Quick);
+}
+
+void toggleExpertMode(program::Program& p) { p.cfg.expertMode = p.cfg.expertMode ? 0 : 1; }
+
+using setup::ctrlKey;
+using setup::goOn;
+using setup::Needs;
+
+/// The main menu's commands.
+constexpr setup::MenuCommand kCommands[] = {
+    {'A', Needs::Nothing, goOn<indexing::addDisks>},
+    {'B', Needs::Files, goOn<listFiles<reports::ListMode::Backup>>},
+    {'C', Needs::Files, goOn<editor::commentEditor>},
+    {'D', Needs::Nothing, goOn<setup::showStatistics>},
+    {'E', Needs::Nothing, goOn<setup::editCategories>},
+    {'F', Needs::Files, goOn<listFiles<reports::ListMode::Find>>},
+    {ctrlKey('F'), Needs::Files, goOn<listFiles<reports::ListMode::QuickFind>>},
+    {'G', Needs::Nothing, goOn<setup::loadCatalogue>},
+    {'I', Needs::Nothing, goOn<indexing::chooseIndexingDrives>},
+    {'L', Needs::Nothing, goOn<indexing::labelCommand>},
+    {'N', Needs::Disks, goOn<renameDisk>},
+    {'O', Needs::Nothing, goOn<setup::configureByDialogue>},
+    {'P', Needs::Files, goOn<listFiles<reports::ListMode::Print>>},
+    {'Q', Needs::Nothing, [](program::Program& p) { return !quit(p); }},
+    {ctrlKey('Q'), Needs::Nothing, quitAtOnce},
+    {'R', Needs::Disks, goOn<removeDisks>},
+    {'S', Needs::Files, [](program::Program& p) { selection::askSortOrder(p); return true; }},
+    {'V', Needs::Disks, goOn<listVolumes<false>>},
+    {ctrlKey('V'), Needs::Disks, goOn<listVolumes<true>>},
+    {'W', Needs::Files, goOn<setup::saveCatalogue>},
+    {'X', Needs::Nothing, goOn<toggleExpertMode>},
+};
 
 }  // namespace
 
@@ -97,38 +140,7 @@ bool startUp(program::Program& p) {
   return true;
 }
 
-bool runCommand(program::Program& p, int key) {
-  switch (key) {
-    case 'A': indexing::addDisks(p); break;
-    case 'B': if (setup::needsFiles(p)) reports::listDirectory(p, reports::ListMode::Backup); break;
-    case 'C': if (setup::needsFiles(p)) editor::commentEditor(p); break;
-    case 'D': setup::showStatistics(p); break;
-    case 'E': setup::editCategories(p); break;
-    case 'F': if (setup::needsFiles(p)) reports::listDirectory(p, reports::ListMode::Find); break;
-    case 6: if (setup::needsFiles(p)) reports::listDirectory(p, reports::ListMode::QuickFind); break;
-    case 'G': setup::loadCatalogue(p); break;
-    case 'I': indexing::chooseIndexingDrives(p); break;
-    case 'L': indexing::labelCommand(p); break;
-    case 'N': if (needsDisks(p)) renameDisk(p); break;
-    case 'O': setup::configureByDialogue(p); break;
-    case 'P': if (setup::needsFiles(p)) reports::listDirectory(p, reports::ListMode::Print); break;
-    case 'Q': return !quit(p);
-    case 17:
-      if (!p.cat.unsaved || p.cat.fileCount == 0) {
-        p.os.installBreakHandler(nullptr);
-        return false;
-      }
-      return !quit(p);
-    case 'R': if (needsDisks(p)) removeDisks(p); break;
-    case 'S': if (setup::needsFiles(p)) selection::askSortOrder(p); break;
-    case 'V': if (needsDisks(p)) reports::listVolumes(p, false); break;
-    case 22: if (needsDisks(p)) reports::listVolumes(p, true); break;
-    case 'W': if (setup::needsFiles(p)) setup::saveCatalogue(p); break;
-    case 'X': p.cfg.expertMode = p.cfg.expertMode ? 0 : 1; break;
-    default: p.con.sayWhat(); break;
-  }
-  return true;
-}
+bool runCommand(program::Program& p, int key) { return setup::runMenuCommand(kCommands, p, key); }
 
 void mainLoop(program::Program& p) {
   for (;;) {

@@ -57,4 +57,12 @@ bool needsFiles(program::Program& p) {
   return true;
 }
 
+bool needsDisks(program::Program& p) {
+  if (p.cat.volumeCount == 0) {
+    p.con.printf("%cNo disks in database!\n", kBell);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace setup

@@ -33,4 +33,7 @@ bool confirmReturnToDos(program::Program& p, catalogue::DefaultAnswer defaultAns
 /// False, after "No files in database!", when the catalogue holds no files.
 bool needsFiles(program::Program& p);
 
+/// Says "No disks in database!" and gives false when there are none.
+bool needsDisks(program::Program& p);
+
 }  // namespace setup
