@@ -13,12 +13,13 @@
 #include "catalogue/temporary_name.h"
 #include "catalogue/text_lines.h"
 #include "platform/dos_names.h"
+#include "platform/screen_code.h"
 
 namespace catalogue {
 
 namespace {
 
-constexpr char kBell = 7;
+using platform::kBell;
 
 /// One load of an open catalogue file into the catalogue tables; it prints
 /// nothing and tells what happened in its result.

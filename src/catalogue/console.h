@@ -60,6 +60,13 @@ class Console {
   /// A decimal number, or `def` for an empty line or ESC.
   long askNumber(long def);
   void sayWhat();
+  /// Free memory below which the programs warn, in bytes.
+  static constexpr uint32_t kLowCore = 4096;
+  /// The free memory when it is below kLowCore, else none.
+  std::optional<uint32_t> lowCore();
+  /// When memory is low: "Warning, only N bytes of core left", highlighted,
+  /// on a line of its own.
+  void warnIfLowCore();
   void waitMenuKey();
   void waitPrinterReady();
   /// Prints "\nABORT:- " and the message on the error stream and ends the

@@ -5,6 +5,7 @@
 #include "indexing/add_disks.h"
 #include "indexing/drive_setup.h"
 #include "indexing/label_command.h"
+#include "platform/screen_code.h"
 #include "platform/version.h"
 #include "program/program.h"
 #include "reports/directory_listing.h"
@@ -21,16 +22,16 @@ namespace dravento {
 
 namespace {
 
-constexpr char kBell = 7;
+using platform::kBell;
 
 void showInstructions(program::Program& p) {
-  p.con.printf("\x1b[H\x1b[2J");
+  p.con.puts(platform::kClearScreen);
   p.con.printf("The skimpy help screen which used to be displayed here has been replaced\n");
   p.con.printf("by separate documentation and tips files.  Please refer to the DOC file\n");
   p.con.printf("for detailed instructions, including a way to supress this message.\n");
   p.con.printf("Hit any key to continue...");
   p.os.readKeyNoEcho();
-  p.con.printf("\x1b[H\x1b[2J");
+  p.con.puts(platform::kClearScreen);
 }
 
 void printMenu(program::Program& p) {
@@ -119,7 +120,7 @@ bool startUp(program::Program& p) {
   p.cat.fileCount = 0;
   p.cat.volumeCount = 0;
   p.cat.unsaved = false;
-  p.con.printf("\x1b[H\x1b[2J");
+  p.con.puts(platform::kClearScreen);
   p.con.printf("DRAVENTO disk indexing program version %s - %s\n", DRAVENTO_VERSION, DRAVENTO_RELEASE_DATE);
 
   setup::readStartClock(p, 1);
@@ -146,11 +147,7 @@ void mainLoop(program::Program& p) {
   for (;;) {
     p.con.printf("\n");
     if (!p.cfg.expertMode) printMenu(p);
-    uint32_t core = p.os.coreLeft();
-    if (core < 4096) {
-      p.con.printf("%sWarning, only %lu bytes of core left%s\n", p.con.sgrHighlight(),
-                   static_cast<unsigned long>(core), p.con.sgrNormal());
-    }
+    p.con.warnIfLowCore();
     p.con.printf("Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,V,W,X: ");
     int key = p.os.readKeyNoEcho() & 0xDF;
     if (key > 31) {

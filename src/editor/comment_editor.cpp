@@ -16,8 +16,6 @@ using platform::kEraseLine;
 /// Characters of a stored comment or category rows 9 and 10 show: from
 /// column 14 up to column 79, the rest of the row erased.
 constexpr int kStoredTextRoom = 66;
-/// Below this many bytes of free memory the editor warns on every file.
-constexpr uint32_t kLowCore = 4096;
 /// The five working texts: copy buffer, two fields and the blank line.
 constexpr uint32_t kWorkingBytes = 5 * (kFieldWidth + 1);
 
@@ -56,9 +54,8 @@ void showFile(program::Program& p, const EditorSession& s) {
   } else {
     con.printf("\x1b[10;14H%s", kEraseLine);
   }
-  uint32_t core = p.os.coreLeft();
-  if (core < kLowCore) {
-    con.printf("\x1b[15;20HWarning, only %lu bytes of core left   ", static_cast<unsigned long>(core));
+  if (std::optional<uint32_t> core = con.lowCore()) {
+    con.printf("\x1b[15;20HWarning, only %lu bytes of core left   ", static_cast<unsigned long>(*core));
   } else {
     con.printf("\x1b[15;20H%s", kEraseLine);
   }

@@ -12,7 +12,7 @@ namespace editor {
 
 namespace {
 using platform::kEraseLine;
-constexpr char kBell = 7;
+using platform::kBell;
 
 void bell(program::Program& p) { p.con.printf("%c", kBell); }
 

@@ -6,7 +6,9 @@
 
 #include "gridlist/column_sink.h"
 #include "gridlist/page_image.h"
+#include "platform/screen_code.h"
 #include "program/program.h"
+#include "reports/abort_question.h"
 #include "reports/backup_check.h"
 #include "reports/destination.h"
 #include "reports/entry_layout.h"
@@ -20,7 +22,7 @@ namespace gridlist {
 
 namespace {
 
-constexpr char kBell = 7;
+using platform::kBell;
 /// Pages bigger than this (a printer setting near the 16-bit limits) are
 /// refused like a failed allocation rather than taking the machine's memory.
 constexpr size_t kLargestPageImage = size_t{16} << 20;
@@ -66,13 +68,9 @@ bool writePage(ColumnListing& l) {
     }
     l.out.printf("\n");
     if (l.out.failed()) return false;
-    if (p.breakFlag) {
-      p.con.printf("Abort printing (Y/N)? ");
-      p.breakFlag = false;
-      if (p.con.askYesNo(catalogue::DefaultAnswer::None)) {
-        l.abort = true;
-        return true;
-      }
+    if (reports::abortRequested(p, catalogue::DefaultAnswer::None, reports::BreakReset::BeforeQuestion)) {
+      l.abort = true;
+      return true;
     }
   }
   return !l.out.failed();

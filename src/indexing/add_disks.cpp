@@ -12,6 +12,7 @@
 #include "indexing/directory_scan.h"
 #include "indexing/volume_label.h"
 #include "indexing/label_disk.h"
+#include "platform/screen_code.h"
 #include "program/program.h"
 #include "selection/wild_match.h"
 
@@ -19,7 +20,7 @@ namespace indexing {
 
 namespace {
 
-constexpr char kBell = 7;
+using platform::kBell;
 
 /// How the disk got its name.
 enum class Naming { Label, Typed, Ended, TryAgain };
@@ -188,11 +189,7 @@ void addDisks(program::Program& p) {
     p.indexing.driveTurn = static_cast<uint16_t>(1 - turn);
     p.os.releaseMedium(letter);
     if (naming == Naming::Typed) con.printf("Name used but not written to disk\n");
-    uint32_t left = p.os.coreLeft();
-    if (left < 4096) {
-      con.printf("%sWarning, only %lu bytes of core left%s\n", con.sgrHighlight(),
-                 static_cast<unsigned long>(left), con.sgrNormal());
-    }
+    con.warnIfLowCore();
     if (reachedDiskLimit(p)) return;
   }
 }

@@ -9,6 +9,7 @@
 #include "indexing/scanned_file.h"
 #include "platform/byte_view.h"
 #include "platform/dos_names.h"
+#include "platform/screen_code.h"
 #include "program/program.h"
 
 namespace indexing {
@@ -16,7 +17,7 @@ namespace indexing {
 namespace {
 
 constexpr int kMarker = 0x1A;
-constexpr char kBell = 7;
+using platform::kBell;
 /// Header bytes after the marker and the type: name, stored size, date,
 /// time, CRC and (not in type 1) the uncompressed size.
 constexpr size_t kOldHeaderRest = 23;

@@ -5,13 +5,14 @@
 
 #include "indexing/directory_search.h"
 #include "indexing/scan_limits.h"
+#include "platform/screen_code.h"
 #include "program/program.h"
 
 namespace indexing {
 
 namespace {
 
-constexpr char kBell = 7;
+using platform::kBell;
 
 void outOfMemory(program::Program& p) {
   p.con.printf("%cOut of memory in routine drvifl\n", kBell);

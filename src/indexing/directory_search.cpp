@@ -9,13 +9,14 @@
 #include "indexing/entry_name.h"
 #include "indexing/scan_limits.h"
 #include "indexing/scanned_file.h"
+#include "platform/screen_code.h"
 #include "program/program.h"
 
 namespace indexing {
 
 namespace {
 
-constexpr char kBell = 7;
+using platform::kBell;
 constexpr uint8_t kIgnoredBits = platform::kReadOnly | platform::kArchive;  // 21h
 
 /// What cataloguing one file tells the search.

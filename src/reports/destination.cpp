@@ -1,11 +1,12 @@
 #include "reports/destination.h"
 
+#include "platform/screen_code.h"
 #include "program/program.h"
 
 namespace reports {
 
 namespace {
-constexpr char kBell = 7;
+using platform::kBell;
 }  // namespace
 
 bool overwriteRefused(program::Program& p, const std::string& name) {

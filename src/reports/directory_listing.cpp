@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include "platform/screen_code.h"
 #include "program/program.h"
+#include "reports/abort_question.h"
 #include "reports/backup_check.h"
 #include "reports/destination.h"
 #include "reports/entry_layout.h"
@@ -14,7 +16,7 @@
 namespace reports {
 
 namespace {
-constexpr char kBell = 7;
+using platform::kBell;
 
 // Why the walk over the files stopped.
 enum class Ending { Normal, OutputError };
@@ -44,11 +46,7 @@ Ending listFiles(program::Program& p, TextModeOutput& out, ListMode mode, char d
       if (!writeListHeader(p, out, mode, page, lines, destination)) return Ending::OutputError;
       lines = static_cast<uint16_t>(lines + plan.lines);
     }
-    if (p.breakFlag) {
-      p.con.printf("Abort printing (Y/N)? ");
-      if (p.con.askYesNo(catalogue::DefaultAnswer::None)) return Ending::Normal;
-      p.breakFlag = false;
-    }
+    if (abortRequested(p, catalogue::DefaultAnswer::None, BreakReset::AfterNo)) return Ending::Normal;
     if (!writeEntry(sink, p, f, plan, geometry, previous)) return Ending::OutputError;
   }
   return Ending::Normal;

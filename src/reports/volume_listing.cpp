@@ -8,6 +8,7 @@
 #include "config/date_style.h"
 #include "platform/screen_code.h"
 #include "program/program.h"
+#include "reports/abort_question.h"
 #include "reports/destination.h"
 #include "reports/month_names.h"
 #include "reports/text_output.h"
@@ -16,7 +17,7 @@
 namespace reports {
 
 namespace {
-constexpr char kBell = 7;
+using platform::kBell;
 
 /// The answers to the order question.
 constexpr struct {
@@ -66,11 +67,7 @@ bool writeRows(program::Program& p, platform::Output& out, const uint16_t* order
       }
       if (!ok) return false;
     }
-    if (p.breakFlag) {
-      p.con.printf("Abort printing (Y/N)? ");
-      if (p.con.askYesNo(catalogue::DefaultAnswer::Yes)) return true;
-      p.breakFlag = false;
-    }
+    if (abortRequested(p, catalogue::DefaultAnswer::Yes, BreakReset::AfterNo)) return true;
     auto d = config::dateInPrintOrder(vol.indexedDate, cfg.dateOrder);
     if (out.printf("%11s%11lu%13lu%9d%9d%6d/%2d/%2d      %c\n", vol.name, static_cast<unsigned long>(vol.freeBytes),
                    static_cast<unsigned long>(vol.totalBytes), vol.fileCount, vol.dirCount, d[0], d[1], d[2],

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/screen_code.h"
 #include "program/program.h"
 #include "selection/file_pattern.h"
 #include "selection/number_list.h"
@@ -12,7 +13,7 @@
 namespace selection {
 
 namespace {
-constexpr char kBell = 7;
+using platform::kBell;
 
 /// Room for a date answer: MM/DD/YYYY and the terminator.
 constexpr uint16_t kDateAnswerSize = 11;

@@ -1,5 +1,6 @@
 #include "setup/color_chooser.h"
 
+#include "platform/screen_code.h"
 #include "program/program.h"
 #include "setup/colors.h"
 
@@ -7,7 +8,7 @@ namespace setup {
 
 namespace {
 
-constexpr char kBell = 7;
+using platform::kBell;
 using platform::kClearScreen;
 
 const char* const kSampleLines[3] = {

@@ -6,6 +6,7 @@
 #include "catalogue/temporary_name.h"
 #include "catalogue/text_lines.h"
 #include "platform/byte_view.h"
+#include "platform/screen_code.h"
 #include "setup/colors.h"
 #include "setup/size_limits.h"
 #include "program/program.h"
@@ -15,7 +16,7 @@ namespace setup {
 
 namespace {
 
-constexpr char kBell = 7;
+using platform::kBell;
 constexpr uint16_t kEndMark = 65535;
 
 /// Reads the items of the file; every method is false at end of file or on

@@ -2,12 +2,13 @@
 
 #include <memory>
 
+#include "platform/screen_code.h"
 #include "program/program.h"
 
 namespace setup {
 
 namespace {
-constexpr char kBell = 7;
+using platform::kBell;
 }  // namespace
 
 int runMenuProgram(platform::Platform& os, bool (*startUp)(program::Program&), void (*mainLoop)(program::Program&)) {
