@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/catalogue_notices.h"
 #include "program/program.h"
 
 namespace bench {

@@ -15,6 +15,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_file.h"
+#include "catalogue/catalogue_notices.h"
 #include "catalogue/console.h"
 #include "platform/posix/posix_platform.h"
 #include "support/memory_drive.h"

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/catalogue_notices.h"
 #include "catalogue/console.h"
 #include "support/test_platform.h"
 

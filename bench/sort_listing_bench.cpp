@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_notices.h"
 #include "reports/directory_listing.h"
 #include "selection/sorting.h"
 #include "support/catalogue_builder.h"

@@ -8,7 +8,8 @@
 #   samples/generated/work   the working directory (configuration, catalogue)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-out="$here/generated"
+# DRAVENTO_SAMPLES_OUT puts them elsewhere (the tests make them in a scratch folder).
+out="${DRAVENTO_SAMPLES_OUT:-$here/generated}"
 rm -rf "$out"
 mkdir -p "$out/disk1" "$out/disk2" "$out/work"
 
@@ -87,22 +88,13 @@ if command -v mkfs.fat >/dev/null && command -v mcopy >/dev/null; then
   fi
 fi
 # A configuration for the samples: indexing drives A: and B:, archive
-# members catalogued; everything else at its default.
-python3 - "$out/work/DRAVENTO.CNF" <<'PY'
-import struct, sys
-def word(v): return struct.pack("<H", v)
-def flag(v): return b"Y" if v else b"N"
-def line(t): return t.encode("ascii") + b"\n"
-cats = [""] * 26
-for letter, text in (("B", "Business"), ("G", "Games"), ("U", "Utilities"), ("W", "Word Processing")):
-    cats[ord(letter) - 65] = text
-data = line("DRVCONFIG") + word(3000) + word(300) + word(600) + flag(0) + word(80) + word(66)
-data += b"".join(flag(v) for v in (1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1))
-data += line("A:\\") + line("A:\\*.*") + word(1) + line("COMMAND") + line("COM")
-data += b"".join(line(c) for c in cats)
-data += b"".join(flag(v) for v in (1, 1, 0, 0, 1))
-data += b"".join(word(v) for v in (0, 1, 4, 7, 7, 0, 0, 0, 7))
-data += line("B:\\") + line("B:\\*.*")
-open(sys.argv[1], "wb").write(data)
+# members catalogued, the four start-up categories; everything else at its
+# default. The end-to-end tests' writer makes it.
+python3 - "$here/../tests/e2e" "$out/work/DRAVENTO.CNF" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+from e2e_support import write_config
+write_config(sys.argv[2], extract_arc=True, second_drive="B",
+             categories={"B": "Business", "G": "Games", "U": "Utilities", "W": "Word Processing"})
 PY
 echo "Sample disks made in $out"

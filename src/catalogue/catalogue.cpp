@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "catalogue/console.h"
-
 namespace catalogue {
 
 const FileEntry& Catalogue::holder(uint16_t i) const {
@@ -28,16 +26,17 @@ void createRootEntry(Catalogue& cat) {
   cat.dirCount = 1;
 }
 
-void allocateCatalogue(Catalogue& cat, Console& con, uint16_t maxFiles, uint16_t maxDisks,
-                       uint16_t maxSubdirs) {
+bool tablesSizedFor(const Catalogue& cat, uint16_t maxFiles, uint16_t maxDisks, uint16_t maxSubdirs) {
   // Entry 0 "Root" always needs its slot.
   if (maxSubdirs == 0) maxSubdirs = 1;
-  bool exists = !cat.dirPath.empty();
-  if (exists && cat.maxFiles() == maxFiles && cat.maxDisks() == maxDisks &&
-      cat.maxSubdirs() == maxSubdirs) {
-    return;
-  }
-  if (exists) freeCatalogue(cat, con);
+  return !cat.dirPath.empty() && cat.maxFiles() == maxFiles && cat.maxDisks() == maxDisks &&
+         cat.maxSubdirs() == maxSubdirs;
+}
+
+void allocateCatalogue(Catalogue& cat, uint16_t maxFiles, uint16_t maxDisks, uint16_t maxSubdirs) {
+  if (tablesSizedFor(cat, maxFiles, maxDisks, maxSubdirs)) return;
+  if (maxSubdirs == 0) maxSubdirs = 1;
+  if (!cat.dirPath.empty()) freeCatalogue(cat);
   cat.files = std::vector<std::unique_ptr<FileEntry>>(maxFiles);
   cat.order = std::vector<uint16_t>(maxFiles, 0);
   cat.dirPath = std::vector<OwnedText>(maxSubdirs);
@@ -48,10 +47,7 @@ void allocateCatalogue(Catalogue& cat, Console& con, uint16_t maxFiles, uint16_t
   createRootEntry(cat);
 }
 
-void freeCatalogue(Catalogue& cat, Console& con) {
-  if (cat.volumeCount > 0) {
-    con.printf("Freeing previously used space, may take a while for large database...");
-  }
+void freeCatalogue(Catalogue& cat) {
   for (uint16_t i = 0; i < cat.volumeCount; ++i) cat.volumes[i].reset();
   for (uint16_t i = 0; i < cat.dirCount; ++i) {
     cat.dirPath[i].reset();
@@ -59,7 +55,6 @@ void freeCatalogue(Catalogue& cat, Console& con) {
   }
   for (uint16_t i = 0; i < cat.fileCount; ++i) cat.files[i].reset();
   cat.fileCount = cat.volumeCount = cat.dirCount = 0;
-  con.printf("\n");
 }
 
 std::optional<uint16_t> findVolume(const Catalogue& cat, const char* name) {
@@ -76,11 +71,10 @@ std::string padVolumeName(const std::string& typed) {
   return padded;
 }
 
-int removeVolume(Catalogue& cat, Console& con, const char* name, const char* verb) {
+bool removeVolume(Catalogue& cat, const char* name) {
   std::optional<uint16_t> found = findVolume(cat, name);
-  if (!found) return 0;
+  if (!found) return false;
   const uint16_t v = *found;
-  con.printf("Volume %s %s\n", name, verb);
 
   for (uint16_t i = v; i + 1 < cat.volumeCount; ++i) cat.volumes[i] = std::move(cat.volumes[i + 1]);
   cat.volumes[cat.volumeCount - 1].reset();
@@ -128,7 +122,7 @@ int removeVolume(Catalogue& cat, Console& con, const char* name, const char* ver
     }
   }
   cat.dirCount = static_cast<uint16_t>(cat.dirCount - d);
-  return 1;
+  return true;
 }
 
 }  // namespace catalogue

@@ -11,8 +11,6 @@
 
 namespace catalogue {
 
-class Console;
-
 /// Bit 15 of FileEntry::volume: the entry is a member of an ARC archive.
 constexpr uint16_t ARC_MEMBER = 0x8000;
 
@@ -74,18 +72,20 @@ const char* dirPathOf(const Catalogue& cat, const FileEntry& f);
 /// The name of the disk `f` is on; "" when there is no such disk.
 const char* volumeNameOf(const Catalogue& cat, const FileEntry& f);
 
+/// True when the tables exist and have the room the given maxima ask for
+/// (a subdirectory maximum of 0 asks for the one slot entry 0 needs).
+bool tablesSizedFor(const Catalogue& cat, uint16_t maxFiles, uint16_t maxDisks, uint16_t maxSubdirs);
 /// Allocates the tables for the given maxima (freeing the old catalogue when
 /// the maxima changed) and creates subdirectory entry 0 "Root"; a subdirectory
 /// maximum of 0 still gets the one slot that entry needs.
-void allocateCatalogue(Catalogue& cat, Console& con, uint16_t maxFiles, uint16_t maxDisks,
-                       uint16_t maxSubdirs);
+void allocateCatalogue(Catalogue& cat, uint16_t maxFiles, uint16_t maxDisks, uint16_t maxSubdirs);
 /// Frees every record and string, entry 0 included; counts become 0.
-void freeCatalogue(Catalogue& cat, Console& con);
+void freeCatalogue(Catalogue& cat);
 /// Creates entry 0 "Root" and sets dirCount to 1.
 void createRootEntry(Catalogue& cat);
 /// Removes the first volume named `name` (11 characters) with its files and
-/// subdirectories; 1 when one was removed, 0 when the name is not there.
-int removeVolume(Catalogue& cat, Console& con, const char* name, const char* verb);
+/// subdirectories; false when the name is not there.
+bool removeVolume(Catalogue& cat, const char* name);
 /// The index of the first volume named `name` (11 characters), or none.
 std::optional<uint16_t> findVolume(const Catalogue& cat, const char* name);
 /// Pads a typed name on the right with blanks to 11 characters (longer names

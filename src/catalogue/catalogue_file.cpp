@@ -7,50 +7,46 @@
 #include <string_view>
 
 #include "catalogue/catalogue_format.h"
+#include "catalogue/catalogue_notices.h"
 #include "catalogue/record_io.h"
 #include "catalogue/resolve_file_name.h"
 #include "catalogue/temporary_name.h"
 #include "catalogue/text_lines.h"
 #include "platform/dos_names.h"
+#include "platform/screen_code.h"
 
 namespace catalogue {
 
 namespace {
 
-constexpr char kBell = 7;
+using platform::kBell;
 
-/// One load of an open catalogue file into the catalogue tables.
+/// One load of an open catalogue file into the catalogue tables; it prints
+/// nothing and tells what happened in its result.
 class Loader {
  public:
-  Loader(Catalogue& cat, Console& con, platform::File& file, const std::string& name,
-         const CatalogueLimits& limits)
-      : cat_(cat), con_(con), file_(file), in_(file), name_(name), limits_(limits) {}
+  Loader(Catalogue& cat, platform::File& file, const CatalogueLimits& limits)
+      : cat_(cat), file_(file), in_(file), limits_(limits) {}
 
-  LoadOutcome run() {
-    freeCatalogue(cat_, con_);
-    con_.printf("\nLoading...");
-    LoadOutcome outcome;
+  LoadResult run() {
+    freeCatalogue(cat_);
     try {
-      outcome = readAll();
+      result_.outcome = readAll();
     } catch (const std::bad_alloc&) {
-      outcome = LoadOutcome::OutOfCore;
+      result_.outcome = LoadOutcome::OutOfCore;
     }
-    if (outcome == LoadOutcome::Loaded) {
-      con_.printf("\n");
-      if (!file_.close()) con_.printf("%cError closing file\n", kBell);
+    if (result_.outcome == LoadOutcome::Loaded) {
+      result_.closeFailed = !file_.close();
       cat_.volumeCount = volumes_;
       cat_.dirCount = dirs_;
       cat_.fileCount = files_;
       cat_.unsaved = false;
-      return outcome;
+      return result_;
     }
-    if (outcome == LoadOutcome::ReadError) reportReadError();
-    if (outcome == LoadOutcome::OutOfCore) {
-      con_.printf("\n%cOut of core in routine getdrv, quit and restart recommended\n", kBell);
-    }
+    if (result_.outcome == LoadOutcome::ReadError) placeReadError();
     file_.close();
     emptyTables();
-    return outcome;
+    return result_;
   }
 
  private:
@@ -59,13 +55,11 @@ class Loader {
     switch (readHeaderLines(in_, text)) {
       case HeaderRead::Ok: break;
       case HeaderRead::ReadError: return LoadOutcome::ReadError;
-      case HeaderRead::NotCatalogue:
-        con_.printf("%c\n%s is not a DRAVENTO database!\n", kBell, name_.c_str());
-        return LoadOutcome::NotCatalogue;
+      case HeaderRead::NotCatalogue: return LoadOutcome::NotCatalogue;
     }
     const bool release1 = isRelease1(text);
 
-    CatalogueCounts counts;
+    CatalogueCounts& counts = result_.counts;
     if (!readCounts(in_, counts)) return LoadOutcome::ReadError;
     volumes_ = counts.volumes;
     dirs_ = counts.dirs;
@@ -73,9 +67,6 @@ class Loader {
     if (volumes_ > std::min(limits_.maxDisks, cat_.maxDisks()) ||
         dirs_ > std::min(limits_.maxSubdirs, cat_.maxSubdirs()) ||
         files_ > std::min(limits_.maxFiles, cat_.maxFiles())) {
-      con_.printf("\n%cDatabase too large, has %d files, %d disks, %d subdirectories.\n", kBell,
-                  files_, volumes_, dirs_);
-      con_.printf("Configuration info must be changed to read this database.\n");
       return LoadOutcome::TooLarge;
     }
 
@@ -156,13 +147,16 @@ class Loader {
     return "";
   }
 
-  void reportReadError() {
-    con_.printf("%c\nError reading database, nv, ns, nf = %d, %d, %d.\n", kBell, nv_, ns_, nf_);
+  /// Notes where the read stopped, before the tables are emptied.
+  void placeReadError() {
+    result_.lastVolume = nv_;
+    result_.lastSubdirectory = ns_;
+    result_.lastFile = nf_;
     if (nf_ >= 1) {
       const FileEntry& good = *cat_.files[nf_ - 1];
       const FileEntry& bad = *cat_.files[nf_];
-      con_.printf("Last good, first bad: %.8s.%.3s on %.11s and %.8s.%.3s on %.11s\n", good.name,
-                  good.ext, volumeNameOf(good), bad.name, bad.ext, volumeNameOf(bad, badVolumeKnown_));
+      result_.lastGood = LoadResult::FileNaming{good.name, good.ext, volumeNameOf(good)};
+      result_.firstBad = LoadResult::FileNaming{bad.name, bad.ext, volumeNameOf(bad, badVolumeKnown_)};
     }
   }
 
@@ -181,11 +175,10 @@ class Loader {
   }
 
   Catalogue& cat_;
-  Console& con_;
   platform::File& file_;
   RecordReader in_;
-  const std::string& name_;
   CatalogueLimits limits_;
+  LoadResult result_;
   uint16_t volumes_ = 0;
   uint16_t dirs_ = 0;
   uint16_t files_ = 0;
@@ -265,9 +258,42 @@ bool askCatalogueFileName(Catalogue& cat, Console& con, const char* prompt) {
   return cat.catalogueFileName.has_value();
 }
 
+LoadResult readCatalogueFile(Catalogue& cat, platform::File& in, const CatalogueLimits& limits) {
+  return Loader(cat, in, limits).run();
+}
+
 LoadOutcome readCatalogue(Catalogue& cat, Console& con, platform::File& in,
                           const std::string& name, const CatalogueLimits& limits) {
-  return Loader(cat, con, in, name, limits).run();
+  freeCatalogue(cat, con);
+  con.printf("\nLoading...");
+  const LoadResult r = readCatalogueFile(cat, in, limits);
+  switch (r.outcome) {
+    case LoadOutcome::Loaded:
+      con.printf("\n");
+      if (r.closeFailed) con.printf("%cError closing file\n", kBell);
+      break;
+    case LoadOutcome::NotCatalogue:
+      con.printf("%c\n%s is not a DRAVENTO database!\n", kBell, name.c_str());
+      break;
+    case LoadOutcome::TooLarge:
+      con.printf("\n%cDatabase too large, has %d files, %d disks, %d subdirectories.\n", kBell,
+                 r.counts.files, r.counts.volumes, r.counts.dirs);
+      con.printf("Configuration info must be changed to read this database.\n");
+      break;
+    case LoadOutcome::ReadError:
+      con.printf("%c\nError reading database, nv, ns, nf = %d, %d, %d.\n", kBell, r.lastVolume,
+                 r.lastSubdirectory, r.lastFile);
+      if (r.lastGood && r.firstBad) {
+        con.printf("Last good, first bad: %.8s.%.3s on %.11s and %.8s.%.3s on %.11s\n",
+                   r.lastGood->name.c_str(), r.lastGood->ext.c_str(), r.lastGood->volume.c_str(),
+                   r.firstBad->name.c_str(), r.firstBad->ext.c_str(), r.firstBad->volume.c_str());
+      }
+      break;
+    case LoadOutcome::OutOfCore:
+      con.printf("\n%cOut of core in routine getdrv, quit and restart recommended\n", kBell);
+      break;
+  }
+  return r.outcome;
 }
 
 bool writeCatalogue(const Catalogue& cat, platform::File& out) {
@@ -295,7 +321,7 @@ void loadCatalogue(Catalogue& cat, Console& con, const CatalogueLimits& limits) 
   if (cat.unsaved && cat.volumeCount > 0) {
     con.printf("\n%cDatabase has not been saved, reading will destroy the in-core data.\n", kBell);
     con.printf("Do you want to do this (Y/N)? ");
-    if (!con.askYesNo(0)) return;
+    if (!con.askYesNo(DefaultAnswer::No)) return;
   }
   if (!askCatalogueFileName(cat, con, "\nName of input file (default %s): ")) return;
   loadCatalogueFile(cat, con, *cat.catalogueFileName, limits);
@@ -323,7 +349,7 @@ void saveCatalogue(Catalogue& cat, Console& con, bool makeBakFiles) {
   }
   if (!makeBakFiles && os.fileExists(name)) {
     con.printf("File %s already exists, OK to overwrite it (Y/N)? ", name.c_str());
-    if (!con.askYesNo(-1)) {
+    if (!con.askYesNo(DefaultAnswer::None)) {
       con.printf("Database not saved\n");
       return;
     }

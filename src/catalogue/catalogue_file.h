@@ -6,6 +6,7 @@
 #include <string>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/catalogue_format.h"
 #include "catalogue/console.h"
 #include "platform/platform.h"
 
@@ -30,9 +31,35 @@ std::optional<std::string> offeredCatalogueName(std::optional<std::string> last,
 /// Resets the disks before returning true.
 bool askCatalogueFileName(Catalogue& cat, Console& con, const char* prompt);
 
-/// Frees the catalogue and reads it from `in` (named `name` in messages),
-/// reporting progress and failures on the console; closes `in`. After any
-/// failure the catalogue is empty but for entry 0 "Root".
+/// What a load found, for the dialogue to tell.
+struct LoadResult {
+  /// A file as the read error's message names it.
+  struct FileNaming {
+    std::string name;
+    std::string ext;
+    std::string volume;  // "" when its disk is not known
+  };
+  LoadOutcome outcome = LoadOutcome::Loaded;
+  /// The counts of the header, as far as they were read.
+  CatalogueCounts counts;
+  /// Loaded: closing the file failed.
+  bool closeFailed = false;
+  /// ReadError: the last volume, subdirectory and file record begun (-1: none).
+  int lastVolume = -1;
+  int lastSubdirectory = -1;
+  int lastFile = -1;
+  /// ReadError in a file record after the first: that file and the one before.
+  std::optional<FileNaming> lastGood;
+  std::optional<FileNaming> firstBad;
+};
+
+/// Frees the catalogue and reads it from `in`, printing nothing; closes `in`.
+/// After any failure the catalogue is empty but for entry 0 "Root".
+LoadResult readCatalogueFile(Catalogue& cat, platform::File& in, const CatalogueLimits& limits);
+
+/// The same load as the G command shows it: announces the freeing and the
+/// loading and reports the outcome on the console (`name` names the file in
+/// the messages).
 LoadOutcome readCatalogue(Catalogue& cat, Console& con, platform::File& in,
                           const std::string& name, const CatalogueLimits& limits);
 

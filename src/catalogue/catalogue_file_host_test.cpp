@@ -18,6 +18,7 @@
 #include "catalogue/catalogue_file.h"
 #include "media/host_directory_drive.h"
 #include "support/catalogue_fixture.h"
+#include "support/temp_dir.h"
 
 namespace catalogue {
 namespace {
@@ -28,9 +29,7 @@ namespace fs = std::filesystem;
 class HostWriteTest : public ::testing::Test, public testing_support::CatalogueFixture {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/dravento-write-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    base_ = pattern;
+    ASSERT_FALSE(base_.path().empty());
     fs::create_directory(disk());
     fs::create_directory(outside());
     os.attachDrive('Q', std::make_shared<media::HostDirectoryDrive>(disk(), true));
@@ -40,12 +39,8 @@ class HostWriteTest : public ::testing::Test, public testing_support::CatalogueF
     cat.volumeCount = 1;
     cat.unsaved = true;
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(base_, ignored);
-  }
-  std::string disk() const { return base_ + "/disk"; }
-  std::string outside() const { return base_ + "/outside"; }
+  std::string disk() const { return base_ / "disk"; }
+  std::string outside() const { return base_ / "outside"; }
   static void put(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
   }
@@ -58,7 +53,7 @@ class HostWriteTest : public ::testing::Test, public testing_support::CatalogueF
     return s.str();
   }
   std::string fresh() const { return testing_support::writeToText(cat).bytes; }
-  std::string base_;
+  testing_support::TempDir base_{"dravento-write-"};
 };
 
 TEST_F(HostWriteTest, PlantedLinksAndSecondNamesNeverTakeTheWriteOutside) {

@@ -282,6 +282,43 @@ TEST(CatalogueFile, CountsAboveTheMaximaAreRefused) {
   }
 }
 
+TEST(CatalogueFile, TheReaderTellsWhatHappenedAndPrintsNothing) {
+  Bytes head;
+  head.header(1, 2, 2).volume("DISK1").dir(0, "Root").dir(0, "\\D");
+  {
+    Fixture f;
+    platform::StringFile in(Bytes(head).file("GOOD", "TXT", 0, 1).none().none().file("BAD", "X", 3, 1).s);
+    const LoadResult r = readCatalogueFile(f.cat, in, f.limits);
+    EXPECT_EQ(r.outcome, LoadOutcome::ReadError);
+    EXPECT_EQ(r.lastVolume, 0);
+    EXPECT_EQ(r.lastSubdirectory, 1);
+    EXPECT_EQ(r.lastFile, 1);
+    ASSERT_TRUE(r.lastGood && r.firstBad);
+    EXPECT_EQ(r.lastGood->name + "." + r.lastGood->ext + " on " + r.lastGood->volume, "GOOD.TXT on DISK1      ");
+    EXPECT_EQ(r.firstBad->name + "." + r.firstBad->ext + " on " + r.firstBad->volume, "BAD.X on ");
+    EXPECT_EQ(f.os.takeScreen(), "");
+    f.expectEmpty();
+  }
+  {
+    Fixture f;
+    platform::StringFile in(Bytes().header(2, 1, 5000).s);
+    const LoadResult r = readCatalogueFile(f.cat, in, f.limits);
+    EXPECT_EQ(r.outcome, LoadOutcome::TooLarge);
+    EXPECT_EQ(r.counts.files, 5000);
+    EXPECT_FALSE(r.lastGood);
+    EXPECT_EQ(f.os.takeScreen(), "");
+  }
+  {
+    Fixture f;
+    platform::StringFile in(Bytes(head).file("GOOD", "TXT", 0, 1).none().none().file("MORE", "", 0, 0).none().none().s);
+    const LoadResult r = readCatalogueFile(f.cat, in, f.limits);
+    EXPECT_EQ(r.outcome, LoadOutcome::Loaded);
+    EXPECT_FALSE(r.closeFailed);
+    EXPECT_EQ(f.cat.fileCount, 2);
+    EXPECT_EQ(f.os.takeScreen(), "");
+  }
+}
+
 TEST(CatalogueFile, LinesLongerThanTheirRoomAreReadErrors) {
   struct Case {
     const char* what;

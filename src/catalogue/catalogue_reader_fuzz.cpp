@@ -8,6 +8,7 @@
 #include <string>
 
 #include "catalogue/catalogue_file.h"
+#include "catalogue/catalogue_notices.h"
 #include "support/catalogue_fixture.h"
 #include "support/test_platform.h"
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "catalogue/catalogue_notices.h"
 #include "catalogue/console.h"
 #include "catalogue/packed_date.h"
 #include "support/test_platform.h"

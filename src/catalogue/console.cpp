@@ -14,7 +14,7 @@ constexpr unsigned char kAltLetters[35] = {
     0, 0, 0, 0, 0,                          // 0x27-0x2B
     26, 24, 3, 22, 2, 14, 13,               // Z X C V B N M
 };
-constexpr char kBell = 7;
+using platform::kBell;
 
 char upcaseLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 }  // namespace
@@ -79,7 +79,7 @@ std::optional<std::string> Console::readInputLine(uint16_t maxlen, bool upcase) 
       }
       continue;
     }
-    if (buffer.empty()) printf("\x1b[K");
+    if (buffer.empty()) puts(platform::kEraseLine);
     if (upcase) c = upcaseLetter(c);
     unsigned char u = static_cast<unsigned char>(c);
     if (c == 8) {
@@ -99,18 +99,18 @@ std::optional<std::string> Console::readInputLine(uint16_t maxlen, bool upcase) 
   return buffer;
 }
 
-int Console::askYesNo(int def) {
-  char shown = def == 1 ? 'Y' : def == 0 ? 'N' : ' ';
+bool Console::askYesNo(DefaultAnswer def) {
+  char shown = def == DefaultAnswer::Yes ? 'Y' : def == DefaultAnswer::No ? 'N' : ' ';
   for (;;) {
     printf("%c\b", shown);
     int c = os_.readKeyEcho() & 0xDF;
     if (c == 'Y' || c == 'N') {
       printf("\n");
-      return c == 'Y' ? 1 : 0;
+      return c == 'Y';
     }
-    if ((c == ('\r' & 0xDF)) && (def == 0 || def == 1)) {
+    if ((c == ('\r' & 0xDF)) && def != DefaultAnswer::None) {
       printf("\n");
-      return def;
+      return def == DefaultAnswer::Yes;
     }
     printf("\nY or N answer required: ");
   }
@@ -130,6 +130,19 @@ long Console::askNumber(long def) {
 }
 
 void Console::sayWhat() { printf("\n%cWhat?\n", kBell); }
+
+std::optional<uint32_t> Console::lowCore() {
+  const uint32_t left = os_.coreLeft();
+  if (left < kLowCore) return left;
+  return std::nullopt;
+}
+
+void Console::warnIfLowCore() {
+  if (std::optional<uint32_t> left = lowCore()) {
+    printf("%sWarning, only %lu bytes of core left%s\n", sgrHighlight(), static_cast<unsigned long>(*left),
+           sgrNormal());
+  }
+}
 
 void Console::pause(const char* prompt) {
   puts(prompt);

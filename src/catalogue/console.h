@@ -13,6 +13,12 @@
 
 namespace catalogue {
 
+/// What Enter answers at a yes/no question, shown under the cursor.
+enum class DefaultAnswer { No, Yes, None };
+
+/// The default that keeps a setting as it is.
+inline DefaultAnswer defaultAnswerFor(bool yes) { return yes ? DefaultAnswer::Yes : DefaultAnswer::No; }
+
 /// Letter number (1 = A) of an Alt+letter scan code, or 0.
 int altLetter(int scanCode);
 
@@ -49,11 +55,18 @@ class Console {
   /// Reads a line of at most maxlen - 1 characters; none for an empty line
   /// or ESC (then inputAborted is set).
   std::optional<std::string> readInputLine(uint16_t maxlen, bool upcase);
-  /// 1 for yes, 0 for no; `def` 1, 0 or -1 (no default).
-  int askYesNo(int def);
+  /// True for Y, false for N; Enter gives `def` unless it is None.
+  bool askYesNo(DefaultAnswer def);
   /// A decimal number, or `def` for an empty line or ESC.
   long askNumber(long def);
   void sayWhat();
+  /// Free memory below which the programs warn, in bytes.
+  static constexpr uint32_t kLowCore = 4096;
+  /// The free memory when it is below kLowCore, else none.
+  std::optional<uint32_t> lowCore();
+  /// When memory is low: "Warning, only N bytes of core left", highlighted,
+  /// on a line of its own.
+  void warnIfLowCore();
   void waitMenuKey();
   void waitPrinterReady();
   /// Prints "\nABORT:- " and the message on the error stream and ends the

@@ -81,7 +81,7 @@ TEST_F(ConsoleTest, AltLetterCategoryWithControlBytesShowsTheirGlyphs) {
 // key shows as a character, so a typed Esc cannot begin a sequence.
 TEST_F(ConsoleTest, AskYesNoEchoesControlKeysAsGlyphs) {
   os.key(keys::kEsc).type("[2J\ry");
-  EXPECT_EQ(con.askYesNo(-1), 1);
+  EXPECT_TRUE(con.askYesNo(catalogue::DefaultAnswer::None));
   const std::string again = "\nY or N answer required:  \b";
   EXPECT_EQ(os.takeScreen(), " \b\xe2\x86\x90" + again + "[" + again + "2" + again + "J" + again + "\r" + again +
                                  "y\n");
@@ -108,15 +108,15 @@ TEST_F(ConsoleTest, AltLetterRingsTheBellWithoutCategories) {
 
 TEST_F(ConsoleTest, AskYesNoDefaults) {
   struct Case {
-    int def;
+    catalogue::DefaultAnswer def;
     const char* keys;
-    int answer;
+    bool answer;
     const char* shown;
   } cases[] = {
-      {1, "\r", 1, "Y\b\r\n"},
-      {0, "\r", 0, "N\b\r\n"},
-      {-1, "\ry", 1, " \b\r\nY or N answer required:  \by\n"},
-      {-1, "xn", 0, " \bx\nY or N answer required:  \bn\n"},
+      {catalogue::DefaultAnswer::Yes, "\r", true, "Y\b\r\n"},
+      {catalogue::DefaultAnswer::No, "\r", false, "N\b\r\n"},
+      {catalogue::DefaultAnswer::None, "\ry", true, " \b\r\nY or N answer required:  \by\n"},
+      {catalogue::DefaultAnswer::None, "xn", false, " \bx\nY or N answer required:  \bn\n"},
   };
   for (const Case& c : cases) {
     os.type(c.keys);

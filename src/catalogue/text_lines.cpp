@@ -33,11 +33,9 @@ bool readLine(char* buffer, uint16_t max, platform::File& in, size_t& length) {
   return true;
 }
 
-int writeLine(const char* text, platform::File& out) {
+bool writeLine(const char* text, platform::File& out) {
   size_t len = std::strlen(text);
-  if (!out.writeBytes(text, len)) return -1;
-  if (!out.writeBytes("\n", 1)) return -1;
-  return 0;
+  return out.writeBytes(text, len) && out.writeBytes("\n", 1);
 }
 
 void cutAtLineEnd(char* text) {

@@ -17,8 +17,8 @@ bool readLine(char* buffer, uint16_t max, platform::File& in);
 /// terminator, zero bytes of the line among them.
 bool readLine(char* buffer, uint16_t max, platform::File& in, size_t& length);
 
-/// Writes the text and one line feed; 0 on success, -1 on a write error.
-int writeLine(const char* text, platform::File& out);
+/// Writes the text and one line feed; false on a write error.
+bool writeLine(const char* text, platform::File& out);
 
 /// Replaces the first line feed, then the first carriage return, by the terminator.
 void cutAtLineEnd(char* text);

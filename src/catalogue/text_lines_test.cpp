@@ -25,8 +25,8 @@ TEST(WriteLine, ReportsAFailedWrite) {
   std::string sink;
   long limit = 3;
   platform::StringFile out(&sink, &limit, false);
-  EXPECT_EQ(catalogue::writeLine("AB", out), 0);
-  EXPECT_EQ(catalogue::writeLine("C", out), -1);
+  EXPECT_TRUE(catalogue::writeLine("AB", out));
+  EXPECT_FALSE(catalogue::writeLine("C", out));
   EXPECT_EQ(sink, "AB\n");
 }
 

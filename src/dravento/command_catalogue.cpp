@@ -26,7 +26,7 @@ std::string messageLines(const std::string& screenText) {
 
 bool loadCommandCatalogue(program::Program& p, platform::ReadOnlyPlatform& view,
                           const std::optional<std::string>& name, std::string& message) {
-  setup::categoriesSetup(p, 0);
+  setup::setUpCategories(p);
   setup::setStartupSettings(p);
   if (view.fileExists(p.cfg.configFileName)) {
     view.takeScreen();

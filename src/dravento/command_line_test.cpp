@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_notices.h"
 #include "config/config_defaults.h"
 #include "setup/config_file.h"
 #include "dravento/find_command.h"

@@ -25,7 +25,7 @@ unsigned listSelected(program::Program& p, GlyphWriter& out) {
   unsigned listed = 0;
   for (uint16_t at = 0; at < p.cat.fileCount && out.ok(); ++at) {
     const uint16_t file = p.cat.order[at];
-    if (selection::testFile(p, file) != 0) continue;
+    if (!selection::isSelected(p, file)) continue;
     reports::EntryPlan plan = reports::planEntry(p, file, base, geometry);
     reports::writeEntry(sink, p, file, plan, geometry, previous);
     ++listed;

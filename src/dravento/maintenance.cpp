@@ -3,14 +3,16 @@
 #include <cstring>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/catalogue_notices.h"
 #include "indexing/volume_label.h"
+#include "platform/screen_code.h"
 #include "program/program.h"
 
 namespace dravento {
 
 namespace {
 
-constexpr char kBell = 7;
+using platform::kBell;
 
 /// Reads a disk name (at most 11 characters, upper case), padded to 11; none
 /// for an empty line or ESC.

@@ -5,6 +5,7 @@
 #include "indexing/add_disks.h"
 #include "indexing/drive_setup.h"
 #include "indexing/label_command.h"
+#include "platform/screen_code.h"
 #include "platform/version.h"
 #include "program/program.h"
 #include "reports/directory_listing.h"
@@ -13,6 +14,7 @@
 #include "setup/catalogue_commands.h"
 #include "setup/categories.h"
 #include "setup/configure.h"
+#include "setup/menu_commands.h"
 #include "setup/shell_steps.h"
 #include "setup/statistics.h"
 
@@ -20,16 +22,16 @@ namespace dravento {
 
 namespace {
 
-constexpr char kBell = 7;
+using platform::kBell;
 
 void showInstructions(program::Program& p) {
-  p.con.printf("\x1b[H\x1b[2J");
+  p.con.puts(platform::kClearScreen);
   p.con.printf("The skimpy help screen which used to be displayed here has been replaced\n");
   p.con.printf("by separate documentation and tips files.  Please refer to the DOC file\n");
   p.con.printf("for detailed instructions, including a way to supress this message.\n");
   p.con.printf("Hit any key to continue...");
   p.os.readKeyNoEcho();
-  p.con.printf("\x1b[H\x1b[2J");
+  p.con.puts(platform::kClearScreen);
 }
 
 void printMenu(program::Program& p) {
@@ -59,16 +61,58 @@ void printMenu(program::Program& p) {
 bool quit(program::Program& p) {
   bool warned = p.cat.unsaved && p.cat.fileCount > 0;
   if (warned) p.con.printf("%cWarning: in core data has not been saved to disk\n", kBell);
-  return setup::confirmReturnToDos(p, warned ? 0 : 1);
+  return setup::confirmReturnToDos(p, catalogue::defaultAnswerFor(!warned));
 }
 
-bool needsDisks(program::Program& p) {
-  if (p.cat.volumeCount == 0) {
-    p.con.printf("%cNo disks in database!\n", kBell);
+/// Ctrl-Q: quits at once when nothing is unsaved, else asks as Q does.
+bool quitAtOnce(program::Program& p) {
+  if (!p.cat.unsaved || p.cat.fileCount == 0) {
+    p.os.installBreakHandler(nullptr);
     return false;
   }
-  return true;
+  return !quit(p);
 }
+
+template <reports::ListMode Mode>
+void listFiles(program::Program& p) {
+  reports::listDirectory(p, Mode);
+}
+
+template <bool Quick>
+void listVolumes(program::Program& p) {
+  reports::listVolumes(p, Quick);
+}
+
+void toggleExpertMode(program::Program& p) { p.cfg.expertMode = p.cfg.expertMode ? 0 : 1; }
+
+using setup::ctrlKey;
+using setup::goOn;
+using setup::Needs;
+
+/// The main menu's commands.
+constexpr setup::MenuCommand kCommands[] = {
+    {'A', Needs::Nothing, goOn<indexing::addDisks>},
+    {'B', Needs::Files, goOn<listFiles<reports::ListMode::Backup>>},
+    {'C', Needs::Files, goOn<editor::commentEditor>},
+    {'D', Needs::Nothing, goOn<setup::showStatistics>},
+    {'E', Needs::Nothing, goOn<setup::editCategories>},
+    {'F', Needs::Files, goOn<listFiles<reports::ListMode::Find>>},
+    {ctrlKey('F'), Needs::Files, goOn<listFiles<reports::ListMode::QuickFind>>},
+    {'G', Needs::Nothing, goOn<setup::loadCatalogue>},
+    {'I', Needs::Nothing, goOn<indexing::chooseIndexingDrives>},
+    {'L', Needs::Nothing, goOn<indexing::labelCommand>},
+    {'N', Needs::Disks, goOn<renameDisk>},
+    {'O', Needs::Nothing, goOn<setup::configureByDialogue>},
+    {'P', Needs::Files, goOn<listFiles<reports::ListMode::Print>>},
+    {'Q', Needs::Nothing, [](program::Program& p) { return !quit(p); }},
+    {ctrlKey('Q'), Needs::Nothing, quitAtOnce},
+    {'R', Needs::Disks, goOn<removeDisks>},
+    {'S', Needs::Files, [](program::Program& p) { selection::askSortOrder(p); return true; }},
+    {'V', Needs::Disks, goOn<listVolumes<false>>},
+    {ctrlKey('V'), Needs::Disks, goOn<listVolumes<true>>},
+    {'W', Needs::Files, goOn<setup::saveCatalogue>},
+    {'X', Needs::Nothing, goOn<toggleExpertMode>},
+};
 
 }  // namespace
 
@@ -76,7 +120,7 @@ bool startUp(program::Program& p) {
   p.cat.fileCount = 0;
   p.cat.volumeCount = 0;
   p.cat.unsaved = false;
-  p.con.printf("\x1b[H\x1b[2J");
+  p.con.puts(platform::kClearScreen);
   p.con.printf("DRAVENTO disk indexing program version %s - %s\n", DRAVENTO_VERSION, DRAVENTO_RELEASE_DATE);
 
   setup::readStartClock(p, 1);
@@ -89,56 +133,21 @@ bool startUp(program::Program& p) {
 
   if (!p.os.environment("DRVOCNF")) {
     p.con.printf("Do you want instructions (Y/N)? ");
-    if (p.con.askYesNo(1) == 1) showInstructions(p);
+    if (p.con.askYesNo(catalogue::DefaultAnswer::Yes)) showInstructions(p);
   }
   p.os.installBreakHandler(&p.breakFlag);
-  setup::categoriesSetup(p, 0);
-  setup::configure(p, 0);
+  setup::setUpCategories(p);
+  setup::configureAtStartUp(p);
   return true;
 }
 
-bool runCommand(program::Program& p, int key) {
-  switch (key) {
-    case 'A': indexing::addDisks(p); break;
-    case 'B': if (setup::needsFiles(p)) reports::listDirectory(p, reports::ListMode::Backup); break;
-    case 'C': if (setup::needsFiles(p)) editor::commentEditor(p); break;
-    case 'D': setup::showStatistics(p); break;
-    case 'E': setup::categoriesSetup(p, 1); break;
-    case 'F': if (setup::needsFiles(p)) reports::listDirectory(p, reports::ListMode::Find); break;
-    case 6: if (setup::needsFiles(p)) reports::listDirectory(p, reports::ListMode::QuickFind); break;
-    case 'G': setup::loadCatalogue(p); break;
-    case 'I': indexing::chooseIndexingDrives(p); break;
-    case 'L': indexing::labelCommand(p); break;
-    case 'N': if (needsDisks(p)) renameDisk(p); break;
-    case 'O': setup::configure(p, 1); break;
-    case 'P': if (setup::needsFiles(p)) reports::listDirectory(p, reports::ListMode::Print); break;
-    case 'Q': return !quit(p);
-    case 17:
-      if (!p.cat.unsaved || p.cat.fileCount == 0) {
-        p.os.installBreakHandler(nullptr);
-        return false;
-      }
-      return !quit(p);
-    case 'R': if (needsDisks(p)) removeDisks(p); break;
-    case 'S': if (setup::needsFiles(p)) selection::askSortOrder(p); break;
-    case 'V': if (needsDisks(p)) reports::listVolumes(p, false); break;
-    case 22: if (needsDisks(p)) reports::listVolumes(p, true); break;
-    case 'W': if (setup::needsFiles(p)) setup::saveCatalogue(p); break;
-    case 'X': p.cfg.expertMode = p.cfg.expertMode ? 0 : 1; break;
-    default: p.con.sayWhat(); break;
-  }
-  return true;
-}
+bool runCommand(program::Program& p, int key) { return setup::runMenuCommand(kCommands, p, key); }
 
 void mainLoop(program::Program& p) {
   for (;;) {
     p.con.printf("\n");
     if (!p.cfg.expertMode) printMenu(p);
-    uint32_t core = p.os.coreLeft();
-    if (core < 4096) {
-      p.con.printf("%sWarning, only %lu bytes of core left%s\n", p.con.sgrHighlight(),
-                   static_cast<unsigned long>(core), p.con.sgrNormal());
-    }
+    p.con.warnIfLowCore();
     p.con.printf("Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,V,W,X: ");
     int key = p.os.readKeyNoEcho() & 0xDF;
     if (key > 31) {

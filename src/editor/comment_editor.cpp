@@ -16,8 +16,6 @@ using platform::kEraseLine;
 /// Characters of a stored comment or category rows 9 and 10 show: from
 /// column 14 up to column 79, the rest of the row erased.
 constexpr int kStoredTextRoom = 66;
-/// Below this many bytes of free memory the editor warns on every file.
-constexpr uint32_t kLowCore = 4096;
 /// The five working texts: copy buffer, two fields and the blank line.
 constexpr uint32_t kWorkingBytes = 5 * (kFieldWidth + 1);
 
@@ -56,9 +54,8 @@ void showFile(program::Program& p, const EditorSession& s) {
   } else {
     con.printf("\x1b[10;14H%s", kEraseLine);
   }
-  uint32_t core = p.os.coreLeft();
-  if (core < kLowCore) {
-    con.printf("\x1b[15;20HWarning, only %lu bytes of core left   ", static_cast<unsigned long>(core));
+  if (std::optional<uint32_t> core = con.lowCore()) {
+    con.printf("\x1b[15;20HWarning, only %lu bytes of core left   ", static_cast<unsigned long>(*core));
   } else {
     con.printf("\x1b[15;20H%s", kEraseLine);
   }
@@ -71,7 +68,7 @@ void showFile(program::Program& p, const EditorSession& s) {
 WalkEnd walk(program::Program& p, EditorSession& s) {
   while (s.position >= 0 && s.position < p.cat.fileCount) {
     uint16_t index = p.cat.order[static_cast<size_t>(s.position)];
-    if (selection::testFile(p, index) != 0) {
+    if (!selection::isSelected(p, index)) {
       s.position += s.direction;
       continue;
     }
@@ -104,7 +101,7 @@ bool askNewFileSpec(program::Program& p) {
   if (sel.optionCount != 1 || !sel.active[1]) return false;
   p.con.printf("\x1b[15;1H%sNo more matching files, enter new file spec: %s%s", p.con.sgrHighlight(),
                p.con.sgrNormal(), kEraseLine);
-  if (selection::askFilePattern(p.con, sel.namePattern, sel.extPattern) != 0) return false;
+  if (!selection::askFilePattern(p.con, sel.namePattern, sel.extPattern)) return false;
   p.con.printf("\x1b[15;1H%s", kEraseLine);
   return true;
 }
@@ -120,7 +117,7 @@ void outOfMemoryEnding(program::Program& p) {
 }  // namespace
 
 void commentEditor(program::Program& p) {
-  if (selection::askSelection(p, 0) == 0) return;
+  if (!selection::askSelection(p, false)) return;
   printStaticScreen(p);
   showKeyHelp(p);
   if (p.os.coreLeft() < kWorkingBytes) {

@@ -22,7 +22,7 @@ using platform::kEraseLine;
 }  // namespace
 
 void printStaticScreen(program::Program& p) {
-  p.con.printf("\x1b[H\x1b[2J");
+  p.con.puts(platform::kClearScreen);
   p.con.printf("\x1b[1;15HAdd comments menu\n");
   p.con.printf("\nDisk id:             Subdirectory:\nFile name:\n");
   p.con.printf("\nCopy buffer:\n\n\nCurrent file:\n\n\nNew comment:\n   category:");

@@ -1,9 +1,12 @@
 #pragma once
-// A program with a small catalogue filled in directly, and the escape
-// strings of the default colours, for the editor's tests.
+// A program with a small catalogue built through the test support's
+// builder, and the escape strings of the default colours, for the editor's
+// tests.
 
 #include <string>
 
+#include "platform/screen_code.h"
+#include "support/catalogue_builder.h"
 #include "support/program_fixture.h"
 
 namespace editor_testing {
@@ -11,35 +14,21 @@ namespace editor_testing {
 inline const std::string N = "\x1b[0;0;37;40m";  // sgrNormal
 inline const std::string H = "\x1b[0;1;37;40m";  // sgrHighlight
 inline const std::string S = "\x1b[0;7;30;47m";  // sgrStatus
-inline const std::string K = "\x1b[K";
+inline const std::string K = platform::kEraseLine;
 
 /// A program whose catalogue is built file by file, order = table order.
 struct EditorFixture : testing_support::ProgramFixture {
-  uint16_t addVolume(const char* name) {
-    auto v = std::make_unique<catalogue::VolumeEntry>();
-    std::string padded = catalogue::padVolumeName(name);
-    padded.copy(v->name, 11);
-    p->cat.volumes[p->cat.volumeCount] = std::move(v);
-    return p->cat.volumeCount++;
-  }
-  uint16_t addDir(uint16_t volume, const char* path) {
-    p->cat.dirPath[p->cat.dirCount].set(path);
-    p->cat.dirVolume[p->cat.dirCount] = volume;
-    return p->cat.dirCount++;
-  }
+  testing_support::CatalogueBuilder build{*p};
+
+  uint16_t addVolume(const char* name) { return build.volume(name); }
+  uint16_t addDir(uint16_t volume, const char* path) { return build.subdir(volume, path); }
+  /// A file, or (with the ARC member bit in `volume`) a member of file `dir`.
   uint16_t addFile(uint16_t volume, uint16_t dir, const char* name, const char* ext,
                    const char* comment = nullptr, const char* category = nullptr) {
-    auto f = std::make_unique<catalogue::FileEntry>();
-    std::string(name).copy(f->name, 8);
-    std::string(ext).copy(f->ext, 3);
-    f->volume = volume;
-    f->dir = dir;
-    if (comment) f->comment.set(comment);
-    if (category) f->category.set(category);
-    uint16_t i = p->cat.fileCount++;
-    p->cat.files[i] = std::move(f);
-    p->cat.order[i] = i;
-    return i;
+    const std::string nameExt = *ext ? std::string(name) + "." + ext : name;
+    const std::string c = comment ? comment : "", g = category ? category : "";
+    if (volume & catalogue::ARC_MEMBER) return build.member(dir, nameExt, 500, 0x0E26, 0x6000, c, g);
+    return build.file(volume, dir, nameExt, 1000, 0x0E26, 0x6000, c, g);
   }
   catalogue::FileEntry& file(uint16_t i) { return p->cat.file(i); }
 

@@ -12,7 +12,7 @@ namespace editor {
 
 namespace {
 using platform::kEraseLine;
-constexpr char kBell = 7;
+using platform::kBell;
 
 void bell(program::Program& p) { p.con.printf("%c", kBell); }
 
@@ -57,28 +57,156 @@ bool storeText(program::Program& p, const FieldText& field, catalogue::OwnedText
   return true;
 }
 
-/// Keys that edit the active field or move its cursor; false for other keys.
-bool editField(program::Program& p, EditorSession& s, uint16_t keyValue) {
+/// What a key does: its effect on the session and where it leaves the editor.
+using KeyAction = KeyOutcome (*)(program::Program& p, EditorSession& s, uint16_t keyValue);
+
+/// A key and its action.
+struct KeyBinding {
+  uint16_t key;
+  KeyAction act;
+};
+
+/// Moves the active field's cursor with `move` and places the screen cursor.
+template <int (*Move)(const char* text, int cursor)>
+KeyOutcome moveCursor(program::Program& p, EditorSession& s, uint16_t) {
   ActiveField f = s.active();
-  switch (keyValue) {
-    case key::kDel: deleteAtCursor(p.con, f); break;
-    case key::kLeft: if (f.cursor > 0) --f.cursor; placeCursor(p.con, f); break;
-    case key::kRight:
-      if (f.cursor < static_cast<int>(std::strlen(f.text))) ++f.cursor;
-      placeCursor(p.con, f);
-      break;
-    case key::kHome: f.cursor = 0; placeCursor(p.con, f); break;
-    case key::kCtrlLeft:
-      if (f.cursor == 0) return true;
-      f.cursor = wordLeft(f.text, f.cursor);
-      placeCursor(p.con, f);
-      break;
-    case key::kCtrlRight: f.cursor = wordRight(f.text, f.cursor); placeCursor(p.con, f); break;
-    default: return false;
-  }
+  f.cursor = Move(f.text, f.cursor);
+  placeCursor(p.con, f);
   s.cursor = f.cursor;
-  return true;
+  return KeyOutcome::Stay;
 }
+
+int oneLeft(const char*, int cursor) { return cursor > 0 ? cursor - 1 : cursor; }
+int oneRight(const char* text, int cursor) {
+  return cursor < static_cast<int>(std::strlen(text)) ? cursor + 1 : cursor;
+}
+int lineStart(const char*, int) { return 0; }
+
+/// Ctrl+Left: to the start of the word before; at the start of the field
+/// nothing moves, not even the screen cursor.
+KeyOutcome wordBack(program::Program& p, EditorSession& s, uint16_t key) {
+  if (s.cursor == 0) return KeyOutcome::Stay;
+  return moveCursor<wordLeft>(p, s, key);
+}
+
+KeyOutcome deleteUnderCursor(program::Program& p, EditorSession& s, uint16_t) {
+  ActiveField f = s.active();
+  deleteAtCursor(p.con, f);
+  s.cursor = f.cursor;
+  return KeyOutcome::Stay;
+}
+
+KeyOutcome backspace(program::Program& p, EditorSession& s, uint16_t) {
+  ActiveField f = s.active();
+  deleteLeft(p.con, f);
+  s.cursor = f.cursor;
+  return KeyOutcome::Stay;
+}
+
+/// Enter: the other field becomes the active one, the cursor behind its text.
+KeyOutcome otherField(program::Program& p, EditorSession& s, uint16_t) {
+  s.row = kCommentRow + kCategoryRow - s.row;
+  s.cursor = static_cast<int>(std::strlen(s.activeText()));
+  placeCursor(p.con, s.active());
+  return KeyOutcome::Stay;
+}
+
+KeyOutcome ringBell(program::Program& p, EditorSession&, uint16_t) {
+  bell(p);
+  return KeyOutcome::Stay;
+}
+
+/// A key without a character: Alt+letter fills the category field with the
+/// letter's predefined category; any other rings the bell.
+KeyOutcome predefinedCategory(program::Program& p, EditorSession& s, uint16_t keyValue) {
+  int letter = catalogue::altLetter(keyValue >> 8);
+  if (letter == 0) return ringBell(p, s, keyValue);
+  fillField(s.newCategory, p.con.category(letter));
+  showFilledField(p, s, kCategoryRow);
+  return KeyOutcome::Stay;
+}
+
+KeyOutcome copyCommentKey(program::Program& p, EditorSession& s, uint16_t) {
+  copyComment(p, s);
+  return KeyOutcome::Stay;
+}
+
+KeyOutcome copyCategoryKey(program::Program& p, EditorSession& s, uint16_t) {
+  copyCategory(p, s);
+  return KeyOutcome::Stay;
+}
+
+KeyOutcome copyBoth(program::Program& p, EditorSession& s, uint16_t) {
+  copyCategory(p, s);
+  copyComment(p, s);
+  return KeyOutcome::Stay;
+}
+
+KeyOutcome deleteComment(program::Program& p, EditorSession& s, uint16_t) {
+  deleteText(p, s, p.cat.file(s.file).comment, 9);
+  return KeyOutcome::Stay;
+}
+
+KeyOutcome deleteCategory(program::Program& p, EditorSession& s, uint16_t) {
+  deleteText(p, s, p.cat.file(s.file).category, 10);
+  return KeyOutcome::Stay;
+}
+
+KeyOutcome changeDirection(program::Program& p, EditorSession& s, uint16_t) {
+  s.direction = -s.direction;
+  showSearchDirection(p, s.direction, s.row, s.column(), p.con.sgrHighlight());
+  return KeyOutcome::Stay;
+}
+
+KeyOutcome viewShownFile(program::Program& p, EditorSession& s, uint16_t) {
+  viewFile(p, s.file);
+  showKeyHelp(p);
+  showInsertMode(p, s.insertMode, s.row, s.column(), p.con.sgrHighlight());
+  return KeyOutcome::Stay;
+}
+
+KeyOutcome storeAndAdvance(program::Program& p, EditorSession& s, uint16_t) {
+  return storeFields(p, s) ? KeyOutcome::MoveOn : KeyOutcome::OutOfMemory;
+}
+
+KeyOutcome toggleInsertMode(program::Program& p, EditorSession& s, uint16_t) {
+  s.insertMode = !s.insertMode;
+  showInsertMode(p, s.insertMode, s.row, s.column(), p.con.sgrHighlight());
+  return KeyOutcome::Stay;
+}
+
+/// The function and edit keys, by their whole key value.
+constexpr KeyBinding kKeys[] = {
+    {action::kCopyComment, copyCommentKey},
+    {action::kCopyCategory, copyCategoryKey},
+    {action::kCopyBoth, copyBoth},
+    {action::kDeleteComment, deleteComment},
+    {action::kDeleteCategory, deleteCategory},
+    {action::kChangeDirection, changeDirection},
+    {action::kSkip, [](program::Program&, EditorSession&, uint16_t) { return KeyOutcome::MoveOn; }},
+    {action::kViewFile, viewShownFile},
+    {action::kStoreAndAdvance, storeAndAdvance},
+    {action::kReturn, [](program::Program&, EditorSession&, uint16_t) { return KeyOutcome::Return; }},
+    {key::kIns, toggleInsertMode},
+    {key::kDel, deleteUnderCursor},
+    {key::kLeft, moveCursor<oneLeft>},
+    {key::kRight, moveCursor<oneRight>},
+    {key::kHome, moveCursor<lineStart>},
+    {key::kCtrlLeft, wordBack},
+    {key::kCtrlRight, moveCursor<wordRight>},
+};
+
+/// Keys by their character code (the low byte), for the keys not above;
+/// any other character is typed into the field.
+constexpr KeyBinding kCharacters[] = {
+    {'\b', backspace},
+    {'\r', otherField},
+    {27, ringBell},
+    {'\t', ringBell},
+    {'\n', ringBell},
+    {0, predefinedCategory},
+};
+
 }  // namespace
 
 void fillField(FieldText& field, const char* text) {
@@ -101,64 +229,12 @@ bool storeFields(program::Program& p, EditorSession& s) {
 }
 
 KeyOutcome actOnKey(program::Program& p, EditorSession& s, uint16_t keyValue) {
-  catalogue::FileEntry& f = p.cat.file(s.file);
-  switch (keyValue) {
-    case action::kCopyComment: copyComment(p, s); return KeyOutcome::Stay;
-    case action::kCopyCategory: copyCategory(p, s); return KeyOutcome::Stay;
-    case action::kCopyBoth:
-      copyCategory(p, s);
-      copyComment(p, s);
-      return KeyOutcome::Stay;
-    case action::kDeleteComment: deleteText(p, s, f.comment, 9); return KeyOutcome::Stay;
-    case action::kDeleteCategory: deleteText(p, s, f.category, 10); return KeyOutcome::Stay;
-    case action::kChangeDirection:
-      s.direction = -s.direction;
-      showSearchDirection(p, s.direction, s.row, s.column(), p.con.sgrHighlight());
-      return KeyOutcome::Stay;
-    case action::kSkip: return KeyOutcome::MoveOn;
-    case action::kViewFile:
-      viewFile(p, s.file);
-      showKeyHelp(p);
-      showInsertMode(p, s.insertMode, s.row, s.column(), p.con.sgrHighlight());
-      return KeyOutcome::Stay;
-    case action::kStoreAndAdvance:
-      return storeFields(p, s) ? KeyOutcome::MoveOn : KeyOutcome::OutOfMemory;
-    case action::kReturn: return KeyOutcome::Return;
-    case key::kIns:
-      s.insertMode = !s.insertMode;
-      showInsertMode(p, s.insertMode, s.row, s.column(), p.con.sgrHighlight());
-      return KeyOutcome::Stay;
-    default: break;
+  for (const KeyBinding& k : kKeys) {
+    if (k.key == keyValue) return k.act(p, s, keyValue);
   }
-  if (editField(p, s, keyValue)) return KeyOutcome::Stay;
-
   const char ch = static_cast<char>(keyValue & 0xFF);
-  switch (ch) {
-    case 8: {
-      ActiveField field = s.active();
-      deleteLeft(p.con, field);
-      s.cursor = field.cursor;
-      return KeyOutcome::Stay;
-    }
-    case 13:
-      s.row = kCommentRow + kCategoryRow - s.row;
-      s.cursor = static_cast<int>(std::strlen(s.activeText()));
-      placeCursor(p.con, s.active());
-      return KeyOutcome::Stay;
-    case 27:
-    case 9:
-    case 10: bell(p); return KeyOutcome::Stay;
-    case 0: {
-      int letter = catalogue::altLetter(keyValue >> 8);
-      if (letter == 0) {
-        bell(p);
-        return KeyOutcome::Stay;
-      }
-      fillField(s.newCategory, p.con.category(letter));
-      showFilledField(p, s, kCategoryRow);
-      return KeyOutcome::Stay;
-    }
-    default: break;
+  for (const KeyBinding& k : kCharacters) {
+    if (k.key == static_cast<uint8_t>(ch)) return k.act(p, s, keyValue);
   }
   ActiveField field = s.active();
   typeCharacter(p.con, field, ch, s.insertMode);

@@ -6,7 +6,9 @@
 
 #include "gridlist/column_sink.h"
 #include "gridlist/page_image.h"
+#include "platform/screen_code.h"
 #include "program/program.h"
+#include "reports/abort_question.h"
 #include "reports/backup_check.h"
 #include "reports/destination.h"
 #include "reports/entry_layout.h"
@@ -20,7 +22,7 @@ namespace gridlist {
 
 namespace {
 
-constexpr char kBell = 7;
+using platform::kBell;
 /// Pages bigger than this (a printer setting near the 16-bit limits) are
 /// refused like a failed allocation rather than taking the machine's memory.
 constexpr size_t kLargestPageImage = size_t{16} << 20;
@@ -66,13 +68,9 @@ bool writePage(ColumnListing& l) {
     }
     l.out.printf("\n");
     if (l.out.failed()) return false;
-    if (p.breakFlag) {
-      p.con.printf("Abort printing (Y/N)? ");
-      p.breakFlag = false;
-      if (p.con.askYesNo(-1) == 1) {
-        l.abort = true;
-        return true;
-      }
+    if (reports::abortRequested(p, catalogue::DefaultAnswer::None, reports::BreakReset::BeforeQuestion)) {
+      l.abort = true;
+      return true;
     }
   }
   return !l.out.failed();
@@ -137,7 +135,7 @@ Ending listColumns(ColumnListing& l) {
   for (uint16_t i = 0; i < cat.fileCount; ++i) {
     uint16_t f = cat.order[i];
     if (backup && cat.file(f).volumeIndex() != p.sort.backupDisk) continue;
-    if (selection::testFile(p, f) != 0) continue;
+    if (!selection::isSelected(p, f)) continue;
     if (backup && reports::hasCurrentBackup(p, i)) continue;
 
     reports::EntryPlan plan = reports::planEntry(p, f, base, geometry);
@@ -200,7 +198,7 @@ void listInColumns(program::Program& p, ColumnMode mode, uint16_t columnCount) {
 
   p.sel.optionCount = 1;
   p.sel.options[0] = 1;
-  if (selection::askSelection(p, 0) == 0) {
+  if (!selection::askSelection(p, false)) {
     out.close();
     return;
   }

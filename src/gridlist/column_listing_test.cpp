@@ -1,4 +1,5 @@
 #include "gridlist/column_listing.h"
+#include "catalogue/catalogue_notices.h"
 #include "gridlist/gridlist_shell.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "setup/catalogue_commands.h"
 #include "setup/categories.h"
 #include "setup/configure.h"
+#include "setup/menu_commands.h"
 #include "setup/shell_steps.h"
 #include "setup/statistics.h"
 
@@ -34,6 +35,46 @@ void backupColumns(program::Program& p) {
   listInColumns(p, ColumnMode::Backup, columns);
 }
 
+/// 1 to 9: asks the sort order, then lists the files in that many columns.
+template <uint16_t Columns>
+void sortedColumns(program::Program& p) {
+  listInColumns(p, ColumnMode::Sorted, Columns);
+}
+
+/// G: GRIDLIST changes nothing, so it never asks whether unsaved work may go.
+void loadCatalogue(program::Program& p) {
+  p.cat.unsaved = false;
+  setup::loadCatalogue(p);
+}
+
+void toggleExpertMode(program::Program& p) { p.cfg.expertMode = p.cfg.expertMode ? 0 : 1; }
+
+using setup::goOn;
+using setup::Needs;
+
+/// The key of a digit as the menu reads it (bit 5 cleared: '1' is 17).
+constexpr int digitKey(int digit) { return ('0' + digit) & 0xDF; }
+
+/// The main menu's commands.
+constexpr setup::MenuCommand kCommands[] = {
+    {digitKey(1), Needs::Files, goOn<sortedColumns<1>>},
+    {digitKey(2), Needs::Files, goOn<sortedColumns<2>>},
+    {digitKey(3), Needs::Files, goOn<sortedColumns<3>>},
+    {digitKey(4), Needs::Files, goOn<sortedColumns<4>>},
+    {digitKey(5), Needs::Files, goOn<sortedColumns<5>>},
+    {digitKey(6), Needs::Files, goOn<sortedColumns<6>>},
+    {digitKey(7), Needs::Files, goOn<sortedColumns<7>>},
+    {digitKey(8), Needs::Files, goOn<sortedColumns<8>>},
+    {digitKey(9), Needs::Files, goOn<sortedColumns<9>>},
+    {'B', Needs::Files, goOn<backupColumns>},
+    {'D', Needs::Nothing, goOn<setup::showStatistics>},
+    {'G', Needs::Nothing, goOn<loadCatalogue>},
+    {'O', Needs::Nothing, goOn<setup::configureByDialogue>},
+    {'Q', Needs::Nothing,
+     [](program::Program& p) { return !setup::confirmReturnToDos(p, catalogue::DefaultAnswer::Yes); }},
+    {'X', Needs::Nothing, goOn<toggleExpertMode>},
+};
+
 }  // namespace
 
 bool startUp(program::Program& p) {
@@ -50,30 +91,12 @@ bool startUp(program::Program& p) {
   p.cat.fileCount = 0;
   p.cat.volumeCount = 0;
   p.cat.unsaved = false;
-  setup::categoriesSetup(p, 0);
-  setup::configure(p, 0);
+  setup::setUpCategories(p);
+  setup::configureAtStartUp(p);
   return true;
 }
 
-bool runCommand(program::Program& p, int key) {
-  switch (key) {
-    case 17: case 18: case 19: case 20: case 21: case 22: case 23: case 24: case 25:
-      // The digits 1 to 9 with bit 5 cleared.
-      if (setup::needsFiles(p)) listInColumns(p, ColumnMode::Sorted, static_cast<uint16_t>(key - 16));
-      break;
-    case 'B': if (setup::needsFiles(p)) backupColumns(p); break;
-    case 'D': setup::showStatistics(p); break;
-    case 'G':
-      p.cat.unsaved = false;
-      setup::loadCatalogue(p);
-      break;
-    case 'O': setup::configure(p, 1); break;
-    case 'Q': return !setup::confirmReturnToDos(p, 1);
-    case 'X': p.cfg.expertMode = p.cfg.expertMode ? 0 : 1; break;
-    default: p.con.sayWhat(); break;
-  }
-  return true;
-}
+bool runCommand(program::Program& p, int key) { return setup::runMenuCommand(kCommands, p, key); }
 
 void mainLoop(program::Program& p) {
   for (;;) {

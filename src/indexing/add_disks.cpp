@@ -6,11 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "catalogue/catalogue_notices.h"
 #include "catalogue/packed_date.h"
 #include "indexing/comment_carry_over.h"
 #include "indexing/directory_scan.h"
-#include "indexing/directory_search.h"
+#include "indexing/volume_label.h"
 #include "indexing/label_disk.h"
+#include "platform/screen_code.h"
 #include "program/program.h"
 #include "selection/wild_match.h"
 
@@ -18,7 +20,7 @@ namespace indexing {
 
 namespace {
 
-constexpr char kBell = 7;
+using platform::kBell;
 
 /// How the disk got its name.
 enum class Naming { Label, Typed, Ended, TryAgain };
@@ -119,7 +121,7 @@ void addDisks(program::Program& p) {
     con.printf("\n");
     std::string name;
     Naming naming = Naming::Label;
-    if (std::optional<std::string> label = searchDirectory(p, pattern, kLabelMode)) {
+    if (std::optional<std::string> label = readLabel(p, pattern)) {
       name = *label;
     } else {
       naming = askForName(p, letter, root, name);
@@ -133,7 +135,7 @@ void addDisks(program::Program& p) {
     int replaceIndex = -1;
     if (std::optional<uint16_t> old = catalogue::findVolume(cat, name.c_str())) {
       con.printf("This volume is already in the database, replace it (Y/N)? ");
-      if (!con.askYesNo(1)) return;
+      if (!con.askYesNo(catalogue::DefaultAnswer::Yes)) return;
       replaceIndex = *old;
     }
 
@@ -191,11 +193,7 @@ void addDisks(program::Program& p) {
     p.indexing.driveTurn = static_cast<uint16_t>(1 - turn);
     p.os.releaseMedium(letter);
     if (naming == Naming::Typed) con.printf("Name used but not written to disk\n");
-    uint32_t left = p.os.coreLeft();
-    if (left < 4096) {
-      con.printf("%sWarning, only %lu bytes of core left%s\n", con.sgrHighlight(),
-                 static_cast<unsigned long>(left), con.sgrNormal());
-    }
+    con.warnIfLowCore();
     if (reachedDiskLimit(p)) return;
   }
 }

@@ -9,6 +9,7 @@
 #include "indexing/scanned_file.h"
 #include "platform/byte_view.h"
 #include "platform/dos_names.h"
+#include "platform/screen_code.h"
 #include "program/program.h"
 
 namespace indexing {
@@ -16,7 +17,7 @@ namespace indexing {
 namespace {
 
 constexpr int kMarker = 0x1A;
-constexpr char kBell = 7;
+using platform::kBell;
 /// Header bytes after the marker and the type: name, stored size, date,
 /// time, CRC and (not in type 1) the uncompressed size.
 constexpr size_t kOldHeaderRest = 23;
@@ -34,14 +35,14 @@ void skipForward(platform::File& in, uint32_t count) {
 }
 
 /// Closes the archive and hands back the scan's verdict.
-int finish(platform::File& in, int result) {
+AfterArchive finish(platform::File& in, AfterArchive result) {
   in.close();
   return result;
 }
 
 }  // namespace
 
-int addArcMembers(program::Program& p, const std::string& pattern, const char* name) {
+AfterArchive addArcMembers(program::Program& p, const std::string& pattern, const char* name) {
   catalogue::Catalogue& cat = p.cat;
   const uint16_t archiveIndex = static_cast<uint16_t>(cat.fileCount - 1);
   std::string path = pattern.substr(0, pattern.size() >= 3 ? pattern.size() - 3 : 0) + name;
@@ -49,42 +50,42 @@ int addArcMembers(program::Program& p, const std::string& pattern, const char* n
   // Only a regular file is opened: a pipe or a device would never end.
   if (!p.os.fileExists(path)) {
     p.con.printf("%s is not a SEA .ARC file\n", path.c_str());
-    return 0;
+    return AfterArchive::GoOn;
   }
   std::unique_ptr<platform::File> in = p.os.open(path, platform::OpenMode::Read);
   if (!in) {
     p.con.printf("Unable to open %s\n", path.c_str());
-    return 1;
+    return AfterArchive::Stop;
   }
   if (in->getByte() != kMarker) {
     p.con.printf("%s is not a SEA .ARC file\n", path.c_str());
-    return finish(*in, 0);
+    return finish(*in, AfterArchive::GoOn);
   }
   for (;;) {
-    if (scanStopped(p)) return finish(*in, 1);
+    if (scanStopped(p)) return finish(*in, AfterArchive::Stop);
     int typeByte = in->getByte();
     int8_t type = typeByte < 0 ? int8_t{-1} : static_cast<int8_t>(typeByte);
     if (type < 0) {
       p.con.printf("Bad header in %s\n", path.c_str());
-      return finish(*in, 0);
+      return finish(*in, AfterArchive::GoOn);
     }
-    if (type == 0) return finish(*in, 0);
+    if (type == 0) return finish(*in, AfterArchive::GoOn);
 
     unsigned char header[kHeaderRest] = {};
     size_t rest = type == 1 ? kOldHeaderRest : kHeaderRest;
     if (in->read(header, rest) != rest) {
       // A header cut short by the end of the file: the member is not kept.
       p.con.printf("%cFound a bad header extracting info from %s\n", kBell, path.c_str());
-      return finish(*in, 0);
+      return finish(*in, AfterArchive::GoOn);
     }
     const platform::ByteView fields(header, rest);
     uint32_t storedSize = fields.u32(13);
 
-    if (fileTableFull(p)) return finish(*in, 1);
+    if (fileTableFull(p)) return finish(*in, AfterArchive::Stop);
     std::unique_ptr<catalogue::FileEntry> member(new (std::nothrow) catalogue::FileEntry);
     if (!member) {
       p.con.printf("%cOut of memory in routine arcadd\n", kBell);
-      return finish(*in, 1);
+      return finish(*in, AfterArchive::Stop);
     }
     // The member's name as the archive holds it, up to its terminator,
     // made safe as every name read from a medium.
@@ -100,11 +101,11 @@ int addArcMembers(program::Program& p, const std::string& pattern, const char* n
     member->size = type == 1 ? storedSize : fields.u32(23);
     member->volume = static_cast<uint16_t>(cat.volumeCount | catalogue::ARC_MEMBER);
     member->dir = archiveIndex;
-    if (!keepScannedFile(p, std::move(member))) return finish(*in, 1);
+    if (!keepScannedFile(p, std::move(member))) return finish(*in, AfterArchive::Stop);
     skipForward(*in, storedSize);
     if (in->getByte() != kMarker) {
       p.con.printf("%cFound a bad header extracting info from %s\n", kBell, path.c_str());
-      return finish(*in, 0);
+      return finish(*in, AfterArchive::GoOn);
     }
   }
 }

@@ -9,10 +9,13 @@ struct Program;
 
 namespace indexing {
 
+/// What the directory search does after an archive's members.
+enum class AfterArchive { GoOn, Stop };
+
 /// Reads the member headers of the archive `name` in the directory that
 /// `pattern` ("A:\\UTIL\\*.*") searches and appends one ARC member entry per
-/// member behind the archive's own entry (the last file catalogued). Returns
-/// 0 when the directory's search may go on, 1 when it must stop.
-int addArcMembers(program::Program& p, const std::string& pattern, const char* name);
+/// member behind the archive's own entry (the last file catalogued), and
+/// says whether the directory's search may go on.
+AfterArchive addArcMembers(program::Program& p, const std::string& pattern, const char* name);
 
 }  // namespace indexing

@@ -109,7 +109,7 @@ TEST(ArchiveMembers, HeaderWalkOutcomes) {
     f.p->cfg.extractArc = 1;
     f.os.drive('A').addFile("\\X.ARC", c.bytes);
     f.os.drive('A').addFile("\\Z.TXT", "z");
-    ASSERT_TRUE(indexing::searchDirectory(*f.p, "A:\\*.*", indexing::kFileMode));
+    ASSERT_NE(indexing::catalogueFiles(*f.p, "A:\\*.*"), indexing::FileSearch::OutOfMemory);
     EXPECT_EQ(f.screen(), c.screen);
     std::vector<Member> got = membersOf(f.p->cat);
     ASSERT_EQ(got.size(), c.members.size());
@@ -156,7 +156,7 @@ TEST(ArchiveMembers, ArchivesAreReadOnlyWhenAsked) {
   testing_support::ProgramFixture f;
   f.os.drive('A').addFile("\\X.ARC", member("IN.C", "q", 1) + kEnd);
   f.os.drive('A').addFile("\\Y.ARC", "not read");
-  indexing::searchDirectory(*f.p, "A:\\*.*", indexing::kFileMode);
+  indexing::catalogueFiles(*f.p, "A:\\*.*");
   EXPECT_EQ(f.screen(), "");
   EXPECT_EQ(f.p->cat.fileCount, 2);
 }
@@ -168,7 +168,7 @@ TEST(ArchiveMembers, FileLimitDropsTheMemberAndStopsTheDirectory) {
   f.os.drive('A').addFile("\\X.ARC",
                           member("A", "", 1) + member("B", "", 2) + member("C", "", 3) + kEnd);
   f.os.drive('A').addFile("\\Z.TXT", "z");
-  indexing::searchDirectory(*f.p, "A:\\*.*", indexing::kFileMode);
+  indexing::catalogueFiles(*f.p, "A:\\*.*");
   EXPECT_EQ(f.screen(), "\aReached limit of 4 files\n");
   ASSERT_EQ(f.p->cat.fileCount, 3);
   EXPECT_STREQ(f.p->cat.file(2).name, "B");
@@ -181,7 +181,7 @@ TEST(ArchiveMembers, LowMemoryKeepsTheMemberAndStopsTheDirectory) {
   f.p->cat.files[0] = std::move(archive);
   f.p->cat.fileCount = 1;
   f.os.memory = 2047;
-  EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "X.ARC"), 1);
+  EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "X.ARC"), indexing::AfterArchive::Stop);
   EXPECT_EQ(f.screen(), "\aAlmost out of memory, directory partially processed\n");
   ASSERT_EQ(f.p->cat.fileCount, 2);
   EXPECT_STREQ(f.p->cat.file(1).name, "A");
@@ -193,9 +193,9 @@ TEST(ArchiveMembers, ResultTellsTheScanWhetherToGoOn) {
   f.os.drive('A').addFile("\\BAD.ARC", "nope");
   f.p->cat.files[0] = std::make_unique<catalogue::FileEntry>();
   f.p->cat.fileCount = 1;
-  EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "OK.ARC"), 0);
-  EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "BAD.ARC"), 0);
-  EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "GONE.ARC"), 0);
+  EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "OK.ARC"), indexing::AfterArchive::GoOn);
+  EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "BAD.ARC"), indexing::AfterArchive::GoOn);
+  EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "GONE.ARC"), indexing::AfterArchive::GoOn);
   EXPECT_EQ(f.screen(), "A:\\BAD.ARC is not a SEA .ARC file\nA:\\GONE.ARC is not a SEA .ARC file\n");
 }
 
@@ -249,7 +249,7 @@ TEST(ArchiveMembers, AgreesWithNomarchOnArchivesWrittenByArc) {
     testing_support::ProgramFixture f;
     f.p->cfg.extractArc = 1;
     f.os.drive('A').addFile(std::string("\\") + archive + ".ARC", bytes);
-    indexing::searchDirectory(*f.p, "A:\\*.*", indexing::kFileMode);
+    indexing::catalogueFiles(*f.p, "A:\\*.*");
     EXPECT_EQ(f.screen(), "");
     ASSERT_EQ(f.p->cat.fileCount, listed.size() + 1);
     for (size_t i = 0; i < listed.size(); ++i) {

@@ -9,24 +9,24 @@
 
 namespace indexing {
 
-int addArchiveMembers(program::Program& p, const std::string& pattern, const char* name) {
+AfterArchive addArchiveMembers(program::Program& p, const std::string& pattern, const char* name) {
   std::string path = pattern.substr(0, pattern.size() >= 3 ? pattern.size() - 3 : 0) + name;
   if (!p.os.fileExists(path)) return addArcMembers(p, pattern, name);
   std::unique_ptr<platform::File> in = p.os.open(path, platform::OpenMode::Read);
   if (!in) {
     p.con.printf("Unable to open %s\n", path.c_str());
-    return 1;
+    return AfterArchive::Stop;
   }
   char head[kSignatureBytes];
   size_t got = in->read(head, sizeof head);
   in->close();
   switch (archiveKindOf(std::string_view(head, got))) {
     case ArchiveKind::Zip:
-      return zipLzhAdd(p, path, ArchiveKind::Zip);
+      return addZipOrLzhMembers(p, path, ArchiveKind::Zip);
     case ArchiveKind::Lzh:
-      return zipLzhAdd(p, path, ArchiveKind::Lzh);
+      return addZipOrLzhMembers(p, path, ArchiveKind::Lzh);
     case ArchiveKind::Arj:
-      return arjadd(p, path);
+      return addArjMembers(p, path);
     default:
       return addArcMembers(p, pattern, name);
   }

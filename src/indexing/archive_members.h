@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "indexing/arc_members.h"
 #include "program/program.h"
 
 namespace indexing {
@@ -11,8 +12,8 @@ namespace indexing {
 /// `pattern` ("A:\\UTIL\\*.*") searches, behind the archive's own entry (the
 /// last file catalogued), by the walk its first bytes call for: ARC (and
 /// PAK), ZIP, LZH or ARJ. A file that carries none of their signatures, or
-/// is no regular file, goes to the ARC walk, which reports it. Returns 0
-/// when the directory's search may go on, 1 when it must stop.
-int addArchiveMembers(program::Program& p, const std::string& pattern, const char* name);
+/// is no regular file, goes to the ARC walk, which reports it. Says whether
+/// the directory's search may go on.
+AfterArchive addArchiveMembers(program::Program& p, const std::string& pattern, const char* name);
 
 }  // namespace indexing

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   f.p->cfg.maxFiles = 64;
   f.os.drive('A').addFile(kNames[kind], bytes);
   f.os.drive('A').addFile("\\Y.TXT", "after");
-  std::optional<std::string> result = indexing::searchDirectory(*f.p, "A:\\*.*", indexing::kFileMode);
+  std::optional<std::string> result = indexing::catalogueFiles(*f.p, "A:\\*.*");
   const catalogue::Catalogue& cat = f.p->cat;
   if (!result || *result != "F" || cat.fileCount == 0 || cat.fileCount >= 64) __builtin_trap();
   for (uint16_t i = 1; i < cat.fileCount; ++i) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_notices.h"
 #include "indexing/archive_kind.h"
 #include "indexing/archive_test_tools.h"
 #include "indexing/directory_scan.h"
@@ -122,7 +123,7 @@ TEST(ArchiveMembers, ArchivesAreReadOnlyWhenAsked) {
   f.os.drive('A').addFile("\\X.ZIP", zipOf("IN.ZIP", "z"));
   f.os.drive('A').addFile("\\X.LZH", lzhOf("IN.LZH", "l"));
   f.os.drive('A').addFile("\\X.ARJ", arjOf("IN.ARJ", "j"));
-  indexing::searchDirectory(*f.p, "A:\\*.*", indexing::kFileMode);
+  indexing::catalogueFiles(*f.p, "A:\\*.*");
   EXPECT_EQ(f.screen(), "");
   EXPECT_EQ(f.p->cat.fileCount, 3);
 }
@@ -153,7 +154,7 @@ TEST(ArchiveMembers, AFileThatIsNoRegularFileIsNeverOpened) {
     os.drive('A').addFile(std::string("\\") + name, zipOf("IN.ZIP", "z"));
     os.special.insert(std::string("A:\\") + name);
   }
-  indexing::searchDirectory(p, "A:\\*.*", indexing::kFileMode);
+  indexing::catalogueFiles(p, "A:\\*.*");
   EXPECT_EQ(os.takeScreen(),
             "A:\\PIPE.ZIP is not a SEA .ARC file\nA:\\PIPE.LZH is not a SEA .ARC file\n"
             "A:\\PIPE.ARJ is not a SEA .ARC file\nA:\\PIPE.PAK is not a SEA .ARC file\n");
@@ -169,7 +170,7 @@ TEST(ArchiveMembers, AnArchiveThatCannotBeOpenedStopsTheDirectory) {
   os.drive('A').addFile("\\LOCKED.ZIP", zipOf("IN.ZIP", "z"));
   os.drive('A').addFile("\\NEXT.TXT", "n");
   os.unopenable.insert("A:\\LOCKED.ZIP");
-  indexing::searchDirectory(p, "A:\\*.*", indexing::kFileMode);
+  indexing::catalogueFiles(p, "A:\\*.*");
   EXPECT_EQ(os.takeScreen(), "Unable to open A:\\LOCKED.ZIP\n");
   EXPECT_EQ(p.cat.fileCount, 1);
 }
@@ -202,7 +203,7 @@ TEST(ArchiveMembers, FileLimitDropsTheMemberAndStopsTheDirectory) {
     f.p->cfg.maxFiles = 4;  // keeps 3: the archive and two members
     f.os.drive('A').addFile(std::string("\\") + k.file, threeOf(k));
     f.os.drive('A').addFile("\\Z.TXT", "z");
-    indexing::searchDirectory(*f.p, "A:\\*.*", indexing::kFileMode);
+    indexing::catalogueFiles(*f.p, "A:\\*.*");
     EXPECT_EQ(f.screen(), "\aReached limit of 4 files\n");
     ASSERT_EQ(f.p->cat.fileCount, 3);
     EXPECT_STREQ(f.p->cat.file(1).name, "A");
@@ -219,7 +220,7 @@ TEST(ArchiveMembers, LowMemoryKeepsTheMemberAndStopsTheDirectory) {
     f.p->cat.files[0] = std::make_unique<catalogue::FileEntry>();
     f.p->cat.fileCount = 1;
     f.os.memory = 2047;
-    EXPECT_EQ(indexing::addArchiveMembers(*f.p, "A:\\*.*", k.file), 1);
+    EXPECT_EQ(indexing::addArchiveMembers(*f.p, "A:\\*.*", k.file), indexing::AfterArchive::Stop);
     EXPECT_EQ(f.screen(), "\aAlmost out of memory, directory partially processed\n");
     ASSERT_EQ(f.p->cat.fileCount, 2);
     EXPECT_STREQ(f.p->cat.file(1).name, "A");

@@ -44,7 +44,7 @@ inline Scan scanArchive(const std::string& name, const std::string& bytes) {
   f.os.drive('A').addFile("\\" + name, bytes);
   f.os.drive('A').addFile("\\Z.TXT", "z");
   Scan s;
-  EXPECT_TRUE(indexing::searchDirectory(*f.p, "A:\\*.*", indexing::kFileMode));
+  EXPECT_NE(indexing::catalogueFiles(*f.p, "A:\\*.*"), indexing::FileSearch::OutOfMemory);
   s.screen = f.screen();
   const catalogue::Catalogue& cat = f.p->cat;
   uint16_t i = 1;

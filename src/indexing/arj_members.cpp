@@ -120,12 +120,12 @@ FoundMember memberFrom(const std::vector<unsigned char>& basic) {
 
 }  // namespace
 
-int arjadd(program::Program& p, const std::string& path) {
+AfterArchive addArjMembers(program::Program& p, const std::string& path) {
   const uint16_t archiveIndex = static_cast<uint16_t>(p.cat.fileCount - 1);
   std::unique_ptr<platform::File> in = p.os.open(path, platform::OpenMode::Read);
   if (!in) {
     p.con.printf("Unable to open %s\n", path.c_str());
-    return 1;
+    return AfterArchive::Stop;
   }
   std::vector<FoundMember> members;
   const size_t room = memberRoom(p);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "indexing/arc_members.h"
 #include "program/program.h"
 
 namespace indexing {
@@ -10,7 +11,8 @@ namespace indexing {
 /// Walks the headers of the ARJ archive at `path` (the main header, then
 /// each member's local header, skipping the stored data) and appends its
 /// members behind the archive's own entry (the last file catalogued).
-/// Returns 0 when the directory's search may go on, 1 when it must stop.
-int arjadd(program::Program& p, const std::string& path);
+/// Says whether the directory's search
+/// may go on.
+AfterArchive addArjMembers(program::Program& p, const std::string& path);
 
 }  // namespace indexing

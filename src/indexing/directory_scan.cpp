@@ -1,17 +1,18 @@
 #include "indexing/directory_scan.h"
 
-#include <cstring>
-#include <optional>
+#include <string>
+#include <vector>
 
 #include "indexing/directory_search.h"
 #include "indexing/scan_limits.h"
+#include "platform/screen_code.h"
 #include "program/program.h"
 
 namespace indexing {
 
 namespace {
 
-constexpr char kBell = 7;
+using platform::kBell;
 
 void outOfMemory(program::Program& p) {
   p.con.printf("%cOut of memory in routine drvifl\n", kBell);
@@ -27,22 +28,21 @@ void scanDirectoryTree(program::Program& p, const std::string& dir) {
   const std::string pattern = dir + "*.*";
   if (scanStopped(p)) return;
 
-  std::optional<std::string> files = searchDirectory(p, pattern, kFileMode);
-  if (!files) return outOfMemory(p);
+  const FileSearch files = catalogueFiles(p, pattern);
+  if (files == FileSearch::OutOfMemory) return outOfMemory(p);
   if (scanStopped(p)) return;
-  if (files->empty()) p.con.printf("No files found in %s\n", pattern.c_str());
+  if (files == FileSearch::NoFiles) p.con.printf("No files found in %s\n", pattern.c_str());
 
-  std::optional<std::string> list = searchDirectory(p, pattern, kSubdirectoryMode);
-  if (!list) return outOfMemory(p);
+  const std::vector<std::string> subdirectories = listSubdirectories(p, pattern);
   if (scanStopped(p)) return;
-  if ((*list)[0] == '\0') {
+  if (subdirectories.empty()) {
     // A subdirectory always lists "." and ".."; only a root can be empty.
     // Drives that leave the two out must not make every leaf report.
     if (isRoot(dir)) p.con.printf("No subdirectories in %s\n", pattern.c_str());
     return;
   }
 
-  for (const char* name = list->c_str(); *name; name += std::strlen(name) + 1) {
+  for (const std::string& name : subdirectories) {
     if (scanStopped(p)) return;
     if (name[0] == '.') continue;
     std::string sub = dir + name;

@@ -84,7 +84,7 @@ TEST(DirectoryTreeScan, EmptyDiskSaysSoForItsRoot) {
   EXPECT_EQ(f.p->cat.dirCount, 1);
 }
 
-TEST(DirectorySearch, SubdirectoryModeListsNamesWithTheirTerminators) {
+TEST(DirectorySearch, SubdirectoriesAreListedByNameAndFilesCatalogued) {
   testing_support::ProgramFixture f;
   auto& a = f.os.drive('A');
   a.addFile("\\F.TXT");
@@ -92,15 +92,13 @@ TEST(DirectorySearch, SubdirectoryModeListsNamesWithTheirTerminators) {
   a.addDirectory("\\ONE\\THREE");
   a.addDirectory("\\ONE\\HID", kDirectory | kHidden);
   a.addDirectory("\\ONE\\RO", kDirectory | kReadOnly | kArchive);
-  EXPECT_EQ(indexing::searchDirectory(*f.p, "A:\\*.*", indexing::kSubdirectoryMode),
-            std::string("ONE\0\0", 5));
-  EXPECT_EQ(indexing::searchDirectory(*f.p, "A:\\ONE\\*.*", indexing::kSubdirectoryMode),
-            std::string(".\0..\0TWO\0THREE\0RO\0\0", 19));
-  EXPECT_EQ(indexing::searchDirectory(*f.p, "A:\\ONE\\TWO\\THREE\\*.*", indexing::kSubdirectoryMode),
-            std::string("\0", 1));
-  EXPECT_EQ(f.p->cat.fileCount, 0);  // subdirectory mode catalogues no file
-  EXPECT_EQ(indexing::searchDirectory(*f.p, "A:\\ONE\\*.*", indexing::kFileMode), "");
-  EXPECT_EQ(indexing::searchDirectory(*f.p, "A:\\*.*", indexing::kFileMode), "F");
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(indexing::listSubdirectories(*f.p, "A:\\*.*"), (Names{"ONE"}));
+  EXPECT_EQ(indexing::listSubdirectories(*f.p, "A:\\ONE\\*.*"), (Names{".", "..", "TWO", "THREE", "RO"}));
+  EXPECT_EQ(indexing::listSubdirectories(*f.p, "A:\\ONE\\TWO\\THREE\\*.*"), Names{});
+  EXPECT_EQ(f.p->cat.fileCount, 0);  // listing subdirectories catalogues no file
+  EXPECT_EQ(indexing::catalogueFiles(*f.p, "A:\\ONE\\*.*"), indexing::FileSearch::NoFiles);
+  EXPECT_EQ(indexing::catalogueFiles(*f.p, "A:\\*.*"), indexing::FileSearch::FilesFound);
   EXPECT_EQ(f.p->cat.fileCount, 1);
 }
 

@@ -10,14 +10,14 @@
 #include "indexing/entry_name.h"
 #include "indexing/scan_limits.h"
 #include "indexing/scanned_file.h"
-#include "indexing/volume_label.h"
+#include "platform/screen_code.h"
 #include "program/program.h"
 
 namespace indexing {
 
 namespace {
 
-constexpr char kBell = 7;
+using platform::kBell;
 constexpr uint8_t kIgnoredBits = platform::kReadOnly | platform::kArchive;  // 21h
 
 /// What cataloguing one file tells the search.
@@ -37,17 +37,17 @@ FileOutcome catalogueFile(program::Program& p, const std::string& pattern,
   entry->dir = p.indexing.currentDir;
   bool isArchive = isArchiveExtension(entry->ext);
   if (!keepScannedFile(p, std::move(entry))) return FileOutcome::Stop;
-  if (p.cfg.extractArc && isArchive && addArchiveMembers(p, pattern, name) != 0) return FileOutcome::Stop;
+  if (p.cfg.extractArc && isArchive && addArchiveMembers(p, pattern, name) == AfterArchive::Stop) {
+    return FileOutcome::Stop;
+  }
   return FileOutcome::Next;
 }
 
-}  // namespace
-
-std::optional<std::string> searchDirectory(program::Program& p, const std::string& pattern,
-                                    uint8_t attribute) {
-  if (attribute == kLabelMode) return readLabel(p, pattern.c_str());
-
-  std::string result;
+/// Runs a search of `pattern` for entries whose attribute, the read-only
+/// and archive bits aside, is exactly `attribute`, and hands each entry and
+/// its name to `take` until it answers false or the scan is stopped.
+template <typename Take>
+void searchEntries(program::Program& p, const std::string& pattern, uint8_t attribute, Take take) {
   std::unique_ptr<platform::DirectorySearch> search = p.os.findFirst(pattern, attribute);
   platform::FoundEntry found;
   const uint8_t wanted = attribute | kIgnoredBits;
@@ -56,23 +56,36 @@ std::optional<std::string> searchDirectory(program::Program& p, const std::strin
     char name[sizeof found.name + 1] = {};
     std::memcpy(name, found.name, sizeof found.name);
     catalogue::cutAtLineEnd(name);
-
-    if (attribute == kSubdirectoryMode) {
-      result.append(name, std::strlen(name) + 1);
-    } else {
-      if (result.empty()) result.push_back('F');
-    }
-    if ((found.attributes | kIgnoredBits) == (platform::kDirectory | kIgnoredBits)) continue;
-
-    FileOutcome outcome = catalogueFile(p, pattern, found, name);
-    if (outcome == FileOutcome::OutOfMemory) {
-      p.con.printf("%cOut of memory in FILEDIRX\n", kBell);
-      return std::nullopt;
-    }
-    if (outcome == FileOutcome::Stop) break;
+    if (!take(found, name)) return;
   }
-  if (attribute == kSubdirectoryMode) result.push_back('\0');
+}
+
+}  // namespace
+
+FileSearch catalogueFiles(program::Program& p, const std::string& pattern) {
+  FileSearch result = FileSearch::NoFiles;
+  searchEntries(p, pattern, 0, [&](const platform::FoundEntry& found, const char* name) {
+    result = FileSearch::FilesFound;
+    switch (catalogueFile(p, pattern, found, name)) {
+      case FileOutcome::Next: return true;
+      case FileOutcome::Stop: return false;
+      case FileOutcome::OutOfMemory: result = FileSearch::OutOfMemory; return false;
+    }
+    return false;
+  });
+  if (result == FileSearch::OutOfMemory) p.con.printf("%cOut of memory in FILEDIRX\n", kBell);
   return result;
+}
+
+std::vector<std::string> listSubdirectories(program::Program& p, const std::string& pattern) {
+  std::vector<std::string> names;
+  searchEntries(p, pattern, platform::kDirectory, [&](const platform::FoundEntry&, const char* name) {
+    // An empty name ends the list (it cannot be walked into).
+    if (name[0] == '\0') return false;
+    names.emplace_back(name);
+    return true;
+  });
+  return names;
 }
 
 }  // namespace indexing

@@ -1,9 +1,10 @@
 #pragma once
-// The directory-search routine of the scan, in its three modes.
+// The directory searches of the scan: cataloguing one directory's plain
+// files, and listing its subdirectories. (The third search, for the volume
+// label, is readLabel in volume_label.h.)
 
-#include <cstdint>
-#include <optional>
 #include <string>
+#include <vector>
 
 namespace program {
 struct Program;
@@ -11,21 +12,20 @@ struct Program;
 
 namespace indexing {
 
-/// Attribute values that choose the mode of searchDirectory.
-enum SearchMode : uint8_t {
-  kFileMode = 0x00,          // catalogue the plain files of the directory
-  kLabelMode = 0x08,         // read the volume label of the drive
-  kSubdirectoryMode = 0x10,  // list the subdirectories of the directory
+/// How cataloguing the plain files of one directory ended.
+enum class FileSearch {
+  NoFiles,      // the directory holds no plain file
+  FilesFound,   // at least one was found (catalogued unless a limit stopped it)
+  OutOfMemory,  // the message has been printed
 };
 
-/// Searches `pattern` ("A:\\UTIL\\*.*") for entries whose attribute, the
-/// read-only and archive bits aside, is exactly `attribute`.
-/// File mode: catalogues each plain file (and, when archives are read, the
-/// members of each .ARC file) and returns "F" when a file was taken, else "".
-/// Subdirectory mode: returns each name followed by a zero byte, and one more
-/// zero byte at the end. Label mode: the label, 11 characters, or none.
-/// None also after running out of memory (the message has been printed).
-std::optional<std::string> searchDirectory(program::Program& p, const std::string& pattern,
-                                    uint8_t attribute);
+/// Searches `pattern` ("A:\\UTIL\\*.*") for plain files (the read-only and
+/// archive bits aside, no attribute set) and catalogues each, with the
+/// members of each .ARC file when archives are read.
+FileSearch catalogueFiles(program::Program& p, const std::string& pattern);
+
+/// The names of the subdirectories `pattern` finds, in the drive's order;
+/// "." and ".." among them where the drive gives them.
+std::vector<std::string> listSubdirectories(program::Program& p, const std::string& pattern);
 
 }  // namespace indexing

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_notices.h"
 #include "catalogue/packed_date.h"
 #include "indexing/arc_members.h"
 #include "indexing/directory_scan.h"
@@ -31,6 +32,7 @@
 #include "program/program.h"
 #include "support/test_platform.h"
 #include "support/unprivileged.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -72,16 +74,8 @@ class HostTreePlatform : public platform::TestPlatform {
 
 /// A temporary directory, removed with everything in it at the end.
 struct TempTree {
-  fs::path root;
-  TempTree() {
-    std::string tmpl = (fs::temp_directory_path() / "dravento-tree-XXXXXX").string();
-    root = mkdtemp(tmpl.data());
-  }
-  ~TempTree() {
-    std::error_code ec;
-    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root, ec);
-  }
+  testing_support::TempDir made{"dravento-tree-"};
+  fs::path root = made.path();
   /// Writes a file with `size` bytes and the given modification time.
   void file(const std::string& rel, size_t size, std::time_t mtime) {
     fs::path p = root / rel;
@@ -350,7 +344,7 @@ TEST(HostTree, AnArchivePathThatIsAPipeIsRefusedNotOpened) {
   catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   p.cat.files[0] = std::make_unique<catalogue::FileEntry>();
   p.cat.fileCount = 1;
-  EXPECT_EQ(indexing::addArcMembers(p, "A:\\*.*", "PIPE.ARC"), 0);
+  EXPECT_EQ(indexing::addArcMembers(p, "A:\\*.*", "PIPE.ARC"), indexing::AfterArchive::GoOn);
   EXPECT_EQ(os.takeScreen(), "A:\\PIPE.ARC is not a SEA .ARC file\n");
   EXPECT_EQ(p.cat.fileCount, 1);
 }

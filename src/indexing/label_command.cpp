@@ -1,14 +1,14 @@
 #include "indexing/label_command.h"
 
-#include "indexing/directory_search.h"
 #include "indexing/label_disk.h"
+#include "indexing/volume_label.h"
 #include "program/program.h"
 
 namespace indexing {
 
 /// The L command: writes or changes the label of the disk in the first indexing drive.
 void labelCommand(program::Program& p) {
-  std::optional<std::string> label = searchDirectory(p, p.cfg.indexPattern[0].data(), kLabelMode);
+  std::optional<std::string> label = readLabel(p, p.cfg.indexPattern[0].data());
   if (!label) {
     p.con.printf("\nDisk is not labeled\n");
   } else {

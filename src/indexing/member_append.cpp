@@ -20,7 +20,7 @@ size_t memberRoom(const program::Program& p) {
   return p.cat.fileCount < limit ? size_t{limit} - p.cat.fileCount : 1;
 }
 
-int appendMembers(program::Program& p, const std::string& path, uint16_t archiveIndex,
+AfterArchive appendMembers(program::Program& p, const std::string& path, uint16_t archiveIndex,
                   const std::vector<FoundMember>& members, WalkEnd end) {
   catalogue::Catalogue& cat = p.cat;
   std::vector<std::string> stored;
@@ -29,11 +29,11 @@ int appendMembers(program::Program& p, const std::string& path, uint16_t archive
   std::vector<std::string> names = memberDosNames(stored);
 
   for (size_t i = 0; i < members.size(); ++i) {
-    if (fileTableFull(p)) return 1;
+    if (fileTableFull(p)) return AfterArchive::Stop;
     std::unique_ptr<catalogue::FileEntry> member(new (std::nothrow) catalogue::FileEntry);
     if (!member) {
       p.con.printf("%cOut of memory in routine arcadd\n", kBell);
-      return 1;
+      return AfterArchive::Stop;
     }
     // Made safe as every name read from a medium.
     const std::string name = platform::safeName(names[i]);
@@ -43,13 +43,13 @@ int appendMembers(program::Program& p, const std::string& path, uint16_t archive
     member->size = members[i].size;
     member->volume = static_cast<uint16_t>(cat.volumeCount | catalogue::ARC_MEMBER);
     member->dir = archiveIndex;
-    if (!keepScannedFile(p, std::move(member))) return 1;
+    if (!keepScannedFile(p, std::move(member))) return AfterArchive::Stop;
   }
   if (end == WalkEnd::BadHeader) p.con.printf("Bad header in %s\n", path.c_str());
   if (end == WalkEnd::FoundBadHeader) {
     p.con.printf("%cFound a bad header extracting info from %s\n", kBell, path.c_str());
   }
-  return 0;
+  return AfterArchive::GoOn;
 }
 
 }  // namespace indexing

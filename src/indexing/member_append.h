@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "indexing/arc_members.h"
 #include "program/program.h"
 
 namespace indexing {
@@ -31,9 +32,9 @@ size_t memberRoom(const program::Program& p);
 /// Appends `members` (in archive order, under their 8.3 names) as archive
 /// members of the file at `archiveIndex`, with the table limit and the
 /// memory check of the scan; then, unless that stopped, reports `end` for
-/// the archive at `path`. Returns 0 when the directory's search may go on,
-/// 1 when it must stop.
-int appendMembers(program::Program& p, const std::string& path, uint16_t archiveIndex,
+/// the archive at `path`. Says whether the directory's search
+/// may go on.
+AfterArchive appendMembers(program::Program& p, const std::string& path, uint16_t archiveIndex,
                   const std::vector<FoundMember>& members, WalkEnd end);
 
 }  // namespace indexing

@@ -1,12 +1,13 @@
 #include "indexing/scanned_file.h"
 
 #include "indexing/scan_limits.h"
+#include "platform/screen_code.h"
 #include "program/program.h"
 
 namespace indexing {
 
 namespace {
-constexpr char kBell = 7;
+using platform::kBell;
 }  // namespace
 
 bool fileTableFull(program::Program& p) {

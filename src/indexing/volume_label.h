@@ -1,5 +1,5 @@
 #pragma once
-// Reading the volume label of a disk (the label mode of searchDirectory).
+// Reading the volume label of a disk.
 
 #include <optional>
 #include <string>

@@ -35,7 +35,7 @@ TEST(ReadLabel, PadsCutsAndReportsNone) {
     ProgramFixture f;
     f.os.drive('B').label = c.stored;
     EXPECT_EQ(indexing::readLabel(*f.p, "B:\\*.*"), c.read);
-    EXPECT_EQ(indexing::searchDirectory(*f.p, "B:\\", indexing::kLabelMode), c.read);
+    EXPECT_EQ(indexing::readLabel(*f.p, "B:\\"), c.read);
   }
 }
 

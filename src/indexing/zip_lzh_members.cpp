@@ -123,12 +123,12 @@ std::optional<WalkEnd> readMembers(ArchiveSource& source, Reader reader, size_t 
 
 }  // namespace
 
-int zipLzhAdd(program::Program& p, const std::string& path, ArchiveKind kind) {
+AfterArchive addZipOrLzhMembers(program::Program& p, const std::string& path, ArchiveKind kind) {
   const uint16_t archiveIndex = static_cast<uint16_t>(p.cat.fileCount - 1);
   ArchiveSource source(p.os, path);
   if (!source.open()) {
     p.con.printf("Unable to open %s\n", path.c_str());
-    return 1;
+    return AfterArchive::Stop;
   }
   std::vector<FoundMember> members;
   const size_t room = memberRoom(p);
@@ -142,7 +142,7 @@ int zipLzhAdd(program::Program& p, const std::string& path, ArchiveKind kind) {
   }
   if (!end) {
     p.con.printf("%cOut of memory in routine arcadd\n", kBell);
-    return 1;
+    return AfterArchive::Stop;
   }
   return appendMembers(p, path, archiveIndex, members, *end);
 }

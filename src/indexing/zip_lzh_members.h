@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "indexing/arc_members.h"
 #include "program/program.h"
 #include "indexing/archive_kind.h"
 
@@ -11,8 +12,8 @@ namespace indexing {
 /// Reads the member headers of the ZIP or LZH archive (`kind`) at `path`,
 /// never unpacking data, and appends one member entry per file it holds
 /// (directory entries are none) behind the archive's own entry (the last
-/// file catalogued). Returns 0 when the directory's search may go on, 1
-/// when it must stop.
-int zipLzhAdd(program::Program& p, const std::string& path, ArchiveKind kind);
+/// file catalogued). Says whether the directory's search
+/// may go on.
+AfterArchive addZipOrLzhMembers(program::Program& p, const std::string& path, ArchiveKind kind);
 
 }  // namespace indexing

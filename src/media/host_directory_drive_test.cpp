@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "media/dos_alias.h"
+#include "support/temp_dir.h"
 
 namespace media {
 namespace {
@@ -26,16 +27,9 @@ class HostDirectoryTest : public ::testing::Test {
   void SetUp() override {
     setenv("TZ", "UTC", 1);
     tzset();
-    char pattern[] = "/tmp/dravento-drive-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    base_ = pattern;
-    root_ = base_ + "/disk";
+    ASSERT_FALSE(base_.path().empty());
+    root_ = base_ / "disk";
     fs::create_directory(root_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(base_, ignored);
   }
 
   std::string host(const std::string& relative) const { return root_ + "/" + relative; }
@@ -65,7 +59,8 @@ class HostDirectoryTest : public ::testing::Test {
     return out;
   }
 
-  std::string base_, root_;
+  testing_support::TempDir base_{"dravento-drive-"};
+  std::string root_;
 };
 
 // 1987-01-06 12:34:56 UTC
@@ -170,10 +165,10 @@ TEST_F(HostDirectoryTest, PathsResolveCaseInsensitivelyAndThroughAliases) {
 TEST_F(HostDirectoryTest, PathsNeverLeaveTheDrive) {
   file("inside", "in");
   fs::create_directory(host("sub"));
-  fs::create_directory(base_ + "/outside");
-  std::ofstream(base_ + "/outside/secret") << "secret";
-  fs::create_directory_symlink(base_ + "/outside", host("away"));
-  fs::create_symlink(base_ + "/outside/secret", host("link"));
+  fs::create_directory(base_ / "outside");
+  std::ofstream(base_ / "outside/secret") << "secret";
+  fs::create_directory_symlink(base_ / "outside", host("away"));
+  fs::create_symlink(base_ / "outside/secret", host("link"));
   HostDirectoryDrive drive(root_, true);
   EXPECT_EQ(drive.open("\\..\\outside\\secret", platform::OpenMode::Read), nullptr);
   EXPECT_EQ(drive.open("\\SUB\\..\\..\\OUTSIDE\\SECRET", platform::OpenMode::Read), nullptr);
@@ -185,8 +180,8 @@ TEST_F(HostDirectoryTest, PathsNeverLeaveTheDrive) {
             nullptr);
   EXPECT_EQ(drive.findFirst("\\SUB\\..\\..\\*.*", 0), nullptr);
   EXPECT_EQ(readAll(drive.open("\\SUB\\..\\INSIDE", platform::OpenMode::Read)), "in");
-  EXPECT_FALSE(fs::exists(base_ + "/made"));
-  EXPECT_EQ(std::ifstream(base_ + "/outside/secret").get(), 's');
+  EXPECT_FALSE(fs::exists(base_ / "made"));
+  EXPECT_EQ(std::ifstream(base_ / "outside/secret").get(), 's');
 }
 
 TEST_F(HostDirectoryTest, ExactHostNamesMeanWhatAListingShows) {
@@ -195,10 +190,10 @@ TEST_F(HostDirectoryTest, ExactHostNamesMeanWhatAListingShows) {
   file("ABC", "upper");
   file("abc", "lower");
   file(HostDirectoryDrive::kLabelFile, "WORK\n");
-  fs::create_directory(base_ + "/outside");
-  std::ofstream(base_ + "/outside/secret") << "secret";
-  fs::create_directory_symlink(base_ + "/outside", host("away"));
-  fs::create_symlink(base_ + "/outside/secret", host("link"));
+  fs::create_directory(base_ / "outside");
+  std::ofstream(base_ / "outside/secret") << "secret";
+  fs::create_directory_symlink(base_ / "outside", host("away"));
+  fs::create_symlink(base_ / "outside/secret", host("link"));
   ASSERT_EQ(mkfifo(host("pipe").c_str(), 0644), 0);
   HostDirectoryDrive drive(root_, true);
   struct Case {
@@ -332,7 +327,7 @@ TEST_F(HostDirectoryTest, DiskSpaceFitsDosFields) {
   uint64_t total = uint64_t{space.totalClusters} * space.sectorsPerCluster * space.bytesPerSector;
   EXPECT_LE(total, 0xFFFFFFFFull);
   EXPECT_GT(total, 0u);
-  HostDirectoryDrive gone(base_ + "/no-such-dir", true);
+  HostDirectoryDrive gone(base_ / "no-such-dir", true);
   EXPECT_FALSE(gone.diskSpace(space));
 }
 
@@ -358,12 +353,12 @@ TEST(DosDiskSpace, SmallDisksAreExactAndLargeOnesKeepTheirFreeShare) {
 
 TEST_F(HostDirectoryTest, WorkingDirectoryTakesHostPaths) {
   file("cat.dir", "catalogue");
-  fs::create_directory(base_ + "/other");
-  std::ofstream(base_ + "/other/x.cnf") << "cnf";
+  fs::create_directory(base_ / "other");
+  std::ofstream(base_ / "other/x.cnf") << "cnf";
   HostDirectoryDrive cwd(root_, false);
   EXPECT_EQ(readAll(cwd.open("CAT.DIR", platform::OpenMode::Read)), "catalogue");
   EXPECT_EQ(readAll(cwd.open("..\\other\\X.CNF", platform::OpenMode::Read)), "cnf");
-  EXPECT_EQ(readAll(cwd.open(base_ + "/other/x.cnf", platform::OpenMode::Read)), "cnf");
+  EXPECT_EQ(readAll(cwd.open(base_ / "other/x.cnf", platform::OpenMode::Read)), "cnf");
 }
 
 TEST(DosAlias, NamesAndAliases) {

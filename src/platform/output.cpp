@@ -14,8 +14,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kBell = 7;
-
 /// Appends what one conversion `spec` (a complete "%...x" without '*')
 /// makes of `value`.
 template <typename T>

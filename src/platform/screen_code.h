@@ -8,6 +8,9 @@
 
 namespace platform {
 
+/// The bell, which messages that need attention start with; printf passes
+/// it through a %c as the program's own.
+inline constexpr char kBell = 7;
 /// Erase from the cursor to the end of the line.
 inline constexpr char kEraseLine[] = "\x1b[K";
 /// Clear the screen, cursor to the top left.

@@ -23,6 +23,10 @@ enum SortKey : uint16_t {
   kOnBackupDisk = 11,
 };
 
+/// The order of the volume listing. Its question takes "0" and "1", and
+/// "U" (the catalogue order) as well, which it does not offer.
+enum class VolumeOrder : uint16_t { ByName, ByFreeSpace, Catalogue };
+
 /// Up to ten sort keys (eleven places), each increasing (+1) or decreasing (-1);
 /// plus the disk under backup check and the volume listing's sort choice.
 struct SortKeys {
@@ -31,8 +35,8 @@ struct SortKeys {
   std::array<int16_t, 11> directions{};
   /// Index in `volumes` of the disk under backup check (read by key 11).
   uint16_t backupDisk = 0;
-  /// Volume listing order: 0 by name, 1 by free space, 37 catalogue order.
-  uint16_t volumeSortMode = 0;
+  /// The order of the last volume listing.
+  VolumeOrder volumeOrder = VolumeOrder::ByName;
 };
 
 }  // namespace program

@@ -1,20 +1,21 @@
 #include "reports/destination.h"
 
+#include "platform/screen_code.h"
 #include "program/program.h"
 
 namespace reports {
 
 namespace {
-constexpr char kBell = 7;
+using platform::kBell;
 }  // namespace
 
-int overwriteRefused(program::Program& p, const std::string& name) {
+bool overwriteRefused(program::Program& p, const std::string& name) {
   p.os.resetDisks();
   std::unique_ptr<platform::File> existing = p.os.open(name, platform::OpenMode::Read);
-  if (!existing) return 0;
+  if (!existing) return false;
   existing->close();
   p.con.printf("File %s already exists, OK to overwrite it (Y/N)? ", name.c_str());
-  return p.con.askYesNo(-1) == 0 ? 1 : 0;
+  return !p.con.askYesNo(catalogue::DefaultAnswer::None);
 }
 
 std::optional<Destination> askDestination(program::Program& p, const char* prompt, bool newlineAfterKey) {
@@ -32,7 +33,7 @@ std::optional<Destination> askDestination(program::Program& p, const char* promp
         p.con.sayWhat();
         return std::nullopt;
       }
-      if (overwriteRefused(p, *name) == 1) return std::nullopt;
+      if (overwriteRefused(p, *name)) return std::nullopt;
       return Destination{'D', *name};
     }
     default:

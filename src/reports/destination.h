@@ -12,8 +12,8 @@ struct Program;
 
 namespace reports {
 
-/// 1 when file `name` exists and the user refuses to overwrite it, else 0.
-int overwriteRefused(program::Program& p, const std::string& name);
+/// True when file `name` exists and the user refuses to overwrite it.
+bool overwriteRefused(program::Program& p, const std::string& name);
 
 /// The chosen destination.
 struct Destination {

@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include "platform/screen_code.h"
 #include "program/program.h"
+#include "reports/abort_question.h"
 #include "reports/backup_check.h"
 #include "reports/destination.h"
 #include "reports/entry_layout.h"
@@ -14,7 +16,7 @@
 namespace reports {
 
 namespace {
-constexpr char kBell = 7;
+using platform::kBell;
 
 // Why the walk over the files stopped.
 enum class Ending { Normal, OutputError };
@@ -35,7 +37,7 @@ Ending listFiles(program::Program& p, TextModeOutput& out, ListMode mode, char d
   for (uint16_t i = 0; i < cat.fileCount; ++i) {
     uint16_t f = cat.order[i];
     if (backup && cat.file(f).volumeIndex() != p.sort.backupDisk) continue;
-    if (selection::testFile(p, f) != 0) continue;
+    if (!selection::isSelected(p, f)) continue;
     if (backup && hasCurrentBackup(p, i)) continue;
 
     EntryPlan plan = planEntry(p, f, base, geometry);
@@ -44,11 +46,7 @@ Ending listFiles(program::Program& p, TextModeOutput& out, ListMode mode, char d
       if (!writeListHeader(p, out, mode, page, lines, destination)) return Ending::OutputError;
       lines = static_cast<uint16_t>(lines + plan.lines);
     }
-    if (p.breakFlag) {
-      p.con.printf("Abort printing (Y/N)? ");
-      if (p.con.askYesNo(-1) == 1) return Ending::Normal;
-      p.breakFlag = false;
-    }
+    if (abortRequested(p, catalogue::DefaultAnswer::None, BreakReset::AfterNo)) return Ending::Normal;
     if (!writeEntry(sink, p, f, plan, geometry, previous)) return Ending::OutputError;
   }
   return Ending::Normal;
@@ -67,7 +65,7 @@ void listDirectory(program::Program& p, ListMode mode) {
 
   p.sel.optionCount = 1;
   p.sel.options[0] = 1;
-  if (selection::askSelection(p, mode == ListMode::QuickFind ? 1 : 0) == 0) {
+  if (!selection::askSelection(p, mode == ListMode::QuickFind)) {
     out.close();
     return;
   }

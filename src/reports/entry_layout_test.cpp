@@ -29,8 +29,8 @@ TEST(EntryLayout, DateAndTimeComeFromTheEntryItself) {
   p.sel.options[0] = 1;
   p.sel.active[1] = true;
   p.sel.namePattern = "Z";
-  EXPECT_EQ(selection::testFile(p, shown), 1);
-  EXPECT_EQ(selection::testFile(p, other), 1);
+  EXPECT_FALSE(selection::isSelected(p, shown));
+  EXPECT_FALSE(selection::isSelected(p, other));
 
   config::setDateStyle(p.cfg, 1);
   p.cfg.printDate = p.cfg.printTime = p.cfg.printSeconds = 1;

@@ -8,6 +8,7 @@
 #include "config/date_style.h"
 #include "platform/screen_code.h"
 #include "program/program.h"
+#include "reports/abort_question.h"
 #include "reports/destination.h"
 #include "reports/month_names.h"
 #include "reports/text_output.h"
@@ -16,8 +17,25 @@
 namespace reports {
 
 namespace {
-constexpr char kBell = 7;
-constexpr uint16_t kCatalogueOrder = 37;  // the key U
+using platform::kBell;
+
+/// The answers to the order question.
+constexpr struct {
+  char key;
+  program::VolumeOrder order;
+} kOrderKeys[] = {
+    {'0', program::VolumeOrder::ByName},
+    {'1', program::VolumeOrder::ByFreeSpace},
+    {'U', program::VolumeOrder::Catalogue},
+};
+
+/// The order a key typed at the question asks for (bit 7 aside), or none.
+std::optional<program::VolumeOrder> orderForKey(int key) {
+  for (const auto& k : kOrderKeys) {
+    if ((key & 0x7F) == k.key) return k.order;
+  }
+  return std::nullopt;
+}
 
 bool writeHeader(program::Program& p, platform::Output& out, const char* leadIn, uint16_t page) {
   const program::StartClock& s = p.start;
@@ -49,11 +67,7 @@ bool writeRows(program::Program& p, platform::Output& out, const uint16_t* order
       }
       if (!ok) return false;
     }
-    if (p.breakFlag) {
-      p.con.printf("Abort printing (Y/N)? ");
-      if (p.con.askYesNo(1) == 1) return true;
-      p.breakFlag = false;
-    }
+    if (abortRequested(p, catalogue::DefaultAnswer::Yes, BreakReset::AfterNo)) return true;
     auto d = config::dateInPrintOrder(vol.indexedDate, cfg.dateOrder);
     if (out.printf("%11s%11lu%13lu%9d%9d%6d/%2d/%2d      %c\n", vol.name, static_cast<unsigned long>(vol.freeBytes),
                    static_cast<unsigned long>(vol.totalBytes), vol.fileCount, vol.dirCount, d[0], d[1], d[2],
@@ -67,18 +81,19 @@ bool writeRows(program::Program& p, platform::Output& out, const uint16_t* order
 }  // namespace
 
 void listVolumes(program::Program& p, bool quick) {
-  uint16_t choice = 0;
+  program::VolumeOrder choice = program::VolumeOrder::ByName;
   if (!quick) {
     p.con.printf("Enter %s0%s to sort by volume name, %s1%s by free space ", p.con.sgrHighlight(),
                  p.con.sgrNormal(), p.con.sgrHighlight(), p.con.sgrNormal());
-    choice = static_cast<uint16_t>((p.os.readKeyEcho() & 0x7F) - '0');
+    std::optional<program::VolumeOrder> asked = orderForKey(p.os.readKeyEcho());
     p.con.printf("\n");
-    if (choice != 0 && choice != 1 && choice != kCatalogueOrder) {
+    if (!asked) {
       p.con.printf("Invalid sort option\n");
       return;
     }
+    choice = *asked;
   }
-  p.sort.volumeSortMode = choice;
+  p.sort.volumeOrder = choice;
 
   const uint16_t count = p.cat.volumeCount;
   std::unique_ptr<uint16_t[]> order(new (std::nothrow) uint16_t[count > 0 ? count : 1]());
@@ -87,7 +102,7 @@ void listVolumes(program::Program& p, bool quick) {
     return;
   }
   std::iota(order.get(), order.get() + count, uint16_t{0});
-  if (choice != kCatalogueOrder) selection::sortVolumes(p, order.get(), count);
+  if (choice != program::VolumeOrder::Catalogue) selection::sortVolumes(p, order.get(), count);
 
   reports::Destination destination = reports::screenDestination();
   if (!quick) {

@@ -22,11 +22,11 @@ void splitFilePattern(const std::string& line, std::string& namePattern, std::st
   extPattern = dot == std::string::npos ? "" : patternPart(line.substr(dot + 1), 3, false);
 }
 
-int askFilePattern(catalogue::Console& con, std::string& namePattern, std::string& extPattern) {
+bool askFilePattern(catalogue::Console& con, std::string& namePattern, std::string& extPattern) {
   std::optional<std::string> line = con.readInputLine(13, true);
-  if (!line) return 1;
+  if (!line) return false;
   splitFilePattern(*line, namePattern, extPattern);
-  return 0;
+  return true;
 }
 
 }  // namespace selection

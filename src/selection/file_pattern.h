@@ -9,9 +9,9 @@ namespace selection {
 
 /// Reads one pattern (at most 12 characters, upper-cased) and splits it into
 /// a name pattern of at most 8 and an extension pattern of at most 3
-/// characters, each ending right after its first "*". Returns 0 when both
-/// were made, 1 for an empty line or ESC (nothing is changed then).
-int askFilePattern(catalogue::Console& con, std::string& namePattern, std::string& extPattern);
+/// characters, each ending right after its first "*". False for an empty
+/// line or ESC (nothing is changed then).
+bool askFilePattern(catalogue::Console& con, std::string& namePattern, std::string& extPattern);
 
 /// The splitting of askFilePattern on a given text.
 void splitFilePattern(const std::string& line, std::string& namePattern, std::string& extPattern);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/screen_code.h"
 #include "program/program.h"
 #include "selection/file_pattern.h"
 #include "selection/number_list.h"
@@ -12,7 +13,7 @@
 namespace selection {
 
 namespace {
-constexpr char kBell = 7;
+using platform::kBell;
 
 /// Room for a date answer: MM/DD/YYYY and the terminator.
 constexpr uint16_t kDateAnswerSize = 11;
@@ -54,7 +55,7 @@ bool askOptionalPattern(catalogue::Console& con, const char* prompt, std::option
 bool optionalPatternMatches(const std::optional<std::string>& pattern, const catalogue::OwnedText& text) {
   if (!pattern && !text.present()) return true;
   if (!pattern || !text.present()) return false;
-  return wildMatch(pattern->c_str(), text.c_str()) == 1;
+  return wildMatch(pattern->c_str(), text.c_str());
 }
 
 // Asks the value of criterion n; false when the dialogue is abandoned.
@@ -64,7 +65,7 @@ bool askCriterion(program::Program& p, int n) {
   switch (n) {
     case 1:
       con.printf("Enter file selection spec: ");
-      return askFilePattern(con, sel.namePattern, sel.extPattern) == 0;
+      return askFilePattern(con, sel.namePattern, sel.extPattern);
     case 2:
       con.printf("Enter subdirectory name (with leading \\): ");
       sel.dirPattern = con.readInputLine(60, true);
@@ -99,14 +100,14 @@ bool askCriterion(program::Program& p, int n) {
 }
 }  // namespace
 
-int askSelection(program::Program& p, int quick) {
+bool askSelection(program::Program& p, bool quick) {
   program::SelectionCriteria& sel = p.sel;
   sel.dirPattern.reset();
   sel.diskPattern.reset();
   sel.categoryPattern.reset();
   sel.commentPattern.reset();
 
-  if (quick == 0) {
+  if (!quick) {
     p.con.printf(
         "\nAvailable selection options (* and ? wildcards allowed in names):\n"
         "   1 - file name and extension   5 - date range\n"
@@ -115,14 +116,14 @@ int askSelection(program::Program& p, int quick) {
         "   4 - category                  8 - exclude configured exceptions\n"
         "Enter list of desired options, 0 for all files, ENTER to abort:\n");
     std::optional<std::string> line = p.con.readInputLine(20, true);
-    if (!line) return 0;
+    if (!line) return false;
     std::vector<int> list = readNumberList(*line, sel.options.size());
     sel.optionCount = static_cast<uint16_t>(list.size());
     for (size_t i = 0; i < list.size(); ++i) sel.options[i] = static_cast<int16_t>(list[i]);
   }
   if (sel.optionCount == 0) {
     p.con.sayWhat();
-    return 0;
+    return false;
   }
 
   sel.active.fill(false);
@@ -130,49 +131,49 @@ int askSelection(program::Program& p, int quick) {
     int n = sel.options[i];
     if (n < 0 || n > 8) {
       p.con.printf("%cIllegal selection option %d\n", kBell, n);
-      return 0;
+      return false;
     }
     if (n > 0) sel.active[static_cast<size_t>(n)] = true;
-    if (!askCriterion(p, n)) return 0;
+    if (!askCriterion(p, n)) return false;
   }
-  return 1;
+  return true;
 }
 
-int testFile(program::Program& p, uint16_t index) {
+bool isSelected(program::Program& p, uint16_t index) {
   const catalogue::Catalogue& cat = p.cat;
   const catalogue::FileEntry& f = cat.file(index);
 
   const program::SelectionCriteria& sel = p.sel;
-  if (sel.optionCount == 0) return 0;
+  if (sel.optionCount == 0) return true;
   const auto& on = sel.active;
 
   if (on[1] && !(wildMatch(sel.namePattern.c_str(), f.name) && wildMatch(sel.extPattern.c_str(), f.ext))) {
-    return 1;
+    return false;
   }
   if (on[2]) {
     const catalogue::FileEntry& holder = cat.holder(index);
     const char* path = holder.dir < cat.dirCount ? cat.dirPath[holder.dir].c_str() : nullptr;
-    if (!sel.dirPattern || !path || !wildMatch(sel.dirPattern->c_str(), path)) return 1;
+    if (!sel.dirPattern || !path || !wildMatch(sel.dirPattern->c_str(), path)) return false;
   }
   if (on[3]) {
     uint16_t v = f.volumeIndex();
     if (!sel.diskPattern || v >= cat.volumeCount || !wildMatch(sel.diskPattern->c_str(), cat.volume(v).name)) {
-      return 1;
+      return false;
     }
   }
-  if (on[4] && !optionalPatternMatches(sel.categoryPattern, f.category)) return 1;
-  if (on[5] && (f.date < sel.earliestDate || f.date > sel.latestDate)) return 1;
-  if (on[6] && (f.size < sel.minSize || f.size > sel.maxSize)) return 1;
-  if (on[7] && !optionalPatternMatches(sel.commentPattern, f.comment)) return 1;
+  if (on[4] && !optionalPatternMatches(sel.categoryPattern, f.category)) return false;
+  if (on[5] && (f.date < sel.earliestDate || f.date > sel.latestDate)) return false;
+  if (on[6] && (f.size < sel.minSize || f.size > sel.maxSize)) return false;
+  if (on[7] && !optionalPatternMatches(sel.commentPattern, f.comment)) return false;
   if (on[8]) {
     const config::ConfigRecord& cfg = p.cfg;
     for (uint16_t i = 0; i < cfg.exceptionCount && i < cfg.exceptionName.size(); ++i) {
       if (wildMatch(cfg.exceptionName[i].data(), f.name) && wildMatch(cfg.exceptionExt[i].data(), f.ext)) {
-        return 1;
+        return false;
       }
     }
   }
-  return 0;
+  return true;
 }
 
 }  // namespace selection

@@ -9,11 +9,12 @@ struct Program;
 
 namespace selection {
 
-/// Asks which criteria to apply and their values; 1 when ready, 0 when the
-/// command is to be abandoned. `quick` 1 reuses the criteria list as it is.
-int askSelection(program::Program& p, int quick);
+/// Asks which criteria to apply and their values; true when ready, false
+/// when the command is to be abandoned. `quick` reuses the criteria list as
+/// it is.
+bool askSelection(program::Program& p, bool quick);
 
-/// 0 when file `index` is selected, 1 when not.
-int testFile(program::Program& p, uint16_t index);
+/// True when file `index` is selected.
+bool isSelected(program::Program& p, uint16_t index);
 
 }  // namespace selection

@@ -41,7 +41,7 @@ void buildCatalogue(program::Program& p) {
 std::string selected(program::Program& p) {
   std::string out;
   for (uint16_t i = 0; i < p.cat.fileCount; ++i) {
-    if (selection::testFile(p, i) == 0) {
+    if (selection::isSelected(p, i)) {
       const catalogue::FileEntry& f = p.cat.file(i);
       out += std::string(out.empty() ? "" : " ") + f.name + (f.ext[0] ? "." : "") + f.ext;
     }
@@ -79,7 +79,7 @@ TEST(FileSelection, EachCriterionSelectsItsFiles) {
     ProgramFixture f;
     buildCatalogue(*f.p);
     f.os.type(c.keys);
-    EXPECT_EQ(selection::askSelection(*f.p, 0), 1) << c.keys;
+    EXPECT_TRUE(selection::askSelection(*f.p, false)) << c.keys;
     EXPECT_EQ(f.os.keysLeft(), 0u) << c.keys;
     EXPECT_EQ(selected(*f.p), c.files) << c.keys;
   }
@@ -106,7 +106,7 @@ TEST(FileSelection, DateRangesTakeTwoAndFourDigitYears) {
     ProgramFixture f;
     buildCatalogue(*f.p);
     f.os.type(std::string("5\r") + c.earliest + "\r" + c.latest + "\r");
-    EXPECT_EQ(selection::askSelection(*f.p, 0), 1) << c.earliest;
+    EXPECT_TRUE(selection::askSelection(*f.p, false)) << c.earliest;
     EXPECT_EQ(f.os.keysLeft(), 0u) << c.earliest;
     EXPECT_EQ(selected(*f.p), c.files) << c.earliest << " to " << c.latest;
     std::string screen = f.screen();
@@ -119,7 +119,7 @@ TEST(FileSelection, DateRangesTakeTwoAndFourDigitYears) {
 TEST(FileSelection, PromptsInTheOrderTyped) {
   ProgramFixture f;
   f.os.type("1,6\r*.COM\r\r5000\r");
-  ASSERT_EQ(selection::askSelection(*f.p, 0), 1);
+  ASSERT_TRUE(selection::askSelection(*f.p, false));
   EXPECT_EQ(f.screen(), std::string(kMenu) + "\x1b[K1,6\n" + "Enter file selection spec: \x1b[K*.COM\n" +
                             "Enter minimum size: : 0       \x1b[8D\n" +
                             "Enter maximum file size: : 1000000 \x1b[8D\x1b[K5000\n");
@@ -147,7 +147,7 @@ TEST(FileSelection, AbandonedDialogues) {
   for (const Case& c : cases) {
     ProgramFixture f;
     f.os.type(c.keys);
-    EXPECT_EQ(selection::askSelection(*f.p, 0), 0) << c.keys;
+    EXPECT_FALSE(selection::askSelection(*f.p, false)) << c.keys;
     std::string screen = f.screen();
     std::string tail = c.tail;
     ASSERT_GE(screen.size(), tail.size()) << c.keys;
@@ -161,7 +161,7 @@ TEST(FileSelection, QuickModeAsksOnlyTheFileSpec) {
   f.p->sel.optionCount = 1;
   f.p->sel.options[0] = 1;
   f.os.type("*.com\r");
-  ASSERT_EQ(selection::askSelection(*f.p, 1), 1);
+  ASSERT_TRUE(selection::askSelection(*f.p, true));
   EXPECT_EQ(f.screen(), "Enter file selection spec: \x1b[K*.COM\n");
   EXPECT_EQ(selected(*f.p), "COMMAND.COM X.COM");
 }

@@ -117,16 +117,17 @@ int compareFiles(const program::Program& p, uint16_t a, uint16_t b) {
 
 int compareVolumes(const program::Program& p, uint16_t a, uint16_t b) {
   const catalogue::Catalogue& cat = p.cat;
-  switch (p.sort.volumeSortMode) {
-    case 0:
+  switch (p.sort.volumeOrder) {
+    case program::VolumeOrder::ByName:
       return compareText(cat.volume(a).name, cat.volume(b).name);
-    case 1: {
+    case program::VolumeOrder::ByFreeSpace: {
       uint32_t fa = cat.volume(a).freeBytes, fb = cat.volume(b).freeBytes;
       return fa > fb ? -1 : fa < fb ? 1 : 0;
     }
-    default:
-      return p.sort.volumeSortMode;
+    case program::VolumeOrder::Catalogue:
+      return 0;
   }
+  return 0;
 }
 
 namespace {

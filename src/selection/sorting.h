@@ -18,8 +18,8 @@ int compareText(const char* a, const char* b);
 int compareFiles(const program::Program& p, uint16_t a, uint16_t b);
 
 /// Orders volumes `a` and `b` (indexes into `volumes`) under
-/// p.sort.volumeSortMode: 0 by name, 1 by free space (more first); any other
-/// mode returns the mode itself.
+/// p.sort.volumeOrder: by name, or by free space (more first); in the
+/// catalogue order all volumes compare equal.
 int compareVolumes(const program::Program& p, uint16_t a, uint16_t b);
 
 /// Sets `order` to the catalogue order and sorts it with compareFiles; only

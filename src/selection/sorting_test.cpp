@@ -131,10 +131,10 @@ TEST(CompareVolumes, ByNameOrByFreeSpace) {
   b.volume("B", 10);
   b.volume("A", 500);
   b.volume("C", 500);
-  f.p->sort.volumeSortMode = 0;
+  f.p->sort.volumeOrder = program::VolumeOrder::ByName;
   EXPECT_LT(selection::compareVolumes(*f.p, 1, 0), 0);
   EXPECT_GT(selection::compareVolumes(*f.p, 2, 0), 0);
-  f.p->sort.volumeSortMode = 1;
+  f.p->sort.volumeOrder = program::VolumeOrder::ByFreeSpace;
   EXPECT_LT(selection::compareVolumes(*f.p, 1, 0), 0);  // more free space first
   EXPECT_EQ(selection::compareVolumes(*f.p, 1, 2), 0);
 }

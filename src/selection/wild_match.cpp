@@ -6,18 +6,18 @@ namespace {
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 }  // namespace
 
-int wildMatch(const char* pattern, const char* text) {
-  if (!pattern || !text) return 0;
+bool wildMatch(const char* pattern, const char* text) {
+  if (!pattern || !text) return false;
   for (;;) {
     char pc = *pattern;
-    if (pc == '*') return 1;
+    if (pc == '*') return true;
     if (pc == '?') {
       ++pattern;
       if (*text) ++text;
       continue;
     }
-    if (upper(pc) != upper(*text)) return 0;
-    if (pc == '\0') return 1;
+    if (upper(pc) != upper(*text)) return false;
+    if (pc == '\0') return true;
     ++pattern;
     ++text;
   }

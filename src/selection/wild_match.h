@@ -3,9 +3,9 @@
 
 namespace selection {
 
-/// 1 when `text` matches `pattern` (* ends the match, ? matches one
-/// character or the end of the text, letters compare upper-cased), else 0.
-/// Either being none (nullptr) gives 0.
-int wildMatch(const char* pattern, const char* text);
+/// True when `text` matches `pattern` (* ends the match, ? matches one
+/// character or the end of the text, letters compare upper-cased). Either
+/// being none (nullptr) gives false.
+bool wildMatch(const char* pattern, const char* text);
 
 }  // namespace selection

@@ -20,8 +20,8 @@ TEST(WildMatch, FollowsTheStarAndQuestionMarkRules) {
   for (const Case& c : cases) {
     EXPECT_EQ(selection::wildMatch(c.pattern, c.text), c.expected) << c.pattern << " ~ " << c.text;
   }
-  EXPECT_EQ(selection::wildMatch(nullptr, "A"), 0);
-  EXPECT_EQ(selection::wildMatch("A", nullptr), 0);
+  EXPECT_FALSE(selection::wildMatch(nullptr, "A"));
+  EXPECT_FALSE(selection::wildMatch("A", nullptr));
 }
 
 TEST(FilePattern, SplitsAtTheDotAndEndsAfterAStar) {

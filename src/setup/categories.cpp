@@ -39,7 +39,10 @@ void showCategories(program::Program& p) {
   p.con.printf("\x1b[16;1HHit ALT+key to be changed, or any other to continue: ");
 }
 
-/// The E command.
+}  // namespace
+
+void setUpCategories(program::Program& p) { setDefaults(p.cfg.categories); }
+
 void editCategories(program::Program& p) {
   showCategories(p);
   for (;;) {
@@ -59,13 +62,6 @@ void editCategories(program::Program& p) {
                  categoryColumn(i), p.con.sgrHighlight(), buffer.data(), p.con.sgrNormal(),
                  platform::kEraseLine);
   }
-}
-
-}  // namespace
-
-void categoriesSetup(program::Program& p, int mode) {
-  if (mode == 0) setDefaults(p.cfg.categories);
-  if (mode == 1) editCategories(p);
 }
 
 }  // namespace setup

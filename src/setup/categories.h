@@ -7,7 +7,11 @@ struct Program;
 
 namespace setup {
 
-/// Mode 0 sets the default predefined categories; mode 1 is the E command.
-void categoriesSetup(program::Program& p, int mode);
+/// Start-up: sets the default predefined categories.
+void setUpCategories(program::Program& p);
+
+/// The E command: shows the 26 categories and edits the one whose Alt+letter
+/// is pressed, until another key.
+void editCategories(program::Program& p);
 
 }  // namespace setup

@@ -1,5 +1,6 @@
 #include "setup/color_chooser.h"
 
+#include "platform/screen_code.h"
 #include "program/program.h"
 #include "setup/colors.h"
 
@@ -7,7 +8,7 @@ namespace setup {
 
 namespace {
 
-constexpr char kBell = 7;
+using platform::kBell;
 using platform::kClearScreen;
 
 const char* const kSampleLines[3] = {
@@ -45,7 +46,7 @@ void printSamples(program::Program& p) {
 
 void chooseColors(program::Program& p) {
   p.con.printf("Do you want color? ");
-  p.cfg.colorMode = static_cast<int16_t>(p.con.askYesNo(p.cfg.colorMode ? 1 : 0));
+  p.cfg.colorMode = p.con.askYesNo(catalogue::defaultAnswerFor(p.cfg.colorMode != 0)) ? 1 : 0;
   const char* mode = p.cfg.colorMode ? "\x1b[=3h%s%s" : "\x1b[=2h%s%s";
   p.con.printf(mode, p.con.sgrNormal(), kClearScreen);
   p.con.printf("%sUse + and - keys to cycle forward and backward through colors,\n", kClearScreen);

@@ -27,7 +27,7 @@ void either(program::Program& p, int16_t flag, const char* yes, const char* no) 
 /// Asks yes/no with the flag as the default and stores the answer.
 void askFlag(program::Program& p, const char* prompt, int16_t& flag) {
   p.con.puts(prompt);
-  flag = static_cast<int16_t>(p.con.askYesNo(flag ? 1 : 0));
+  flag = p.con.askYesNo(catalogue::defaultAnswerFor(flag != 0)) ? 1 : 0;
 }
 
 /// Asks a number with the value as the default; the low 16 bits are kept.
@@ -181,9 +181,9 @@ void askQuestions(program::Program& p) {
   askFlag(p, "Start in expert mode (menu display off)? ", c.expertMode);
   askFlag(p, "PF key layout matching IBM PC? ", c.ibmPfLayout);
   p.con.printf("Do you want to change the exception list? ");
-  if (p.con.askYesNo(0)) enterExceptionList(p);
+  if (p.con.askYesNo(catalogue::DefaultAnswer::No)) enterExceptionList(p);
   p.con.printf("Do you want to change the screen colors? ");
-  if (p.con.askYesNo(0)) {
+  if (p.con.askYesNo(catalogue::DefaultAnswer::No)) {
     chooseColors(p);
     buildColors(p);
   }
@@ -197,7 +197,7 @@ void enterExceptionList(program::Program& p) {
   for (auto& ext : c.exceptionExt) ext.fill(0);
   while (c.exceptionCount < config::kMaxExceptions) {
     std::string name, ext;
-    if (selection::askFilePattern(p.con, name, ext) == 1) break;
+    if (!selection::askFilePattern(p.con, name, ext)) break;
     config::setText(c.exceptionName[c.exceptionCount], name);
     config::setText(c.exceptionExt[c.exceptionCount], ext);
     ++c.exceptionCount;
@@ -208,9 +208,9 @@ void dialogueLoop(program::Program& p) {
   for (;;) {
     showConfiguration(p);
     p.con.printf("\nDo you want to make any changes or read in a configuration file? ");
-    if (p.con.askYesNo(0) == 0) return;
+    if (!p.con.askYesNo(catalogue::DefaultAnswer::No)) return;
     p.con.printf("\nRead a configuration file? ");
-    if (p.con.askYesNo(0) == 1) {
+    if (p.con.askYesNo(catalogue::DefaultAnswer::No)) {
       readConfigurationFile(p);
     } else {
       askQuestions(p);
@@ -220,7 +220,7 @@ void dialogueLoop(program::Program& p) {
 
 void offerSave(program::Program& p) {
   p.con.printf("\nDo you want to save configuration info? ");
-  if (p.con.askYesNo(0) == 0) return;
+  if (!p.con.askYesNo(catalogue::DefaultAnswer::No)) return;
   if (askFileName(p)) writeConfiguration(p, p.cfg.configFileName);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue/catalogue_notices.h"
 #include "config/config_defaults.h"
 #include "dialogue_text.h"
 #include "setup/categories.h"
@@ -18,7 +19,7 @@ using testing_support::ProgramFixture;
 struct Configured : ProgramFixture {
   Configured() {
     config::setStartupDefaults(p->cfg, os.coreLeft());
-    setup::categoriesSetup(*p, 0);
+    setup::setUpCategories(*p);
     p->cfg.configFileName = "DRAVENTO.CNF";
     catalogue::allocateCatalogue(p->cat, p->con, 3000, 300, 600);
     os.takeScreen();
@@ -45,7 +46,7 @@ TEST(Dialogue, EveryQuestionInOrderWithItsRulesAndTheNewDisplay) {
   f.os.type("n");                             // colours
   f.os.type("n");                             // no more changes
   f.os.type("n");                             // no saving
-  setup::configure(*f.p, 1);
+  setup::configureByDialogue(*f.p);
 
   std::string expected =
       defaultDisplay() + kChanges + yn('N', "y") + kReadFile + yn('N', "n") +
@@ -120,7 +121,7 @@ TEST(Dialogue, TruncationAndTimeQuestionsFollowTheirSwitches) {
   f.os.type("\r\r\r\r\r").type("\r").type("\r\r");
   f.os.type("y").type("\r");           // an empty exception list
   f.os.type("n").type("n").type("n");
-  setup::configure(*f.p, 1);
+  setup::configureByDialogue(*f.p);
   std::string screen = f.screen();
   EXPECT_NE(screen.find("Truncate long lines? N\by\n"), std::string::npos);
   EXPECT_NE(screen.find("Include time? Y\bn\nPrint volume name? "), std::string::npos);
@@ -168,7 +169,7 @@ TEST(Dialogue, ReadingAFileShowsItAndAppliesItsLimitsOnLeaving) {
     f.os.host().addFile("OTHER.CNF", *writer.os.host().contents("OTHER.CNF"));
   }
   f.os.type("yy").type("other\r").type("n").type("n");
-  setup::configure(*f.p, 1);
+  setup::configureByDialogue(*f.p);
   std::string screen = f.screen();
   std::string expected = defaultDisplay() + kChanges + yn('N', "y") + kReadFile + yn('N', "y") +
                          fileNamePrompt("DRAVENTO.CNF") + "\x1b[KOTHER\n" + "\x1b[2h" + kNormal +
@@ -198,7 +199,7 @@ TEST(Dialogue, FileNameQuestionsCompleteTheNameAndEscapeDoesNothing) {
     Configured f;
     f.os.drive('B');
     f.os.type("n").type("y").type(c.keys);
-    setup::configure(*f.p, 1);
+    setup::configureByDialogue(*f.p);
     std::string screen = f.screen();
     std::string tail = kSave + yn('N', "y") + fileNamePrompt("DRAVENTO.CNF") + c.tail;
     EXPECT_EQ(screen.substr(screen.size() - tail.size()), tail) << c.keys;
@@ -216,7 +217,7 @@ TEST(Dialogue, ASaveThatFailsKeepsTheSettingsInMemory) {
   f.os.host().readOnly = true;
   f.p->cfg.printerWidth = 100;
   f.os.type("ny\r");
-  setup::configure(*f.p, 1);
+  setup::configureByDialogue(*f.p);
   std::string screen = f.screen();
   std::string tail = "\aUnable to open DRAVENTO.CNF, configuration info not saved\n";
   EXPECT_EQ(screen.substr(screen.size() - tail.size()), tail);
@@ -227,7 +228,7 @@ TEST(Dialogue, EscapeInANumberQuestionKeepsTheOldValue) {
   Configured f;
   f.os.type("yn").type("aa").type("12\x1b").type("\r\r");
   f.os.type(std::string(20, '\r')).type("nn").type("nn");
-  setup::configure(*f.p, 1);
+  setup::configureByDialogue(*f.p);
   EXPECT_EQ(f.p->cfg.maxFiles, 3000);
   EXPECT_EQ(f.os.keysLeft(), 0u);
 }

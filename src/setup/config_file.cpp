@@ -6,6 +6,7 @@
 #include "catalogue/temporary_name.h"
 #include "catalogue/text_lines.h"
 #include "platform/byte_view.h"
+#include "platform/screen_code.h"
 #include "setup/colors.h"
 #include "setup/size_limits.h"
 #include "program/program.h"
@@ -15,7 +16,7 @@ namespace setup {
 
 namespace {
 
-constexpr char kBell = 7;
+using platform::kBell;
 constexpr uint16_t kEndMark = 65535;
 
 /// Reads the items of the file; every method is false at end of file or on
@@ -168,7 +169,7 @@ class ItemWriter {
   }
 
   void line(const char* text) {
-    if (ok_) ok_ = catalogue::writeLine(text, out_) == 0;
+    if (ok_) ok_ = catalogue::writeLine(text, out_);
   }
 
   void colors(const config::ConfigRecord& cfg) {
@@ -220,13 +221,13 @@ void writeItems(const config::ConfigRecord& c, ItemWriter& w) {
 
 }  // namespace
 
-int readConfiguration(program::Program& p, const std::string& fileName) {
+bool readConfiguration(program::Program& p, const std::string& fileName) {
   const char* name = fileName.c_str();
   p.os.resetDisks();
   std::unique_ptr<platform::File> in = p.os.open(fileName, platform::OpenMode::Read);
   if (!in) {
     p.con.printf("Configuration file %s not found, configuration unchanged\n", name);
-    return 0;
+    return false;
   }
   ItemReader reader(*in);
   char magic[10];
@@ -240,10 +241,10 @@ int readConfiguration(program::Program& p, const std::string& fileName) {
   if (!ok) {
     p.con.printf("%c\nError reading configuration file %s,\n", kBell, name);
     p.con.printf("possibly created by a previous version of DRAVENTO?\n");
-    return 0;
+    return false;
   }
   p.con.printf("Configuration initialized from file %s\n", name);
-  return 1;
+  return true;
 }
 
 void writeConfiguration(program::Program& p, const std::string& fileName) {

@@ -107,7 +107,7 @@ std::string defaultFile() {
 
 void startDefaults(ProgramFixture& f) {
   config::setStartupDefaults(f.p->cfg, f.os.coreLeft());
-  setup::categoriesSetup(*f.p, 0);
+  setup::setUpCategories(*f.p);
 }
 
 TEST(ConfigFile, AllDefaultsGiveTheDocumentedLayout) {
@@ -133,7 +133,7 @@ TEST(ConfigFile, RoundTripReproducesEveryStoredFieldButNotStyleOrMode) {
   startDefaults(g);
   ASSERT_NE(storedFields(g.p->cfg), expected);
   g.os.host().addFile(kName, written(f));
-  EXPECT_EQ(setup::readConfiguration(*g.p, kName), 1);
+  EXPECT_TRUE(setup::readConfiguration(*g.p, kName));
   EXPECT_EQ(storedFields(g.p->cfg), expected);
   EXPECT_EQ(g.p->cfg.dateStyle, 0);
   EXPECT_EQ(g.p->cfg.colorMode, 0);
@@ -235,7 +235,7 @@ TEST(ConfigFile, AFileCutAtEveryByteKeepsWhatWasReadWholeAndNothingElse) {
       if (item.end <= cut) item.apply(expected, next);
     }
     f.os.host().addFile(kName, full.substr(0, cut));
-    ASSERT_EQ(setup::readConfiguration(*f.p, kName), 0) << "cut at " << cut;
+    ASSERT_FALSE(setup::readConfiguration(*f.p, kName)) << "cut at " << cut;
     ASSERT_EQ(storedFields(f.p->cfg), storedFields(expected)) << "cut at " << cut;
     std::string screen = f.screen();
     ASSERT_EQ(screen.substr(screen.size() - kReadError.size()), kReadError) << "cut at " << cut;
@@ -246,14 +246,14 @@ TEST(ConfigFile, MissingFileWrongMagicAndAnAlmostRightMagic) {
   ProgramFixture f;
   startDefaults(f);
   std::string before = storedFields(f.p->cfg);
-  EXPECT_EQ(setup::readConfiguration(*f.p, kName), 0);
+  EXPECT_FALSE(setup::readConfiguration(*f.p, kName));
   EXPECT_EQ(f.screen(), "Configuration file DRAVENTO.CNF not found, configuration unchanged\n");
 
   std::string other = defaultFile();
   other[7] = 'X';
   other[10] = 7;  // a files limit of 3015 that must not arrive
   f.os.host().addFile(kName, other);
-  EXPECT_EQ(setup::readConfiguration(*f.p, kName), 0);
+  EXPECT_FALSE(setup::readConfiguration(*f.p, kName));
   EXPECT_EQ(f.screen(), "\aDRAVENTO.CNF is not a DRAVENTO configuration file!\n" + kReadError);
   EXPECT_EQ(storedFields(f.p->cfg), before);
 
@@ -263,7 +263,7 @@ TEST(ConfigFile, MissingFileWrongMagicAndAnAlmostRightMagic) {
   ninth[8] = 'Z';
   ninth[10] = 7;
   g.os.host().addFile(kName, ninth);
-  EXPECT_EQ(setup::readConfiguration(*g.p, kName), 1);
+  EXPECT_TRUE(setup::readConfiguration(*g.p, kName));
   EXPECT_EQ(g.p->cfg.maxFiles, 0x0B07);
 }
 
@@ -299,7 +299,7 @@ TEST(ConfigFile, TheWord65535CanBeNeitherWrittenNorRead) {
   std::string bytes = defaultFile();
   bytes[17] = bytes[18] = '\xFF';
   g.os.host().addFile(kName, bytes);
-  EXPECT_EQ(setup::readConfiguration(*g.p, kName), 0);
+  EXPECT_FALSE(setup::readConfiguration(*g.p, kName));
   EXPECT_EQ(g.p->cfg.printerWidth, 80);
   EXPECT_EQ(g.p->cfg.expertMode, 0);
   EXPECT_EQ(g.screen(), kReadError);
@@ -390,7 +390,7 @@ TEST(ConfigFile, TextLinesLoseBitSevenAndLongLinesLeaveTheirRest) {
   ProgramFixture g;
   startDefaults(g);
   g.os.host().addFile(kName, written(f));
-  EXPECT_EQ(setup::readConfiguration(*g.p, kName), 1);
+  EXPECT_TRUE(setup::readConfiguration(*g.p, kName));
   // Bit 7 cleared; the control characters that leaves or that the file
   // held are kept as they are, and written back so.
   EXPECT_STREQ(g.p->cfg.categories[0].data(), "Caf\x02 A");
@@ -410,7 +410,7 @@ TEST(ConfigFile, TextLinesLoseBitSevenAndLongLinesLeaveTheirRest) {
   ProgramFixture h;
   startDefaults(h);
   h.os.host().addFile(kName, bytes);
-  EXPECT_EQ(setup::readConfiguration(*h.p, kName), 1);
+  EXPECT_TRUE(setup::readConfiguration(*h.p, kName));
   EXPECT_STREQ(h.p->cfg.categories[1].data(), "ABCDEFGHIJKLMNOPQRSTUV");
   EXPECT_STREQ(h.p->cfg.categories[2].data(), "XY");
   EXPECT_STREQ(h.p->cfg.categories[7].data(), "Games");
@@ -445,7 +445,7 @@ TEST(ConfigFile, ColourValuesOutOfRangeTakeTheirStartUpColoursAndTheRestIsRead) 
     ProgramFixture g;
     startDefaults(g);
     g.os.host().addFile(kName, bytes);
-    EXPECT_EQ(setup::readConfiguration(*g.p, kName), 1) << c.word;
+    EXPECT_TRUE(setup::readConfiguration(*g.p, kName)) << c.word;
     EXPECT_EQ(g.p->cfg.colorAttr, c.attr) << c.word;
     EXPECT_EQ(g.p->cfg.colorFore, c.fore) << c.word;
     EXPECT_EQ(g.p->cfg.colorBack, c.back) << c.word;
@@ -470,7 +470,7 @@ TEST(ConfigFile, MoreThanTwentyExceptionsKeepTheFirstTwentyAndReadOn) {
   ProgramFixture f;
   startDefaults(f);
   f.os.host().addFile(kName, bytes);
-  EXPECT_EQ(setup::readConfiguration(*f.p, kName), 1);
+  EXPECT_TRUE(setup::readConfiguration(*f.p, kName));
   EXPECT_EQ(f.p->cfg.exceptionCount, 20);
   EXPECT_STREQ(f.p->cfg.exceptionName[19].data(), "N19");
   EXPECT_STREQ(f.p->cfg.exceptionExt[19].data(), "E19");

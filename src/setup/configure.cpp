@@ -18,7 +18,14 @@ constexpr const char* kDefaultConfigName = "DRAVENTO.CNF";
 /// Start-up: defaults, colours, the file name; true when the file was read.
 bool startUp(program::Program& p) {
   setStartupSettings(p);
-  return readConfiguration(p, p.cfg.configFileName) == 1;
+  return readConfiguration(p, p.cfg.configFileName);
+}
+
+/// The dialogue, then the limits changed from `old` and the offer to save.
+void runDialogue(program::Program& p, const SizeLimits& old) {
+  dialogueLoop(p);
+  applyLimits(p, old);
+  offerSave(p);
 }
 
 }  // namespace
@@ -31,23 +38,16 @@ void setStartupSettings(program::Program& p) {
   p.cfg.configFileName = name.value_or(kDefaultConfigName);
 }
 
-/// Mode 0: start-up configuration; mode 1: the O command's dialogue.
-void configure(program::Program& p, int mode) {
-  SizeLimits old;
-  if (mode == 0) {
-    if (startUp(p)) {
-      applyLimits(p, old);
-      loadCatalogue(p);
-      return;
-    }
-  } else if (mode == 1) {
-    old = currentLimits(p.cfg);
-  } else {
+void configureAtStartUp(program::Program& p) {
+  const SizeLimits old;
+  if (startUp(p)) {
+    applyLimits(p, old);
+    loadCatalogue(p);
     return;
   }
-  dialogueLoop(p);
-  applyLimits(p, old);
-  offerSave(p);
+  runDialogue(p, old);
 }
+
+void configureByDialogue(program::Program& p) { runDialogue(p, currentLimits(p.cfg)); }
 
 }  // namespace setup

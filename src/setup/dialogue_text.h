@@ -3,12 +3,14 @@
 
 #include <string>
 
+#include "platform/screen_code.h"
+
 namespace dialogue_text {
 
 constexpr const char* kNormal = "\x1b[0;0;37;40m";
 constexpr const char* kHighlight = "\x1b[0;1;37;40m";
 constexpr const char* kStatus = "\x1b[0;7;30;47m";
-constexpr const char* kClear = "\x1b[H\x1b[2J";
+constexpr const char* kClear = platform::kClearScreen;
 
 /// A yes/no answer: the default under the cursor, the echoed key, a line end.
 inline std::string yn(char shown, const std::string& typed) {

@@ -2,12 +2,13 @@
 
 #include <memory>
 
+#include "platform/screen_code.h"
 #include "program/program.h"
 
 namespace setup {
 
 namespace {
-constexpr char kBell = 7;
+using platform::kBell;
 }  // namespace
 
 int runMenuProgram(platform::Platform& os, bool (*startUp)(program::Program&), void (*mainLoop)(program::Program&)) {
@@ -32,7 +33,7 @@ bool confirmStartDate(program::Program& p, uint16_t firstGoodYear, const char* w
   if (today.year < firstGoodYear) {
     p.con.puts(warning);
     p.con.printf("\n%cDo you want to continue (Y/N)? ", kBell);
-    if (p.con.askYesNo(0) == 0) return false;
+    if (!p.con.askYesNo(catalogue::DefaultAnswer::No)) return false;
   }
   p.start.day = today.day;
   p.start.month = today.month;
@@ -40,9 +41,9 @@ bool confirmStartDate(program::Program& p, uint16_t firstGoodYear, const char* w
   return true;
 }
 
-bool confirmReturnToDos(program::Program& p, int defaultAnswer) {
+bool confirmReturnToDos(program::Program& p, catalogue::DefaultAnswer defaultAnswer) {
   p.con.printf("\nReturn to DOS (Y/N)? ");
-  if (p.con.askYesNo(defaultAnswer) == 1) {
+  if (p.con.askYesNo(defaultAnswer)) {
     p.os.installBreakHandler(nullptr);
     return true;
   }
@@ -52,6 +53,14 @@ bool confirmReturnToDos(program::Program& p, int defaultAnswer) {
 bool needsFiles(program::Program& p) {
   if (p.cat.fileCount == 0) {
     p.con.printf("%cNo files in database!\n", kBell);
+    return false;
+  }
+  return true;
+}
+
+bool needsDisks(program::Program& p) {
+  if (p.cat.volumeCount == 0) {
+    p.con.printf("%cNo disks in database!\n", kBell);
     return false;
   }
   return true;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "catalogue/console.h"
 #include "platform/platform.h"
 
 namespace program {
@@ -25,11 +26,14 @@ void readStartClock(program::Program& p, int secondChanges);
 /// when the answer is No.
 bool confirmStartDate(program::Program& p, uint16_t firstGoodYear, const char* warning);
 
-/// Asks "Return to DOS (Y/N)? " with `defaultAnswer` (1 Yes, 0 No); on Yes
-/// takes the break handler away and gives true.
-bool confirmReturnToDos(program::Program& p, int defaultAnswer);
+/// Asks "Return to DOS (Y/N)? " with `defaultAnswer`; on Yes takes the break
+/// handler away and gives true.
+bool confirmReturnToDos(program::Program& p, catalogue::DefaultAnswer defaultAnswer);
 
 /// False, after "No files in database!", when the catalogue holds no files.
 bool needsFiles(program::Program& p);
+
+/// Says "No disks in database!" and gives false when there are none.
+bool needsDisks(program::Program& p);
 
 }  // namespace setup

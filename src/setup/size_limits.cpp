@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "catalogue/catalogue_notices.h"
 #include "program/program.h"
 
 namespace setup {
@@ -29,7 +30,7 @@ void applyLimits(program::Program& p, const SizeLimits& old) {
     p.con.printf(
         "\nSize limits cannot be changed with a database in core.\n"
         "Do you want to erase data in core? ");
-    if (p.con.askYesNo(0) == 0) {
+    if (!p.con.askYesNo(catalogue::DefaultAnswer::No)) {
       p.cfg.maxFiles = old.files;
       p.cfg.maxDisks = old.disks;
       p.cfg.maxSubdirs = old.subdirs;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "catalogue/catalogue_notices.h"
 #include "setup/catalogue_commands.h"
 #include "config/config_defaults.h"
 #include "setup/config_dialogue.h"
@@ -91,7 +92,7 @@ TEST(SizeLimits, StoredLimitsKeepWhatTheCatalogueCanHold) {
     ProgramFixture f;
     config::setStartupDefaults(f.p->cfg, f.os.coreLeft());
     f.os.host().addFile("DRAVENTO.CNF", written.os.host().contents("DRAVENTO.CNF").value_or(""));
-    EXPECT_EQ(setup::readConfiguration(*f.p, "DRAVENTO.CNF"), 1) << c.subdirs;
+    EXPECT_TRUE(setup::readConfiguration(*f.p, "DRAVENTO.CNF")) << c.subdirs;
     EXPECT_EQ(f.p->cfg.maxFiles, c.maxFiles) << c.files;
     EXPECT_EQ(f.p->cfg.maxDisks, c.maxDisks) << c.disks;
     EXPECT_EQ(f.p->cfg.maxSubdirs, c.maxSubdirs) << c.subdirs;
@@ -105,7 +106,7 @@ TEST(SizeLimits, ACatalogueMadeUnderTheSmallestLimitsLoadsBack) {
   f.os.type("y").type("n");  // changes, no file
   f.os.type("aa").type("0\r0\r0\r").type(kRestWithEnter);
   f.os.type("n").type("n");  // no more changes, no saving
-  setup::configure(*f.p, 1);
+  setup::configureByDialogue(*f.p);
   ASSERT_EQ(f.p->cat.maxSubdirs(), 1);
   ASSERT_EQ(f.p->cat.dirCount, 1);
   EXPECT_STREQ(f.p->cat.dirPath[0].c_str(), "Root");

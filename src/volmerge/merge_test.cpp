@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_file.h"
+#include "catalogue/catalogue_notices.h"
 #include "support/catalogue_bytes.h"
 #include "support/host_files.h"
 #include "support/test_platform.h"

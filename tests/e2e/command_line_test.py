@@ -301,11 +301,10 @@ def test_find_status_output_and_terminal():
 
 def test_sample_disks_from_the_readme():
     with tempfile.TemporaryDirectory(prefix="dravento-samples-") as scratch:
-        for script in ("make_samples.sh", "make_sample_image.sh"):
-            shutil.copy(os.path.join(source_dir(), "samples", script), scratch)
-        subprocess.run(["bash", os.path.join(scratch, "make_samples.sh")], check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
         generated = os.path.join(scratch, "generated")
+        subprocess.run(["bash", os.path.join(source_dir(), "samples", "make_samples.sh")], check=True,
+                       env=dict(os.environ, DRAVENTO_SAMPLES_OUT=generated),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
         work = os.path.join(generated, "work")
         disks = {"UTILITIES": os.path.join(generated, "disk1"), "GAMES": os.path.join(generated, "disk2")}
         env = {"DRVOCNF": "DRAVENTO.CNF", "DRVO_A": disks["UTILITIES"], "DRVO_B": disks["GAMES"]}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/catalogue_file.h"
+#include "catalogue/catalogue_notices.h"
 #include "indexing/add_disks.h"
 #include "media/disk_image_test_tools.h"
 #include "media/media_drive.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers for the FAT drive tests: a temporary folder, running mtools and
+// Helpers for the FAT drive tests: the temporary folder, running mtools and
 // dosfstools, and reading their listings back.
 
 #include <gtest/gtest.h>
@@ -13,27 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace fat_test {
 
 /// A folder under the system's temporary directory, removed at the end.
-class TempDir {
- public:
-  TempDir() {
-    std::string templ = (std::filesystem::temp_directory_path() / "fatXXXXXX").string();
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back(0);
-    if (::mkdtemp(buf.data())) path_ = buf.data();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using TempDir = testing_support::TempDir;
 
 /// The text quoted for the shell.
 inline std::string q(const std::string& text) {

@@ -1,3 +1,4 @@
+#include "catalogue/catalogue_notices.h"
 #include "support/program_fixture.h"
 
 namespace testing_support {

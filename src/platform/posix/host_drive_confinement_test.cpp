@@ -21,6 +21,7 @@
 #include "media/entry_moves.h"
 #include "media/host_directory_drive.h"
 #include "platform/posix/posix_platform.h"
+#include "support/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -31,20 +32,14 @@ namespace fs = std::filesystem;
 class ConfinementTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/dravento-confine-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    base_ = pattern;
-    root_ = base_ + "/disk";
-    outside_ = base_ + "/outside";
+    ASSERT_FALSE(base_.path().empty());
+    root_ = base_ / "disk";
+    outside_ = base_ / "outside";
     fs::create_directory(root_);
     fs::create_directory(outside_);
     setenv("DRVO_Q", root_.c_str(), 1);
   }
-  void TearDown() override {
-    unsetenv("DRVO_Q");
-    std::error_code ignored;
-    fs::remove_all(base_, ignored);
-  }
+  void TearDown() override { unsetenv("DRVO_Q"); }
   static void put(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
   }
@@ -64,7 +59,8 @@ class ConfinementTest : public ::testing::Test {
     bool ok = f->writeBytes(text.data(), text.size());
     return f->close() && ok;
   }
-  std::string base_, root_, outside_;
+  testing_support::TempDir base_{"dravento-confine-"};
+  std::string root_, outside_;
 };
 
 /// Swaps two entries of a directory again and again until told to stop.
@@ -278,16 +274,13 @@ TEST_F(ConfinementTest, ALinkIsASecondNameOrWhereThereAreNoneACopy) {
   EXPECT_FALSE(drive.linkFile("\\MISSING", "\\OTHER"));
 
   // Between two file systems there are no links: the second name is a copy.
-  char pattern[] = "/dev/shm/dravento-copy-XXXXXX";
-  if (!mkdtemp(pattern)) GTEST_SKIP() << "no /dev/shm";
-  std::string other = pattern;
+  testing_support::TempDir shm("dravento-copy-", "/dev/shm");
+  if (shm.path().empty()) GTEST_SKIP() << "no /dev/shm";
+  const std::string& other = shm.path();
   struct stat a {}, b {};
   stat(root_.c_str(), &a);
   stat(other.c_str(), &b);
-  if (a.st_dev == b.st_dev) {
-    fs::remove_all(other);
-    GTEST_SKIP() << "/dev/shm is on the same file system";
-  }
+  if (a.st_dev == b.st_dev) GTEST_SKIP() << "/dev/shm is on the same file system";
   media::DirectoryHandle from = media::DirectoryHandle::openPath(root_);
   media::DirectoryHandle to = media::DirectoryHandle::openPath(other);
   EXPECT_TRUE(media::linkOrCopy(from.fd(), "CAT.DIR", to.fd(), "CAT.BAK", media::Reach::Beneath));

@@ -1,4 +1,5 @@
 #include "platform/posix/posix_platform.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,8 @@ namespace fs = std::filesystem;
 class PosixPlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/dravento-posix-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(base_.path().empty());
+    dir_ = base_.path();
     fs::create_directory(dir_ + "/one");
     fs::create_directory(dir_ + "/two");
     std::ofstream(dir_ + "/one/FIRST.TXT") << "1";
@@ -30,13 +30,13 @@ class PosixPlatformTest : public ::testing::Test {
   void TearDown() override {
     unsetenv("DRVO_Q");
     unsetenv("DRVOPRN");
-    fs::remove_all(dir_);
   }
   static std::string firstName(Platform& os, const std::string& pattern) {
     auto search = os.findFirst(pattern, 0);
     FoundEntry e;
     return search && search->next(e) ? e.name : "";
   }
+  testing_support::TempDir base_{"dravento-posix-"};
   std::string dir_;
 };
 

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/posix/core_left.h"
+#include "support/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -20,17 +21,16 @@ namespace fs = std::filesystem;
 class PrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/dravento-printer-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(base_.path().empty());
+    dir_ = base_.path();
   }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
+  testing_support::TempDir base_{"dravento-printer-"};
   std::string dir_;
 };
 
