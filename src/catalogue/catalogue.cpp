@@ -45,6 +45,7 @@ void allocateCatalogue(Catalogue& cat, uint16_t maxFiles, uint16_t maxDisks, uin
   cat.fileCount = cat.volumeCount = 0;
   cat.dirCount = 0;
   createRootEntry(cat);
+  assertConsistent(cat);
 }
 
 void freeCatalogue(Catalogue& cat) {
@@ -72,6 +73,7 @@ std::string padVolumeName(const std::string& typed) {
 }
 
 bool removeVolume(Catalogue& cat, const char* name) {
+  assertConsistent(cat);
   std::optional<uint16_t> found = findVolume(cat, name);
   if (!found) return false;
   const uint16_t v = *found;
@@ -122,6 +124,7 @@ bool removeVolume(Catalogue& cat, const char* name) {
     }
   }
   cat.dirCount = static_cast<uint16_t>(cat.dirCount - d);
+  assertConsistent(cat);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The in-memory catalogue: disks, their subdirectories and their files.
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -59,13 +60,61 @@ struct Catalogue {
   uint16_t maxDisks() const { return static_cast<uint16_t>(volumes.size()); }
   uint16_t maxSubdirs() const { return static_cast<uint16_t>(dirPath.size()); }
 
-  FileEntry& file(uint16_t i) { return *files[i]; }
-  const FileEntry& file(uint16_t i) const { return *files[i]; }
-  VolumeEntry& volume(uint16_t i) { return *volumes[i]; }
-  const VolumeEntry& volume(uint16_t i) const { return *volumes[i]; }
+  /// File `i` and volume `i` (below their counts).
+  FileEntry& file(uint16_t i) {
+    assert(i < fileCount && files[i]);
+    return *files[i];
+  }
+  const FileEntry& file(uint16_t i) const {
+    assert(i < fileCount && files[i]);
+    return *files[i];
+  }
+  VolumeEntry& volume(uint16_t i) {
+    assert(i < volumeCount && volumes[i]);
+    return *volumes[i];
+  }
+  const VolumeEntry& volume(uint16_t i) const {
+    assert(i < volumeCount && volumes[i]);
+    return *volumes[i];
+  }
   /// The file an entry stands for in listings: the archive for a member.
   const FileEntry& holder(uint16_t i) const;
 };
+
+/// Checks, in debug and sanitizer builds, what every command relies on: the
+/// counts are within the tables' capacities, every counted record exists
+/// and `order` holds file indexes only. Compiles to nothing where NDEBUG is
+/// set.
+inline void assertConsistent([[maybe_unused]] const Catalogue& cat) {
+#ifndef NDEBUG
+  assert(cat.fileCount <= cat.maxFiles() && cat.order.size() == cat.files.size());
+  assert(cat.volumeCount <= cat.maxDisks());
+  assert(cat.dirCount <= cat.maxSubdirs() && cat.dirVolume.size() == cat.dirPath.size());
+  for (uint16_t i = 0; i < cat.fileCount; ++i) assert(cat.files[i] && cat.order[i] < cat.fileCount);
+  for (uint16_t i = 0; i < cat.volumeCount; ++i) assert(cat.volumes[i]);
+#endif
+}
+
+/// As assertConsistent, and every index a record holds points into the
+/// tables (as a loaded catalogue's must): entry 0 exists, subdirectories
+/// and files name existing disks, files existing subdirectories, members an
+/// existing archive that is no member itself.
+inline void assertIndexesInRange([[maybe_unused]] const Catalogue& cat) {
+#ifndef NDEBUG
+  assertConsistent(cat);
+  assert(cat.dirCount >= 1);
+  for (uint16_t i = 1; i < cat.dirCount; ++i) assert(cat.dirVolume[i] < cat.volumeCount);
+  for (uint16_t i = 0; i < cat.fileCount; ++i) {
+    const FileEntry& f = *cat.files[i];
+    assert(f.volumeIndex() < cat.volumeCount);
+    if (f.isArcMember()) {
+      assert(f.dir < cat.fileCount && !cat.files[f.dir]->isArcMember());
+    } else {
+      assert(f.dir < cat.dirCount);
+    }
+  }
+#endif
+}
 
 /// The path of the subdirectory entry `f.dir`; "" when there is no such entry.
 const char* dirPathOf(const Catalogue& cat, const FileEntry& f);

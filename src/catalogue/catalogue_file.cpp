@@ -41,11 +41,13 @@ class Loader {
       cat_.dirCount = dirs_;
       cat_.fileCount = files_;
       cat_.unsaved = false;
+      assertIndexesInRange(cat_);
       return result_;
     }
     if (result_.outcome == LoadOutcome::ReadError) placeReadError();
     file_.close();
     emptyTables();
+    assertConsistent(cat_);
     return result_;
   }
 

@@ -1,5 +1,6 @@
 #include "indexing/add_disks.h"
 
+#include <cassert>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -147,6 +148,7 @@ void addDisks(program::Program& p) {
     std::memcpy(volume->name, name.data(), 11);
     volume->name[11] = '\0';
     catalogue::VolumeEntry& v = *volume;
+    assert(cat.volumeCount < cat.maxDisks());
     std::unique_ptr<catalogue::VolumeEntry> previous = std::move(cat.volumes[cat.volumeCount]);
     cat.volumes[cat.volumeCount] = std::move(volume);
 
@@ -181,6 +183,7 @@ void addDisks(program::Program& p) {
     v.dirCount = static_cast<uint16_t>(cat.dirCount - firstDir);
     v.bootable = bootableFlag(cat, firstFile);
     ++cat.volumeCount;
+    catalogue::assertConsistent(cat);
 
     if (replaceIndex >= 0) {
       carryOverComments(cat, static_cast<uint16_t>(replaceIndex), firstFile);

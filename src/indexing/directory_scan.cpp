@@ -1,5 +1,6 @@
 #include "indexing/directory_scan.h"
 
+#include <cassert>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ void scanDirectoryTree(program::Program& p, const std::string& dir) {
       p.con.printf("Reached limit of %d subdirectories\n", p.cfg.maxSubdirs);
       return;
     }
+    assert(cat.dirCount < cat.maxSubdirs());
     cat.dirPath[cat.dirCount].set(std::string_view(sub).substr(2));
     cat.dirVolume[cat.dirCount] = cat.volumeCount;
     sub += '\\';

@@ -1,5 +1,7 @@
 #include "indexing/scanned_file.h"
 
+#include <cassert>
+
 #include "indexing/scan_limits.h"
 #include "platform/screen_code.h"
 #include "program/program.h"
@@ -18,6 +20,7 @@ bool fileTableFull(program::Program& p) {
 
 bool keepScannedFile(program::Program& p, std::unique_ptr<catalogue::FileEntry> entry) {
   catalogue::Catalogue& cat = p.cat;
+  assert(cat.fileCount < cat.maxFiles());
   cat.files[cat.fileCount] = std::move(entry);
   cat.order[cat.fileCount] = cat.fileCount;
   ++cat.fileCount;

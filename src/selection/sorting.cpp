@@ -207,6 +207,7 @@ void sortFiles(program::Program& p) {
   sortIndexes(p.cat.order.data(), p.cat.order.data() + n, [&sk, keyCount, all](uint16_t a, uint16_t b) {
     return compareEntries(sk, keyCount, all[a], all[b]) < 0;
   });
+  catalogue::assertConsistent(p.cat);
 }
 
 void sortVolumes(const program::Program& p, uint16_t* indexes, uint16_t count) {
