@@ -67,9 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   f.p->cfg.maxFiles = 64;
   f.os.drive('A').addFile(kNames[kind], bytes);
   f.os.drive('A').addFile("\\Y.TXT", "after");
-  std::optional<std::string> result = indexing::catalogueFiles(*f.p, "A:\\*.*");
+  indexing::FileSearch result = indexing::catalogueFiles(*f.p, "A:\\*.*");
   const catalogue::Catalogue& cat = f.p->cat;
-  if (!result || *result != "F" || cat.fileCount == 0 || cat.fileCount >= 64) __builtin_trap();
+  if (result != indexing::FileSearch::FilesFound || cat.fileCount == 0 || cat.fileCount >= 64) {
+    __builtin_trap();
+  }
   for (uint16_t i = 1; i < cat.fileCount; ++i) {
     const catalogue::FileEntry& e = cat.file(i);
     if (e.name[8] != '\0' || e.ext[3] != '\0') __builtin_trap();
