@@ -4,11 +4,13 @@
 // code under test), directory trees for indexing, and programs whose limits
 // come from a configuration file.
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalogue/catalogue.h"
@@ -202,6 +204,13 @@ inline void makeTree(const std::filesystem::path& root, uint32_t files, uint32_t
   }
   std::ofstream(root / ".dravento-label") << "BENCH      \n";
 }
+
+/// Waits until a tree made just now has settled: the host directory drive
+/// reads a directory that changed in the last few seconds afresh for every
+/// search (a change within the file system's time step would not show),
+/// where a tree that has stood a while is read once per directory, as the
+/// disks a user catalogues have.
+inline void letSettle() { std::this_thread::sleep_for(std::chrono::milliseconds(4500)); }
 
 /// The limits a benchmark gives its program.
 struct Limits {

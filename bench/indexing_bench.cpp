@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--make-tree") {
     const uint32_t files = static_cast<uint32_t>(std::stoul(argv[2]));
     bench::makeTree(argv[3], files, directoriesFor(files));
+    bench::letSettle();
     return 0;
   }
   const std::filesystem::path given = once ? std::filesystem::absolute(argv[3]) : "";
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     const uint32_t dirs = directoriesFor(files);
     const std::string tree = "TREE" + std::to_string(files);
     bench::makeTree(tree, files, dirs);
+    bench::letSettle();
     setenv("DRVO_A", (dir.path() / tree).c_str(), 1);
     IndexRun indexRun{os, files, dirs, nullptr};
     indexRun.prepare();
