@@ -6,6 +6,7 @@
 
 #include "gridlist/column_sink.h"
 #include "gridlist/page_image.h"
+#include "platform/composed_output.h"
 #include "program/program.h"
 #include "reports/backup_check.h"
 #include "reports/destination.h"
@@ -36,6 +37,7 @@ struct ColumnListing {
   uint16_t counter = 1;  // columns begun, plus one
   uint16_t lines = 0;    // line count of the current column
   bool abort = false;
+  platform::ComposedOutput line{};  // a printed line of the page, reused
 
   uint16_t columnCount() const { return page.geometry().columnCount; }
 };
@@ -56,15 +58,19 @@ bool pageout(ColumnListing& l) {
       l.out.printf("%-.*s\n", static_cast<int>(g.printerWidth), header);
     }
   }
+  // Each line is composed from its slots and goes out in one write.
+  platform::ComposedOutput& line = l.line;
   for (uint16_t r = 0; r < g.rows(); ++r) {
-    l.out.printf("%s", l.page.slot(0, r));
+    line.clear(l.out.keepsDataApart());
+    line.format("%s", l.page.slot(0, r));
     for (uint16_t c = 1; c < g.columnCount; ++c) {
       const char* text = l.page.slot(c, r);
       if (*text == 0) break;
       int pad = g.columnWidth + 2 - static_cast<int>(std::strlen(l.page.slot(c - 1, r)));
-      l.out.printf("%*s%s", pad, " ", text);
+      line.format("%*s%s", pad, " ", text);
     }
-    l.out.printf("\n");
+    line.format("\n");
+    line.writeTo(l.out);
     if (l.out.failed()) return false;
     if (p.breakFlag) {
       p.con.printf("Abort printing (Y/N)? ");
