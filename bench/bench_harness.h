@@ -78,9 +78,17 @@ inline double runTool(const Tool& tool) {
   if (!tool.output.empty()) {
     posix_spawn_file_actions_addopen(&actions, 1, tool.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
+  // The tools compare bytes as the programs do: the C locale.
+  std::vector<std::string> env{"LC_ALL=C"};
+  for (char** e = environ; *e; ++e) {
+    if (std::strncmp(*e, "LC_ALL=", 7) != 0) env.emplace_back(*e);
+  }
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   const auto start = Clock::now();
   pid_t pid = 0;
-  int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
   int status = 0;
   if (spawned == 0) waitpid(pid, &status, 0);
   const double t = seconds(Clock::now() - start);
