@@ -58,7 +58,8 @@ class RecordReader {
   }
 
  private:
-  static constexpr size_t kBufferSize = 16384;
+  /// As large as the host file's own buffer, so that reads go straight in.
+  static constexpr size_t kBufferSize = 65536;
   bool refill();
   /// Moves the unread bytes to the front and reads until `n` are there.
   bool gather(size_t n);
@@ -100,7 +101,8 @@ class RecordWriter {
   bool failed() const { return failed_; }
 
  private:
-  static constexpr size_t kBufferSize = 16384;
+  /// As large as the host file's own buffer, so that writes go straight out.
+  static constexpr size_t kBufferSize = 65536;
   /// Passes on the buffer and then takes `n` more bytes.
   void spill(const void* data, size_t n);
   /// Passes on the buffer so that it is empty again.
