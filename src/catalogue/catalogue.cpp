@@ -38,7 +38,7 @@ void allocateCatalogue(Catalogue& cat, Console& con, uint16_t maxFiles, uint16_t
     return;
   }
   if (exists) freeCatalogue(cat, con);
-  cat.files = std::vector<std::unique_ptr<FileEntry>>(maxFiles);
+  cat.files = std::vector<FileRef>(maxFiles);
   cat.order = std::vector<uint16_t>(maxFiles, 0);
   cat.dirPath = std::vector<OwnedText>(maxSubdirs);
   cat.dirVolume = std::vector<uint16_t>(maxSubdirs, 0);
@@ -59,6 +59,8 @@ void freeCatalogue(Catalogue& cat, Console& con) {
   }
   for (uint16_t i = 0; i < cat.fileCount; ++i) cat.files[i].reset();
   cat.fileCount = cat.volumeCount = cat.dirCount = 0;
+  // Nothing refers to the arena any more: its blocks go at once.
+  cat.arena.release();
   con.printf("\n");
 }
 

@@ -38,7 +38,7 @@ void decodeVolume(const unsigned char* b, VolumeEntry& v) {
 
 /// The 25 stored bytes of a file; the name and extension always end in a
 /// terminator, whatever the file held in their last byte.
-void decodeFileFields(const unsigned char* b, FileEntry& f) {
+inline void decodeFileFields(const unsigned char* b, FileEntry& f) {
   std::memcpy(f.name, b, 9);
   f.name[8] = '\0';
   std::memcpy(f.ext, b + 9, 4);
@@ -169,18 +169,21 @@ class Loader {
       if (!in_.word(volume)) return LoadOutcome::ReadError;
       size_t length = 0;
       if (in_.line(text, kTextRoom, length) != LineRead::Ok) return LoadOutcome::ReadError;
-      cat_.dirPath[i].set(std::string_view(text, length));
+      cat_.dirPath[i].setInArena(keep(text, length));
       cat_.dirVolume[i] = volume;
       ns_ = i;
       if (i > 0 && volume >= volumes_) return LoadOutcome::ReadError;
     }
 
+    // The file records in one block of the catalogue's arena, their texts
+    // in its growing blocks.
+    auto* records = static_cast<FileEntry*>(cat_.arena.allocateBlock(size_t{files_} * sizeof(FileEntry)));
     for (uint16_t i = 0; i < files_; ++i) {
-      cat_.files[i] = std::make_unique<FileEntry>();
+      FileEntry& f = *new (records + i) FileEntry;
+      cat_.files[i] = FileRef::inArena(&f);
       nf_ = i;
       filesBegun_ = i + 1;
       cat_.order[i] = i;
-      FileEntry& f = *cat_.files[i];
       if (const unsigned char* whole = in_.take(kFileFieldsSize)) {
         decodeFileFields(whole, f);
       } else {
@@ -190,7 +193,7 @@ class Loader {
         badVolumeKnown_ = got >= 23;
         return LoadOutcome::ReadError;
       }
-      if (!indexesInRange(i)) return LoadOutcome::ReadError;
+      if (!indexesInRange(f, i)) return LoadOutcome::ReadError;
       if (f.isArcMember() && f.dir > i) archiveNamedAhead_ = true;
       if (!readText(f.comment, text)) return LoadOutcome::ReadError;
       if (!release1 && !readText(f.category, text)) return LoadOutcome::ReadError;
@@ -208,8 +211,7 @@ class Loader {
   }
 
   /// No later command may follow an index of file `i` beyond the tables.
-  bool indexesInRange(uint16_t i) const {
-    const FileEntry& f = *cat_.files[i];
+  bool indexesInRange(const FileEntry& f, uint16_t i) const {
     if (f.volumeIndex() >= volumes_) return false;
     if (!f.isArcMember()) return f.dir < dirs_;
     if (f.dir >= files_) return false;
@@ -223,8 +225,16 @@ class Loader {
     if (marker == ' ') return true;
     size_t length = 0;
     if (in_.line(text, kTextRoom, length) != LineRead::Ok) return false;
-    into.set(std::string_view(text, length));
+    into.setInArena(keep(text, length));
     return true;
+  }
+
+  /// A copy of the text in the catalogue's arena, at an even address.
+  const char* keep(const char* text, size_t length) {
+    char* at = static_cast<char*>(cat_.arena.allocate(length + 1, 2));
+    std::memcpy(at, text, length);
+    at[length] = '\0';
+    return at;
   }
 
   const char* volumeNameOf(const FileEntry& f, bool known = true) const {
@@ -252,6 +262,7 @@ class Loader {
       cat_.dirVolume[i] = 0;
     }
     for (int i = 0; i < filesBegun_; ++i) cat_.files[i].reset();
+    cat_.arena.release();
     cat_.volumeCount = 0;
     cat_.fileCount = 0;
     createRootEntry(cat_);
