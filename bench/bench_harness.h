@@ -274,10 +274,10 @@ inline std::filesystem::path workBase(int argc, char** argv) {
   return std::filesystem::temp_directory_path();
 }
 
-/// The `i`th extra name of `file` (a hard link made on first use), so that
-/// a tool can be given the same file under many names.
-inline std::string linkName(const std::string& file, int i) {
-  std::string name = file + "." + std::to_string(i);
+/// The `i`th extra name of `file` in the directory `dir` (a hard link made
+/// afresh), so that a tool can be given the same file under many names.
+inline std::string linkName(const std::string& file, const std::string& dir, int i) {
+  std::string name = dir + "/" + file + "." + std::to_string(i);
   std::error_code e;
   std::filesystem::remove(name, e);
   std::filesystem::create_hard_link(file, name, e);

@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
   if (chdir(dir.path().c_str()) != 0) return 1;
   bench::writeFile("EMPTY", "");
   std::filesystem::create_directory("COPIES");
+  std::filesystem::create_directory("NAMES");
   bench::ScriptedPlatform os;
 
   bench::printTableHead(runs, base);
@@ -125,9 +126,10 @@ int main(int argc, char** argv) {
       c.prepare = [&] { gw.prepare(); };
       c.ours = [&] { gw.run(); };
       c.tool = [](int k) {
-        // k names of the file (hard links), each copied once into COPIES.
+        // k names of the file (hard links, kept apart from the directory G
+        // and W work in), each copied once into COPIES.
         bench::Tool t{{"cp"}, "", ""};
-        for (int i = 0; i < k; ++i) t.argv.push_back(bench::linkName("IN.DIR", i));
+        for (int i = 0; i < k; ++i) t.argv.push_back(bench::linkName("IN.DIR", "NAMES", i));
         t.argv.push_back("COPIES");
         return t;
       };

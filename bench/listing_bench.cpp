@@ -5,7 +5,7 @@
 // order). Catalogues of 1,000, 16,000 and 65,533 files, without and with
 // comments and categories.
 //
-//   listing_bench [--runs N] [--dir DIR] [--sizes A,B,...]
+//   listing_bench [--runs N] [--dir DIR] [--sizes A,B,...] [--only P|GRIDLIST]
 
 #include <unistd.h>
 
@@ -56,7 +56,9 @@ int main(int argc, char** argv) {
 
   bench::printTableHead(runs, base);
   std::vector<std::pair<std::string, std::vector<std::pair<double, double>>>> growth;
+  const std::string only = bench::optionValue(argc, argv, "--only", "");
   for (const Task& task : kTasks) {
+    if (!only.empty() && (only == "P") == task.columns) continue;
     for (bench::Texts texts : {bench::Texts::None, bench::Texts::Short}) {
       growth.push_back({std::string(task.name) + ", " + bench::textsName(texts), {}});
       for (uint32_t files : bench::sizesFrom(argc, argv, {1000, 16000, 65533})) {
