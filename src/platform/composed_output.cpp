@@ -12,28 +12,14 @@ void ComposedOutput::clear(bool keepDataApart) {
   apart_ = keepDataApart;
 }
 
-char* ComposedOutput::room(size_t n) {
-  if (size_ + n + 1 > capacity_) {
-    size_t grown = std::max<size_t>(capacity_ * 2, size_ + n + 1);
-    grown = std::max<size_t>(grown, 256);
-    std::unique_ptr<char[]> bigger(new char[grown]);
-    if (size_ > 0) std::memcpy(bigger.get(), text_.get(), size_);
-    text_ = std::move(bigger);
-    capacity_ = grown;
-  }
+char* ComposedOutput::grow(size_t n) {
+  size_t grown = std::max<size_t>(capacity_ * 2, size_ + n + 1);
+  grown = std::max<size_t>(grown, 256);
+  std::unique_ptr<char[]> bigger(new char[grown]);
+  if (size_ > 0) std::memcpy(bigger.get(), text_.get(), size_);
+  text_ = std::move(bigger);
+  capacity_ = grown;
   return text_.get() + size_;
-}
-
-void ComposedOutput::append(const char* bytes, size_t n) {
-  if (n == 0) return;
-  std::memcpy(room(n), bytes, n);
-  size_ += n;
-}
-
-void ComposedOutput::appendFill(char c, size_t n) {
-  if (n == 0) return;
-  std::memset(room(n), c, n);
-  size_ += n;
 }
 
 bool ComposedOutput::writeBytes(const char* data, size_t n) {
@@ -90,22 +76,14 @@ constexpr int kLargestWidth = 4096;
 
 bool ComposedOutput::appendPlain(const char* f, va_list args) {
   const size_t start = size_;
-  auto refuse = [&] {
-    size_ = start;
-    return false;
-  };
-  while (*f) {
-    if (*f != '%') {
-      const char* next = std::strchr(f, '%');
-      const size_t n = next ? static_cast<size_t>(next - f) : std::strlen(f);
-      append(f, n);
-      f += n;
-      continue;
-    }
+  for (;;) {
+    const char* literal = f;
+    while (*f && *f != '%') ++f;
+    append(literal, static_cast<size_t>(f - literal));
+    if (*f == 0) return true;
     ++f;
     if (*f == '%') {
-      append("%", 1);
-      ++f;
+      append(f++, 1);
       continue;
     }
     bool left = false, zero = false;
@@ -123,17 +101,14 @@ bool ComposedOutput::appendPlain(const char* f, va_list args) {
       ++f;
       width = va_arg(args, int);
       if (width < 0) {
-        if (width < -kLargestWidth) return refuse();
+        if (width < -kLargestWidth) break;
         left = true;
         width = -width;
       }
     } else {
-      while (isDigit(*f)) {
-        width = width * 10 + (*f++ - '0');
-        if (width > kLargestWidth) return refuse();
-      }
+      while (isDigit(*f) && width <= kLargestWidth) width = width * 10 + (*f++ - '0');
     }
-    if (width > kLargestWidth) return refuse();
+    if (width > kLargestWidth) break;
     int precision = -1;
     if (*f == '.') {
       ++f;
@@ -143,79 +118,70 @@ bool ComposedOutput::appendPlain(const char* f, va_list args) {
         if (precision < 0) precision = -1;
       } else {
         precision = 0;
-        while (isDigit(*f)) {
-          precision = precision * 10 + (*f++ - '0');
-          if (precision > kLargestWidth) return refuse();
-        }
+        while (isDigit(*f) && precision <= kLargestWidth) precision = precision * 10 + (*f++ - '0');
+        if (precision > kLargestWidth) break;
       }
     }
-    bool isLong = false;
-    if (*f == 'l') {
-      isLong = true;
-      ++f;
-    }
+    const bool isLong = *f == 'l';
+    if (isLong) ++f;
     const char conversion = *f;
-    if (conversion == '\0') return refuse();
+    if (conversion == 0) break;
     ++f;
-    // Left justification wins over zeros; the padding goes where printf puts it.
+    // Left justification wins over zeros.
     if (left) zero = false;
-    auto padded = [&](const char* sign, const char* text, size_t length) {
-      const size_t signLength = std::strlen(sign);
-      const size_t total = signLength + length;
-      const size_t fill = static_cast<size_t>(width) > total ? static_cast<size_t>(width) - total : 0;
-      if (!left && !zero) appendFill(' ', fill);
-      append(sign, signLength);
-      if (zero) appendFill('0', fill);
-      append(text, length);
-      if (left) appendFill(' ', fill);
-    };
     char digits[24];
-    auto decimal = [&](unsigned long value) {
-      char* end = digits + sizeof digits;
-      char* at = end;
-      do {
-        *--at = static_cast<char>('0' + value % 10);
-        value /= 10;
-      } while (value != 0);
-      return std::string_view(at, static_cast<size_t>(end - at));
-    };
+    const char* text = digits;
+    size_t length = 0;
+    bool negative = false;
     switch (conversion) {
-      case 's': {
-        if (isLong || zero) return refuse();
-        const char* text = va_arg(args, const char*);
-        if (!text) return refuse();
-        const size_t length = precision >= 0 ? strnlen(text, static_cast<size_t>(precision)) : std::strlen(text);
-        padded("", text, length);
+      case 's':
+        if (isLong || zero) return (size_ = start, false);
+        text = va_arg(args, const char*);
+        if (!text) return (size_ = start, false);
+        length = precision >= 0 ? strnlen(text, static_cast<size_t>(precision)) : std::strlen(text);
         break;
-      }
-      case 'c': {
-        if (isLong || zero || precision >= 0) return refuse();
-        const char c = static_cast<char>(static_cast<unsigned char>(va_arg(args, int)));
-        padded("", &c, 1);
+      case 'c':
+        if (isLong || zero || precision >= 0) return (size_ = start, false);
+        digits[0] = static_cast<char>(static_cast<unsigned char>(va_arg(args, int)));
+        length = 1;
         break;
-      }
       case 'd':
-      case 'i': {
-        if (precision >= 0) return refuse();
-        const long value = isLong ? va_arg(args, long) : va_arg(args, int);
-        const unsigned long magnitude =
-            value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-        const std::string_view text = decimal(magnitude);
-        padded(value < 0 ? "-" : "", text.data(), text.size());
-        break;
-      }
+      case 'i':
       case 'u': {
-        if (precision >= 0) return refuse();
-        const unsigned long value = isLong ? va_arg(args, unsigned long) : va_arg(args, unsigned);
-        const std::string_view text = decimal(value);
-        padded("", text.data(), text.size());
+        if (precision >= 0) return (size_ = start, false);
+        unsigned long magnitude = 0;
+        if (conversion == 'u') {
+          magnitude = isLong ? va_arg(args, unsigned long) : va_arg(args, unsigned);
+        } else {
+          const long value = isLong ? va_arg(args, long) : va_arg(args, int);
+          negative = value < 0;
+          magnitude = negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+        }
+        char* end = digits + sizeof digits;
+        char* at = end;
+        do {
+          *--at = static_cast<char>('0' + magnitude % 10);
+          magnitude /= 10;
+        } while (magnitude != 0);
+        text = at;
+        length = static_cast<size_t>(end - at);
         break;
       }
       default:
-        return refuse();
+        return (size_ = start, false);
     }
+    // The padding goes where printf puts it: before the sign, between the
+    // sign and the digits (zeros), or after the text.
+    const size_t total = length + (negative ? 1 : 0);
+    const size_t fill = static_cast<size_t>(width) > total ? static_cast<size_t>(width) - total : 0;
+    if (!left && !zero) appendFill(' ', fill);
+    if (negative) append("-", 1);
+    if (zero) appendFill('0', fill);
+    append(text, length);
+    if (left) appendFill(' ', fill);
   }
-  return true;
+  size_ = start;
+  return false;
 }
 
 bool ComposedOutput::writeTo(Output& out, size_t from, size_t to) const {

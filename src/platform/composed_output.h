@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -54,9 +55,27 @@ class ComposedOutput : public Output {
     size_t end;
   };
   /// Makes room for `n` more bytes (and a terminator) after the text.
-  char* room(size_t n);
-  void append(const char* bytes, size_t n);
-  void appendFill(char c, size_t n);
+  char* room(size_t n) { return size_ + n < capacity_ ? text_.get() + size_ : grow(n); }
+  char* grow(size_t n);
+  // The pieces of an entry are short: a plain loop costs less than a call.
+  void append(const char* bytes, size_t n) {
+    char* at = room(n);
+    if (n <= 16) {
+      for (size_t i = 0; i < n; ++i) at[i] = bytes[i];
+    } else {
+      std::memcpy(at, bytes, n);
+    }
+    size_ += n;
+  }
+  void appendFill(char c, size_t n) {
+    char* at = room(n);
+    if (n <= 16) {
+      for (size_t i = 0; i < n; ++i) at[i] = c;
+    } else {
+      std::memset(at, c, n);
+    }
+    size_ += n;
+  }
   /// Formats the plain conversions of `format` onto the text; false (the
   /// text as it was) when the format holds anything else.
   bool appendPlain(const char* format, va_list args);
