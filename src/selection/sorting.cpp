@@ -183,11 +183,15 @@ std::vector<uint16_t> ranksOf(const std::vector<const char*>& texts) {
 }
 
 /// A comment or category of every file as a rank: 0 for none, and for the
-/// texts 1 on, dense and in compareText order. Texts of 7-bit characters
-/// (all that a catalogue file holds) compare as plain bytes, terminator
-/// included; a text with a byte above 127 is compared by compareText.
+/// texts 1 on, dense and in compareText order. The texts are sorted on
+/// abbreviated keys: the part all of them share is passed over, and the
+/// eight bytes after it are packed as packedText packs a name, so that most
+/// comparisons read no text at all; texts alike that far are compared on,
+/// as plain bytes when both hold 7-bit characters only (all that a
+/// catalogue file holds), else by compareText.
 std::vector<uint16_t> textRanks(const catalogue::Catalogue& cat, bool comments) {
   struct Text {
+    uint64_t key;  // the eight bytes after the shared part, packed
     const char* chars;
     uint32_t length;
     bool high;  // holds a byte above 127
@@ -200,11 +204,25 @@ std::vector<uint16_t> textRanks(const catalogue::Catalogue& cat, bool comments) 
     if (!t.present()) continue;
     const std::string_view v = t.view();
     const bool high = std::any_of(v.begin(), v.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
-    texts.push_back({v.data(), static_cast<uint32_t>(v.size()), high, i});
+    texts.push_back({0, v.data(), static_cast<uint32_t>(v.size()), high, i});
   }
-  auto compare = [](const Text& a, const Text& b) {
-    if (a.high || b.high) return compareText(a.chars, b.chars);
-    return std::memcmp(a.chars, b.chars, std::min(a.length, b.length) + 1);
+  // The bytes every text shares (a shared terminator excepted).
+  size_t shared = texts.empty() ? 0 : texts[0].length;
+  for (const Text& t : texts) {
+    size_t n = std::min<size_t>(shared, t.length);
+    size_t k = 0;
+    while (k < n && t.chars[k] == texts[0].chars[k]) ++k;
+    shared = k;
+  }
+  for (Text& t : texts) t.key = packedText(t.chars + shared, 8);
+  constexpr size_t kKeyBytes = 8;
+  auto compare = [shared](const Text& a, const Text& b) {
+    if (a.key != b.key) return a.key < b.key ? -1 : 1;
+    // Alike up to here; a text that ended within the key ended in both.
+    const size_t from = shared + kKeyBytes;
+    if (a.length < from || b.length < from) return 0;
+    if (a.high || b.high) return compareText(a.chars + from, b.chars + from);
+    return std::memcmp(a.chars + from, b.chars + from, std::min(a.length, b.length) + 1 - from);
   };
   std::sort(texts.begin(), texts.end(), [&](const Text& a, const Text& b) { return compare(a, b) < 0; });
   std::vector<uint16_t> rank(cat.fileCount, 0);

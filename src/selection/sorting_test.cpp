@@ -197,7 +197,12 @@ namespace {
 // bytes above 127 before the terminator and before 7-bit ones, a text
 // before its own continuations, names of the full eight characters, empty
 // names and extensions, long texts that differ only at their ends.
-TEST(SortFiles, PreparedKeysOrderAsTheTexts) {
+// Each list of texts once with texts of every kind, once with texts that
+// all begin alike (the part they share is passed over when they are ranked),
+// ending in it, within the next eight bytes and after them.
+class PreparedKeys : public ::testing::TestWithParam<int> {};
+
+TEST_P(PreparedKeys, OrderAsTheTexts) {
   ProgramFixture f;
   program::Program& p = *f.p;
   CatalogueBuilder b(p);
@@ -207,9 +212,16 @@ TEST(SortFiles, PreparedKeysOrderAsTheTexts) {
   const char* names[] = {"A", "AB", "A\xE1", "ABCDEFGH", "ABCDEFGG", "\x80", "\xFF" "A", "Z", "",
                          "A.B", "A.", ".C", "AB.\x81", "ABCDEFGH.XYZ", "ABCDEFGH.XY", "X.ARC", "Y.ARC"};
   const std::string longStem(250, 'w');
-  const std::string texts[] = {"",      "a",          "ab",          "a\xE1",      "\x80",
-                               "A",     "a b",        longStem + "1", longStem + "2", longStem + "\xC1",
-                               longStem, longStem + "10"};
+  const std::string stem = "Shared words ";
+  const std::vector<std::string> texts =
+      GetParam() == 0
+          ? std::vector<std::string>{"",  "a",   "ab",           "a\xE1",        "\x80",
+                                     "A", "a b", longStem + "1", longStem + "2", longStem + "\xC1",
+                                     longStem, longStem + "10"}
+          : std::vector<std::string>{stem,          stem + "a",        stem + "\x81",     stem + "1234567",
+                                     stem + "12345678", stem + "123456789", stem + "12345670", stem + "1234567\xE0",
+                                     stem + "12345678" + longStem, stem + "12345678" + longStem + "\x90",
+                                     stem + "12345678" + longStem + "a"};
   std::vector<uint16_t> archives;
   for (int i = 0; i < 300; ++i) {
     const char* name = names[random(static_cast<uint32_t>(std::size(names)))];
@@ -242,5 +254,7 @@ TEST(SortFiles, PreparedKeysOrderAsTheTexts) {
         << "keys starting " << keys[0] << ", " << keys.size() << " keys";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(SortFiles, PreparedKeys, ::testing::Values(0, 1));
 
 }  // namespace
