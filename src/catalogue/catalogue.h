@@ -87,6 +87,15 @@ struct Catalogue {
   const VolumeEntry& volume(uint16_t i) const { return *volumes[i]; }
   /// The file an entry stands for in listings: the archive for a member.
   const FileEntry& holder(uint16_t i) const;
+
+  /// Asks the processor to fetch what a walk in `order` reads soon, for
+  /// the entry at `position`: its slot of the file table a few entries
+  /// ahead, its record a few after that, so that the walk seldom waits.
+  void prefetchInOrder(uint16_t position) const {
+    constexpr unsigned kSlotAhead = 16, kRecordAhead = 8;
+    if (position + kSlotAhead < fileCount) __builtin_prefetch(&files[order[position + kSlotAhead]]);
+    if (position + kRecordAhead < fileCount) __builtin_prefetch(files[order[position + kRecordAhead]].get());
+  }
 };
 
 /// The path of the subdirectory entry `f.dir`; "" when there is no such entry.

@@ -141,6 +141,7 @@ Ending listColumns(ColumnListing& l) {
   const bool backup = l.mode == ColumnMode::Backup;
   std::optional<uint16_t> previous;
   for (uint16_t i = 0; i < cat.fileCount; ++i) {
+    cat.prefetchInOrder(i);
     uint16_t f = cat.order[i];
     if (backup && cat.file(f).volumeIndex() != p.sort.backupDisk) continue;
     if (selection::testFile(p, f) != 0) continue;

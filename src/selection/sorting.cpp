@@ -298,6 +298,61 @@ int compareEntries(const program::SortKeys& sk, size_t keyCount, const SortEntry
   return 0;
 }
 
+/// True when the keys order a file by its own values alone, one after the
+/// other: no archive key (9, 10), whose holder rule looks at both files,
+/// and no key 11, which ends a comparison as soon as both files lie on the
+/// disk under check.
+bool plainKeys(const program::SortKeys& sk, size_t keyCount) {
+  for (size_t k = 0; k < keyCount; ++k) {
+    if (sk.keys[k] == kArcName || sk.keys[k] == kArcExtension || sk.keys[k] == kOnBackupDisk) return false;
+  }
+  return true;
+}
+
+/// The plain keys of one file as one number, most significant first.
+struct PackedKeys {
+  uint64_t word[4] = {};
+};
+
+/// Packs the file's values for the keys in order, each as many bits wide
+/// as it can be and inverted for a decreasing key, so that comparing the
+/// numbers orders as compareEntries does; a key given again adds nothing
+/// (the first one decided already). Returns the words used.
+size_t packKeys(const program::SortKeys& sk, size_t keyCount, const SortEntry& e, PackedKeys& out) {
+  unsigned bit = 0;  // bits filled so far, from the top of word 0
+  auto put = [&](uint64_t value, unsigned width, bool decreasing) {
+    const uint64_t mask = width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
+    value = (decreasing ? ~value : value) & mask;
+    while (width > 0) {
+      const unsigned room = 64 - bit % 64;
+      const unsigned take = std::min(room, width);
+      const uint64_t part = (value >> (width - take)) & (take == 64 ? ~uint64_t{0} : (uint64_t{1} << take) - 1);
+      out.word[bit / 64] |= room == take ? part : part << (room - take);
+      bit += take;
+      width -= take;
+    }
+  };
+  bool seen[12] = {};
+  for (size_t k = 0; k < keyCount; ++k) {
+    const uint16_t key = sk.keys[k];
+    if (key >= 12 || seen[key]) continue;
+    seen[key] = true;
+    const bool down = sk.directions[k] < 0;
+    switch (key) {
+      case kFileName: put(e.name, 64, down); break;
+      case kExtension: put(e.ext, 24, down); break;
+      case kDiskName: put(e.disk, 16, down); break;
+      case kSubdirectory: put(e.dir, 16, down); break;
+      case kSize: put(e.size, 32, down); break;
+      case kDateTime: put(e.stamp, 32, down); break;
+      case kCategory: put(e.category, 16, down); break;
+      case kComment: put(e.comment, 16, down); break;
+      default: break;
+    }
+  }
+  return std::max<size_t>(1, (bit + 63) / 64);
+}
+
 }  // namespace
 
 void sortFiles(program::Program& p) {
@@ -343,6 +398,21 @@ void sortFiles(program::Program& p) {
     e.holder = holder;
     e.member = f.isArcMember();
     e.onBackupDisk = h.volumeIndex() == sk.backupDisk;
+  }
+  if (plainKeys(sk, keyCount)) {
+    // Each file's keys side by side in one number of up to four words.
+    std::vector<PackedKeys> packed(n);
+    size_t words = 1;
+    for (uint16_t i = 0; i < n; ++i) words = std::max(words, packKeys(sk, keyCount, entries[i], packed[i]));
+    std::vector<SortEntry>().swap(entries);
+    const PackedKeys* keys = packed.data();
+    sortIndexes(p.cat.order.data(), p.cat.order.data() + n, [keys, words](uint16_t a, uint16_t b) {
+      for (size_t w = 0; w < words; ++w) {
+        if (keys[a].word[w] != keys[b].word[w]) return keys[a].word[w] < keys[b].word[w];
+      }
+      return false;
+    });
+    return;
   }
   const SortEntry* all = entries.data();
   sortIndexes(p.cat.order.data(), p.cat.order.data() + n, [&sk, keyCount, all](uint16_t a, uint16_t b) {
