@@ -1,152 +1,152 @@
-// Loads and writes a catalogue file at the largest limits (16379 disks,
-// subdirectories and files, comments and categories on a third of the
-// files) through the real platform, and sets the times beside a plain copy
-// of the same bytes and the heap the load takes beside the file's size.
+// G then W: loads a catalogue file through the G command's dialogue and
+// writes it back through W's (scratch file, sync, rename), on the POSIX
+// platform in a scratch directory, beside `cp` of the same file. Sizes
+// 1,000, 16,000 and 65,533 files (the format's maximum), without and with
+// comments and categories.
+//
+//   catalogue_file_bench [--runs N] [--dir DIR] [--sizes A,B,...]
+//   catalogue_file_bench --peak FILES [--texts]   one G and W of a fresh
+//       catalogue of that size; prints the peak resident memory
+//       (run it under /usr/bin/time -v to see the same figure)
 
-#include <malloc.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <memory>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "catalogue/catalogue.h"
-#include "catalogue/catalogue_file.h"
-#include "catalogue/catalogue_notices.h"
-#include "catalogue/console.h"
-#include "platform/posix/posix_platform.h"
-#include "support/memory_drive.h"
+#include "bench_catalogue.h"
+#include "bench_harness.h"
+#include "bench_platform.h"
+#include "program/program.h"
+#include "setup/catalogue_commands.h"
 
 namespace {
 
-constexpr uint16_t kLimit = 16379;
-constexpr int kRounds = 20;
-
-size_t heapInUse() { return mallinfo2().uordblks; }
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
-void fill(catalogue::Catalogue& cat) {
-  for (uint16_t v = 0; v < kLimit; ++v) {
-    auto vol = std::make_unique<catalogue::VolumeEntry>();
-    std::snprintf(vol->name, sizeof vol->name, "DISK%-7u", v);
-    vol->totalBytes = 362496;
-    vol->freeBytes = 1024u * v;
-    vol->fileCount = 1;
-    vol->dirCount = 1;
-    cat.volumes[v] = std::move(vol);
+std::string sizeLabel(uint32_t files, bench::Texts texts, size_t bytes) {
+  char label[96];
+  std::snprintf(label, sizeof label, "%u files, %s (%.1f MB)", files, bench::textsName(texts),
+                static_cast<double>(bytes) / 1e6);
+  return label;
+}
+
+/// One G and one W, checked: the file loads whole and is written back byte
+/// for byte.
+struct LoadAndSave {
+  bench::ScriptedPlatform& os;
+  program::Program& p;
+  uint32_t files;
+  void prepare() {
+    os.removeFile("OUT.DIR");
+    os.type("IN.DIR\rOUT.DIR\r");
   }
-  cat.volumeCount = kLimit;
-  for (uint16_t d = 1; d < kLimit; ++d) {
-    char path[40];
-    std::snprintf(path, sizeof path, "\\PROJECTS\\SUBDIR%u", d);
-    cat.dirPath[d].set(path);
-    cat.dirVolume[d] = d;
-  }
-  cat.dirCount = kLimit;
-  for (uint16_t i = 0; i < kLimit; ++i) {
-    auto f = std::make_unique<catalogue::FileEntry>();
-    std::snprintf(f->name, sizeof f->name, "F%05u", i);
-    std::memcpy(f->ext, "TXT", 3);
-    f->size = 1000u + i;
-    f->volume = i;
-    f->dir = static_cast<uint16_t>(i % kLimit);
-    if (i % 3 == 0) {
-      f->comment.set("A comment of about forty characters, here");
-      f->category.set("Utilities");
+  void run() {
+    setup::loadCatalogue(p);
+    setup::saveCatalogue(p);
+    if (p.cat.fileCount != files || os.keysLeft() != 0) {
+      std::fprintf(stderr, "G loaded %u of %u files\n", p.cat.fileCount, files);
+      std::exit(1);
     }
-    cat.files[i] = std::move(f);
-    cat.order[i] = i;
   }
-  cat.fileCount = kLimit;
-}
+};
 
-/// Reads `from` in blocks and writes the bytes to `to`: the plain copy.
-bool plainCopy(platform::Platform& os, const std::string& from, const std::string& to) {
-  auto in = os.open(from, platform::OpenMode::Read);
-  auto out = os.open(to, platform::OpenMode::Write);
-  if (!in || !out) return false;
-  std::vector<char> block(16384);
-  for (size_t n; (n = in->read(block.data(), block.size())) > 0;) {
-    if (!out->writeBytes(block.data(), n)) return false;
+int peak(uint32_t files, bench::Texts texts, const std::filesystem::path& base) {
+  bench::ScratchDirectory dir("dravento-peak-bench", base);
+  if (chdir(dir.path().c_str()) != 0) return 1;
+  bench::CatalogueShape shape;
+  shape.files = files;
+  shape.texts = texts;
+  // The file is made by a child process, so that its making leaves no mark
+  // on this process's peak.
+  if (pid_t child = fork(); child == 0) {
+    bench::writeFile("IN.DIR", bench::catalogueBytes(shape));
+    _exit(0);
+  } else if (child < 0 || waitpid(child, nullptr, 0) != child) {
+    return 1;
   }
-  return out->close();
+  const size_t bytes = std::filesystem::file_size("IN.DIR");
+  const long before = bench::peakResidentKilobytes();
+  bench::ScriptedPlatform os;
+  program::Program p(os);
+  bench::configureWithLimits(p, "BENCH.CNF", bench::limitsFor(shape));
+  LoadAndSave gw{os, p, files};
+  gw.prepare();
+  gw.run();
+  std::printf("G then W of %s: peak resident memory %ld KB (%ld KB before the program started)\n",
+              sizeLabel(files, texts, bytes).c_str(), bench::peakResidentKilobytes(), before);
+  return 0;
 }
 
 }  // namespace
 
-int main() {
-  char dir[] = "/tmp/catalogue_file_bench.XXXXXX";
-  if (!mkdtemp(dir) || chdir(dir) != 0) return 1;
-  auto os = platform::makePosixPlatform();
-  catalogue::Console con(*os);
-  const catalogue::CatalogueLimits limits{kLimit, kLimit, kLimit};
-
-  catalogue::Catalogue source;
-  catalogue::allocateCatalogue(source, con, kLimit, kLimit, kLimit);
-  fill(source);
-
-  double bestWrite = 1e9, bestLoad = 1e9, bestCopy = 1e9, bestMemory = 1e9, bestDecode = 1e9;
-  size_t fileSize = 0, loadHeap = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    auto start = std::chrono::steady_clock::now();
-    auto out = os->open("BENCH.DIR", platform::OpenMode::Write);
-    if (!out || !catalogue::writeCatalogue(source, *out) || !out->close()) return 1;
-    bestWrite = std::min(bestWrite, secondsSince(start));
-
-    std::string sink;
-    sink.reserve(2u << 20);
-    platform::StringFile memory(&sink, nullptr, false);
-    start = std::chrono::steady_clock::now();
-    catalogue::writeCatalogue(source, memory);
-    bestMemory = std::min(bestMemory, secondsSince(start));
-
-    catalogue::Catalogue loaded;
-    catalogue::allocateCatalogue(loaded, con, kLimit, kLimit, kLimit);
-    const size_t before = heapInUse();
-    start = std::chrono::steady_clock::now();
-    auto in = os->open("BENCH.DIR", platform::OpenMode::Read);
-    if (!in) return 1;
-    if (catalogue::readCatalogue(loaded, con, *in, "BENCH.DIR", limits) != catalogue::LoadOutcome::Loaded) {
-      return 1;
-    }
-    bestLoad = std::min(bestLoad, secondsSince(start));
-    loadHeap = heapInUse() - before;
-
-    catalogue::Catalogue decoded;
-    catalogue::allocateCatalogue(decoded, con, kLimit, kLimit, kLimit);
-    platform::StringFile fromMemory(sink);
-    start = std::chrono::steady_clock::now();
-    catalogue::readCatalogue(decoded, con, fromMemory, "BENCH.DIR", limits);
-    bestDecode = std::min(bestDecode, secondsSince(start));
-
-    start = std::chrono::steady_clock::now();
-    if (!plainCopy(*os, "BENCH.DIR", "COPY.DIR")) return 1;
-    bestCopy = std::min(bestCopy, secondsSince(start));
-    auto sized = os->open("BENCH.DIR", platform::OpenMode::Read);
-    std::vector<char> block(65536);
-    fileSize = 0;
-    for (size_t n; (n = sized->read(block.data(), block.size())) > 0;) fileSize += n;
+int main(int argc, char** argv) {
+  if (bench::hasFlag(argc, argv, "--peak")) {
+    const uint32_t files = static_cast<uint32_t>(std::stoul(bench::optionValue(argc, argv, "--peak", "65533")));
+    return peak(files, bench::hasFlag(argc, argv, "--texts") ? bench::Texts::Short : bench::Texts::None,
+                bench::workBase(argc, argv));
   }
-  os->removeFile("BENCH.DIR");
-  os->removeFile("COPY.DIR");
-  rmdir(dir);
+  const int runs = bench::runsFrom(argc, argv);
+  const std::filesystem::path base = bench::workBase(argc, argv);
+  bench::ScratchDirectory dir("dravento-gw-bench", base);
+  if (chdir(dir.path().c_str()) != 0) return 1;
+  bench::writeFile("EMPTY", "");
+  std::filesystem::create_directory("COPIES");
+  std::filesystem::create_directory("NAMES");
+  bench::ScriptedPlatform os;
 
-  std::printf("\ncatalogue file        %zu bytes (%u disks, %u subdirectories, %u files)\n", fileSize,
-              kLimit, kLimit, kLimit);
-  std::printf("write (W)             %.4f s\n", bestWrite);
-  std::printf("  of which encoding  %.4f s (the same write into memory)\n", bestMemory);
-  std::printf("load (G)              %.4f s\n", bestLoad);
-  std::printf("  of which decoding  %.4f s (the same load from memory)\n", bestDecode);
-  std::printf("plain read and write  %.4f s\n", bestCopy);
-  std::printf("write + load          %.2fx the plain copy (aim: within 3x)\n",
-              (bestWrite + bestLoad) / bestCopy);
-  std::printf("heap taken by a load  %zu bytes, %.2fx the file (tables allocated beforehand)\n", loadHeap,
-              static_cast<double>(loadHeap) / static_cast<double>(fileSize));
+  bench::printTableHead(runs, base);
+  std::vector<std::pair<std::string, std::vector<std::pair<double, double>>>> growth;
+  for (bench::Texts texts : {bench::Texts::None, bench::Texts::Short}) {
+    growth.push_back({std::string("G then W, ") + bench::textsName(texts), {}});
+    for (uint32_t files : bench::sizesFrom(argc, argv, {1000, 16000, 65533})) {
+      bench::CatalogueShape shape;
+      shape.files = files;
+      shape.texts = texts;
+      const std::string image = bench::catalogueBytes(shape);
+      bench::writeFile("IN.DIR", image);
+      program::Program p(os);
+      const bool fromFile = bench::configureWithLimits(p, "BENCH.CNF", bench::limitsFor(shape));
+      LoadAndSave gw{os, p, files};
+
+      bench::Comparison c;
+      c.task = "G then W";
+      c.size = sizeLabel(files, texts, image.size()) + (fromFile ? "" : ", limits set directly");
+      c.reference = "cp";
+      c.prepare = [&] { gw.prepare(); };
+      c.ours = [&] { gw.run(); };
+      c.tool = [](int k) {
+        // k names of the file (hard links, kept apart from the directory G
+        // and W work in), each copied once into COPIES.
+        bench::Tool t{{"cp"}, "", ""};
+        for (int i = 0; i < k; ++i) t.argv.push_back(bench::linkName("IN.DIR", "NAMES", i));
+        t.argv.push_back("COPIES");
+        return t;
+      };
+      c.toolStartup = {{"cp", "EMPTY", "COPY.DIR"}, "", ""};
+      c.aim = 2;
+      bench::Outcome o = bench::compare(c, runs);
+      growth.back().second.push_back({files, o.ours.median});
+      if (slurp("OUT.DIR") != image) {
+        std::fprintf(stderr, "W did not write back the bytes G read\n");
+        return 1;
+      }
+    }
+  }
+  std::printf("\n");
+  for (const auto& [task, points] : growth) bench::printGrowth(task, points);
+  std::printf("\nThe configuration file keeps limits up to %u; the format's maximum is set on the\n"
+              "record and the tables directly.\n",
+              setup::kMaxTableSize);
   return 0;
 }

@@ -1,51 +1,58 @@
-// Measures the heap bytes the catalogue spends per catalogued file: the
-// record itself, and the texts of files that carry a comment and a category.
+// The heap a loaded catalogue takes per file, beyond its tables: the file
+// records and the texts of its subdirectories, comments and categories, as
+// G reads them (from memory, so that only the catalogue's own heap counts).
+//
+//   catalogue_memory_bench
 
 #include <malloc.h>
 
 #include <cstdio>
-#include <cstring>
-#include <memory>
+#include <string>
 
+#include "bench_catalogue.h"
 #include "catalogue/catalogue.h"
-#include "catalogue/catalogue_notices.h"
+#include "catalogue/catalogue_file.h"
 #include "catalogue/console.h"
+#include "support/memory_drive.h"
 #include "support/test_platform.h"
 
 namespace {
 
-size_t heapInUse() { return mallinfo2().uordblks; }
+/// Bytes in use from the heap, blocks of their own (mmap) included.
+size_t heapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
 
-double bytesPerFile(bool withTexts, uint16_t count) {
+void measure(bench::Texts texts) {
+  bench::CatalogueShape shape;
+  shape.files = 65533;
+  shape.texts = texts;
+  const std::string image = bench::catalogueBytes(shape);
   platform::TestPlatform os;
   catalogue::Console con(os);
   catalogue::Catalogue cat;
-  catalogue::allocateCatalogue(cat, con, count, 10, 10);
-  size_t before = heapInUse();
-  for (uint16_t i = 0; i < count; ++i) {
-    auto f = std::make_unique<catalogue::FileEntry>();
-    std::snprintf(f->name, sizeof f->name, "F%05u", i);
-    std::memcpy(f->ext, "TXT", 3);
-    if (withTexts) {
-      f->comment.set("A comment of thirty characters");
-      f->category.set("Utilities");
-    }
-    cat.files[i] = std::move(f);
-    cat.fileCount = static_cast<uint16_t>(i + 1);
+  const bench::Limits limits = bench::limitsFor(shape);
+  catalogue::allocateCatalogue(cat, con, limits.files, limits.disks, limits.subdirs);
+  platform::StringFile file(image);
+  const size_t before = heapInUse();
+  if (catalogue::readCatalogue(cat, con, file, "IN.DIR", {limits.files, limits.disks, limits.subdirs}) !=
+      catalogue::LoadOutcome::Loaded) {
+    std::fprintf(stderr, "the catalogue did not load\n");
+    return;
   }
-  return static_cast<double>(heapInUse() - before) / count;
+  const size_t taken = heapInUse() - before;
+  std::printf("%-18s %u files, file %7.1f KB: heap %8.1f KB, %5.1f bytes a file, %.2fx the file\n",
+              bench::textsName(texts), cat.fileCount, static_cast<double>(image.size()) / 1024,
+              static_cast<double>(taken) / 1024, static_cast<double>(taken) / cat.fileCount,
+              static_cast<double>(taken) / static_cast<double>(image.size()));
 }
 
 }  // namespace
 
 int main() {
-  const uint16_t n = 16379;
-  std::printf("sizeof(FileEntry)            %zu bytes (25 bytes of fields, two text references)\n",
+  std::printf("sizeof(FileEntry) %zu bytes (25 bytes of fields, two text references)\n",
               sizeof(catalogue::FileEntry));
-  std::printf("heap per file, no texts      %.1f bytes\n", bytesPerFile(false, n));
-  std::printf("heap per file, both texts    %.1f bytes (30 + 9 characters of text)\n",
-              bytesPerFile(true, n));
-  std::printf("table slots per file         %zu bytes (file reference + order entry)\n",
-              sizeof(std::unique_ptr<catalogue::FileEntry>) + sizeof(uint16_t));
+  for (bench::Texts texts : {bench::Texts::None, bench::Texts::Short, bench::Texts::Full}) measure(texts);
   return 0;
 }

@@ -1,11 +1,41 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and runs each with its default inputs. They are run
-# by hand, never as part of the tests.
+# Builds the benchmarks and runs them; they are run by hand, never as part
+# of the tests. Each side-by-side benchmark times the program's own path
+# and its reference tool in turn and prints a table row per task and size.
+#
+#   bench/run.sh [--runs N] [--dir DIR]   (both passed to every benchmark)
+#
+# Files go to DIR, else /dev/shm, else $TMPDIR or /tmp. The largest G then W
+# is also run on $TMPDIR (or /tmp) when that is another file system, to show
+# what W's sync to the medium costs there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DDRAVENTO_BENCH=ON >/dev/null
-cmake --build build-bench -j"$(nproc)" >/dev/null
-for bench in build-bench/bench/*_bench; do
-  echo "== $(basename "$bench")"
-  "$bench"
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DDRAVENTO_STRICT=ON -DDRAVENTO_BENCH=ON >/dev/null
+cmake --build build-bench -j6 >/dev/null
+bin=build-bench/bench
+
+for bench in indexing catalogue_file listing sort merge; do
+  echo "== ${bench}_bench"
+  "$bin/${bench}_bench" "$@"
+done
+
+disk="${TMPDIR:-/tmp}"
+if [ "$(stat -f -c %T "$disk")" != "$(stat -f -c %T /dev/shm 2>/dev/null || echo none)" ]; then
+  echo "== catalogue_file_bench on $disk"
+  "$bin/catalogue_file_bench" --dir "$disk" --sizes 65533 "$@"
+fi
+
+echo "== peak memory of one G then W at the format's maximum"
+for texts in "" --texts; do
+  if [ -x /usr/bin/time ]; then
+    /usr/bin/time -v "$bin/catalogue_file_bench" --peak 65533 $texts 2>&1 |
+      grep -E "^G then W|Maximum resident"
+  else
+    "$bin/catalogue_file_bench" --peak 65533 $texts
+  fi
+done
+
+for bench in alias_index fat_index catalogue_memory; do
+  echo "== ${bench}_bench"
+  "$bin/${bench}_bench"
 done

@@ -37,7 +37,7 @@ void allocateCatalogue(Catalogue& cat, uint16_t maxFiles, uint16_t maxDisks, uin
   if (tablesSizedFor(cat, maxFiles, maxDisks, maxSubdirs)) return;
   if (maxSubdirs == 0) maxSubdirs = 1;
   if (!cat.dirPath.empty()) freeCatalogue(cat);
-  cat.files = std::vector<std::unique_ptr<FileEntry>>(maxFiles);
+  cat.files = std::vector<FileRef>(maxFiles);
   cat.order = std::vector<uint16_t>(maxFiles, 0);
   cat.dirPath = std::vector<OwnedText>(maxSubdirs);
   cat.dirVolume = std::vector<uint16_t>(maxSubdirs, 0);
@@ -56,6 +56,8 @@ void freeCatalogue(Catalogue& cat) {
   }
   for (uint16_t i = 0; i < cat.fileCount; ++i) cat.files[i].reset();
   cat.fileCount = cat.volumeCount = cat.dirCount = 0;
+  // Nothing refers to the arena any more: its blocks go at once.
+  cat.arena.release();
 }
 
 std::optional<uint16_t> findVolume(const Catalogue& cat, const char* name) {

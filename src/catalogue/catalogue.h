@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "catalogue/owned_text.h"
+#include "catalogue/record_arena.h"
+#include "catalogue/record_ref.h"
 
 namespace catalogue {
 
@@ -42,18 +44,36 @@ struct FileEntry {
   uint16_t volumeIndex() const { return volume & 0x7FFF; }
 };
 
+/// A slot of the file table: a record on the heap or in the arena.
+using FileRef = RecordRef<FileEntry>;
+
 /// The catalogue tables, sized for the configured maxima.
 struct Catalogue {
+  Catalogue() = default;
+  Catalogue(Catalogue&&) = default;
+  /// Member by member: the tables let their records go before the arena
+  /// that may hold them is replaced.
+  Catalogue& operator=(Catalogue&&) = default;
+  /// Lets the records go while the arena that may hold them is still there.
+  ~Catalogue() {
+    files.clear();
+    dirPath.clear();
+  }
+
   std::vector<std::unique_ptr<VolumeEntry>> volumes;
   uint16_t volumeCount = 0;
   std::vector<uint16_t> dirVolume;  // the volume of each subdirectory entry
   std::vector<OwnedText> dirPath;   // the path of each subdirectory entry
   uint16_t dirCount = 0;
-  std::vector<std::unique_ptr<FileEntry>> files;
+  std::vector<FileRef> files;
   uint16_t fileCount = 0;
   std::vector<uint16_t> order;
   bool unsaved = false;
   std::optional<std::string> catalogueFileName;
+  /// Where a load puts the file records and the texts; given back at once
+  /// when the catalogue is freed. Last, so that it is replaced after the
+  /// tables let go of what it holds.
+  RecordArena arena;
 
   /// Table capacities (the maxima the tables were allocated for).
   uint16_t maxFiles() const { return static_cast<uint16_t>(files.size()); }
@@ -79,6 +99,15 @@ struct Catalogue {
   }
   /// The file an entry stands for in listings: the archive for a member.
   const FileEntry& holder(uint16_t i) const;
+
+  /// Asks the processor to fetch what a walk in `order` reads soon, for
+  /// the entry at `position`: its slot of the file table a few entries
+  /// ahead, its record a few after that, so that the walk seldom waits.
+  void prefetchInOrder(uint16_t position) const {
+    constexpr unsigned kSlotAhead = 16, kRecordAhead = 8;
+    if (position + kSlotAhead < fileCount) __builtin_prefetch(&files[order[position + kSlotAhead]]);
+    if (position + kRecordAhead < fileCount) __builtin_prefetch(files[order[position + kRecordAhead]].get());
+  }
 };
 
 /// Checks, in debug and sanitizer builds, what every command relies on: the

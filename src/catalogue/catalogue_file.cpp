@@ -84,18 +84,21 @@ class Loader {
       uint16_t volume = 0;
       size_t length = 0;
       if (!readSubdirectory(in_, volume, text, length)) return LoadOutcome::ReadError;
-      cat_.dirPath[i].set(std::string_view(text, length));
+      cat_.dirPath[i].setInArena(keep(text, length));
       cat_.dirVolume[i] = volume;
       ns_ = i;
       if (i > 0 && volume >= volumes_) return LoadOutcome::ReadError;
     }
 
+    // The file records in one block of the catalogue's arena, their texts
+    // in its growing blocks.
+    auto* records = static_cast<FileEntry*>(cat_.arena.allocateBlock(size_t{files_} * sizeof(FileEntry)));
     for (uint16_t i = 0; i < files_; ++i) {
-      cat_.files[i] = std::make_unique<FileEntry>();
+      FileEntry& f = *new (records + i) FileEntry;
+      cat_.files[i] = FileRef::inArena(&f);
       nf_ = i;
       filesBegun_ = i + 1;
       cat_.order[i] = i;
-      FileEntry& f = *cat_.files[i];
       if (const unsigned char* whole = in_.take(kFileFieldsSize)) {
         decodeFileFields(whole, f);
       } else {
@@ -105,7 +108,7 @@ class Loader {
         badVolumeKnown_ = got >= 23;
         return LoadOutcome::ReadError;
       }
-      if (!indexesInRange(i)) return LoadOutcome::ReadError;
+      if (!indexesInRange(f, i)) return LoadOutcome::ReadError;
       if (f.isArcMember() && f.dir > i) archiveNamedAhead_ = true;
       if (!readText(f.comment, text)) return LoadOutcome::ReadError;
       if (!release1 && !readText(f.category, text)) return LoadOutcome::ReadError;
@@ -123,8 +126,7 @@ class Loader {
   }
 
   /// No later command may follow an index of file `i` beyond the tables.
-  bool indexesInRange(uint16_t i) const {
-    const FileEntry& f = *cat_.files[i];
+  bool indexesInRange(const FileEntry& f, uint16_t i) const {
     if (f.volumeIndex() >= volumes_) return false;
     if (!f.isArcMember()) return f.dir < dirs_;
     if (f.dir >= files_) return false;
@@ -136,10 +138,18 @@ class Loader {
     size_t length = 0;
     switch (readMarkedText(in_, text, length)) {
       case TextRead::None: return true;
-      case TextRead::Text: into.set(std::string_view(text, length)); return true;
+      case TextRead::Text: into.setInArena(keep(text, length)); return true;
       case TextRead::ReadError: return false;
     }
     return false;
+  }
+
+  /// A copy of the text in the catalogue's arena, at an even address.
+  const char* keep(const char* text, size_t length) {
+    char* at = static_cast<char*>(cat_.arena.allocate(length + 1, 2));
+    std::memcpy(at, text, length);
+    at[length] = '\0';
+    return at;
   }
 
   const char* volumeNameOf(const FileEntry& f, bool known = true) const {
@@ -170,6 +180,7 @@ class Loader {
       cat_.dirVolume[i] = 0;
     }
     for (int i = 0; i < filesBegun_; ++i) cat_.files[i].reset();
+    cat_.arena.release();
     cat_.volumeCount = 0;
     cat_.fileCount = 0;
     createRootEntry(cat_);

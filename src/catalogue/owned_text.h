@@ -1,6 +1,7 @@
 #pragma once
 // A heap text allocated exactly to size, or none; one pointer wide.
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -8,45 +9,54 @@
 namespace catalogue {
 
 /// A string that is either absent (no allocation at all) or exactly as long
-/// as its text plus a terminator.
+/// as its text plus a terminator: a text of its own on the heap, or one
+/// kept in the catalogue's arena (see setInArena), which is never freed by
+/// the text itself.
 class OwnedText {
  public:
   OwnedText() = default;
   explicit OwnedText(std::string_view text) { set(text); }
   OwnedText(const OwnedText&) = delete;
   OwnedText& operator=(const OwnedText&) = delete;
-  OwnedText(OwnedText&& other) noexcept : p_(other.p_) { other.p_ = nullptr; }
+  OwnedText(OwnedText&& other) noexcept : bits_(other.bits_) { other.bits_ = 0; }
   OwnedText& operator=(OwnedText&& other) noexcept {
     if (this != &other) {
       reset();
-      p_ = other.p_;
-      other.p_ = nullptr;
+      bits_ = other.bits_;
+      other.bits_ = 0;
     }
     return *this;
   }
   ~OwnedText() { reset(); }
 
-  bool present() const { return p_ != nullptr; }
+  bool present() const { return bits_ != 0; }
   explicit operator bool() const { return present(); }
   /// The text; "" when absent.
-  const char* c_str() const { return p_ ? p_ : ""; }
-  std::string_view view() const { return p_ ? std::string_view(p_) : std::string_view(); }
-  size_t size() const { return p_ ? std::strlen(p_) : 0; }
+  const char* c_str() const { return bits_ ? chars() : ""; }
+  std::string_view view() const { return bits_ ? std::string_view(chars()) : std::string_view(); }
+  size_t size() const { return bits_ ? std::strlen(chars()) : 0; }
 
   void set(std::string_view text) {
     char* fresh = new char[text.size() + 1];
     std::memcpy(fresh, text.data(), text.size());
     fresh[text.size()] = '\0';
     reset();
-    p_ = fresh;
+    bits_ = reinterpret_cast<uintptr_t>(fresh);
+  }
+  /// Takes a terminated text that lives in the catalogue's arena, at an
+  /// even address; it is left there when this text goes.
+  void setInArena(const char* text) {
+    reset();
+    bits_ = reinterpret_cast<uintptr_t>(text) | 1u;
   }
   void reset() {
-    delete[] p_;
-    p_ = nullptr;
+    if (bits_ != 0 && (bits_ & 1u) == 0) delete[] chars();
+    bits_ = 0;
   }
 
  private:
-  char* p_ = nullptr;
+  char* chars() const { return reinterpret_cast<char*>(bits_ & ~uintptr_t{1}); }
+  uintptr_t bits_ = 0;  // the text's address, | 1 for a text in the arena
 };
 
 }  // namespace catalogue

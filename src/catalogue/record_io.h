@@ -58,7 +58,8 @@ class RecordReader {
   }
 
  private:
-  static constexpr size_t kBufferSize = 16384;
+  /// As large as the host file's own buffer, so that reads go straight in.
+  static constexpr size_t kBufferSize = 65536;
   bool refill();
   /// Moves the unread bytes to the front and reads until `n` are there.
   bool gather(size_t n);
@@ -114,7 +115,8 @@ class RecordWriter {
   bool failed() const { return failed_; }
 
  private:
-  static constexpr size_t kBufferSize = 16384;
+  /// As large as the host file's own buffer, so that writes go straight out.
+  static constexpr size_t kBufferSize = 65536;
   /// Texts up to this length go straight into the buffer.
   static constexpr size_t kInPlaceText = 1024;
   /// Copies a short text eight bytes at a time (a block copy costs more to

@@ -6,6 +6,7 @@
 
 #include "gridlist/column_sink.h"
 #include "gridlist/page_image.h"
+#include "platform/composed_output.h"
 #include "platform/screen_code.h"
 #include "program/program.h"
 #include "reports/abort_question.h"
@@ -38,6 +39,7 @@ struct ColumnListing {
   uint16_t counter = 1;  // columns begun, plus one
   uint16_t lines = 0;    // line count of the current column
   bool abort = false;
+  platform::ComposedOutput line{};  // a printed line of the page, reused
 
   uint16_t columnCount() const { return page.geometry().columnCount; }
 };
@@ -58,15 +60,19 @@ bool writePage(ColumnListing& l) {
       l.out.printf("%-.*s\n", static_cast<int>(g.printerWidth), header);
     }
   }
+  // Each line is composed from its slots and goes out in one write.
+  platform::ComposedOutput& line = l.line;
   for (uint16_t r = 0; r < g.rows(); ++r) {
-    l.out.printf("%s", l.page.slot(0, r));
+    line.clear(l.out.keepsDataApart());
+    line.format("%s", l.page.slot(0, r));
     for (uint16_t c = 1; c < g.columnCount; ++c) {
       const char* text = l.page.slot(c, r);
       if (*text == 0) break;
       int pad = g.columnWidth + 2 - static_cast<int>(std::strlen(l.page.slot(c - 1, r)));
-      l.out.printf("%*s%s", pad, " ", text);
+      line.format("%*s%s", pad, " ", text);
     }
-    l.out.printf("\n");
+    line.format("\n");
+    line.writeTo(l.out);
     if (l.out.failed()) return false;
     if (reports::abortRequested(p, catalogue::DefaultAnswer::None, reports::BreakReset::BeforeQuestion)) {
       l.abort = true;
@@ -133,6 +139,7 @@ Ending listColumns(ColumnListing& l) {
   const bool backup = l.mode == ColumnMode::Backup;
   std::optional<uint16_t> previous;
   for (uint16_t i = 0; i < cat.fileCount; ++i) {
+    cat.prefetchInOrder(i);
     uint16_t f = cat.order[i];
     if (backup && cat.file(f).volumeIndex() != p.sort.backupDisk) continue;
     if (!selection::isSelected(p, f)) continue;

@@ -1,5 +1,8 @@
 #include "gridlist/column_sink.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace gridlist {
 
 void ColumnSink::beginColumn(uint16_t column) {
@@ -10,7 +13,18 @@ void ColumnSink::beginColumn(uint16_t column) {
 
 bool ColumnSink::writeBytes(const char* data, size_t n) {
   if (at_ == nullptr) return true;
-  at_ = printIntoSlot(at_, page_.slotEnd(column_, row_), "%.*s", static_cast<int>(n), data);
+  // As far as the slot has room (a terminator is always left at its end),
+  // and never past a zero byte.
+  char* end = page_.slotEnd(column_, row_);
+  if (at_ >= end) {
+    *end = 0;
+    at_ = end;
+    return true;
+  }
+  const size_t k = std::min(strnlen(data, n), static_cast<size_t>(end - at_));
+  std::memcpy(at_, data, k);
+  at_ += k;
+  *at_ = 0;
   return true;
 }
 

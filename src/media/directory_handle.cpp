@@ -75,6 +75,27 @@ int openBelow(int dir, const std::string& name, int flags, Reach reach, unsigned
 
 void useOpenat2(bool use) { kernelResolvesBeneath.store(use); }
 
+DirectoryHandle openPathBeneath(int dir, const std::string& path) {
+#ifdef SYS_openat2
+  if (path.empty() || path.find('\0') != std::string::npos ||
+      !kernelResolvesBeneath.load(std::memory_order_relaxed)) {
+    return DirectoryHandle();
+  }
+  open_how how{};
+  how.flags = static_cast<uint64_t>(O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  for (int tries = 0; tries < 4; ++tries) {
+    long fd = ::syscall(SYS_openat2, dir, path.c_str(), &how, sizeof how);
+    if (fd >= 0) return DirectoryHandle(static_cast<int>(fd));
+    if (errno != EAGAIN) break;
+  }
+#else
+  (void)dir;
+  (void)path;
+#endif
+  return DirectoryHandle();
+}
+
 DirectoryHandle openDirectoryBelow(int dir, const std::string& name, Reach reach) {
   return DirectoryHandle(openBelow(dir, name, O_RDONLY | O_DIRECTORY, reach));
 }

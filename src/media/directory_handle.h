@@ -57,4 +57,12 @@ void useOpenat2(bool use);
 /// The subdirectory `name` of `dir` as a handle; empty on failure.
 DirectoryHandle openDirectoryBelow(int dir, const std::string& name, Reach reach);
 
+/// The directory at the relative path `path` ("A/B/C", no "." or ".."
+/// components) below `dir` in one step, as a walk with openDirectoryBelow
+/// and Reach::Beneath would reach it: the kernel refuses every link on the
+/// way and every way out of `dir` (openat2 with RESOLVE_BENEATH and
+/// RESOLVE_NO_SYMLINKS). Empty when it cannot be opened so, also when the
+/// kernel has no openat2 (or it is not to be used): the caller then walks.
+DirectoryHandle openPathBeneath(int dir, const std::string& path);
+
 }  // namespace media

@@ -26,10 +26,10 @@ namespace {
 
 constexpr const char* kLabelScratch = ".dravento-label.new";
 
-platform::FoundEntry foundEntry(const std::string& dosName, uint8_t attributes, const struct stat& info) {
+platform::FoundEntry foundEntry(const std::string& dosName, uint8_t attributes, const struct stat& info,
+                      const DosStamp& stamp) {
   platform::FoundEntry e;
   e.attributes = attributes;
-  DosStamp stamp = dosStampFor(info.st_mtime);
   e.date = stamp.date;
   e.time = stamp.time;
   if (S_ISREG(info.st_mode)) {
@@ -40,18 +40,28 @@ platform::FoundEntry foundEntry(const std::string& dosName, uint8_t attributes, 
   return e;
 }
 
-/// A stream over the entries of an open directory (its own descriptor, so
-/// the handle stays as it was); nullptr when it cannot be read.
-DIR* openListing(const DirectoryHandle& dir) {
-  int fd = openat(dir.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  DIR* d = fdopendir(fd);
-  if (!d) {
-    int error = errno;  // the caller reports why
-    close(fd);
-    errno = error;
+platform::FoundEntry foundEntry(const std::string& dosName, uint8_t attributes, const struct stat& info) {
+  return foundEntry(dosName, attributes, info, dosStampFor(info.st_mtime));
+}
+
+/// Reads the names of the entries of an open directory from its start,
+/// through the handle itself, and hands each to `take`; false (with errno)
+/// when the directory cannot be read.
+template <typename Take>
+bool readNames(const DirectoryHandle& dir, Take take) {
+  if (lseek(dir.fd(), 0, SEEK_SET) != 0) return false;
+  alignas(dirent64) char buffer[32768];
+  for (;;) {
+    ssize_t n = getdents64(dir.fd(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
+      take(e->d_name);
+      at += e->d_reclen;
+    }
   }
-  return d;
 }
 
 /// The entry a path component names: the exact host name first, then the
@@ -160,24 +170,27 @@ const HostDirectoryDrive::KeptNames* HostDirectoryDrive::keptNames(const Directo
 
 std::vector<HostDirectoryDrive::Listed> HostDirectoryDrive::list(const DirectoryHandle& dir,
                                                                  bool atRoot, bool keep,
-                                                                 int* failure) const {
+                                                                 int* failure,
+                                                                 struct stat* selfOut) const {
   std::vector<Listed> entries;
   if (failure) *failure = 0;
-  DIR* d = openListing(dir);
-  if (!d) {
-    if (failure) *failure = errno;
-    return entries;
-  }
-  int dfd = dirfd(d);
+  const int dfd = dir.fd();
   // The directory's times before its entries are read: a change while they
   // are read makes the names kept from them stale at once.
   struct stat self {};
-  keep = keep && fstat(dfd, &self) == 0;
+  const bool timed = (keep || selfOut) && fstat(dfd, &self) == 0;
+  keep = keep && timed;
+  if (selfOut) *selfOut = timed ? self : (struct stat){};
   // Names first, sorted, then each one's kind and times: the entries come
   // out in byte order without moving whole entries around.
   std::vector<std::string> hostNames;
-  while (dirent* e = readdir(d)) {
-    if (listable(atRoot, e->d_name)) hostNames.emplace_back(e->d_name);
+  const bool read = readNames(dir, [&](const char* name) {
+    if (listable(atRoot, name)) hostNames.emplace_back(name);
+  });
+  if (!read) {
+    if (failure) *failure = errno;
+    if (selfOut) *selfOut = (struct stat){};
+    return entries;
   }
   std::sort(hostNames.begin(), hostNames.end());
   entries.reserve(hostNames.size());
@@ -196,7 +209,6 @@ std::vector<HostDirectoryDrive::Listed> HostDirectoryDrive::list(const Directory
     if (&hostNames[listed] != &name) hostNames[listed] = std::move(name);
     ++listed;
   }
-  closedir(d);
   hostNames.resize(listed);
   std::vector<std::string> dosNames = assignDosNames(hostNames);
   for (size_t i = 0; i < entries.size(); ++i) entries[i].dos = std::move(dosNames[i]);
@@ -263,6 +275,26 @@ bool HostDirectoryDrive::resolveDirectory(const std::vector<std::string>& parts,
   std::vector<DirectoryHandle> trail;
   trail.push_back(startOf(absolute));
   if (!trail.back().valid()) return false;
+  if (confined_ && count > 0) {
+    // The exact host names win over every other match, so a path of
+    // directories that exist under exactly those names is theirs.
+    std::string path;
+    bool exact = true;
+    for (size_t i = 0; i < count && exact; ++i) {
+      std::string host = hostNameFor(parts[i]);
+      exact = listable(i == 0, host);
+      if (i > 0) path += '/';
+      path += host;
+    }
+    if (exact) {
+      DirectoryHandle whole = openPathBeneath(trail.back().fd(), path);
+      if (whole.valid()) {
+        atRoot = false;
+        dir = std::move(whole);
+        return true;
+      }
+    }
+  }
   for (size_t i = 0; i < count; ++i) {
     const std::string& part = parts[i];
     if (part == ".") continue;
@@ -357,18 +389,49 @@ platform::DiskSpace dosDiskSpace(uint64_t totalBytes, uint64_t availableBytes) {
   return out;
 }
 
+HostDirectoryDrive::LastListing* HostDirectoryDrive::lastListingFor(
+    const std::vector<std::string>& parts, bool absolute, struct stat& now) {
+  if (!last_ || last_->absolute != absolute || last_->parts.size() + 1 != parts.size() ||
+      !std::equal(last_->parts.begin(), last_->parts.end(), parts.begin())) {
+    return nullptr;
+  }
+  const struct stat& then = last_->self;
+  if (fstat(last_->dir.fd(), &now) != 0 || now.st_dev != then.st_dev || now.st_ino != then.st_ino ||
+      now.st_mtim.tv_sec != then.st_mtim.tv_sec || now.st_mtim.tv_nsec != then.st_mtim.tv_nsec ||
+      now.st_ctim.tv_sec != then.st_ctim.tv_sec || now.st_ctim.tv_nsec != then.st_ctim.tv_nsec) {
+    last_.reset();
+    return nullptr;
+  }
+  return last_.get();
+}
+
 std::unique_ptr<platform::DirectorySearch> HostDirectoryDrive::findFirst(const std::string& pattern,
                                                                uint8_t attributes) {
   std::vector<std::string> parts = platform::splitDosPath(pattern);
   if (parts.empty()) return nullptr;
-  DirectoryHandle dir;
-  bool atRoot = false;
-  int unopened = 0;
-  if (!resolveDirectory(parts, parts.size() - 1, isAbsolute(pattern), dir, atRoot, &unopened)) {
-    // A directory that is there but may not be opened is not read at all.
-    if (unopened == EACCES || unopened == EPERM) noteUnread(parts, unopened);
-    return nullptr;
+  const bool absolute = isAbsolute(pattern);
+  struct stat self {};
+  // The listing the last search made serves this one when it is of the
+  // same directory (once: it is let go below); otherwise it is made now.
+  std::unique_ptr<LastListing> listing;
+  const bool fresh = !lastListingFor(parts, absolute, self);
+  if (!fresh) {
+    listing = std::move(last_);
+  } else {
+    last_.reset();
+    listing = std::make_unique<LastListing>();
+    int unopened = 0;
+    if (!resolveDirectory(parts, parts.size() - 1, absolute, listing->dir, listing->atRoot,
+                          &unopened)) {
+      // A directory that is there but may not be opened is not read at all.
+      if (unopened == EACCES || unopened == EPERM) noteUnread(parts, unopened);
+      return nullptr;
+    }
+    listing->entries = list(listing->dir, listing->atRoot, false, &listing->failure, &listing->self);
+    self = listing->self;
   }
+  const DirectoryHandle& dir = listing->dir;
+  const bool atRoot = listing->atRoot;
   const std::string& mask = parts.back();
   auto search = std::make_unique<ListedSearch>();
   if (atRoot && (attributes & platform::kVolumeLabel) && confined_) {
@@ -386,22 +449,32 @@ std::unique_ptr<platform::DirectorySearch> HostDirectoryDrive::findFirst(const s
     }
   }
   if (!atRoot && (attributes & platform::kDirectory)) {
-    struct stat self {}, parent {};
-    fstat(dir.fd(), &self);
+    struct stat parent {};
     fstatat(dir.fd(), "..", &parent, 0);
     self.st_mode = parent.st_mode = S_IFDIR;
     if (platform::dosMaskMatch(mask, ".")) search->entries.push_back(foundEntry(".", platform::kDirectory, self));
     if (platform::dosMaskMatch(mask, "..")) search->entries.push_back(foundEntry("..", platform::kDirectory, parent));
   }
-  int failure = 0;
-  for (const Listed& e : list(dir, atRoot, false, &failure)) {
+  for (Listed& e : listing->entries) {
     uint8_t bits = S_ISDIR(e.info.st_mode) ? platform::kDirectory : platform::kArchive;
     if (!(e.info.st_mode & S_IWUSR)) bits |= platform::kReadOnly;
     if (e.host[0] == '.') bits |= platform::kHidden;
     if (!platform::dosSearchTakes(attributes, bits) || !platform::dosMaskMatch(mask, e.dos)) continue;
-    search->entries.push_back(foundEntry(e.dos, bits, e.info));
+    if (!e.stamped) {
+      // Worked out once per listing, whichever search asks first.
+      e.stamp = dosStampFor(e.info.st_mtime);
+      e.stamped = true;
+    }
+    search->entries.push_back(foundEntry(e.dos, bits, e.info, e.stamp));
   }
-  if (failure) noteUnread(parts, failure);
+  if (listing->failure) noteUnread(parts, listing->failure);
+  // A fresh listing of a directory that has not changed for a while is
+  // kept for the next search; one that served twice is let go.
+  if (fresh && listing->self.st_ino != 0 && settled(listing->self)) {
+    listing->parts.assign(parts.begin(), parts.end() - 1);
+    listing->absolute = absolute;
+    last_ = std::move(listing);
+  }
   if (search->entries.empty()) return nullptr;
   return search;
 }

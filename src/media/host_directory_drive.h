@@ -2,6 +2,7 @@
 // A drive whose disk is a host directory tree: DOS names and attributes for
 // its entries, the volume label in a small file at its root.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "media/directory_handle.h"
+#include "media/dos_alias.h"
 #include "platform/drive.h"
 
 namespace media {
@@ -53,6 +55,8 @@ class HostDirectoryDrive : public platform::Drive {
     std::string host;
     std::string dos;
     struct stat info {};
+    DosStamp stamp;        // of info.st_mtime, once `stamped`
+    bool stamped = false;
   };
   /// A DOS path taken apart: the open host directory it lies in and its
   /// last component as given, with the entry that component names, if any.
@@ -85,6 +89,22 @@ class HostDirectoryDrive : public platform::Drive {
   /// How many directories' names are kept at most.
   static constexpr size_t kMostKept = 64;
 
+  /// The entries of the directory the last search read, with the handle
+  /// they were read through and the directory's times before the reading.
+  /// The next search of the same directory takes them instead of reading it
+  /// again, while its times are unchanged and old enough that a change
+  /// would have changed them, so the file search and the subdirectory search
+  /// of a scan share one pass over each directory, attributes and all.
+  struct LastListing {
+    std::vector<std::string> parts;  // the directory's components as the pattern gave them
+    bool absolute = false;
+    bool atRoot = false;
+    DirectoryHandle dir;
+    struct stat self {};
+    std::vector<Listed> entries;
+    int failure = 0;  // see list()
+  };
+
   /// Whether a host name of a directory (the drive's root: `atRoot`) is
   /// one that a listing shows, as far as the name alone tells.
   bool listable(bool atRoot, std::string_view host) const;
@@ -92,11 +112,18 @@ class HostDirectoryDrive : public platform::Drive {
   /// names are kept for resolving paths. `failure` (when given) receives the
   /// errno of what kept the directory or an entry from being read, else 0.
   std::vector<Listed> list(const DirectoryHandle& dir, bool atRoot, bool keep = false,
-                           int* failure = nullptr) const;
+                           int* failure = nullptr, struct stat* self = nullptr) const;
   void keepNames(bool atRoot, const struct stat& self, const std::vector<Listed>& entries) const;
   const KeptNames* keptNames(const DirectoryHandle& dir, bool atRoot) const;
   /// After a change made through this drive: nothing kept is trusted.
-  void forgetNames() { kept_.clear(); }
+  void forgetNames() {
+    kept_.clear();
+    last_.reset();
+  }
+  /// The listing of the directory of `parts` (the pattern's components, the
+  /// mask last) from the last search, if it may serve this one; it serves
+  /// once. `now` receives the directory's times.
+  LastListing* lastListingFor(const std::vector<std::string>& parts, bool absolute, struct stat& now);
   bool findEntry(const DirectoryHandle& dir, bool atRoot, const std::string& component,
                  Listed& out) const;
 
@@ -113,6 +140,9 @@ class HostDirectoryDrive : public platform::Drive {
   DirectoryHandle startOf(bool absolute) const;
   /// Walks to the directory of parts[0..count); `failure` (when given)
   /// receives the errno of a directory on the way that could not be opened.
+  /// On a confined drive a path whose every component is the exact host
+  /// name of a directory is opened in one step the kernel keeps beneath
+  /// the root; any other path is walked a component at a time.
   bool resolveDirectory(const std::vector<std::string>& parts, size_t count, bool absolute,
                         DirectoryHandle& dir, bool& atRoot, int* failure = nullptr) const;
   bool locate(const std::string& path, Place& out) const;
@@ -128,6 +158,7 @@ class HostDirectoryDrive : public platform::Drive {
   std::string root_;
   bool confined_;
   mutable std::unordered_map<std::string, KeptNames> kept_;  // by device, inode and atRoot
+  std::unique_ptr<LastListing> last_;
   std::vector<std::string> unread_;  // directories a search could not read in full
 };
 

@@ -255,6 +255,63 @@ TEST_F(HostDirectoryTest, ChangesBehindTheDriveAreSeen) {
   EXPECT_EQ(readAll(drive.open("\\docs\\moved\\g.txt", platform::OpenMode::Read)), "second");
 }
 
+TEST_F(HostDirectoryTest, TheNextSearchOfADirectoryTakesTheSamePass) {
+  file("a.txt", "one");
+  fs::create_directory(host("sub"));
+  file("sub/b.txt", "two");
+  auto age = [&](const std::string& relative) {
+    timespec times[2] = {{kJan1987, 0}, {kJan1987, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, host(relative).c_str(), times, 0), 0);
+  };
+  auto sizes = [](const std::vector<platform::FoundEntry>& entries) {
+    std::vector<std::string> out;
+    for (const platform::FoundEntry& e : entries) out.push_back(std::string(e.name) + "=" + std::to_string(e.size));
+    return out;
+  };
+  age(".");
+  age("sub");
+  HostDirectoryDrive drive(root_, true);
+  using Seen = std::vector<std::string>;
+
+  // The file search and then the subdirectory search of a directory that
+  // stands as it was: both show the one reading, attributes and all,
+  // though a file grew in between (which leaves its directory unchanged).
+  EXPECT_EQ(sizes(all(drive.findFirst("\\*.*", 0))), (Seen{"A.TXT=3"}));
+  file("a.txt", "three");
+  EXPECT_EQ(sizes(all(drive.findFirst("\\*.*", platform::kDirectory))), (Seen{"A.TXT=3", "SUB=0"}));
+  // It serves once: the search after reads the directory again.
+  EXPECT_EQ(sizes(all(drive.findFirst("\\*.*", platform::kDirectory))), (Seen{"A.TXT=5", "SUB=0"}));
+
+  // Below the root too, "." and ".." as ever; another directory between
+  // the two searches, or a change to the directory itself, reads afresh.
+  EXPECT_EQ(sizes(all(drive.findFirst("\\SUB\\*.*", 0))), (Seen{"B.TXT=3"}));
+  EXPECT_EQ(sizes(all(drive.findFirst("\\SUB\\*.*", platform::kDirectory))), (Seen{".=0", "..=0", "B.TXT=3"}));
+  EXPECT_EQ(sizes(all(drive.findFirst("\\SUB\\*.*", 0))), (Seen{"B.TXT=3"}));
+  file("sub/c.txt", "four");
+  EXPECT_EQ(sizes(all(drive.findFirst("\\SUB\\*.*", 0))), (Seen{"B.TXT=3", "C.TXT=4"}));
+  EXPECT_EQ(sizes(all(drive.findFirst("\\SUB\\*.*", 0))), (Seen{"B.TXT=3", "C.TXT=4"}));
+  file("sub/b.txt", "grown");
+  EXPECT_EQ(sizes(all(drive.findFirst("\\*.*", 0))), (Seen{"A.TXT=5"}));
+  EXPECT_EQ(sizes(all(drive.findFirst("\\SUB\\*.*", 0))), (Seen{"B.TXT=5", "C.TXT=4"}));
+
+  // A change made through the drive, and a disk reset, read afresh.
+  age("sub");
+  EXPECT_EQ(sizes(all(drive.findFirst("\\SUB\\*.*", 0))), (Seen{"B.TXT=5", "C.TXT=4"}));
+  EXPECT_TRUE(drive.removeFile("\\SUB\\C.TXT"));
+  age("sub");
+  EXPECT_EQ(sizes(all(drive.findFirst("\\SUB\\*.*", 0))), (Seen{"B.TXT=5"}));
+  file("sub/b.txt", "six ch");
+  drive.reset();
+  EXPECT_EQ(sizes(all(drive.findFirst("\\SUB\\*.*", 0))), (Seen{"B.TXT=6"}));
+
+  // A directory that changed a moment ago may change again within its
+  // file system's time step: each search reads it.
+  file("new.txt", "1");
+  EXPECT_EQ(sizes(all(drive.findFirst("\\N*.*", 0))), (Seen{"NEW.TXT=1"}));
+  file("new.txt", "22");
+  EXPECT_EQ(sizes(all(drive.findFirst("\\N*.*", 0))), (Seen{"NEW.TXT=2"}));
+}
+
 TEST_F(HostDirectoryTest, RenameRemoveAndReplace) {
   file("a.txt", "a");
   file("b.txt", "b");

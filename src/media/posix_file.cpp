@@ -41,6 +41,13 @@ size_t FdFile::read(void* buffer, size_t n) {
   auto* out = static_cast<char*>(buffer);
   size_t done = 0;
   while (done < n) {
+    if (inPos_ >= in_.size() && n - done >= kBufferSize) {
+      // A large read goes straight into the caller's buffer.
+      const size_t got = readDirect(out + done, n - done);
+      if (got == 0) break;
+      done += got;
+      continue;
+    }
     if (inPos_ >= in_.size() && !fill()) break;
     size_t k = std::min(n - done, in_.size() - inPos_);
     std::memcpy(out + done, in_.data() + inPos_, k);
@@ -50,8 +57,8 @@ size_t FdFile::read(void* buffer, size_t n) {
   return done;
 }
 
-bool FdFile::flushWrites() {
-  std::string_view rest = out_;
+bool FdFile::writeAll(const char* data, size_t n) {
+  std::string_view rest(data, n);
   while (!rest.empty() && !failed_) {
     ssize_t k = ::write(fd_, rest.data(), rest.size());
     if (k < 0 && errno == EINTR) continue;
@@ -61,15 +68,37 @@ bool FdFile::flushWrites() {
     }
     rest.remove_prefix(static_cast<size_t>(k));
   }
+  return !failed_;
+}
+
+bool FdFile::flushWrites() {
+  writeAll(out_.data(), out_.size());
   out_.clear();
   return !failed_;
 }
 
 bool FdFile::writeBytes(const char* data, size_t n) {
   if (fd_ < 0 || failed_) return false;
+  if (n >= kBufferSize / 2) {
+    // A large write goes out as it is, after what is buffered.
+    return flushWrites() && writeAll(data, n);
+  }
   out_.append(data, n);
   if (out_.size() >= kBufferSize) return flushWrites();
   return true;
+}
+
+size_t FdFile::readDirect(char* to, size_t n) {
+  if (atEnd_ || fd_ < 0) return 0;
+  for (;;) {
+    ssize_t got = ::read(fd_, to, n);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      atEnd_ = true;
+      return 0;
+    }
+    return static_cast<size_t>(got);
+  }
 }
 
 bool FdFile::close() {

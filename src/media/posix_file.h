@@ -30,6 +30,10 @@ class FdFile : public platform::File {
 
  private:
   bool fill();
+  /// Writes all `n` bytes to the descriptor; false (and failed) otherwise.
+  bool writeAll(const char* data, size_t n);
+  /// One read(2) into `to`; 0 at the end or on an error.
+  size_t readDirect(char* to, size_t n);
   std::string in_;
   size_t inPos_ = 0;
   std::string out_;

@@ -35,6 +35,8 @@ char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) :
 }  // namespace
 
 bool dosMaskMatch(const std::string& mask, const std::string& name) {
+  // "*.*" is eleven question marks: every name.
+  if (mask == "*.*") return true;
   if (name == "." || name == "..") {
     return mask == "*.*" || mask == "*" || mask == name;
   }

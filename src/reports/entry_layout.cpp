@@ -74,6 +74,28 @@ EntryPlan planEntry(const program::Program& p, uint16_t file, uint16_t base, con
   return plan;
 }
 
+bool EntrySink::take(const EntryText& entry) {
+  size_t from = 0;
+  for (const auto& [at, kind] : entry.breaks) {
+    if (!entry.text.writeTo(*this, from, at)) return false;
+    if (!(kind == EntryBreak::OwnLine ? startOwnLine() : endEntry())) return false;
+    from = at;
+  }
+  return entry.text.writeTo(*this, from, entry.text.size());
+}
+
+namespace {
+/// A line change of the entry: as text when the sink spells it so, else
+/// as a mark for the sink to move at.
+void breakEntry(const EntrySink& sink, EntryText& entry, EntryBreak kind) {
+  if (const char* text = sink.breakText(kind)) {
+    entry.text.puts(text);
+  } else {
+    entry.breaks.emplace_back(entry.text.size(), kind);
+  }
+}
+}  // namespace
+
 bool writeEntry(EntrySink& sink, const program::Program& p, uint16_t file, EntryPlan& plan,
                 const EntryGeometry& geometry, std::optional<uint16_t>& previousListed) {
   const config::ConfigRecord& cfg = p.cfg;
@@ -81,40 +103,47 @@ bool writeEntry(EntrySink& sink, const program::Program& p, uint16_t file, Entry
   const catalogue::FileEntry& f = cat.file(file);
   const catalogue::FileEntry& holder = cat.holder(file);
 
-  if (sink.printf("%-9s%-3s", f.name, f.ext) < 0) return false;
+  // The fields are formatted one after the other into the entry's buffer,
+  // which goes to the sink in one piece.
+  EntryText& entry = sink.composing();
+  entry.text.clear(sink.keepsDataApart());
+  entry.breaks.clear();
+  platform::ComposedOutput& out = entry.text;
+  out.format("%-9s%-3s", f.name, f.ext);
   bool duplicate = false;
   if (previousListed) {
     const catalogue::FileEntry& prev = cat.file(*previousListed);
     duplicate = std::strcmp(prev.name, f.name) == 0 && std::strcmp(prev.ext, f.ext) == 0;
   }
   previousListed = file;
-  if (cfg.flagDuplicates && sink.puts(duplicate ? "*" : " ") < 0) return false;
-  if (cfg.printSize && sink.printf("%8ld", static_cast<long>(f.size)) < 0) return false;
+  if (cfg.flagDuplicates) out.puts(duplicate ? "*" : " ");
+  if (cfg.printSize) out.format("%8ld", static_cast<long>(f.size));
   if (cfg.printDate) {
     auto d = config::dateInPrintOrder(f.date, cfg.dateOrder);
-    if (sink.printf("  %2u/%2u/%2u", d[0], d[1], d[2]) < 0) return false;
+    out.format("  %2u/%2u/%2u", d[0], d[1], d[2]);
     if (cfg.printTime) {
-      if (sink.printf("  %2u:%02u", catalogue::timeHour(f.time), catalogue::timeMinute(f.time)) < 0) return false;
-      if (cfg.printSeconds && sink.printf(":%02u", catalogue::timeSecond(f.time)) < 0) return false;
+      out.format("  %2u:%02u", catalogue::timeHour(f.time), catalogue::timeMinute(f.time));
+      if (cfg.printSeconds) out.format(":%02u", catalogue::timeSecond(f.time));
     }
   }
-  if (cfg.printVolume && sink.printf("  %-11s", catalogue::volumeNameOf(cat, f)) < 0) return false;
-  if (cfg.printSubdir && sink.printf(" %s", catalogue::dirPathOf(cat, holder)) < 0) return false;
+  if (cfg.printVolume) out.format("  %-11s", catalogue::volumeNameOf(cat, f));
+  if (cfg.printSubdir) out.format(" %s", catalogue::dirPathOf(cat, holder));
   if (cfg.printArcName && f.isArcMember()) {
-    if (!cfg.printSubdir && sink.puts("  ") < 0) return false;
-    if (sink.printf("[%s.%s]", holder.name, holder.ext) < 0) return false;  // the archive's own name
+    if (!cfg.printSubdir) out.puts("  ");
+    out.format("[%s.%s]", holder.name, holder.ext);  // the archive's own name
   }
   if (f.comment.present() && cfg.printComment) {
-    if (plan.commentOwnLine && !sink.startOwnLine()) return false;
+    if (plan.commentOwnLine) breakEntry(sink, entry, EntryBreak::OwnLine);
     int shown = printedLength(cfg, f.comment.size(), 2, geometry.width, plan);
-    if (shown > 0 && sink.printf("  %.*s", shown, f.comment.c_str()) < 0) return false;
+    if (shown > 0) out.format("  %.*s", shown, f.comment.c_str());
   }
   if (f.category.present() && cfg.printCategory) {
-    if (plan.categoryOwnLine && !sink.startOwnLine()) return false;
+    if (plan.categoryOwnLine) breakEntry(sink, entry, EntryBreak::OwnLine);
     int shown = printedLength(cfg, f.category.size(), 4, geometry.width, plan);
-    if (shown > 0 && sink.printf("  (%.*s)", shown, f.category.c_str()) < 0) return false;
+    if (shown > 0) out.format("  (%.*s)", shown, f.category.c_str());
   }
-  return sink.endEntry();
+  breakEntry(sink, entry, EntryBreak::End);
+  return sink.take(entry);
 }
 
 std::string columnHeadings(const config::ConfigRecord& cfg) {

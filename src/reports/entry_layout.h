@@ -13,8 +13,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config/config_record.h"
+#include "platform/composed_output.h"
 #include "platform/output.h"
 
 namespace program {
@@ -43,10 +46,23 @@ struct EntryGeometry {
   static EntryGeometry forColumn(int columnWidth) { return {columnWidth, 2, 4}; }
 };
 
-/// Where the text of entries goes. Ordinary text arrives through the Output
-/// interface (printf/writeBytes, appended to the current line); the two
-/// line changes of an entry arrive through the two calls below. Every call
-/// returns false (printf: -1) on a write error; writeEntry stops at once then.
+/// Where an entry's comment or category line begins, or where it ends.
+enum class EntryBreak : uint8_t { OwnLine, End };
+
+/// One entry as writeEntry composes it before it goes to its sink in one
+/// piece: the text (the program's own and data apart, as the sink needs)
+/// and where the text breaks for an own line and at the end, unless the
+/// sink spells the breaks as text of its own.
+struct EntryText {
+  platform::ComposedOutput text;
+  std::vector<std::pair<size_t, EntryBreak>> breaks;  // offsets into text
+};
+
+/// Where the text of entries goes. writeEntry composes an entry and hands
+/// it over in one take(), which passes its text through the Output
+/// interface (writeBytes/writeData, appended to the current line) and its
+/// two kinds of line change through the two calls below. Every call returns
+/// false on a write error.
 class EntrySink : public platform::Output {
  public:
   /// A comment or category goes on a line of its own: the directory listing
@@ -56,9 +72,22 @@ class EntrySink : public platform::Output {
   /// The entry is complete: the directory listing writes "\n"; a column ends
   /// its line at the column width and moves to the next slot.
   virtual bool endEntry() = 0;
+  /// The text a break is written as, when a sink writes it as text (the
+  /// directory listing: "\n   " and "\n"); nullptr when it is a move of
+  /// the sink's own (a column's next slot).
+  virtual const char* breakText(EntryBreak) const { return nullptr; }
+  /// Takes one composed entry: its text between the breaks as writeBytes
+  /// and writeData would, and each break as startOwnLine or endEntry.
+  virtual bool take(const EntryText& entry);
+  /// The reused buffer writeEntry composes an entry in.
+  EntryText& composing() { return composing_; }
+
+ private:
+  EntryText composing_;
 };
 
-/// An EntrySink over a stream, as the directory listing writes entries.
+/// An EntrySink over a stream, as the directory listing writes entries:
+/// each entry goes to the stream in one write, its line changes included.
 class StreamEntrySink : public EntrySink {
  public:
   explicit StreamEntrySink(platform::Output& out) : out_(out) {}
@@ -67,6 +96,8 @@ class StreamEntrySink : public EntrySink {
   bool keepsDataApart() const override { return out_.keepsDataApart(); }
   bool startOwnLine() override { return out_.puts("\n   ") >= 0; }
   bool endEntry() override { return out_.puts("\n") >= 0; }
+  const char* breakText(EntryBreak b) const override { return b == EntryBreak::OwnLine ? "\n   " : "\n"; }
+  bool take(const EntryText& entry) override { return entry.text.writeTo(out_); }
 
  private:
   platform::Output& out_;

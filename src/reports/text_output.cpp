@@ -1,5 +1,6 @@
 #include "reports/text_output.h"
 
+#include <cstring>
 #include <string>
 
 namespace reports {
@@ -25,13 +26,21 @@ bool TextModeOutput::write(const char* data, size_t n, bool isData) {
     if (!pass(data, n)) failed_ = true;
     return !failed_;
   }
-  std::string translated;
-  translated.reserve(n + 8);
-  for (size_t i = 0; i < n; ++i) {
-    if (data[i] == '\n') translated += '\r';
-    translated += data[i];
+  const char* lineEnd = static_cast<const char*>(std::memchr(data, '\n', n));
+  if (!lineEnd) {
+    if (!pass(data, n)) failed_ = true;
+    return !failed_;
   }
-  if (!pass(translated.data(), translated.size())) failed_ = true;
+  translated_.clear();
+  for (const char* at = data; at < data + n;) {
+    const char* end = lineEnd ? lineEnd : data + n;
+    translated_.append(at, static_cast<size_t>(end - at));
+    if (!lineEnd) break;
+    translated_ += "\r\n";
+    at = lineEnd + 1;
+    lineEnd = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(data + n - at)));
+  }
+  if (!pass(translated_.data(), translated_.size())) failed_ = true;
   return !failed_;
 }
 

@@ -30,6 +30,7 @@ class TextModeOutput : public platform::Output {
   std::unique_ptr<platform::File> file_;
   bool translate_ = true;
   bool failed_ = false;
+  std::string translated_;  // reused for every write's line ends
 };
 
 /// True for the names of the console device ("CON:", "CON"), whose lines

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <numeric>
 #include <random>
 #include <string>
@@ -186,5 +187,74 @@ TEST(SortFiles, OrdersAsTheFileComparator) {
         << "keys starting " << keys[0];
   }
 }
+
+}  // namespace
+
+namespace {
+
+// The sort compares names, extensions, comments and categories as numbers
+// and ranks worked out once; they must order as the texts themselves do:
+// bytes above 127 before the terminator and before 7-bit ones, a text
+// before its own continuations, names of the full eight characters, empty
+// names and extensions, long texts that differ only at their ends.
+// Each list of texts once with texts of every kind, once with texts that
+// all begin alike (the part they share is passed over when they are ranked),
+// ending in it, within the next eight bytes and after them.
+class PreparedKeys : public ::testing::TestWithParam<int> {};
+
+TEST_P(PreparedKeys, OrderAsTheTexts) {
+  ProgramFixture f;
+  program::Program& p = *f.p;
+  CatalogueBuilder b(p);
+  std::mt19937 engine(11);
+  auto random = [&engine](uint32_t n) { return static_cast<uint32_t>(engine() % n); };
+  const uint16_t disk = b.volume("DISK");
+  const char* names[] = {"A", "AB", "A\xE1", "ABCDEFGH", "ABCDEFGG", "\x80", "\xFF" "A", "Z", "",
+                         "A.B", "A.", ".C", "AB.\x81", "ABCDEFGH.XYZ", "ABCDEFGH.XY", "X.ARC", "Y.ARC"};
+  const std::string longStem(250, 'w');
+  const std::string stem = "Shared words ";
+  const std::vector<std::string> texts =
+      GetParam() == 0
+          ? std::vector<std::string>{"",  "a",   "ab",           "a\xE1",        "\x80",
+                                     "A", "a b", longStem + "1", longStem + "2", longStem + "\xC1",
+                                     longStem, longStem + "10"}
+          : std::vector<std::string>{stem,          stem + "a",        stem + "\x81",     stem + "1234567",
+                                     stem + "12345678", stem + "123456789", stem + "12345670", stem + "1234567\xE0",
+                                     stem + "12345678" + longStem, stem + "12345678" + longStem + "\x90",
+                                     stem + "12345678" + longStem + "a"};
+  std::vector<uint16_t> archives;
+  for (int i = 0; i < 300; ++i) {
+    const char* name = names[random(static_cast<uint32_t>(std::size(names)))];
+    const std::string& comment = texts[random(static_cast<uint32_t>(std::size(texts)))];
+    const std::string& category = texts[random(static_cast<uint32_t>(std::size(texts)))];
+    if (!archives.empty() && random(5) == 0) {
+      b.member(archives[random(static_cast<uint32_t>(archives.size()))], name, random(4), 0, 0, comment, category);
+      continue;
+    }
+    const uint16_t file = b.file(disk, 0, name, random(4), static_cast<uint16_t>(random(3)),
+                                 static_cast<uint16_t>(random(3)), comment, category);
+    if (std::string(name).find(".ARC") != std::string::npos) archives.push_back(file);
+  }
+  const std::vector<std::vector<int>> keyLists = {
+      {1}, {-1, 2}, {2, 1}, {7}, {-8}, {8, 7, 1, 2}, {7, -8, 6, 5}, {9, 10, 1}, {-10, 9, 2, 1},
+      {8, 7, 3, 4, 9, 10, 1, 2, -6, 5},
+  };
+  for (const std::vector<int>& keys : keyLists) {
+    p.sort.keyCount = static_cast<uint16_t>(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k) {
+      p.sort.keys[k] = static_cast<uint16_t>(std::abs(keys[k]));
+      p.sort.directions[k] = static_cast<int16_t>(keys[k] < 0 ? -1 : 1);
+    }
+    std::vector<uint16_t> expected(p.cat.fileCount);
+    std::iota(expected.begin(), expected.end(), uint16_t{0});
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&p](uint16_t a, uint16_t x) { return selection::compareFiles(p, a, x) < 0; });
+    selection::sortFiles(p);
+    EXPECT_EQ(std::vector<uint16_t>(p.cat.order.begin(), p.cat.order.begin() + p.cat.fileCount), expected)
+        << "keys starting " << keys[0] << ", " << keys.size() << " keys";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SortFiles, PreparedKeys, ::testing::Values(0, 1));
 
 }  // namespace

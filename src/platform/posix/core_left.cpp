@@ -53,9 +53,13 @@ uint32_t CoreLeftCache::get(Clock::time_point now, const std::function<uint32_t(
 }
 
 uint32_t coreLeft(const std::optional<std::string>& override) {
-  if (override && !override->empty()) {
+  return coreLeft(override ? override->c_str() : nullptr);
+}
+
+uint32_t coreLeft(const char* override) {
+  if (override && *override) {
     char* end = nullptr;
-    unsigned long long value = std::strtoull(override->c_str(), &end, 10);
+    unsigned long long value = std::strtoull(override, &end, 10);
     if (end && *end == '\0') return static_cast<uint32_t>(std::min<uint64_t>(value, kMost));
   }
   static std::mutex guard;

@@ -14,6 +14,9 @@ namespace platform {
 /// DRAVENTO_CORE_LEFT, a decimal byte count) replaces the estimate. The
 /// estimate is measured afresh at most every `CoreLeftCache::kFreshFor`.
 uint32_t coreLeft(const std::optional<std::string>& override);
+/// The same, with the variable's value as it stands (nullptr when unset):
+/// the scans ask after every file, so this form copies nothing.
+uint32_t coreLeft(const char* override);
 
 /// The pieces of the estimate, apart for testing: `limit` and `used` in
 /// bytes (limit 0: none), `meminfo` the text of /proc/meminfo.

@@ -176,7 +176,7 @@ class PosixPlatform : public RoutedPlatform {
     RoutedPlatform::resetDisks();
   }
 
-  uint32_t coreLeft() override { return platform::coreLeft(getEnvironment("DRAVENTO_CORE_LEFT")); }
+  uint32_t coreLeft() override { return platform::coreLeft(std::getenv("DRAVENTO_CORE_LEFT")); }
 
   [[noreturn]] void exitProgram(int status) override {
     terminal_.restore();
