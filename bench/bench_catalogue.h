@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/catalogue_notices.h"
 #include "config/config_defaults.h"
 #include "program/program.h"
 #include "setup/config_file.h"

@@ -11,6 +11,7 @@
 
 #include "bench_catalogue.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/catalogue_notices.h"
 #include "catalogue/catalogue_file.h"
 #include "catalogue/console.h"
 #include "support/memory_drive.h"

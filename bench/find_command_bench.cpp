@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_notices.h"
 #include "catalogue/catalogue_file.h"
 #include "config/config_defaults.h"
 #include "setup/config_file.h"

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/quick_format.h"
+
 namespace platform {
 
 void ComposedOutput::clear(bool keepDataApart) {
@@ -45,15 +47,15 @@ int ComposedOutput::format(const char* format, ...) {
   int n = 0;
   va_list plain;
   va_copy(plain, args);
-  const size_t before = size_;
+  // Room for a short piece at once.
+  constexpr size_t kShort = 128;
   if (apart_) {
     n = vprintf(format, args);
-  } else if (appendPlain(format, plain)) {
-    n = static_cast<int>(size_ - before);
+  } else if ((n = quickFormat(room(kShort), kShort + 1, format, plain)) >= 0) {
+    size_ += static_cast<size_t>(n);
   } else {
-    // Room for a short piece at once; a longer one is formatted again into
-    // room made to its size.
-    constexpr size_t kShort = 128;
+    // A longer piece, or one with more than the plain conversions, is
+    // formatted again into room made to its size.
     va_list copy;
     va_copy(copy, args);
     n = std::vsnprintf(room(kShort), kShort + 1, format, copy);
@@ -66,122 +68,6 @@ int ComposedOutput::format(const char* format, ...) {
   va_end(plain);
   va_end(args);
   return n;
-}
-
-namespace {
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-/// Widths and precisions above this are left to vsnprintf.
-constexpr int kLargestWidth = 4096;
-}  // namespace
-
-bool ComposedOutput::appendPlain(const char* f, va_list args) {
-  const size_t start = size_;
-  for (;;) {
-    const char* literal = f;
-    while (*f && *f != '%') ++f;
-    append(literal, static_cast<size_t>(f - literal));
-    if (*f == 0) return true;
-    ++f;
-    if (*f == '%') {
-      append(f++, 1);
-      continue;
-    }
-    bool left = false, zero = false;
-    for (;; ++f) {
-      if (*f == '-') {
-        left = true;
-      } else if (*f == '0') {
-        zero = true;
-      } else {
-        break;
-      }
-    }
-    int width = 0;
-    if (*f == '*') {
-      ++f;
-      width = va_arg(args, int);
-      if (width < 0) {
-        if (width < -kLargestWidth) break;
-        left = true;
-        width = -width;
-      }
-    } else {
-      while (isDigit(*f) && width <= kLargestWidth) width = width * 10 + (*f++ - '0');
-    }
-    if (width > kLargestWidth) break;
-    int precision = -1;
-    if (*f == '.') {
-      ++f;
-      if (*f == '*') {
-        ++f;
-        precision = va_arg(args, int);
-        if (precision < 0) precision = -1;
-      } else {
-        precision = 0;
-        while (isDigit(*f) && precision <= kLargestWidth) precision = precision * 10 + (*f++ - '0');
-        if (precision > kLargestWidth) break;
-      }
-    }
-    const bool isLong = *f == 'l';
-    if (isLong) ++f;
-    const char conversion = *f;
-    if (conversion == 0) break;
-    ++f;
-    // Left justification wins over zeros.
-    if (left) zero = false;
-    char digits[24];
-    const char* text = digits;
-    size_t length = 0;
-    bool negative = false;
-    switch (conversion) {
-      case 's':
-        if (isLong || zero) return (size_ = start, false);
-        text = va_arg(args, const char*);
-        if (!text) return (size_ = start, false);
-        length = precision >= 0 ? strnlen(text, static_cast<size_t>(precision)) : std::strlen(text);
-        break;
-      case 'c':
-        if (isLong || zero || precision >= 0) return (size_ = start, false);
-        digits[0] = static_cast<char>(static_cast<unsigned char>(va_arg(args, int)));
-        length = 1;
-        break;
-      case 'd':
-      case 'i':
-      case 'u': {
-        if (precision >= 0) return (size_ = start, false);
-        unsigned long magnitude = 0;
-        if (conversion == 'u') {
-          magnitude = isLong ? va_arg(args, unsigned long) : va_arg(args, unsigned);
-        } else {
-          const long value = isLong ? va_arg(args, long) : va_arg(args, int);
-          negative = value < 0;
-          magnitude = negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-        }
-        char* end = digits + sizeof digits;
-        char* at = end;
-        do {
-          *--at = static_cast<char>('0' + magnitude % 10);
-          magnitude /= 10;
-        } while (magnitude != 0);
-        text = at;
-        length = static_cast<size_t>(end - at);
-        break;
-      }
-      default:
-        return (size_ = start, false);
-    }
-    // The padding goes where printf puts it: before the sign, between the
-    // sign and the digits (zeros), or after the text.
-    const size_t total = length + (negative ? 1 : 0);
-    const size_t fill = static_cast<size_t>(width) > total ? static_cast<size_t>(width) - total : 0;
-    if (!left && !zero) appendFill(' ', fill);
-    if (negative) append("-", 1);
-    if (zero) appendFill('0', fill);
-    append(text, length);
-    if (left) appendFill(' ', fill);
-  }
-  size_ = start;
-  return false;
 }
 
 bool ComposedOutput::writeTo(Output& out, size_t from, size_t to) const {
