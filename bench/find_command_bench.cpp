@@ -53,7 +53,8 @@ using Clock = std::chrono::steady_clock;
 void fill(program::Program& p, uint16_t files) {
   catalogue::allocateCatalogue(p.cat, p.con, files, kDisks, kSubdirs);
   testing_support::CatalogueBuilder b(p);
-  std::mt19937 random(2024);
+  std::mt19937 engine(2024);
+  auto random = [&engine] { return static_cast<uint32_t>(engine()); };
   for (int v = 0; v < kDisks; ++v) b.volume("DISK" + std::to_string(v), random() % 360000, 362496);
   std::vector<uint16_t> dirs{0};
   for (int d = 1; d < kSubdirs; ++d) {
@@ -113,7 +114,9 @@ Took runProcess(const std::vector<std::string>& args, const std::string& outFile
   wait4(pid, &status, 0, &usage);
   Took took;
   took.wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
   took.cpu = ms(usage.ru_utime) + ms(usage.ru_stime);
   posix_spawn_file_actions_destroy(&actions);
   took.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
