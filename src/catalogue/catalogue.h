@@ -86,7 +86,11 @@ struct Catalogue {
   VolumeEntry& volume(uint16_t i) { return *volumes[i]; }
   const VolumeEntry& volume(uint16_t i) const { return *volumes[i]; }
   /// The file an entry stands for in listings: the archive for a member.
-  const FileEntry& holder(uint16_t i) const;
+  const FileEntry& holder(uint16_t i) const {
+    const FileEntry& f = file(i);
+    if (f.isArcMember() && f.dir < fileCount) return file(f.dir);
+    return f;
+  }
 
   /// Asks the processor to fetch what a walk in `order` reads soon, for
   /// the entry at `position`: its slot of the file table a few entries
@@ -99,9 +103,14 @@ struct Catalogue {
 };
 
 /// The path of the subdirectory entry `f.dir`; "" when there is no such entry.
-const char* dirPathOf(const Catalogue& cat, const FileEntry& f);
+inline const char* dirPathOf(const Catalogue& cat, const FileEntry& f) {
+  return f.dir < cat.dirCount ? cat.dirPath[f.dir].c_str() : "";
+}
 /// The name of the disk `f` is on; "" when there is no such disk.
-const char* volumeNameOf(const Catalogue& cat, const FileEntry& f);
+inline const char* volumeNameOf(const Catalogue& cat, const FileEntry& f) {
+  uint16_t v = f.volumeIndex();
+  return v < cat.volumeCount ? cat.volume(v).name : "";
+}
 
 /// Allocates the tables for the given maxima (freeing the old catalogue when
 /// the maxima changed) and creates subdirectory entry 0 "Root"; a subdirectory

@@ -70,6 +70,23 @@ int ComposedOutput::format(const char* format, ...) {
 
 namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// Short pieces in a plain loop; a call costs more than they take.
+char* fillIn(char* at, char c, size_t n) {
+  if (n > 16) {
+    std::memset(at, c, n);
+    return at + n;
+  }
+  for (size_t i = 0; i < n; ++i) at[i] = c;
+  return at + n;
+}
+char* copyIn(char* at, const char* from, size_t n) {
+  if (n > 16) {
+    std::memcpy(at, from, n);
+    return at + n;
+  }
+  for (size_t i = 0; i < n; ++i) at[i] = from[i];
+  return at + n;
+}
 /// Widths and precisions above this are left to vsnprintf.
 constexpr int kLargestWidth = 4096;
 }  // namespace
@@ -157,12 +174,26 @@ bool ComposedOutput::appendPlain(const char* f, va_list args) {
           negative = value < 0;
           magnitude = negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
         }
+        // Two digits at a time from the back.
+        static constexpr char kPairs[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
         char* end = digits + sizeof digits;
         char* at = end;
-        do {
-          *--at = static_cast<char>('0' + magnitude % 10);
-          magnitude /= 10;
-        } while (magnitude != 0);
+        while (magnitude >= 100) {
+          const unsigned pair = static_cast<unsigned>(magnitude % 100) * 2;
+          magnitude /= 100;
+          *--at = kPairs[pair + 1];
+          *--at = kPairs[pair];
+        }
+        if (magnitude >= 10) {
+          const unsigned pair = static_cast<unsigned>(magnitude) * 2;
+          *--at = kPairs[pair + 1];
+          *--at = kPairs[pair];
+        } else {
+          *--at = static_cast<char>('0' + magnitude);
+        }
         text = at;
         length = static_cast<size_t>(end - at);
         break;
@@ -171,14 +202,17 @@ bool ComposedOutput::appendPlain(const char* f, va_list args) {
         return (size_ = start, false);
     }
     // The padding goes where printf puts it: before the sign, between the
-    // sign and the digits (zeros), or after the text.
+    // sign and the digits (zeros), or after the text. Room for all of it
+    // is made once.
     const size_t total = length + (negative ? 1 : 0);
     const size_t fill = static_cast<size_t>(width) > total ? static_cast<size_t>(width) - total : 0;
-    if (!left && !zero) appendFill(' ', fill);
-    if (negative) append("-", 1);
-    if (zero) appendFill('0', fill);
-    append(text, length);
-    if (left) appendFill(' ', fill);
+    char* at = room(total + fill);
+    size_ += total + fill;
+    if (!left && !zero) at = fillIn(at, ' ', fill);
+    if (negative) *at++ = '-';
+    if (zero) at = fillIn(at, '0', fill);
+    at = copyIn(at, text, length);
+    if (left) fillIn(at, ' ', fill);
   }
   size_ = start;
   return false;
