@@ -179,10 +179,15 @@ inline Outcome compare(const Comparison& c, int runs) {
   }
   o.tool = statsOf(work);
   o.startup = statsOf(startup);
+  // The ratio of each run of the program's path to the run of the tool
+  // next to it, so that a load on the machine that comes and goes weighs on
+  // both sides of a ratio alike; the median of those.
+  std::vector<double> ratios;
+  for (size_t i = 0; i < ours.size(); ++i) ratios.push_back(ours[i] / std::max(work[i], 1e-6));
   std::sort(startup.begin(), startup.end());
   const double spread = startup[startup.size() * 3 / 4] - startup[startup.size() / 4];
   o.withinNoise = o.tool.median * k <= spread;
-  o.ratio = o.ours.median / std::max(o.tool.median, 1e-6);
+  o.ratio = statsOf(ratios).median;
   const char* verdict = "";
   if (o.withinNoise) {
     verdict = "(reference within its start-up noise)";
@@ -231,6 +236,7 @@ inline std::string fileSystemOf(const std::filesystem::path& path) {
 /// The table's heading.
 inline void printTableHead(int runs, const std::filesystem::path& where) {
   std::printf("\nMedians (minima) of %d runs in ms, the program's path and the reference taken in turn,\n"
+              "and the median of the ratios of the runs taken side by side,\n"
               "in %s; the reference's start-up (the same tool on an empty input, timed just before\n"
               "and after each run) is taken off its times, and a reference whose work is short beside\n"
               "its start-up does it k times a run (x k), its time divided by k.\n\n",

@@ -4,21 +4,6 @@
 
 namespace catalogue {
 
-const FileEntry& Catalogue::holder(uint16_t i) const {
-  const FileEntry& f = file(i);
-  if (f.isArcMember() && f.dir < fileCount) return file(f.dir);
-  return f;
-}
-
-const char* dirPathOf(const Catalogue& cat, const FileEntry& f) {
-  return f.dir < cat.dirCount ? cat.dirPath[f.dir].c_str() : "";
-}
-
-const char* volumeNameOf(const Catalogue& cat, const FileEntry& f) {
-  uint16_t v = f.volumeIndex();
-  return v < cat.volumeCount ? cat.volume(v).name : "";
-}
-
 void createRootEntry(Catalogue& cat) {
   if (cat.dirPath.empty()) return;
   cat.dirPath[0].set("Root");

@@ -98,7 +98,11 @@ struct Catalogue {
     return *volumes[i];
   }
   /// The file an entry stands for in listings: the archive for a member.
-  const FileEntry& holder(uint16_t i) const;
+  const FileEntry& holder(uint16_t i) const {
+    const FileEntry& f = file(i);
+    if (f.isArcMember() && f.dir < fileCount) return file(f.dir);
+    return f;
+  }
 
   /// Asks the processor to fetch what a walk in `order` reads soon, for
   /// the entry at `position`: its slot of the file table a few entries
@@ -146,9 +150,14 @@ inline void assertIndexesInRange([[maybe_unused]] const Catalogue& cat) {
 }
 
 /// The path of the subdirectory entry `f.dir`; "" when there is no such entry.
-const char* dirPathOf(const Catalogue& cat, const FileEntry& f);
+inline const char* dirPathOf(const Catalogue& cat, const FileEntry& f) {
+  return f.dir < cat.dirCount ? cat.dirPath[f.dir].c_str() : "";
+}
 /// The name of the disk `f` is on; "" when there is no such disk.
-const char* volumeNameOf(const Catalogue& cat, const FileEntry& f);
+inline const char* volumeNameOf(const Catalogue& cat, const FileEntry& f) {
+  uint16_t v = f.volumeIndex();
+  return v < cat.volumeCount ? cat.volume(v).name : "";
+}
 
 /// True when the tables exist and have the room the given maxima ask for
 /// (a subdirectory maximum of 0 asks for the one slot entry 0 needs).

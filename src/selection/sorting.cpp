@@ -1,6 +1,7 @@
 #include "selection/sorting.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <numeric>
 #include <vector>
@@ -315,11 +316,27 @@ struct PackedKeys {
   uint64_t word[4] = {};
 };
 
+/// Sorts the `n` files on their packed keys, `W` words each (`pack` fills
+/// a file's), and sets `order`: each number carries its file's index in its
+/// last 16 bits.
+template <size_t W, typename Pack>
+void sortPacked(uint16_t n, uint16_t* order, Pack pack) {
+  std::vector<std::array<uint64_t, W>> numbers(n);
+  for (uint16_t i = 0; i < n; ++i) {
+    PackedKeys keys;
+    pack(i, keys);
+    std::copy_n(keys.word, W, numbers[i].begin());
+    numbers[i][W - 1] |= i;
+  }
+  std::sort(numbers.begin(), numbers.end());
+  for (size_t i = 0; i < numbers.size(); ++i) order[i] = static_cast<uint16_t>(numbers[i][W - 1] & 0xFFFF);
+}
+
 /// Packs the file's values for the keys in order, each as many bits wide
 /// as it can be and inverted for a decreasing key, so that comparing the
 /// numbers orders as compareEntries does; a key given again adds nothing
-/// (the first one decided already). Returns the words used.
-size_t packKeys(const program::SortKeys& sk, size_t keyCount, const SortEntry& e, PackedKeys& out) {
+/// (the first one decided already). Returns the bits used (at most 216).
+unsigned packKeys(const program::SortKeys& sk, size_t keyCount, const SortEntry& e, PackedKeys& out) {
   unsigned bit = 0;  // bits filled so far, from the top of word 0
   auto put = [&](uint64_t value, unsigned width, bool decreasing) {
     const uint64_t mask = width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
@@ -351,7 +368,7 @@ size_t packKeys(const program::SortKeys& sk, size_t keyCount, const SortEntry& e
       default: break;
     }
   }
-  return std::max<size_t>(1, (bit + 63) / 64);
+  return bit;
 }
 
 }  // namespace
@@ -382,12 +399,11 @@ void sortFiles(program::Program& p) {
   const std::vector<uint16_t> commentRanks = uses(kComment) ? textRanks(cat, true) : std::vector<uint16_t>();
   const std::vector<uint16_t> categoryRanks = uses(kCategory) ? textRanks(cat, false) : std::vector<uint16_t>();
 
-  std::vector<SortEntry> entries(n);
-  for (uint16_t i = 0; i < n; ++i) {
+  const auto entryOf = [&](uint16_t i) {
     const catalogue::FileEntry& f = cat.file(i);
     const uint16_t holder = f.isArcMember() && f.dir < n ? f.dir : i;
     const catalogue::FileEntry& h = cat.file(holder);
-    SortEntry& e = entries[i];
+    SortEntry e;
     e.name = packedText(f.name, 8);
     e.ext = static_cast<uint32_t>(packedText(f.ext, 3));
     e.size = f.size;
@@ -399,24 +415,27 @@ void sortFiles(program::Program& p) {
     e.holder = holder;
     e.member = f.isArcMember();
     e.onBackupDisk = h.volumeIndex() == sk.backupDisk;
-  }
+    return e;
+  };
+  uint16_t* order = p.cat.order.data();
   if (plainKeys(sk, keyCount)) {
-    // Each file's keys side by side in one number of up to four words.
-    std::vector<PackedKeys> packed(n);
-    size_t words = 1;
-    for (uint16_t i = 0; i < n; ++i) words = std::max(words, packKeys(sk, keyCount, entries[i], packed[i]));
-    std::vector<SortEntry>().swap(entries);
-    const PackedKeys* keys = packed.data();
-    sortIndexes(p.cat.order.data(), p.cat.order.data() + n, [keys, words](uint16_t a, uint16_t b) {
-      for (size_t w = 0; w < words; ++w) {
-        if (keys[a].word[w] != keys[b].word[w]) return keys[a].word[w] < keys[b].word[w];
-      }
-      return false;
-    });
+    // Each file's keys side by side in one number of up to four words,
+    // with the file's index in the last 16 bits: no two numbers are equal,
+    // so sorting the numbers gives the order of a stable sort on the keys.
+    PackedKeys probe;
+    const unsigned bits = packKeys(sk, keyCount, SortEntry{}, probe);
+    switch ((bits + 16 + 63) / 64) {
+      case 1: sortPacked<1>(n, order, [&](uint16_t i, PackedKeys& k) { packKeys(sk, keyCount, entryOf(i), k); }); break;
+      case 2: sortPacked<2>(n, order, [&](uint16_t i, PackedKeys& k) { packKeys(sk, keyCount, entryOf(i), k); }); break;
+      case 3: sortPacked<3>(n, order, [&](uint16_t i, PackedKeys& k) { packKeys(sk, keyCount, entryOf(i), k); }); break;
+      default: sortPacked<4>(n, order, [&](uint16_t i, PackedKeys& k) { packKeys(sk, keyCount, entryOf(i), k); }); break;
+    }
     return;
   }
+  std::vector<SortEntry> entries(n);
+  for (uint16_t i = 0; i < n; ++i) entries[i] = entryOf(i);
   const SortEntry* all = entries.data();
-  sortIndexes(p.cat.order.data(), p.cat.order.data() + n, [&sk, keyCount, all](uint16_t a, uint16_t b) {
+  sortIndexes(order, order + n, [&sk, keyCount, all](uint16_t a, uint16_t b) {
     return compareEntries(sk, keyCount, all, a, b) < 0;
   });
   catalogue::assertConsistent(p.cat);
