@@ -210,9 +210,10 @@ std::vector<uint16_t> textRanks(const catalogue::Catalogue& cat, bool comments) 
   // The bytes every text shares (a shared terminator excepted).
   size_t shared = texts.empty() ? 0 : texts[0].length;
   for (const Text& t : texts) {
-    size_t n = std::min<size_t>(shared, t.length);
+    shared = std::min<size_t>(shared, t.length);
+    if (std::memcmp(t.chars, texts[0].chars, shared) == 0) continue;
     size_t k = 0;
-    while (k < n && t.chars[k] == texts[0].chars[k]) ++k;
+    while (t.chars[k] == texts[0].chars[k]) ++k;
     shared = k;
   }
   for (Text& t : texts) t.key = packedText(t.chars + shared, 8);
