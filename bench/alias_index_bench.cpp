@@ -46,7 +46,7 @@ double indexDrive(const fs::path& dir, int count, uint16_t& files) {
   for (int run = 0; run < 3; ++run) {
     bench::ScanProgram scan(*os, static_cast<uint16_t>(count + 2));
     auto start = std::chrono::steady_clock::now();
-    indexing::drvifl(scan.p, "A:\\");
+    indexing::scanDirectoryTree(scan.p, "A:\\");
     best = std::min(best, bench::seconds(std::chrono::steady_clock::now() - start));
     files = scan.p.cat.fileCount;
   }

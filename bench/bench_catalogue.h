@@ -221,7 +221,7 @@ struct Limits {
 
 /// Sets the program up as start-up does, from the defaults and the
 /// configuration file `configName`, which is first written with `limits`.
-/// The configuration keeps limits at most config::kMaxTableSize; a larger
+/// The configuration keeps limits at most setup::kMaxTableSize; a larger
 /// limit (the file format's own maximum) is then set on the record and the
 /// tables directly. Returns true when the file's limits were taken as they are.
 inline bool configureWithLimits(program::Program& p, const std::string& configName, const Limits& limits) {
@@ -229,14 +229,14 @@ inline bool configureWithLimits(program::Program& p, const std::string& configNa
   p.cfg.maxFiles = limits.files;
   p.cfg.maxDisks = limits.disks;
   p.cfg.maxSubdirs = limits.subdirs;
-  config::putconf(p, configName);
+  setup::writeConfiguration(p, configName);
   config::setStartupDefaults(p.cfg, p.os.coreLeft());
-  const config::SizeLimits none;
-  if (config::getconf(p, configName) != 1) {
+  const setup::SizeLimits none;
+  if (setup::readConfiguration(p, configName) != 1) {
     std::fprintf(stderr, "the configuration file %s could not be read\n", configName.c_str());
     std::exit(1);
   }
-  config::applyLimits(p, none);
+  setup::applyLimits(p, none);
   if (p.cfg.maxFiles == limits.files && p.cfg.maxDisks == limits.disks && p.cfg.maxSubdirs == limits.subdirs) {
     return true;
   }

@@ -52,8 +52,8 @@ struct LoadAndSave {
     os.type("IN.DIR\rOUT.DIR\r");
   }
   void run() {
-    config::loadCatalogue(p);
-    config::saveCatalogue(p);
+    setup::loadCatalogue(p);
+    setup::saveCatalogue(p);
     if (p.cat.fileCount != files || os.keysLeft() != 0) {
       std::fprintf(stderr, "G loaded %u of %u files\n", p.cat.fileCount, files);
       std::exit(1);
@@ -147,6 +147,6 @@ int main(int argc, char** argv) {
   for (const auto& [task, points] : growth) bench::printGrowth(task, points);
   std::printf("\nThe configuration file keeps limits up to %u; the format's maximum is set on the\n"
               "record and the tables directly.\n",
-              config::kMaxTableSize);
+              setup::kMaxTableSize);
   return 0;
 }

@@ -2,7 +2,7 @@
 // FAT drive, the way the directory scan asks (a file search and a
 // subdirectory search per directory, each path looked up from the root),
 // and compares the time with `mdir -/ -a` listing the same image. When the
-// POSIX platform maps DRVO_A to images, the real scan (drvifl) is timed too.
+// POSIX platform maps DRVO_A to images, the real scan (scanDirectoryTree) is timed too.
 //
 //   fat_index_bench [image]   (default: a fresh image made with mkfs.fat and mcopy)
 
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
 
   long files = 0, dirs = 0;
   double drive = bench::bestOf(5, [&] {
-    auto d = platform::FatDrive::forHostPath(image.string());  // opened afresh each time
+    auto d = media::FatDrive::forHostPath(image.string());  // opened afresh each time
     files = dirs = 0;
     scan(*d, "\\", files, dirs);
   });
@@ -102,10 +102,10 @@ int main(int argc, char** argv) {
     uint16_t catalogued = 0;
     double full = bench::bestOf(3, [&] {
       bench::ScanProgram scan(*os);
-      indexing::drvifl(scan.p, "A:\\");
+      indexing::scanDirectoryTree(scan.p, "A:\\");
       catalogued = scan.p.cat.fileCount;
     });
-    const char* what = round == 0 ? "drvifl on DRVO_A:    " : "  fixed free memory: ";
+    const char* what = round == 0 ? "scanDirectoryTree on DRVO_A:    " : "  fixed free memory: ";
     if (catalogued > 0) {
       std::printf("%s %u files in %.4f s (best of 3), %.2f x mdir\n", what, catalogued, full,
                   full / tools);

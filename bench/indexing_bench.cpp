@@ -20,7 +20,7 @@
 #include "bench_catalogue.h"
 #include "bench_harness.h"
 #include "bench_platform.h"
-#include "indexing/disk_add.h"
+#include "indexing/add_disks.h"
 #include "program/program.h"
 #include "setup/catalogue_commands.h"
 
@@ -47,8 +47,8 @@ struct IndexRun {
     os.type(" xOUT.DIR\r");
   }
   void run() {
-    indexing::diskadd(*p);
-    config::saveCatalogue(*p);
+    indexing::addDisks(*p);
+    setup::saveCatalogue(*p);
     if (p->cat.fileCount != files || p->cat.dirCount != dirs + 1 || os.keysLeft() != 0) {
       std::fprintf(stderr, "A catalogued %u of %u files, %u of %u directories (%zu keys left)\n",
                    p->cat.fileCount, files, p->cat.dirCount - 1u, dirs, os.keysLeft());

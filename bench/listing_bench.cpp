@@ -38,9 +38,9 @@ constexpr Task kTasks[] = {
 
 void list(program::Program& p, const Task& task) {
   if (task.columns) {
-    gridlist::columnlist(p, gridlist::ColumnMode::Sorted, 3);
+    gridlist::listInColumns(p, gridlist::ColumnMode::Sorted, 3);
   } else {
-    reports::dirlist(p, reports::ListMode::Print);
+    reports::listDirectory(p, reports::ListMode::Print);
   }
 }
 
@@ -69,11 +69,11 @@ int main(int argc, char** argv) {
         program::Program p(os);
         const bool fromFile = bench::configureWithLimits(p, "BENCH.CNF", bench::limitsFor(shape));
         os.type("IN.DIR\r");
-        config::loadCatalogue(p);
+        setup::loadCatalogue(p);
         // The reference's input: the same entries, in catalogue order.
         os.removeFile("REF.IN");
         os.type("0\rDREF.IN\r0\r");
-        reports::dirlist(p, reports::ListMode::Print);
+        reports::listDirectory(p, reports::ListMode::Print);
         if (p.cat.fileCount != files || os.keysLeft() != 0) {
           std::fprintf(stderr, "the catalogue did not load or list\n");
           return 1;

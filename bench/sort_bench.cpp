@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
       program::Program p(os);
       const bool fromFile = bench::configureWithLimits(p, "BENCH.CNF", bench::limitsFor(shape));
       os.type("IN.DIR\r");
-      config::loadCatalogue(p);
+      setup::loadCatalogue(p);
       if (p.cat.fileCount != files) {
         std::fprintf(stderr, "the catalogue did not load\n");
         return 1;

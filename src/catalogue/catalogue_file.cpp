@@ -344,7 +344,7 @@ bool askCatalogueFileName(Catalogue& cat, Console& con, const char* prompt) {
   cat.catalogueFileName = resolveFileName(std::move(cat.catalogueFileName),
                                           con.os().environment("DRVODIR"), "DRAVENTO.DIR");
   con.printf(prompt, cat.catalogueFileName ? cat.catalogueFileName->c_str() : "");
-  std::optional<std::string> answer = con.getname(60, true);
+  std::optional<std::string> answer = con.readInputLine(60, true);
   cat.catalogueFileName = resolveFileName(std::move(answer), std::move(cat.catalogueFileName), "");
   if (con.inputAborted) return false;
   con.os().resetDisks();
@@ -400,7 +400,7 @@ bool writeCatalogue(const Catalogue& cat, platform::File& out) {
   return w.flush();
 }
 
-void getdrv(Catalogue& cat, Console& con, const CatalogueLimits& limits) {
+void loadCatalogue(Catalogue& cat, Console& con, const CatalogueLimits& limits) {
   if (cat.unsaved && cat.volumeCount > 0) {
     con.printf("\n%cDatabase has not been saved, reading will destroy the in-core data.\n", kBell);
     con.printf("Do you want to do this (Y/N)? ");
@@ -416,7 +416,7 @@ void getdrv(Catalogue& cat, Console& con, const CatalogueLimits& limits) {
   readCatalogue(cat, con, *in, name, limits);
 }
 
-void putdrv(Catalogue& cat, Console& con, bool makeBakFiles) {
+void saveCatalogue(Catalogue& cat, Console& con, bool makeBakFiles) {
   if (!askCatalogueFileName(cat, con, "\nName of output file (default %s): ")) return;
   const std::string name = *cat.catalogueFileName;
   const std::string backup = backupNameOf(name);

@@ -41,11 +41,11 @@ LoadOutcome readCatalogue(Catalogue& cat, Console& con, platform::File& in,
 bool writeCatalogue(const Catalogue& cat, platform::File& out);
 
 /// G: asks whether unsaved work may go, asks for the name and loads the file.
-void getdrv(Catalogue& cat, Console& con, const CatalogueLimits& limits);
+void loadCatalogue(Catalogue& cat, Console& con, const CatalogueLimits& limits);
 
 /// W: asks for the name and writes the catalogue through a scratch file in
 /// the same directory that replaces the old file only once it is complete;
 /// with `makeBakFiles` the old file becomes the .BAK file at that moment.
-void putdrv(Catalogue& cat, Console& con, bool makeBakFiles);
+void saveCatalogue(Catalogue& cat, Console& con, bool makeBakFiles);
 
 }  // namespace catalogue

@@ -53,7 +53,7 @@ TEST(CatalogueDialogue, WriteLoadWriteGivesTheSameBytes) {
   Dialogue d;
   const std::string first = d.written();
   d.os.type("\r");
-  putdrv(d.cat, d.con, true);
+  saveCatalogue(d.cat, d.con, true);
   EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) + "\nWritten to disk\n");
   EXPECT_FALSE(d.cat.unsaved);
   EXPECT_EQ(d.host("DRAVENTO.DIR"), first);
@@ -63,13 +63,13 @@ TEST(CatalogueDialogue, WriteLoadWriteGivesTheSameBytes) {
   fresh.os.host().addFile("DRAVENTO.DIR", first);
   fresh.cat.unsaved = false;
   fresh.os.type("\r");
-  getdrv(fresh.cat, fresh.con, fresh.limits);
+  loadCatalogue(fresh.cat, fresh.con, fresh.limits);
   EXPECT_EQ(fresh.os.takeScreen(),
             std::string(kInputPrompt) +
                 "\nFreeing previously used space, may take a while for large database...\n"
                 "\nLoading...\n");
   fresh.os.type("again\r");
-  putdrv(fresh.cat, fresh.con, true);
+  saveCatalogue(fresh.cat, fresh.con, true);
   EXPECT_EQ(fresh.os.takeScreen(), std::string(kOutputPrompt) + "\x1b[KAGAIN\nWritten to disk\n");
   EXPECT_EQ(fresh.host("AGAIN.DIR"), first);
 }
@@ -79,12 +79,12 @@ TEST(CatalogueDialogue, TheNameIsCompletedFromTheLastOneAndFromDrvodir) {
   d.os.env["DRVODIR"] = "B:CAT";
   d.os.drive('B');
   d.os.type("\r");
-  putdrv(d.cat, d.con, true);
+  saveCatalogue(d.cat, d.con, true);
   EXPECT_EQ(d.os.takeScreen(), "\nName of output file (default B:CAT.DIR): \nWritten to disk\n");
   EXPECT_TRUE(d.os.drive('B').contents("CAT.DIR"));
   // The name just used is offered next time, and a typed part replaces its part.
   d.os.type(".OLD\r");
-  putdrv(d.cat, d.con, true);
+  saveCatalogue(d.cat, d.con, true);
   EXPECT_EQ(d.os.takeScreen(), "\nName of output file (default B:CAT.DIR): \x1b[K.OLD\nWritten to disk\n");
   EXPECT_TRUE(d.os.drive('B').contents("CAT.OLD"));
   EXPECT_EQ(d.cat.catalogueFileName, "B:CAT.OLD");
@@ -112,7 +112,7 @@ TEST(CatalogueDialogue, AHostPathDoesNotTakeTheDriveOfAnEarlierName) {
   };
   for (const Step& step : steps) {
     d.os.type(step.typed);
-    getdrv(d.cat, d.con, d.limits);
+    loadCatalogue(d.cat, d.con, d.limits);
     EXPECT_EQ(d.os.takeScreen(), std::string("\nName of input file ") + step.shown) << step.typed;
   }
   EXPECT_EQ(d.cat.catalogueFileName, "./CATS.DIR");
@@ -124,7 +124,7 @@ TEST(CatalogueDialogue, BackupReplacesTheOlderBackup) {
   d.os.host().addFile("DRAVENTO.DIR", "previous");
   d.os.host().addFile("DRAVENTO.BAK", "older");
   d.os.type("\r");
-  putdrv(d.cat, d.con, true);
+  saveCatalogue(d.cat, d.con, true);
   EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) +
                                    "\nErasing old .BAK file\nOld file renamed DRAVENTO.BAK\nWritten to disk\n");
   EXPECT_EQ(d.host("DRAVENTO.DIR"), d.written());
@@ -134,7 +134,7 @@ TEST(CatalogueDialogue, BackupReplacesTheOlderBackup) {
   Dialogue first;
   first.os.host().addFile("DRAVENTO.DIR", "previous");
   first.os.type("\r");
-  putdrv(first.cat, first.con, true);
+  saveCatalogue(first.cat, first.con, true);
   EXPECT_EQ(first.os.takeScreen(),
             std::string(kOutputPrompt) + "\nOld file renamed DRAVENTO.BAK\nWritten to disk\n");
   EXPECT_EQ(first.host("DRAVENTO.BAK"), "previous");
@@ -154,7 +154,7 @@ TEST(CatalogueDialogue, BackupThatCannotBeMadeKeepsTheOldFile) {
     d.os.host().addFile("DRAVENTO.DIR", "previous");
     c.plant(d.os.host());
     d.os.type("\r");
-    putdrv(d.cat, d.con, true);
+    saveCatalogue(d.cat, d.con, true);
     EXPECT_EQ(d.os.takeScreen(),
               std::string(kOutputPrompt) + "\n\aUnable to erase old .BAK file, new file not saved\n")
         << c.what;
@@ -171,7 +171,7 @@ TEST(CatalogueDialogue, WriteKeepsAWholeCatalogueUnderItsNameAtEveryStep) {
   d.os.host().addFile("DRAVENTO.DIR", "previous");
   d.os.host().addFile("DRAVENTO.BAK", "older");
   d.os.type("\r");
-  putdrv(d.cat, d.con, true);
+  saveCatalogue(d.cat, d.con, true);
   EXPECT_EQ(d.os.host().journal,
             (std::vector<std::string>{
                 "create ~DRV0000.TMP",                   // the new catalogue, written
@@ -194,7 +194,7 @@ TEST(CatalogueDialogue, WriteKeepsAWholeCatalogueUnderItsNameAtEveryStep) {
       k.os.host().changesBeforeCut = static_cast<long>(cut);
       k.os.type(backups ? "\r" : "\ry");
       try {
-        putdrv(k.cat, k.con, backups);
+        saveCatalogue(k.cat, k.con, backups);
       } catch (const platform::PowerCut&) {
       }
       k.os.host().loseUnsyncedData();
@@ -206,7 +206,7 @@ TEST(CatalogueDialogue, WriteKeepsAWholeCatalogueUnderItsNameAtEveryStep) {
       k.os.host().changesBeforeCut = -1;
       k.os.takeScreen();
       k.os.type(backups ? "\r" : "\ry");
-      putdrv(k.cat, k.con, backups);
+      saveCatalogue(k.cat, k.con, backups);
       EXPECT_EQ(k.host("DRAVENTO.DIR"), fresh) << backups << " " << cut;
       std::vector<std::string> names = fileNames(k.os.host());
       std::sort(names.begin(), names.end());
@@ -222,7 +222,7 @@ TEST(CatalogueDialogue, TakenScratchNamesArePassedOverAndLeftoversRemoved) {
   d.os.host().addFile("~DRV0001.TMP", "left by a write that was cut short");
   d.os.host().addDirectory("~DRV0002.TMP");
   d.os.type("\r");
-  putdrv(d.cat, d.con, true);
+  saveCatalogue(d.cat, d.con, true);
   EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) + "\nWritten to disk\n");
   EXPECT_EQ(d.host("DRAVENTO.DIR"), d.written());
   EXPECT_EQ(d.os.host().journal,
@@ -237,7 +237,7 @@ TEST(CatalogueDialogue, AFailedSyncIsAWriteError) {
   d.os.host().addFile("DRAVENTO.DIR", "previous");
   d.os.host().failSync = true;
   d.os.type("\r");
-  putdrv(d.cat, d.con, true);
+  saveCatalogue(d.cat, d.con, true);
   EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) + "\n\aError writing file\n");
   EXPECT_EQ(d.host("DRAVENTO.DIR"), "previous");
   EXPECT_EQ(fileNames(d.os.host()), std::vector<std::string>{"DRAVENTO.DIR"});
@@ -247,13 +247,13 @@ TEST(CatalogueDialogue, AFailedSyncIsAWriteError) {
 TEST(CatalogueDialogue, BakAsTheNameIsRefusedOnlyWhenBackupsAreMade) {
   Dialogue d;
   d.os.type("x.bak\r");
-  putdrv(d.cat, d.con, true);
+  saveCatalogue(d.cat, d.con, true);
   EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) +
                                    "\x1b[KX.BAK\n\aYou don't really want to use .BAK as the file extension do you?\n");
   EXPECT_TRUE(fileNames(d.os.host()).empty());
   EXPECT_TRUE(d.cat.unsaved);
   d.os.type("\r");
-  putdrv(d.cat, d.con, false);
+  saveCatalogue(d.cat, d.con, false);
   EXPECT_EQ(d.os.takeScreen(), "\nName of output file (default X.BAK): \nWritten to disk\n");
 
   // A name from DRVODIR keeps its case; its .bak is still the backup name.
@@ -261,7 +261,7 @@ TEST(CatalogueDialogue, BakAsTheNameIsRefusedOnlyWhenBackupsAreMade) {
   lower.os.env["DRVODIR"] = "cat.bak";
   lower.os.host().addFile("cat.bak", "previous");
   lower.os.type("\r");
-  putdrv(lower.cat, lower.con, true);
+  saveCatalogue(lower.cat, lower.con, true);
   EXPECT_EQ(lower.os.takeScreen(),
             "\nName of output file (default cat.bak): \n"
             "\aYou don't really want to use .BAK as the file extension do you?\n");
@@ -275,13 +275,13 @@ TEST(CatalogueDialogue, OverwriteQuestionWithoutBackups) {
   Dialogue d;
   d.os.host().addFile("DRAVENTO.DIR", "previous");
   d.os.type("\r\rn");
-  putdrv(d.cat, d.con, false);
+  saveCatalogue(d.cat, d.con, false);
   EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) +
                                    "\nFile DRAVENTO.DIR already exists, OK to overwrite it (Y/N)?  \b\r"
                                    "\nY or N answer required:  \bn\nDatabase not saved\n");
   EXPECT_EQ(d.host("DRAVENTO.DIR"), "previous");
   d.os.type("\ry");
-  putdrv(d.cat, d.con, false);
+  saveCatalogue(d.cat, d.con, false);
   EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) +
                                    "\nFile DRAVENTO.DIR already exists, OK to overwrite it (Y/N)?  \by\n"
                                    "Written to disk\n");
@@ -311,7 +311,7 @@ TEST(CatalogueDialogue, FailedWriteLeavesTheOldFileAndBackupAsTheyWere) {
       d.os.host().failClose = c.failClose;
       d.os.host().readOnly = c.readOnly;
       d.os.type(backups ? "\r" : "\ry");
-      putdrv(d.cat, d.con, backups);
+      saveCatalogue(d.cat, d.con, backups);
       std::string question = backups ? "\n" : "\nFile DRAVENTO.DIR already exists, OK to overwrite it (Y/N)?  \by\n";
       EXPECT_EQ(d.os.takeScreen(), kOutputPrompt + question + c.message) << c.what;
       EXPECT_EQ(d.host("DRAVENTO.DIR"), "previous") << c.what;
@@ -327,7 +327,7 @@ TEST(CatalogueDialogue, WriteUnderADirectoryNameLeavesTheDirectory) {
     Dialogue d;
     d.os.host().addDirectory("SUB.DIR");
     d.os.type("sub\r");
-    putdrv(d.cat, d.con, backups);
+    saveCatalogue(d.cat, d.con, backups);
     EXPECT_EQ(d.os.takeScreen(),
               std::string(kOutputPrompt) + "\x1b[KSUB\n\aUnable to open file SUB.DIR for output\n")
         << backups;
@@ -340,18 +340,18 @@ TEST(CatalogueDialogue, WriteUnderADirectoryNameLeavesTheDirectory) {
 TEST(CatalogueDialogue, EscAtTheNamePromptDoesNothing) {
   Dialogue d;
   d.os.key(kEsc);
-  putdrv(d.cat, d.con, true);
+  saveCatalogue(d.cat, d.con, true);
   EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) + "\n*** Command aborted ***\n");
   EXPECT_TRUE(fileNames(d.os.host()).empty());
   d.os.type("\r");
-  getdrv(d.cat, d.con, d.limits);
+  loadCatalogue(d.cat, d.con, d.limits);
   EXPECT_EQ(d.os.takeScreen(),
             "\n\aDatabase has not been saved, reading will destroy the in-core data.\n"
             "Do you want to do this (Y/N)? N\b\r\n");
   EXPECT_EQ(d.os.keysLeft(), 0u);
   d.cat.unsaved = false;
   d.os.key(kEsc);
-  getdrv(d.cat, d.con, d.limits);
+  loadCatalogue(d.cat, d.con, d.limits);
   EXPECT_EQ(d.os.takeScreen(), std::string(kInputPrompt) + "\n*** Command aborted ***\n");
   EXPECT_EQ(d.cat.fileCount, 2);
 }
@@ -361,7 +361,7 @@ TEST(CatalogueDialogue, LoadOfAMissingFileOrADirectoryLeavesTheCatalogue) {
     Dialogue d;
     d.os.host().addDirectory("SUB");
     d.os.type("y").type(name).type("\r");
-    getdrv(d.cat, d.con, d.limits);
+    loadCatalogue(d.cat, d.con, d.limits);
     std::string typed = name;
     std::string resolved = typed == "SUB" ? "SUB.DIR" : typed;
     EXPECT_EQ(d.os.takeScreen(),
@@ -375,7 +375,7 @@ TEST(CatalogueDialogue, LoadOfAMissingFileOrADirectoryLeavesTheCatalogue) {
   d.os.host().addDirectory("SUB.DIR");
   d.cat.unsaved = false;
   d.os.type("sub\r");
-  getdrv(d.cat, d.con, d.limits);
+  loadCatalogue(d.cat, d.con, d.limits);
   EXPECT_EQ(d.os.takeScreen(), std::string(kInputPrompt) + "\x1b[KSUB\n\aFile SUB.DIR not found\n");
   EXPECT_EQ(d.cat.fileCount, 2);
 }

@@ -33,7 +33,7 @@ class HostWriteTest : public ::testing::Test, public testing_support::CatalogueF
     base_ = pattern;
     fs::create_directory(disk());
     fs::create_directory(outside());
-    os.attachDrive('Q', std::make_shared<platform::HostDirectoryDrive>(disk(), true));
+    os.attachDrive('Q', std::make_shared<media::HostDirectoryDrive>(disk(), true));
     os.env["DRVODIR"] = "Q:DRAVENTO.DIR";
     cat.volumes[0] = std::make_unique<VolumeEntry>();
     std::strcpy(cat.volumes[0]->name, "WORK       ");
@@ -119,7 +119,7 @@ TEST_F(HostWriteTest, PlantedLinksAndSecondNamesNeverTakeTheWriteOutside) {
     const std::string before = contents(disk() + "/DRAVENTO.DIR");
     os.resetDisks();
     os.type("\r");
-    putdrv(cat, con, true);
+    saveCatalogue(cat, con, true);
     EXPECT_EQ(os.takeScreen(), kPrompt + c.screen) << c.what;
     EXPECT_EQ(contents(disk() + "/DRAVENTO.DIR"), c.written ? fresh() : before) << c.what;
     EXPECT_EQ(contents(disk() + "/DRAVENTO.BAK"), c.backup) << c.what;

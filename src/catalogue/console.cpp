@@ -39,7 +39,7 @@ const char* Console::category(int letter) const {
   return (*categories_)[static_cast<size_t>(letter - 1)].data();
 }
 
-std::optional<std::string> Console::getname(uint16_t maxlen, bool upcase) {
+std::optional<std::string> Console::readInputLine(uint16_t maxlen, bool upcase) {
   inputAborted = false;
   std::string buffer;
   size_t limit = maxlen > 0 ? maxlen - 1u : 0u;
@@ -119,7 +119,7 @@ int Console::askYesNo(int def) {
 long Console::askNumber(long def) {
   for (;;) {
     printf(": %-8ld\x1b[8D", def);
-    std::optional<std::string> text = getname(10, true);
+    std::optional<std::string> text = readInputLine(10, true);
     if (!text) return def;
     errno = 0;
     char* end = nullptr;

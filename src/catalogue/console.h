@@ -39,16 +39,16 @@ class Console {
   /// The predefined category of letter number 1..26, or "" when none.
   const char* category(int letter) const;
 
-  /// Set by getname when the user pressed ESC.
+  /// Set by readInputLine when the user pressed ESC.
   bool inputAborted = false;
-  /// When set, getname takes the end of the keyboard input (piped keys all
+  /// When set, readInputLine takes the end of the keyboard input (piped keys all
   /// read) as an empty line, dropping a line that was not ended; otherwise
   /// the end of the input ends the program.
   bool endOfInputIsEmptyLine = false;
 
   /// Reads a line of at most maxlen - 1 characters; none for an empty line
   /// or ESC (then inputAborted is set).
-  std::optional<std::string> getname(uint16_t maxlen, bool upcase);
+  std::optional<std::string> readInputLine(uint16_t maxlen, bool upcase);
   /// 1 for yes, 0 for no; `def` 1, 0 or -1 (no default).
   int askYesNo(int def);
   /// A decimal number, or `def` for an empty line or ESC.

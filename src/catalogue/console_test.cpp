@@ -20,17 +20,17 @@ struct ConsoleTest : ::testing::Test {
   }
 };
 
-TEST_F(ConsoleTest, GetnameAcceptsOneCharacterLessThanItsSize) {
+TEST_F(ConsoleTest, ReadInputLineAcceptsOneCharacterLessThanItsSize) {
   os.type("ABCDEFGHIJKL\r");
-  auto text = con.getname(12, true);
+  auto text = con.readInputLine(12, true);
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, "ABCDEFGHIJK");
   EXPECT_EQ(os.takeScreen(), "\x1b[KABCDEFGHIJK\a\n");
 }
 
-TEST_F(ConsoleTest, GetnameUpcasesLettersOnlyAndEditsWithBackspace) {
+TEST_F(ConsoleTest, ReadInputLineUpcasesLettersOnlyAndEditsWithBackspace) {
   os.type("a\xe9" "b\b1\r");
-  auto text = con.getname(20, true);
+  auto text = con.readInputLine(20, true);
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, "A\xe9" "1");
   EXPECT_EQ(os.takeScreen(), "\x1b[KA\xe9" "B\b \b1\n");
@@ -38,33 +38,33 @@ TEST_F(ConsoleTest, GetnameUpcasesLettersOnlyAndEditsWithBackspace) {
 
 TEST_F(ConsoleTest, EmptyLineAndEscBothGiveNoStringButOnlyEscAborts) {
   os.type("\b\r");
-  EXPECT_FALSE(con.getname(12, true));
+  EXPECT_FALSE(con.readInputLine(12, true));
   EXPECT_FALSE(con.inputAborted);
   EXPECT_EQ(os.takeScreen(), "\x1b[K\n");
 
   os.type("AB\x1b");
-  EXPECT_FALSE(con.getname(12, true));
+  EXPECT_FALSE(con.readInputLine(12, true));
   EXPECT_TRUE(con.inputAborted);
   EXPECT_EQ(os.takeScreen(), "\x1b[KAB\n*** Command aborted ***\n");
 }
 
 TEST_F(ConsoleTest, ControlCharactersAndCtrlCRingTheBell) {
   os.key(keys::kCtrlC).type("\x01Z\r");
-  EXPECT_EQ(*con.getname(12, false), "Z");
+  EXPECT_EQ(*con.readInputLine(12, false), "Z");
   EXPECT_EQ(os.takeScreen(), "\x1b[K\a\x1b[K\a\x1b[KZ\n");
 }
 
 TEST_F(ConsoleTest, AltLetterInsertsItsCategoryCutToTheRoomLeft) {
   os.key(keys::alt('G')).type("\r");
-  EXPECT_EQ(*con.getname(20, true), "GAMES");
+  EXPECT_EQ(*con.readInputLine(20, true), "GAMES");
   EXPECT_EQ(os.takeScreen(), "GAMES\x1b[K\n");
 
   os.type("ABCDEFG").key(keys::alt('G')).type("X\r");
-  EXPECT_EQ(*con.getname(10, false), "ABCDEFGGa");
+  EXPECT_EQ(*con.readInputLine(10, false), "ABCDEFGGa");
   EXPECT_EQ(os.takeScreen(), "\x1b[KABCDEFGGa\x1b[K\a\n");
 
   os.key(keys::alt('Q')).key(keys::f(1)).type("\r");
-  EXPECT_FALSE(con.getname(10, false));
+  EXPECT_FALSE(con.readInputLine(10, false));
   EXPECT_EQ(os.takeScreen(), "\a\a\n");
 }
 
@@ -73,7 +73,7 @@ TEST_F(ConsoleTest, AltLetterInsertsItsCategoryCutToTheRoomLeft) {
 TEST_F(ConsoleTest, AltLetterCategoryWithControlBytesShowsTheirGlyphs) {
   std::snprintf(categories[16].data(), 23, "%s", "\x1b[2J\x01");  // Alt+Q
   os.key(keys::alt('Q')).type("\r");
-  EXPECT_EQ(*con.getname(20, false), "\x1b[2J\x01");
+  EXPECT_EQ(*con.readInputLine(20, false), "\x1b[2J\x01");
   EXPECT_EQ(os.takeScreen(), "\xe2\x86\x90[2J\xe2\x98\xba\x1b[K\n");
 }
 
@@ -102,7 +102,7 @@ TEST(AltLetter, EveryAltLetterTheTerminalSendsFindsItsLetterAndNoOtherKeyDoes) {
 TEST_F(ConsoleTest, AltLetterRingsTheBellWithoutCategories) {
   con.setCategories(nullptr);
   os.key(keys::alt('G')).type("\r");
-  EXPECT_FALSE(con.getname(12, true));
+  EXPECT_FALSE(con.readInputLine(12, true));
   EXPECT_EQ(os.takeScreen(), "\a\n");
 }
 

@@ -15,7 +15,7 @@ constexpr char kBell = 7;
 /// Reads a disk name (at most 11 characters, upper case), padded to 11; none
 /// for an empty line or ESC.
 std::optional<std::string> askDiskName(program::Program& p) {
-  std::optional<std::string> typed = p.con.getname(12, true);
+  std::optional<std::string> typed = p.con.readInputLine(12, true);
   if (!typed) return std::nullopt;
   return catalogue::padVolumeName(*typed);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The commands that work on the disks of the catalogue: N and R (D is
-// config::showStatistics).
+// setup::showStatistics).
 
 namespace program {
 struct Program;

@@ -39,14 +39,14 @@ std::string rQuestion(program::Program& p) {
 TEST(Statistics, ShowsCountsMaximaAndCore) {
   ProgramFixture f;
   f.os.memory = 123456;
-  config::showStatistics(*f.p);
+  setup::showStatistics(*f.p);
   EXPECT_EQ(f.screen(),
             "\n         0  files          (1000 max)\n"
             "         1  subdirectories (200 max)\n"
             "         0  disks          (100 max)\n"
             "    123456  bytes of (contiguous) core remaining.\n");
   buildThreeDisks(*f.p);
-  config::showStatistics(*f.p);
+  setup::showStatistics(*f.p);
   EXPECT_EQ(f.screen().substr(0, 76),
             "\n         5  files          (1000 max)\n"
             "         3  subdirectories (200 max)\n");

@@ -2,7 +2,7 @@
 
 #include "dravento/maintenance.h"
 #include "editor/comment_editor.h"
-#include "indexing/disk_add.h"
+#include "indexing/add_disks.h"
 #include "indexing/drive_setup.h"
 #include "indexing/label_command.h"
 #include "platform/version.h"
@@ -59,7 +59,7 @@ void printMenu(program::Program& p) {
 bool quit(program::Program& p) {
   bool warned = p.cat.unsaved && p.cat.fileCount > 0;
   if (warned) p.con.printf("%cWarning: in core data has not been saved to disk\n", kBell);
-  return config::confirmReturnToDos(p, warned ? 0 : 1);
+  return setup::confirmReturnToDos(p, warned ? 0 : 1);
 }
 
 bool needsDisks(program::Program& p) {
@@ -79,8 +79,8 @@ bool startUp(program::Program& p) {
   p.con.printf("\x1b[H\x1b[2J");
   p.con.printf("DRAVENTO disk indexing program version %s - %s\n", DRAVENTO_VERSION, DRAVENTO_RELEASE_DATE);
 
-  config::readStartClock(p, 1);
-  if (!config::confirmStartDate(p, 1987,
+  setup::readStartClock(p, 1);
+  if (!setup::confirmStartDate(p, 1987,
                                 "You have not initialized the date properly.  This will mess up the\n"
                                 "date indexed field if you add a new disk to the database, as well\n"
                                 "as giving an incorrect creation date for any volume labels written.\n")) {
@@ -92,26 +92,26 @@ bool startUp(program::Program& p) {
     if (p.con.askYesNo(1) == 1) showInstructions(p);
   }
   p.os.installBreakHandler(&p.breakFlag);
-  config::categoriesSetup(p, 0);
-  config::configure(p, 0);
+  setup::setUpCategories(p);
+  setup::configureAtStartUp(p);
   return true;
 }
 
 bool runCommand(program::Program& p, int key) {
   switch (key) {
-    case 'A': indexing::diskadd(p); break;
-    case 'B': if (config::needsFiles(p)) reports::dirlist(p, reports::ListMode::Backup); break;
-    case 'C': if (config::needsFiles(p)) editor::commentEditor(p); break;
-    case 'D': config::showStatistics(p); break;
-    case 'E': config::categoriesSetup(p, 1); break;
-    case 'F': if (config::needsFiles(p)) reports::dirlist(p, reports::ListMode::Find); break;
-    case 6: if (config::needsFiles(p)) reports::dirlist(p, reports::ListMode::QuickFind); break;
-    case 'G': config::loadCatalogue(p); break;
-    case 'I': indexing::setdrives(p); break;
+    case 'A': indexing::addDisks(p); break;
+    case 'B': if (setup::needsFiles(p)) reports::listDirectory(p, reports::ListMode::Backup); break;
+    case 'C': if (setup::needsFiles(p)) editor::commentEditor(p); break;
+    case 'D': setup::showStatistics(p); break;
+    case 'E': setup::editCategories(p); break;
+    case 'F': if (setup::needsFiles(p)) reports::listDirectory(p, reports::ListMode::Find); break;
+    case 6: if (setup::needsFiles(p)) reports::listDirectory(p, reports::ListMode::QuickFind); break;
+    case 'G': setup::loadCatalogue(p); break;
+    case 'I': indexing::chooseIndexingDrives(p); break;
     case 'L': indexing::labelCommand(p); break;
     case 'N': if (needsDisks(p)) renameDisk(p); break;
-    case 'O': config::configure(p, 1); break;
-    case 'P': if (config::needsFiles(p)) reports::dirlist(p, reports::ListMode::Print); break;
+    case 'O': setup::configureByDialogue(p); break;
+    case 'P': if (setup::needsFiles(p)) reports::listDirectory(p, reports::ListMode::Print); break;
     case 'Q': return !quit(p);
     case 17:
       if (!p.cat.unsaved || p.cat.fileCount == 0) {
@@ -120,10 +120,10 @@ bool runCommand(program::Program& p, int key) {
       }
       return !quit(p);
     case 'R': if (needsDisks(p)) removeDisks(p); break;
-    case 'S': if (config::needsFiles(p)) selection::askSortOrder(p); break;
-    case 'V': if (needsDisks(p)) reports::vollist(p, false); break;
-    case 22: if (needsDisks(p)) reports::vollist(p, true); break;
-    case 'W': if (config::needsFiles(p)) config::saveCatalogue(p); break;
+    case 'S': if (setup::needsFiles(p)) selection::askSortOrder(p); break;
+    case 'V': if (needsDisks(p)) reports::listVolumes(p, false); break;
+    case 22: if (needsDisks(p)) reports::listVolumes(p, true); break;
+    case 'W': if (setup::needsFiles(p)) setup::saveCatalogue(p); break;
     case 'X': p.cfg.expertMode = p.cfg.expertMode ? 0 : 1; break;
     default: p.con.sayWhat(); break;
   }
@@ -150,6 +150,6 @@ void mainLoop(program::Program& p) {
   }
 }
 
-int runDravento(platform::Platform& os) { return config::runMenuProgram(os, startUp, mainLoop); }
+int runDravento(platform::Platform& os) { return setup::runMenuProgram(os, startUp, mainLoop); }
 
 }  // namespace dravento

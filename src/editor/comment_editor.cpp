@@ -7,7 +7,7 @@
 #include "platform/screen_code.h"
 #include "program/program.h"
 #include "selection/file_selection.h"
-#include "selection/fnparse.h"
+#include "selection/file_pattern.h"
 
 namespace editor {
 
@@ -71,7 +71,7 @@ void showFile(program::Program& p, const EditorSession& s) {
 WalkEnd walk(program::Program& p, EditorSession& s) {
   while (s.position >= 0 && s.position < p.cat.fileCount) {
     uint16_t index = p.cat.order[static_cast<size_t>(s.position)];
-    if (selection::testFile(p, index) != 0) {
+    if (!selection::isSelected(p, index)) {
       s.position += s.direction;
       continue;
     }
@@ -85,7 +85,7 @@ WalkEnd walk(program::Program& p, EditorSession& s) {
 
     KeyOutcome outcome;
     do {
-      outcome = actOnKey(p, s, getkey(p));
+      outcome = actOnKey(p, s, readEditorKey(p));
     } while (outcome == KeyOutcome::Stay);
     switch (outcome) {
       case KeyOutcome::MoveOn: s.position += s.direction; break;
@@ -104,7 +104,7 @@ bool askNewFileSpec(program::Program& p) {
   if (sel.optionCount != 1 || !sel.active[1]) return false;
   p.con.printf("\x1b[15;1H%sNo more matching files, enter new file spec: %s%s", p.con.sgrHighlight(),
                p.con.sgrNormal(), kEraseLine);
-  if (selection::fnparse(p.con, sel.namePattern, sel.extPattern) != 0) return false;
+  if (selection::askFilePattern(p.con, sel.namePattern, sel.extPattern) != 0) return false;
   p.con.printf("\x1b[15;1H%s", kEraseLine);
   return true;
 }
@@ -122,15 +122,15 @@ void outOfMemoryEnding(program::Program& p) {
 void commentEditor(program::Program& p) {
   if (selection::askSelection(p, 0) == 0) return;
   printStaticScreen(p);
-  pfhelp(p);
+  showKeyHelp(p);
   if (p.os.coreLeft() < kWorkingBytes) {
     outOfMemoryEnding(p);
     return;
   }
   EditorSession s;
   for (;;) {
-    showins(p, s.insertMode, 1, 1, p.con.sgrNormal());
-    showdir(p, s.direction, 1, 1, p.con.sgrNormal());
+    showInsertMode(p, s.insertMode, 1, 1, p.con.sgrNormal());
+    showSearchDirection(p, s.direction, 1, 1, p.con.sgrNormal());
     s.position = 0;
     switch (walk(p, s)) {
       case WalkEnd::Return:

@@ -36,7 +36,7 @@ std::string runEditor(EditorFixture& f, const std::vector<uint16_t>& keys) {
 /// W under `name`; the bytes of the file written.
 std::string writeCatalogue(EditorFixture& f, const std::string& name) {
   f.os.type(name + "\r");
-  catalogue::putdrv(f.p->cat, f.p->con, false);
+  catalogue::saveCatalogue(f.p->cat, f.p->con, false);
   return f.os.host().contents(name).value_or("<none>");
 }
 
@@ -44,7 +44,7 @@ void loadCatalogue(EditorFixture& f, const std::string& bytes) {
   f.os.host().addFile("DRAVENTO.DIR", bytes);
   f.p->cat.unsaved = false;
   f.os.type("\r");
-  catalogue::getdrv(f.p->cat, f.p->con, catalogue::CatalogueLimits{1000, 100, 200});
+  catalogue::loadCatalogue(f.p->cat, f.p->con, catalogue::CatalogueLimits{1000, 100, 200});
   f.screen();
 }
 

@@ -21,7 +21,7 @@ uint16_t translateIbmKey(uint16_t value) {
   return value;
 }
 
-uint16_t getkey(program::Program& p) {
+uint16_t readEditorKey(program::Program& p) {
   uint16_t value = p.os.readBiosKey();
   return p.cfg.ibmPfLayout ? translateIbmKey(value) : value;
 }

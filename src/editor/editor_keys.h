@@ -31,7 +31,7 @@ constexpr uint16_t kIns = 0x5200;
 constexpr uint16_t kDel = 0x5300;
 }  // namespace key
 
-/// Editor functions by the key that carries them once getkey has translated
+/// Editor functions by the key that carries them once readEditorKey has translated
 /// the IBM layout (the layout with ibmPfLayout off).
 namespace action {
 constexpr uint16_t kCopyComment = key::kF1;
@@ -51,6 +51,6 @@ uint16_t translateIbmKey(uint16_t value);
 
 /// Reads one key from the BIOS keyboard service; with ibmPfLayout on, F2 to
 /// F9 come back as the keys of the same function in the editor's layout.
-uint16_t getkey(program::Program& p);
+uint16_t readEditorKey(program::Program& p);
 
 }  // namespace editor

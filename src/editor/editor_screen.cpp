@@ -28,7 +28,7 @@ void printStaticScreen(program::Program& p) {
   p.con.printf("\nCopy buffer:\n\n\nCurrent file:\n\n\nNew comment:\n   category:");
 }
 
-void pfhelp(program::Program& p) {
+void showKeyHelp(program::Program& p) {
   p.con.printf("%s\x1b[15;1H%s\n%s\n", p.con.sgrNormal(), kEraseLine, kEraseLine);
   const bool ibm = p.cfg.ibmPfLayout != 0;
   for (int line = 1; line <= 5; ++line) {
@@ -45,7 +45,7 @@ void pfhelp(program::Program& p) {
   p.con.puts(kEraseLine);
 }
 
-void showins(program::Program& p, bool insertMode, unsigned row, unsigned column,
+void showInsertMode(program::Program& p, bool insertMode, unsigned row, unsigned column,
              const char* colour) {
   if (insertMode) {
     p.con.printf("\x1b[25;68H%s INSERT  ON %s\x1b[%u;%uH", p.con.sgrStatus(), colour, row, column);
@@ -54,7 +54,7 @@ void showins(program::Program& p, bool insertMode, unsigned row, unsigned column
   }
 }
 
-void showdir(program::Program& p, int direction, unsigned row, unsigned column,
+void showSearchDirection(program::Program& p, int direction, unsigned row, unsigned column,
              const char* colour) {
   if (direction > 0) {
     p.con.printf("%s\x1b[25;45H Searching  forward ", p.con.sgrStatus());

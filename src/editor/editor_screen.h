@@ -13,16 +13,16 @@ void printStaticScreen(program::Program& p);
 
 /// Writes the function-key and edit-key help on rows 17 to 23 in the layout
 /// that ibmPfLayout selects, erasing rows 15, 16 and 24.
-void pfhelp(program::Program& p);
+void showKeyHelp(program::Program& p);
 
 /// Shows the insert mode on the status line, then returns the cursor to
 /// (row, column) in `colour`.
-void showins(program::Program& p, bool insertMode, unsigned row, unsigned column,
+void showInsertMode(program::Program& p, bool insertMode, unsigned row, unsigned column,
              const char* colour);
 
 /// Shows the search direction on the status line, then returns the cursor to
 /// (row, column) in `colour`.
-void showdir(program::Program& p, int direction, unsigned row, unsigned column,
+void showSearchDirection(program::Program& p, int direction, unsigned row, unsigned column,
              const char* colour);
 
 }  // namespace editor

@@ -113,20 +113,20 @@ KeyOutcome actOnKey(program::Program& p, EditorSession& s, uint16_t keyValue) {
     case action::kDeleteCategory: deleteText(p, s, f.category, 10); return KeyOutcome::Stay;
     case action::kChangeDirection:
       s.direction = -s.direction;
-      showdir(p, s.direction, s.row, s.column(), p.con.sgrHighlight());
+      showSearchDirection(p, s.direction, s.row, s.column(), p.con.sgrHighlight());
       return KeyOutcome::Stay;
     case action::kSkip: return KeyOutcome::MoveOn;
     case action::kViewFile:
-      viewfile(p, s.file);
-      pfhelp(p);
-      showins(p, s.insertMode, s.row, s.column(), p.con.sgrHighlight());
+      viewFile(p, s.file);
+      showKeyHelp(p);
+      showInsertMode(p, s.insertMode, s.row, s.column(), p.con.sgrHighlight());
       return KeyOutcome::Stay;
     case action::kStoreAndAdvance:
       return storeFields(p, s) ? KeyOutcome::MoveOn : KeyOutcome::OutOfMemory;
     case action::kReturn: return KeyOutcome::Return;
     case key::kIns:
       s.insertMode = !s.insertMode;
-      showins(p, s.insertMode, s.row, s.column(), p.con.sgrHighlight());
+      showInsertMode(p, s.insertMode, s.row, s.column(), p.con.sgrHighlight());
       return KeyOutcome::Stay;
     default: break;
   }

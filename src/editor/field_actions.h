@@ -19,7 +19,7 @@ enum class KeyOutcome {
   OutOfMemory,  // no room for a text; the editor ends
 };
 
-/// Carries out one key (as getkey delivered it) on the file the session shows.
+/// Carries out one key (as readEditorKey delivered it) on the file the session shows.
 KeyOutcome actOnKey(program::Program& p, EditorSession& s, uint16_t keyValue);
 
 /// Puts `text` into a field, cut to the field's 64 characters.

@@ -73,7 +73,7 @@ void waitForF10(program::Program& p) {
 }
 }  // namespace
 
-void scrollwin(program::Program& p, int top, int bottom, int left, int right, int lines) {
+void scrollWindow(program::Program& p, int top, int bottom, int left, int right, int lines) {
   p.os.scrollRectangle(top + 1, left + 1, bottom + 1, right + 1, lines);
 }
 
@@ -105,7 +105,7 @@ void cleanViewerLine(char* line, size_t length) {
   }
 }
 
-void viewfile(program::Program& p, uint16_t index) {
+void viewFile(program::Program& p, uint16_t index) {
   catalogue::Console& con = p.con;
   const catalogue::FileEntry& f = p.cat.file(index);
   if (f.isArcMember()) {
@@ -138,13 +138,13 @@ void viewfile(program::Program& p, uint16_t index) {
 
   con.printf("\x1b[24;21H%sPF10 to return, any other to continue%s%s", con.sgrHighlight(),
              con.sgrNormal(), kEraseLine);
-  scrollwin(p, kTop, kBottom, kLeft, kRight, 0);
+  scrollWindow(p, kTop, kBottom, kLeft, kRight, 0);
   int linesShown = 0;
   char line[kLineBytes];
   size_t length = 0;
   while (catalogue::readLine(line, kLineBytes, text, length)) {
     cleanViewerLine(line, length);
-    scrollwin(p, kTop, kBottom, kLeft, kRight, 1);
+    scrollWindow(p, kTop, kBottom, kLeft, kRight, 1);
     con.printf("\x1b[23;1H%s", line);
     if (++linesShown == kWindowLines) {
       linesShown = 0;

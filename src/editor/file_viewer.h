@@ -14,7 +14,7 @@ namespace editor {
 
 /// Clears (lines 0), scrolls up (lines > 0) or down (lines < 0) the screen
 /// rectangle given in rows and columns counted from 0.
-void scrollwin(program::Program& p, int top, int bottom, int left, int right, int lines);
+void scrollWindow(program::Program& p, int top, int bottom, int left, int right, int lines);
 
 /// The path of a catalogued file on the first indexing drive:
 /// indexRoot, the subdirectory's path and a backslash, NAME.EXT.
@@ -28,6 +28,6 @@ void cleanViewerLine(char* line, size_t length);
 
 /// Shows file `index` of the catalogue; leaves rows 15 to 24 for the caller
 /// to redraw.
-void viewfile(program::Program& p, uint16_t index);
+void viewFile(program::Program& p, uint16_t index);
 
 }  // namespace editor

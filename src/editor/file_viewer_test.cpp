@@ -32,7 +32,7 @@ TEST(FileViewer, PagesNineLinesAtATimeAndEndsOnF10Only) {
   f.os.drive('A').addFile("\\UTIL\\TEN.TXT", content);
   f.os.drive('A').label = "DISK1      ";
   f.os.key(keys::kEnter).type("x").key(keys::f(9)).key(keys::f(10));
-  editor::viewfile(*f.p, i);
+  editor::viewFile(*f.p, i);
   std::string expected = kPrompt + kClear;
   for (int n = 1; n <= 9; ++n) expected += shownLine("line " + std::to_string(n));
   expected += shownLine("line 10") + kEndPrompt;
@@ -45,7 +45,7 @@ TEST(FileViewer, F10AtAPageBreakReturnsAtOnce) {
   uint16_t i = f.addFile(f.volume, 0, "NINE", "TXT");
   f.os.drive('A').addFile("\\NINE.TXT", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
   f.os.key(keys::f(10)).type("x");
-  editor::viewfile(*f.p, i);
+  editor::viewFile(*f.p, i);
   std::string expected = kPrompt + kClear;
   for (int n = 1; n <= 9; ++n) expected += shownLine(std::to_string(n));
   EXPECT_EQ(f.screen(), expected);
@@ -87,7 +87,7 @@ TEST(FileViewer, LinesAreCutCleanedAndTheUnendedLastLineIsNotShown) {
     uint16_t i = f.addFile(f.volume, 0, "T", "TXT");
     f.os.drive('A').addFile("\\T.TXT", c.content);
     f.os.key(keys::kEnter).key(keys::f(10));
-    editor::viewfile(*f.p, i);
+    editor::viewFile(*f.p, i);
     std::string expected = kPrompt + kClear;
     for (const std::string& line : c.shown) expected += shownLine(line);
     expected += kEndPrompt;
@@ -119,7 +119,7 @@ TEST(FileViewer, RefusalsWaitForOneKey) {
     if (c.label) f.os.drive('A').label = c.label;
     // An extended key is taken whole: its scan code must not stay behind.
     f.os.key(keys::f(1)).type("q");
-    editor::viewfile(*f.p, i);
+    editor::viewFile(*f.p, i);
     EXPECT_EQ(f.screen(), c.message) << c.name;
     EXPECT_EQ(f.os.readKeyNoEcho(), 'q') << c.name;
   }
@@ -130,7 +130,7 @@ TEST(FileViewer, AFileWithoutAnExtensionOpensByItsNameWithTheTrailingDot) {
   uint16_t i = f.addFile(f.volume, f.util, "NOEXT", "");
   f.os.drive('A').addFile("\\UTIL\\NOEXT", "no extension\n");
   f.os.key(keys::f(10));
-  editor::viewfile(*f.p, i);
+  editor::viewFile(*f.p, i);
   EXPECT_EQ(f.screen(), kPrompt + kClear + shownLine("no extension") + kEndPrompt);
 }
 
@@ -147,11 +147,11 @@ TEST(FileViewer, PathComesFromTheFirstIndexingDrive) {
   f.os.drive('B').label = "OTHER      ";
   f.os.drive('A').label = "DISK1      ";
   f.os.type("x");
-  editor::viewfile(*f.p, root);
+  editor::viewFile(*f.p, root);
   EXPECT_NE(f.screen().find("Wrong disk, label is OTHER      "), std::string::npos);
   f.os.drive('B').label = "DISK1      ";
   f.os.key(keys::f(10));
-  editor::viewfile(*f.p, root);
+  editor::viewFile(*f.p, root);
   EXPECT_EQ(f.screen(), kPrompt + kClear + shownLine("hi") + kEndPrompt);
 }
 
@@ -172,9 +172,9 @@ TEST(EditorKeys, IbmLayoutMapsOntoTheEditorsKeys) {
     EditorFixture f;
     f.os.key(c.pressed).key(c.pressed);
     f.p->cfg.ibmPfLayout = 1;
-    EXPECT_EQ(editor::getkey(*f.p), c.ibm) << std::hex << c.pressed;
+    EXPECT_EQ(editor::readEditorKey(*f.p), c.ibm) << std::hex << c.pressed;
     f.p->cfg.ibmPfLayout = 0;
-    EXPECT_EQ(editor::getkey(*f.p), c.other) << std::hex << c.pressed;
+    EXPECT_EQ(editor::readEditorKey(*f.p), c.other) << std::hex << c.pressed;
   }
 }
 

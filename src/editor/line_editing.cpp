@@ -19,7 +19,7 @@ void removeAt(char* text, int pos) {
 }
 }  // namespace
 
-void inschar(char* text, char ch, int pos, int capacity) {
+void insertCharacter(char* text, char ch, int pos, int capacity) {
   for (int i = capacity - 1; i > pos; --i) text[i] = text[i - 1];
   text[pos] = ch;
   text[capacity] = '\0';
@@ -48,7 +48,7 @@ void typeCharacter(catalogue::Console& con, ActiveField& f, char ch, bool insert
     return;
   }
   if (insertMode) {
-    inschar(f.text, ch, f.cursor, kFieldWidth);
+    insertCharacter(f.text, ch, f.cursor, kFieldWidth);
     con.printf("%s\x1b[%u;%uH", f.text + f.cursor, f.row, f.column() + 1);
   } else {
     if (f.cursor == length(f.text)) f.text[f.cursor + 1] = '\0';

@@ -20,7 +20,7 @@ using FieldText = std::array<char, kFieldWidth + 1>;
 /// Inserts `ch` at `pos` of a text in a buffer of `capacity` characters plus
 /// a terminator: the characters from `pos` move one place right, the one at
 /// capacity - 1 is lost, and the text ends at `capacity` at the latest.
-void inschar(char* text, char ch, int pos, int capacity);
+void insertCharacter(char* text, char ch, int pos, int capacity);
 
 /// The field being edited: its text, its screen row (12 comment, 13
 /// category) and the cursor index in the text.

@@ -26,7 +26,7 @@ constexpr char kBell = 7;
 /// refused like a failed allocation rather than taking the machine's memory.
 constexpr size_t kLargestPageImage = size_t{16} << 20;
 
-/// One run of columnlist: the page image, the output and the counters.
+/// One run of listInColumns: the page image, the output and the counters.
 struct ColumnListing {
   program::Program& p;
   ColumnMode mode;
@@ -43,7 +43,7 @@ struct ColumnListing {
 };
 
 /// Prints the page image; false on a write error (the abort flag may be set).
-bool pageout(ColumnListing& l) {
+bool writePage(ColumnListing& l) {
   program::Program& p = l.p;
   const PageGeometry& g = l.page.geometry();
   if (l.destination == 'P' && p.cfg.pauseAtPageEnd) p.con.waitPrinterReady();
@@ -91,26 +91,26 @@ void composePageHeader(ColumnListing& l) {
   reports::HeaderIndents indents = reports::headerIndents(p.cfg.printerWidth);
   const char* leadIn = (l.counter > l.columnCount() && !p.cfg.pauseAtPageEnd) ? "\f" : " ";
   const program::StartClock& start = p.start;
-  SLPRINTF(page.headerSlot(0), page.headerSlotEnd(0),
+  printIntoSlot(page.headerSlot(0), page.headerSlotEnd(0),
            "%-*sDRAVENTO Directory Listing %2d:%2d  %s %d, %-*dpage %d", indents.first, leadIn,
            start.hour, start.minute, reports::monthName(start.month), start.day, indents.second,
            start.year, static_cast<uint16_t>(l.counter - 1) / l.columnCount() + 1);
   if (l.mode == ColumnMode::Backup) {
     uint16_t disk = p.sort.backupDisk;
     const char* name = disk < p.cat.volumeCount ? p.cat.volume(disk).name : "";
-    SLPRINTF(page.headerSlot(1), page.headerSlotEnd(1), "        Files on %s without current backups",
+    printIntoSlot(page.headerSlot(1), page.headerSlotEnd(1), "        Files on %s without current backups",
              name);
   }
 }
 
 /// Begins the next column; on a new page prints the finished one first.
 /// False on a write error.
-bool columnhead(ColumnListing& l) {
+bool writeColumnHeader(ColumnListing& l) {
   // The counter is 16-bit and wraps round: so does the column before it.
   uint16_t column = static_cast<uint16_t>(l.counter - 1) % l.columnCount();
   if (column == 0) {
     if (l.counter > 1) {
-      if (!pageout(l)) return false;
+      if (!writePage(l)) return false;
       if (l.abort) return true;
     }
     l.page.clear();
@@ -134,7 +134,7 @@ Ending listColumns(ColumnListing& l) {
   l.abort = false;
   l.counter = 1;
   if (l.destination == 'P') p.con.waitPrinterReady();
-  if (!columnhead(l)) return Ending::OutputError;
+  if (!writeColumnHeader(l)) return Ending::OutputError;
 
   const uint16_t base = reports::baseWidth(p.cfg);
   const reports::EntryGeometry geometry = reports::EntryGeometry::forColumn(l.page.geometry().columnWidth);
@@ -144,19 +144,19 @@ Ending listColumns(ColumnListing& l) {
     cat.prefetchInOrder(i);
     uint16_t f = cat.order[i];
     if (backup && cat.file(f).volumeIndex() != p.sort.backupDisk) continue;
-    if (selection::testFile(p, f) != 0) continue;
+    if (!selection::isSelected(p, f)) continue;
     if (backup && reports::hasCurrentBackup(p, i)) continue;
 
     reports::EntryPlan plan = reports::planEntry(p, f, base, geometry);
     l.lines = static_cast<uint16_t>(l.lines + plan.lines);
     if (l.lines > p.cfg.printerLines) {
-      if (!columnhead(l)) return Ending::OutputError;
+      if (!writeColumnHeader(l)) return Ending::OutputError;
       l.lines = static_cast<uint16_t>(l.lines + plan.lines);
       if (l.abort) break;
     }
     reports::writeEntry(l.sink, p, f, plan, geometry, previous);
   }
-  if (!l.abort && !pageout(l)) return Ending::OutputError;
+  if (!l.abort && !writePage(l)) return Ending::OutputError;
   return Ending::Normal;
 }
 
@@ -188,7 +188,7 @@ std::optional<PageGeometry> geometryFor(program::Program& p, ColumnMode mode, ui
 
 }  // namespace
 
-void columnlist(program::Program& p, ColumnMode mode, uint16_t columnCount) {
+void listInColumns(program::Program& p, ColumnMode mode, uint16_t columnCount) {
   std::optional<PageGeometry> geometry = geometryFor(p, mode, columnCount);
   if (!geometry) return;
   PageImage page;

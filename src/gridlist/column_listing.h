@@ -10,13 +10,13 @@ struct Program;
 
 namespace gridlist {
 
-/// What columnlist lists.
+/// What listInColumns lists.
 enum class ColumnMode : uint16_t {
   Sorted = 1,  // in a sort order asked from the user (the digit keys)
   Backup = 2,  // files of one disk without current backups (B)
 };
 
 /// Lists the selected files in `columnCount` columns.
-void columnlist(program::Program& p, ColumnMode mode, uint16_t columnCount);
+void listInColumns(program::Program& p, ColumnMode mode, uint16_t columnCount);
 
 }  // namespace gridlist

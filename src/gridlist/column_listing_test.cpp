@@ -13,7 +13,7 @@
 namespace {
 
 using gridlist::ColumnMode;
-using gridlist::columnlist;
+using gridlist::listInColumns;
 using testing_support::CatalogueBuilder;
 using testing_support::ProgramFixture;
 
@@ -59,7 +59,7 @@ TEST(ColumnListing, TwoColumnsSideBySideDownToThePageLength) {
   uint32_t size = 100;
   for (const char* n : names) f.add.file(f.disk1, 0, n, size *= 3);
   f.toFile();
-  columnlist(*f.p, ColumnMode::Sorted, 2);
+  listInColumns(*f.p, ColumnMode::Sorted, 2);
   EXPECT_EQ(f.file(), textLines({
                           kHeader,
                           std::string(kShortHeading) + "    " + kShortHeading,
@@ -82,7 +82,7 @@ TEST(ColumnListing, ThreeColumnsCutAt25AndOwnLinesStartAtTheSlot) {
   const char* more[] = {"C.BAT", "D.SYS", "E.DAT", "F.PAS", "G.ASM"};
   for (const char* n : more) f.add.file(f.disk1, 0, n, 42);
   f.toFile();
-  columnlist(*f.p, ColumnMode::Sorted, 3);
+  listInColumns(*f.p, ColumnMode::Sorted, 3);
   EXPECT_EQ(f.file(), textLines({
                           kHeader,
                           "  File name     Size         File name     Size         File name     Size     ",
@@ -102,7 +102,7 @@ TEST(ColumnListing, ATallEntryKeepsToItsColumnAndTheImageIsNotOverrun) {
   f.add.file(f.disk1, 0, "ONE.TXT", 1, 0x0E26, 0x6000, std::string(200, 'c'), "Games");
   f.add.file(f.disk1, 0, "TWO.TXT", 2);
   f.toFile();
-  columnlist(*f.p, ColumnMode::Sorted, 2);
+  listInColumns(*f.p, ColumnMode::Sorted, 2);
   EXPECT_EQ(f.file(), textLines({
                           kHeader,
                           std::string(kShortHeading) + "    " + kShortHeading,
@@ -119,7 +119,7 @@ TEST(ColumnListing, PagesFollowWithFormFeedPageNumberAndBlankRows) {
   f.p->cfg.printerLines = 5;
   for (int i = 0; i < 8; ++i) f.add.file(f.disk1, 0, std::string("FILE") + char('1' + i) + ".DAT", 10);
   f.toFile();
-  columnlist(*f.p, ColumnMode::Sorted, 2);
+  listInColumns(*f.p, ColumnMode::Sorted, 2);
   auto entry = [](int i) { return std::string("FILE") + char('0' + i) + "    DAT      10   1/ 6/87  12:00"; };
   std::string heading = std::string(kShortHeading) + "    " + kShortHeading;
   EXPECT_EQ(f.file(), textLines({
@@ -144,7 +144,7 @@ TEST(ColumnListing, PrinterPausingAtPageEndsIsAskedBeforeEachPageAndGetsNoFormFe
   for (int i = 0; i < 3; ++i) f.add.file(f.disk1, 0, std::string("F") + char('1' + i), 10);
   f.os.type("0\rP0\r");
   f.os.type("abc");  // the three printer questions
-  columnlist(*f.p, ColumnMode::Sorted, 1);
+  listInColumns(*f.p, ColumnMode::Sorted, 1);
   std::string entry = "F1                10   1/ 6/87  12:00";
   EXPECT_EQ(f.os.printed, textLines({
                               kHeader,
@@ -174,7 +174,7 @@ TEST(ColumnListing, BackupModeHasTheDiskLineAndListsOnlyFilesWithoutCurrentCopie
   f.add.file(disk2, 0, "KEPT.TXT", 10, 0x0E27);   // a day newer: a current backup
   f.add.file(disk2, 0, "OLD.TXT", 20, 0x0E25);    // a day older: not current
   f.os.type("disk1\rDOUT.TXT\r0\r");
-  columnlist(*f.p, ColumnMode::Backup, 2);
+  listInColumns(*f.p, ColumnMode::Backup, 2);
   EXPECT_EQ(f.file(), textLines({
                           kHeader,
                           "        Files on DISK1       without current backups",
@@ -191,7 +191,7 @@ TEST(ColumnListing, NineColumnsOn80CutNamesAtSeven) {
   const char* names[] = {"LONGNAME.EXE", "SHORT.C", "ABCDEFGH.IJK", "X", "README.DOC"};
   for (const char* n : names) f.add.file(f.disk1, 0, n, 5);
   f.toFile();
-  columnlist(*f.p, ColumnMode::Sorted, 9);
+  listInColumns(*f.p, ColumnMode::Sorted, 9);
   EXPECT_EQ(f.file(), textLines({
                           kHeader,
                           "  File     File     File ",
@@ -220,7 +220,7 @@ TEST(ColumnListing, RefusedColumnCountsAndSettings) {
     f.add.file(f.disk1, 0, "A.B");
     f.p->cfg.printerWidth = c.width;
     f.p->cfg.printerLines = c.lines;
-    columnlist(*f.p, c.mode, c.columns);
+    listInColumns(*f.p, c.mode, c.columns);
     EXPECT_EQ(f.screen(), c.message) << c.columns << " " << c.width << " " << c.lines;
   }
 }
@@ -231,7 +231,7 @@ TEST(ColumnListing, TheNarrowestWidthForNineColumnsIsAccepted) {
   f.p->cfg.printerLines = 3;
   f.add.file(f.disk1, 0, "A.B");
   f.toFile();
-  columnlist(*f.p, ColumnMode::Sorted, 9);
+  listInColumns(*f.p, ColumnMode::Sorted, 9);
   EXPECT_EQ(f.file(), textLines({"  DRAVENTO Directory List", " ", "A"}));
 }
 
@@ -239,7 +239,7 @@ TEST(ColumnListing, NoMemoryForThePageImageAsksNothing) {
   Listing f;
   f.add.file(f.disk1, 0, "A.B");
   f.os.memory = 1000;
-  columnlist(*f.p, ColumnMode::Sorted, 2);
+  listInColumns(*f.p, ColumnMode::Sorted, 2);
   EXPECT_EQ(f.screen(), "Not enough memory to format page in core\n");
 }
 
@@ -257,7 +257,7 @@ TEST(ColumnListing, CtrlCIsNoticedOnlyWhileAPagePrints) {
     f.os.type("0\rP0\r");
     f.os.key(platform::keys::kCtrlC).type(" ");  // Ctrl-C at the printer question
     f.os.type(c.answer);
-    columnlist(*f.p, ColumnMode::Sorted, 1);
+    listInColumns(*f.p, ColumnMode::Sorted, 1);
     std::string screen = f.screen();
     // Asked once, after the first row of the first page; nothing before.
     std::string question = "Abort printing (Y/N)?  \b" + std::string(c.answer) + "\n";
@@ -285,7 +285,7 @@ TEST(ColumnListing, WriteErrorEndsWithTheMessageWithoutLeadingLineEnd) {
   f.add.file(f.disk1, 0, "A.B");
   f.os.printerWriteLimit = 10;
   f.os.type("0\rP0\r ");
-  columnlist(*f.p, ColumnMode::Sorted, 2);
+  listInColumns(*f.p, ColumnMode::Sorted, 2);
   std::string screen = f.screen();
   EXPECT_EQ(screen.substr(screen.size() - 27), "\aOutput error (full disk?)\n");
   EXPECT_EQ(screen.find("\a\nOutput error"), std::string::npos);
@@ -297,7 +297,7 @@ TEST(ColumnListing, ScreenListingHasPlainLineEndsAndWaitsForAKeyAtTheEnd) {
   f.p->cfg.printerLines = 3;
   f.add.file(f.disk1, 0, "A.B", 1);
   f.os.type("0\rS0\rk");
-  columnlist(*f.p, ColumnMode::Sorted, 2);
+  listInColumns(*f.p, ColumnMode::Sorted, 2);
   std::string screen = f.screen();
   std::string page = testing_support::onScreen(textLines({kHeader, kShortHeading, "A        B         1   1/ 6/87  12:00"}));
   EXPECT_NE(screen.find(page + "Hit any key for main menu..."), std::string::npos) << screen;
@@ -319,7 +319,7 @@ TEST(ColumnListing, ThreeColumnsOf66LinesHold192EntriesAPage) {
     f.shortEntries();
     for (int i = 0; i < c.files; ++i) f.add.file(f.disk1, 0, "F" + std::to_string(i), 1);
     f.toFile();
-    columnlist(*f.p, ColumnMode::Sorted, 3);
+    listInColumns(*f.p, ColumnMode::Sorted, 3);
     std::string out = f.file();
     size_t lines = 0;
     for (size_t at = 0; (at = out.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
@@ -338,7 +338,7 @@ TEST(ColumnListing, PrinterSettingsNearThe16BitLimitsAreRefusedAsTooBig) {
   f.add.file(f.disk1, 0, "A.B");
   f.p->cfg.printerWidth = 32767;
   f.p->cfg.printerLines = 32767;
-  columnlist(*f.p, ColumnMode::Sorted, 9);
+  listInColumns(*f.p, ColumnMode::Sorted, 9);
   EXPECT_EQ(f.screen(), "Not enough memory to format page in core\n");
 }
 
@@ -396,7 +396,7 @@ TEST(ColumnListing, TheColumnCounterWrapsRoundInSixteenBitsWithoutLeavingThePage
   f.p->cfg.printerLines = 3;
   f.p->cfg.oneLine = 0;
   f.toFile();
-  columnlist(*f.p, ColumnMode::Sorted, 2);
+  listInColumns(*f.p, ColumnMode::Sorted, 2);
   std::string out = f.file();
   size_t lines = 0;
   for (size_t at = 0; (at = out.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
@@ -431,14 +431,14 @@ TEST(ColumnListing, ControlBytesOfDataShowAsGlyphsOnTheScreenOnly) {
   Listing toFile;
   build(toFile);
   toFile.toFile();
-  columnlist(*toFile.p, ColumnMode::Sorted, 1);
+  listInColumns(*toFile.p, ColumnMode::Sorted, 1);
   EXPECT_EQ(toFile.file(), textLines({kHeader, kShortHeading, "\x1b[2J     \x01         1   1/ 6/87  12:00", page2,
                                       kShortHeading, "B        B         1   1/ 6/87  12:00"}));
 
   Listing toScreen;
   build(toScreen);
   toScreen.os.type("0\rS0\rk");
-  columnlist(*toScreen.p, ColumnMode::Sorted, 1);
+  listInColumns(*toScreen.p, ColumnMode::Sorted, 1);
   std::string page = testing_support::onScreen(
       textLines({kHeader, kShortHeading, kArrow + "[2J     " + kSmile + "         1   1/ 6/87  12:00", page2}));
   EXPECT_NE(toScreen.screen().find(page), std::string::npos);

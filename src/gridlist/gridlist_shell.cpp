@@ -31,7 +31,7 @@ void backupColumns(program::Program& p) {
   if (p.con.inputAborted) return;  // ESC: "*** Command aborted ***" has been shown
   // An answer outside the 16-bit range must not wrap round into 1 to 9.
   uint16_t columns = answer >= 1 && answer <= 9 ? static_cast<uint16_t>(answer) : 0;
-  columnlist(p, ColumnMode::Backup, columns);
+  listInColumns(p, ColumnMode::Backup, columns);
 }
 
 }  // namespace
@@ -39,8 +39,8 @@ void backupColumns(program::Program& p) {
 bool startUp(program::Program& p) {
   p.con.printf("%sGRIDLIST - DRAVENTO custom print utility version %s \n", platform::kClearScreen, "1.0");
   // A pause of three second changes, one when a configuration file is named.
-  config::readStartClock(p, p.os.environment("DRVOCNF") ? 1 : 3);
-  if (!config::confirmStartDate(p, 1986,
+  setup::readStartClock(p, p.os.environment("DRVOCNF") ? 1 : 3);
+  if (!setup::confirmStartDate(p, 1986,
                                 "You have not initialized the date properly.  The incorrect\n"
                                 "date will be printed in the title if you print the database.\n")) {
     return false;
@@ -50,8 +50,8 @@ bool startUp(program::Program& p) {
   p.cat.fileCount = 0;
   p.cat.volumeCount = 0;
   p.cat.unsaved = false;
-  config::categoriesSetup(p, 0);
-  config::configure(p, 0);
+  setup::setUpCategories(p);
+  setup::configureAtStartUp(p);
   return true;
 }
 
@@ -59,16 +59,16 @@ bool runCommand(program::Program& p, int key) {
   switch (key) {
     case 17: case 18: case 19: case 20: case 21: case 22: case 23: case 24: case 25:
       // The digits 1 to 9 with bit 5 cleared.
-      if (config::needsFiles(p)) columnlist(p, ColumnMode::Sorted, static_cast<uint16_t>(key - 16));
+      if (setup::needsFiles(p)) listInColumns(p, ColumnMode::Sorted, static_cast<uint16_t>(key - 16));
       break;
-    case 'B': if (config::needsFiles(p)) backupColumns(p); break;
-    case 'D': config::showStatistics(p); break;
+    case 'B': if (setup::needsFiles(p)) backupColumns(p); break;
+    case 'D': setup::showStatistics(p); break;
     case 'G':
       p.cat.unsaved = false;
-      config::loadCatalogue(p);
+      setup::loadCatalogue(p);
       break;
-    case 'O': config::configure(p, 1); break;
-    case 'Q': return !config::confirmReturnToDos(p, 1);
+    case 'O': setup::configureByDialogue(p); break;
+    case 'Q': return !setup::confirmReturnToDos(p, 1);
     case 'X': p.cfg.expertMode = p.cfg.expertMode ? 0 : 1; break;
     default: p.con.sayWhat(); break;
   }
@@ -86,6 +86,6 @@ void mainLoop(program::Program& p) {
   }
 }
 
-int runGridlist(platform::Platform& os) { return config::runMenuProgram(os, startUp, mainLoop); }
+int runGridlist(platform::Platform& os) { return setup::runMenuProgram(os, startUp, mainLoop); }
 
 }  // namespace gridlist

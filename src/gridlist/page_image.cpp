@@ -54,7 +54,7 @@ const char* PageImage::slot(uint16_t column, uint16_t row) const {
   return bytes_.get() + g_.columnOffset(column) + size_t{row} * (size_t{g_.columnWidth} + 1);
 }
 
-char* SLPRINTF(char* at, char* end, const char* format, ...) {
+char* printIntoSlot(char* at, char* end, const char* format, ...) {
   if (at >= end) {
     *end = 0;
     return end;

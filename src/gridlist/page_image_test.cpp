@@ -8,7 +8,7 @@
 namespace {
 
 using gridlist::PageGeometry;
-using gridlist::SLPRINTF;
+using gridlist::printIntoSlot;
 
 TEST(PageImage, EveryColumnAreaLiesInsideTheImage) {
   for (uint16_t columns = 1; columns <= 9; ++columns) {
@@ -27,16 +27,16 @@ TEST(PageImage, EveryColumnAreaLiesInsideTheImage) {
   }
 }
 
-TEST(PageImage, SlprintfAppendsAndCutsAtTheSlotEnd) {
+TEST(PageImage, PrintIntoSlotAppendsAndCutsAtTheSlotEnd) {
   char slot[8];
   std::fill(std::begin(slot), std::end(slot), 'x');
   char* end = slot + 5;  // room for 5 characters and the zero
-  char* at = SLPRINTF(slot, end, "%s", "ab");
+  char* at = printIntoSlot(slot, end, "%s", "ab");
   EXPECT_EQ(at, slot + 2);
-  at = SLPRINTF(at, end, "%d", 12345);
+  at = printIntoSlot(at, end, "%d", 12345);
   EXPECT_EQ(at, end);
   EXPECT_EQ(std::string(slot), "ab123");
-  at = SLPRINTF(at, end, "more");
+  at = printIntoSlot(at, end, "more");
   EXPECT_EQ(at, end);
   EXPECT_EQ(std::string(slot), "ab123");
   EXPECT_EQ(slot[6], 'x');  // nothing written past the slot

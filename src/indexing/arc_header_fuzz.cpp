@@ -1,10 +1,10 @@
-// Fuzz target: arcadd's walk over member headers, fed any bytes as X.ARC.
+// Fuzz target: addArcMembers's walk over member headers, fed any bytes as X.ARC.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "indexing/filedirx.h"
+#include "indexing/directory_search.h"
 #include "support/program_fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   f.p->cfg.maxFiles = 64;
   f.os.drive('A').addFile("\\X.ARC", std::string(reinterpret_cast<const char*>(data), size));
   f.os.drive('A').addFile("\\Y.TXT", "after");
-  std::optional<std::string> result = indexing::FILEDIRX(*f.p, "A:\\*.*", indexing::kFileMode);
+  std::optional<std::string> result = indexing::catalogueFiles(*f.p, "A:\\*.*");
   const catalogue::Catalogue& cat = f.p->cat;
   if (!result || *result != "F" || cat.fileCount == 0 || cat.fileCount >= 64) __builtin_trap();
   for (uint16_t i = 1; i < cat.fileCount; ++i) {

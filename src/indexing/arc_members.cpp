@@ -46,7 +46,7 @@ int finish(platform::File& in, int result) {
 
 }  // namespace
 
-int arcadd(program::Program& p, const std::string& pattern, const char* name) {
+int addArcMembers(program::Program& p, const std::string& pattern, const char* name) {
   catalogue::Catalogue& cat = p.cat;
   const uint16_t archiveIndex = static_cast<uint16_t>(cat.fileCount - 1);
   std::string path = pattern.substr(0, pattern.size() >= 3 ? pattern.size() - 3 : 0) + name;

@@ -13,6 +13,6 @@ namespace indexing {
 /// `pattern` ("A:\\UTIL\\*.*") searches and appends one ARC member entry per
 /// member behind the archive's own entry (the last file catalogued). Returns
 /// 0 when the directory's search may go on, 1 when it must stop.
-int arcadd(program::Program& p, const std::string& pattern, const char* name);
+int addArcMembers(program::Program& p, const std::string& pattern, const char* name);
 
 }  // namespace indexing

@@ -11,7 +11,7 @@
 
 #include "catalogue/packed_date.h"
 #include "indexing/directory_scan.h"
-#include "indexing/filedirx.h"
+#include "indexing/directory_search.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -67,10 +67,10 @@ struct ArcCase {
   std::string bytes;
   std::string screen;
   std::vector<Member> members;
-  bool nextFileCatalogued;  // arcadd returned 0
+  bool nextFileCatalogued;  // addArcMembers returned 0
 };
 
-TEST(Arcadd, HeaderWalkOutcomes) {
+TEST(ArchiveMembers, HeaderWalkOutcomes) {
   ArcCase cases[] = {
       {"only the end mark", kEnd, "", {}, true},
       {"not an archive", "MZ\x90\x00 an executable", "A:\\X.ARC is not a SEA .ARC file\n", {}, true},
@@ -109,7 +109,7 @@ TEST(Arcadd, HeaderWalkOutcomes) {
     f.p->cfg.extractArc = 1;
     f.os.drive('A').addFile("\\X.ARC", c.bytes);
     f.os.drive('A').addFile("\\Z.TXT", "z");
-    ASSERT_TRUE(indexing::FILEDIRX(*f.p, "A:\\*.*", indexing::kFileMode));
+    ASSERT_NE(indexing::catalogueFiles(*f.p, "A:\\*.*"), indexing::FileSearch::OutOfMemory);
     EXPECT_EQ(f.screen(), c.screen);
     std::vector<Member> got = membersOf(f.p->cat);
     ASSERT_EQ(got.size(), c.members.size());
@@ -129,7 +129,7 @@ TEST(Arcadd, HeaderWalkOutcomes) {
   }
 }
 
-TEST(Arcadd, MembersCarryTheirHeaderDateTimeAndFollowTheirArchive) {
+TEST(ArchiveMembers, MembersCarryTheirHeaderDateTimeAndFollowTheirArchive) {
   testing_support::ProgramFixture f;
   f.p->cfg.extractArc = 1;
   f.p->cat.volumeCount = 3;  // the disk being added is the fourth
@@ -138,7 +138,7 @@ TEST(Arcadd, MembersCarryTheirHeaderDateTimeAndFollowTheirArchive) {
   a.addFile("\\FIRST.TXT", "1");
   a.addFile("\\SUB\\PACK.ARC", member("IN.C", "q", 1, 0x0021, 0x6FBD) + kEnd);
   a.addFile("\\SUB\\LAST.TXT", "22");
-  indexing::drvifl(*f.p, "A:\\");
+  indexing::scanDirectoryTree(*f.p, "A:\\");
   const auto& cat = f.p->cat;
   ASSERT_EQ(cat.fileCount, 4);
   EXPECT_STREQ(cat.file(1).name, "PACK");
@@ -152,50 +152,50 @@ TEST(Arcadd, MembersCarryTheirHeaderDateTimeAndFollowTheirArchive) {
   EXPECT_STREQ(cat.file(3).name, "LAST");
 }
 
-TEST(Arcadd, ArchivesAreReadOnlyWhenAsked) {
+TEST(ArchiveMembers, ArchivesAreReadOnlyWhenAsked) {
   testing_support::ProgramFixture f;
   f.os.drive('A').addFile("\\X.ARC", member("IN.C", "q", 1) + kEnd);
   f.os.drive('A').addFile("\\Y.ARC", "not read");
-  indexing::FILEDIRX(*f.p, "A:\\*.*", indexing::kFileMode);
+  indexing::catalogueFiles(*f.p, "A:\\*.*");
   EXPECT_EQ(f.screen(), "");
   EXPECT_EQ(f.p->cat.fileCount, 2);
 }
 
-TEST(Arcadd, FileLimitDropsTheMemberAndStopsTheDirectory) {
+TEST(ArchiveMembers, FileLimitDropsTheMemberAndStopsTheDirectory) {
   testing_support::ProgramFixture f;
   f.p->cfg.extractArc = 1;
   f.p->cfg.maxFiles = 4;  // keeps 3
   f.os.drive('A').addFile("\\X.ARC",
                           member("A", "", 1) + member("B", "", 2) + member("C", "", 3) + kEnd);
   f.os.drive('A').addFile("\\Z.TXT", "z");
-  indexing::FILEDIRX(*f.p, "A:\\*.*", indexing::kFileMode);
+  indexing::catalogueFiles(*f.p, "A:\\*.*");
   EXPECT_EQ(f.screen(), "\aReached limit of 4 files\n");
   ASSERT_EQ(f.p->cat.fileCount, 3);
   EXPECT_STREQ(f.p->cat.file(2).name, "B");
 }
 
-TEST(Arcadd, LowMemoryKeepsTheMemberAndStopsTheDirectory) {
+TEST(ArchiveMembers, LowMemoryKeepsTheMemberAndStopsTheDirectory) {
   testing_support::ProgramFixture f;
   f.os.drive('A').addFile("\\X.ARC", member("A", "", 1) + member("B", "", 2) + kEnd);
   auto archive = std::make_unique<catalogue::FileEntry>();
   f.p->cat.files[0] = std::move(archive);
   f.p->cat.fileCount = 1;
   f.os.memory = 2047;
-  EXPECT_EQ(indexing::arcadd(*f.p, "A:\\*.*", "X.ARC"), 1);
+  EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "X.ARC"), 1);
   EXPECT_EQ(f.screen(), "\aAlmost out of memory, directory partially processed\n");
   ASSERT_EQ(f.p->cat.fileCount, 2);
   EXPECT_STREQ(f.p->cat.file(1).name, "A");
 }
 
-TEST(Arcadd, ResultTellsTheScanWhetherToGoOn) {
+TEST(ArchiveMembers, ResultTellsTheScanWhetherToGoOn) {
   testing_support::ProgramFixture f;
   f.os.drive('A').addFile("\\OK.ARC", kEnd);
   f.os.drive('A').addFile("\\BAD.ARC", "nope");
   f.p->cat.files[0] = std::make_unique<catalogue::FileEntry>();
   f.p->cat.fileCount = 1;
-  EXPECT_EQ(indexing::arcadd(*f.p, "A:\\*.*", "OK.ARC"), 0);
-  EXPECT_EQ(indexing::arcadd(*f.p, "A:\\*.*", "BAD.ARC"), 0);
-  EXPECT_EQ(indexing::arcadd(*f.p, "A:\\*.*", "GONE.ARC"), 0);
+  EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "OK.ARC"), 0);
+  EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "BAD.ARC"), 0);
+  EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "GONE.ARC"), 0);
   EXPECT_EQ(f.screen(), "A:\\BAD.ARC is not a SEA .ARC file\nA:\\GONE.ARC is not a SEA .ARC file\n");
 }
 
@@ -236,7 +236,7 @@ std::vector<Listed> parseNomarch(const std::string& text) {
   return out;
 }
 
-TEST(Arcadd, AgreesWithNomarchOnArchivesWrittenByArc) {
+TEST(ArchiveMembers, AgreesWithNomarchOnArchivesWrittenByArc) {
   for (const char* archive : {"MIXED", "SQUASH", "EMPTY"}) {
     SCOPED_TRACE(archive);
     std::string bytes = fixture(std::string(archive) + ".ARC");
@@ -249,7 +249,7 @@ TEST(Arcadd, AgreesWithNomarchOnArchivesWrittenByArc) {
     testing_support::ProgramFixture f;
     f.p->cfg.extractArc = 1;
     f.os.drive('A').addFile(std::string("\\") + archive + ".ARC", bytes);
-    indexing::FILEDIRX(*f.p, "A:\\*.*", indexing::kFileMode);
+    indexing::catalogueFiles(*f.p, "A:\\*.*");
     EXPECT_EQ(f.screen(), "");
     ASSERT_EQ(f.p->cat.fileCount, listed.size() + 1);
     for (size_t i = 0; i < listed.size(); ++i) {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <optional>
 
-#include "indexing/filedirx.h"
+#include "indexing/directory_search.h"
 #include "indexing/scan_limits.h"
 #include "program/program.h"
 
@@ -22,17 +22,17 @@ bool isRoot(const std::string& dir) { return dir.size() == 3; }
 
 }  // namespace
 
-void drvifl(program::Program& p, const std::string& dir) {
+void scanDirectoryTree(program::Program& p, const std::string& dir) {
   catalogue::Catalogue& cat = p.cat;
   const std::string pattern = dir + "*.*";
   if (scanStopped(p)) return;
 
-  std::optional<std::string> files = FILEDIRX(p, pattern, kFileMode);
+  std::optional<std::string> files = searchDirectory(p, pattern, kFileMode);
   if (!files) return outOfMemory(p);
   if (scanStopped(p)) return;
   if (files->empty()) p.con.printf("No files found in %s\n", pattern.c_str());
 
-  std::optional<std::string> list = FILEDIRX(p, pattern, kSubdirectoryMode);
+  std::optional<std::string> list = searchDirectory(p, pattern, kSubdirectoryMode);
   if (!list) return outOfMemory(p);
   if (scanStopped(p)) return;
   if ((*list)[0] == '\0') {
@@ -61,7 +61,7 @@ void drvifl(program::Program& p, const std::string& dir) {
     sub += '\\';
     p.indexing.currentDir = cat.dirCount;
     ++cat.dirCount;
-    drvifl(p, sub);
+    scanDirectoryTree(p, sub);
   }
 }
 

@@ -16,6 +16,6 @@ constexpr size_t kMaxScanPath = 254;
 /// Catalogues the files of `dir` ("A:\\", "A:\\UTIL\\": drive, path and a
 /// final backslash), then walks into each subdirectory in turn, depth first,
 /// appending a subdirectory entry for each one.
-void drvifl(program::Program& p, const std::string& dir);
+void scanDirectoryTree(program::Program& p, const std::string& dir);
 
 }  // namespace indexing

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "catalogue/packed_date.h"
-#include "indexing/filedirx.h"
+#include "indexing/directory_search.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -34,7 +34,7 @@ std::vector<std::string> dirsOf(const catalogue::Catalogue& cat) {
   return out;
 }
 
-TEST(Drvifl, WalksDepthFirstWithEachDirectorysFilesFirst) {
+TEST(DirectoryTreeScan, WalksDepthFirstWithEachDirectorysFilesFirst) {
   testing_support::ProgramFixture f;
   auto& a = f.os.drive('A');
   uint16_t date = catalogue::packDate(1989, 3, 4), time = catalogue::packTime(13, 45, 58);
@@ -55,7 +55,7 @@ TEST(Drvifl, WalksDepthFirstWithEachDirectorysFilesFirst) {
   a.addFile("\\SYSDIR\\S.TXT", "");
   f.p->cat.volumeCount = 2;
 
-  indexing::drvifl(*f.p, "A:\\");
+  indexing::scanDirectoryTree(*f.p, "A:\\");
 
   EXPECT_EQ(f.screen(), "No files found in A:\\EMPTY\\*.*\n");
   const auto& cat = f.p->cat;
@@ -75,16 +75,16 @@ TEST(Drvifl, WalksDepthFirstWithEachDirectorysFilesFirst) {
   }
 }
 
-TEST(Drvifl, EmptyDiskSaysSoForItsRoot) {
+TEST(DirectoryTreeScan, EmptyDiskSaysSoForItsRoot) {
   testing_support::ProgramFixture f;
   f.os.drive('B');
-  indexing::drvifl(*f.p, "B:\\");
+  indexing::scanDirectoryTree(*f.p, "B:\\");
   EXPECT_EQ(f.screen(), "No files found in B:\\*.*\nNo subdirectories in B:\\*.*\n");
   EXPECT_EQ(f.p->cat.fileCount, 0);
   EXPECT_EQ(f.p->cat.dirCount, 1);
 }
 
-TEST(Filedirx, SubdirectoryModeListsNamesWithTheirTerminators) {
+TEST(DirectorySearch, SubdirectoryModeListsNamesWithTheirTerminators) {
   testing_support::ProgramFixture f;
   auto& a = f.os.drive('A');
   a.addFile("\\F.TXT");
@@ -92,19 +92,19 @@ TEST(Filedirx, SubdirectoryModeListsNamesWithTheirTerminators) {
   a.addDirectory("\\ONE\\THREE");
   a.addDirectory("\\ONE\\HID", kDirectory | kHidden);
   a.addDirectory("\\ONE\\RO", kDirectory | kReadOnly | kArchive);
-  EXPECT_EQ(indexing::FILEDIRX(*f.p, "A:\\*.*", indexing::kSubdirectoryMode),
+  EXPECT_EQ(indexing::searchDirectory(*f.p, "A:\\*.*", indexing::kSubdirectoryMode),
             std::string("ONE\0\0", 5));
-  EXPECT_EQ(indexing::FILEDIRX(*f.p, "A:\\ONE\\*.*", indexing::kSubdirectoryMode),
+  EXPECT_EQ(indexing::searchDirectory(*f.p, "A:\\ONE\\*.*", indexing::kSubdirectoryMode),
             std::string(".\0..\0TWO\0THREE\0RO\0\0", 19));
-  EXPECT_EQ(indexing::FILEDIRX(*f.p, "A:\\ONE\\TWO\\THREE\\*.*", indexing::kSubdirectoryMode),
+  EXPECT_EQ(indexing::searchDirectory(*f.p, "A:\\ONE\\TWO\\THREE\\*.*", indexing::kSubdirectoryMode),
             std::string("\0", 1));
   EXPECT_EQ(f.p->cat.fileCount, 0);  // subdirectory mode catalogues no file
-  EXPECT_EQ(indexing::FILEDIRX(*f.p, "A:\\ONE\\*.*", indexing::kFileMode), "");
-  EXPECT_EQ(indexing::FILEDIRX(*f.p, "A:\\*.*", indexing::kFileMode), "F");
+  EXPECT_EQ(indexing::catalogueFiles(*f.p, "A:\\ONE\\*.*"), "");
+  EXPECT_EQ(indexing::catalogueFiles(*f.p, "A:\\*.*"), "F");
   EXPECT_EQ(f.p->cat.fileCount, 1);
 }
 
-TEST(Drvifl, FileLimitKeepsOneFewerAndRepeatsPerDirectory) {
+TEST(DirectoryTreeScan, FileLimitKeepsOneFewerAndRepeatsPerDirectory) {
   testing_support::ProgramFixture f;
   f.p->cfg.maxFiles = 4;
   auto& a = f.os.drive('A');
@@ -114,13 +114,13 @@ TEST(Drvifl, FileLimitKeepsOneFewerAndRepeatsPerDirectory) {
   a.addFile("\\S\\S2");
   a.addFile("\\S\\S3");
   a.addFile("\\T\\T1");
-  indexing::drvifl(*f.p, "A:\\");
+  indexing::scanDirectoryTree(*f.p, "A:\\");
   EXPECT_EQ(f.screen(), "\aReached limit of 4 files\n\aReached limit of 4 files\n");
   EXPECT_EQ(filesOf(f.p->cat), (std::vector<std::string>{"R1||0", "R2||0", "S1||1"}));
   EXPECT_EQ(f.p->cat.dirCount, 3);  // the walk went on into T
 }
 
-TEST(Drvifl, SubdirectoryLimitEndsEachLevelOnce) {
+TEST(DirectoryTreeScan, SubdirectoryLimitEndsEachLevelOnce) {
   testing_support::ProgramFixture f;
   f.p->cfg.maxSubdirs = 3;
   auto& a = f.os.drive('A');
@@ -128,7 +128,7 @@ TEST(Drvifl, SubdirectoryLimitEndsEachLevelOnce) {
   a.addFile("\\A\\A2\\Y");
   a.addFile("\\A\\W");
   a.addFile("\\B\\Z");
-  indexing::drvifl(*f.p, "A:\\");
+  indexing::scanDirectoryTree(*f.p, "A:\\");
   EXPECT_EQ(f.screen(),
             "No files found in A:\\*.*\n"
             "Reached limit of 3 subdirectories\n"
@@ -137,7 +137,7 @@ TEST(Drvifl, SubdirectoryLimitEndsEachLevelOnce) {
   EXPECT_EQ(filesOf(f.p->cat), (std::vector<std::string>{"W||1"}));
 }
 
-TEST(Drvifl, LittleMemoryStopsEachDirectoryAfterOneFile) {
+TEST(DirectoryTreeScan, LittleMemoryStopsEachDirectoryAfterOneFile) {
   testing_support::ProgramFixture f;
   f.os.memory = 2047;
   auto& a = f.os.drive('A');
@@ -145,13 +145,13 @@ TEST(Drvifl, LittleMemoryStopsEachDirectoryAfterOneFile) {
   a.addFile("\\R2");
   a.addFile("\\S\\S1");
   a.addFile("\\S\\S2");
-  indexing::drvifl(*f.p, "A:\\");
+  indexing::scanDirectoryTree(*f.p, "A:\\");
   const char* low = "\aAlmost out of memory, directory partially processed\n";
   EXPECT_EQ(f.screen(), std::string(low) + low);
   EXPECT_EQ(filesOf(f.p->cat), (std::vector<std::string>{"R1||0", "S1||1"}));
 }
 
-TEST(Drvifl, PathsThatWouldOverflowTheBuffersAreNotEntered) {
+TEST(DirectoryTreeScan, PathsThatWouldOverflowTheBuffersAreNotEntered) {
   testing_support::ProgramFixture f;
   auto& a = f.os.drive('A');
   std::string path;
@@ -161,7 +161,7 @@ TEST(Drvifl, PathsThatWouldOverflowTheBuffersAreNotEntered) {
   }
   a.addFile("\\LAST.TXT");
   a.addFile("\\NEXT\\N.TXT");
-  indexing::drvifl(*f.p, "A:\\");
+  indexing::scanDirectoryTree(*f.p, "A:\\");
   const auto& cat = f.p->cat;
   // 13 characters a level: level 19 gives a pattern of 253 characters, 20 would pass 254.
   ASSERT_EQ(cat.dirCount, 1 + 19 + 1);

@@ -7,7 +7,7 @@
 namespace indexing {
 
 /// The I command: asks for the two indexing drives.
-void setdrives(program::Program& p) {
+void chooseIndexingDrives(program::Program& p) {
   const char* const which[2] = {"first", "second"};
   for (size_t d = 0; d < 2; ++d) {
     int letter = 0;

@@ -8,6 +8,6 @@ struct Program;
 namespace indexing {
 
 /// The I command: asks for the two indexing drives.
-void setdrives(program::Program& p);
+void chooseIndexingDrives(program::Program& p);
 
 }  // namespace indexing

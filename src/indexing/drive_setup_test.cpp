@@ -12,10 +12,10 @@ const char* kNote =
     "\nNote: this does not change the logged drive\n"
     "(the drive used for Get/Write if not explicitly specified).\n";
 
-TEST(SetDrives, AsksBothDrivesAndRefusesWhatIsNoLetter) {
+TEST(IndexingDrives, AsksBothDrivesAndRefusesWhatIsNoLetter) {
   ProgramFixture f;
   f.os.type("b").type("3").key(platform::keys::f(1)).type("C");
-  indexing::setdrives(*f.p);
+  indexing::chooseIndexingDrives(*f.p);
   EXPECT_EQ(f.screen(),
             std::string("Enter first disk drive to be used for diskette indexing? b\n"
                         "Enter second disk drive to be used for diskette indexing? 3\n"
@@ -32,10 +32,10 @@ TEST(SetDrives, AsksBothDrivesAndRefusesWhatIsNoLetter) {
   EXPECT_STREQ(f.p->cfg.indexPattern[1].data(), "C:\\*.*");
 }
 
-TEST(SetDrives, BothMayNameTheSameDriveAndNothingIsTested) {
+TEST(IndexingDrives, BothMayNameTheSameDriveAndNothingIsTested) {
   ProgramFixture f;
   f.os.type("qq");
-  indexing::setdrives(*f.p);
+  indexing::chooseIndexingDrives(*f.p);
   EXPECT_STREQ(f.p->cfg.indexRoot[0].data(), "Q:\\");
   EXPECT_STREQ(f.p->cfg.indexRoot[1].data(), "Q:\\");
 }

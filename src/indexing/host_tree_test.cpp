@@ -22,7 +22,7 @@
 #include "catalogue/packed_date.h"
 #include "indexing/arc_members.h"
 #include "indexing/directory_scan.h"
-#include "indexing/disk_add.h"
+#include "indexing/add_disks.h"
 #include "media/dos_alias.h"
 #include "media/host_directory_drive.h"
 #include "media/dos_alias.h"
@@ -67,7 +67,7 @@ class HostTreePlatform : public platform::TestPlatform {
   static bool onA(const std::string& name) {
     return name.size() >= 2 && (name[0] == 'A' || name[0] == 'a') && name[1] == ':';
   }
-  platform::HostDirectoryDrive a_;
+  media::HostDirectoryDrive a_;
 };
 
 /// A temporary directory, removed with everything in it at the end.
@@ -117,12 +117,12 @@ void expectTree(const fs::path& host, const std::string& dosPath, bool atRoot, E
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(host)) {
     std::string n = e.path().filename().string();
-    if (atRoot && n.rfind(platform::HostDirectoryDrive::kLabelFile, 0) == 0) continue;
+    if (atRoot && n.rfind(media::HostDirectoryDrive::kLabelFile, 0) == 0) continue;
     if (!e.is_regular_file() && !e.is_directory()) continue;
     names.push_back(n);
   }
   std::sort(names.begin(), names.end());
-  std::vector<std::string> dos = platform::assignDosNames(names);
+  std::vector<std::string> dos = media::assignDosNames(names);
   std::vector<std::pair<std::string, std::string>> subdirs;
   for (size_t i = 0; i < names.size(); ++i) {
     if (names[i][0] == '.') continue;
@@ -192,7 +192,7 @@ TEST(HostTree, CatalogueAgreesWithTheFileSystem) {
   program::Program p(os);
   catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   os.type(" ereal\rx");
-  indexing::diskadd(p);
+  indexing::addDisks(p);
 
   std::string screen = os.takeScreen();
   EXPECT_NE(screen.find("Volume name: REAL       \n"), std::string::npos) << screen;
@@ -244,7 +244,7 @@ TEST(HostTree, AliasesOfOneStemAreUniqueAndOpenTheirOwnFile) {
   program::Program p(os);
   catalogue::allocateCatalogue(p.cat, p.con, 2000, p.cfg.maxDisks, p.cfg.maxSubdirs);
   p.cfg.maxFiles = 2000;
-  indexing::drvifl(p, "A:\\");
+  indexing::scanDirectoryTree(p, "A:\\");
   ASSERT_EQ(p.cat.fileCount, kCount + 1);
   std::set<std::string> dosNames, opened;
   for (uint16_t i = 0; i < p.cat.fileCount; ++i) {
@@ -283,11 +283,11 @@ TEST(HostTree, DirectoriesThatCannotBeReadAreNamedAfterTheScan) {
 
   std::optional<std::string> seen = testing_support::runUnprivileged([&] {
     platform::TestPlatform os;
-    os.attachDrive('A', std::make_shared<platform::HostDirectoryDrive>(t.root.string(), true));
+    os.attachDrive('A', std::make_shared<media::HostDirectoryDrive>(t.root.string(), true));
     program::Program p(os);
     catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
     os.type(" ereal\rx");
-    indexing::diskadd(p);
+    indexing::addDisks(p);
     std::string files;
     for (uint16_t i = 0; i < p.cat.fileCount; ++i) files += std::string(p.cat.file(i).name) + " ";
     return os.takeScreen() + "files: " + files + "subdirectories: " +
@@ -331,7 +331,7 @@ TEST(HostTree, ArchivesAreReadAndSpecialFilesNeverOpened) {
   program::Program p(os);
   catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   p.cfg.extractArc = 1;
-  indexing::drvifl(p, "A:\\");  // would hang here if the pipe were opened
+  indexing::scanDirectoryTree(p, "A:\\");  // would hang here if the pipe were opened
   const auto& cat = p.cat;
   ASSERT_EQ(cat.fileCount, 1 + 6 + 1);
   EXPECT_STREQ(cat.file(0).name, "MIXED");
@@ -350,7 +350,7 @@ TEST(HostTree, AnArchivePathThatIsAPipeIsRefusedNotOpened) {
   catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   p.cat.files[0] = std::make_unique<catalogue::FileEntry>();
   p.cat.fileCount = 1;
-  EXPECT_EQ(indexing::arcadd(p, "A:\\*.*", "PIPE.ARC"), 0);
+  EXPECT_EQ(indexing::addArcMembers(p, "A:\\*.*", "PIPE.ARC"), 0);
   EXPECT_EQ(os.takeScreen(), "A:\\PIPE.ARC is not a SEA .ARC file\n");
   EXPECT_EQ(p.cat.fileCount, 1);
 }

@@ -1,6 +1,6 @@
 #include "indexing/label_command.h"
 
-#include "indexing/filedirx.h"
+#include "indexing/directory_search.h"
 #include "indexing/label_disk.h"
 #include "program/program.h"
 
@@ -8,13 +8,13 @@ namespace indexing {
 
 /// The L command: writes or changes the label of the disk in the first indexing drive.
 void labelCommand(program::Program& p) {
-  std::optional<std::string> label = FILEDIRX(p, p.cfg.indexPattern[0].data(), kLabelMode);
+  std::optional<std::string> label = searchDirectory(p, p.cfg.indexPattern[0].data(), kLabelMode);
   if (!label) {
     p.con.printf("\nDisk is not labeled\n");
   } else {
     p.con.printf("\nVolume name: %s\n", label->c_str());
   }
-  labeldisk(p, p.cfg.indexRoot[0].data());
+  writeDiskLabel(p, p.cfg.indexRoot[0].data());
 }
 
 }  // namespace indexing

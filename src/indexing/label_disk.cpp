@@ -6,9 +6,9 @@
 
 namespace indexing {
 
-std::optional<std::string> labeldisk(program::Program& p, const char* root) {
+std::optional<std::string> writeDiskLabel(program::Program& p, const char* root) {
   p.con.printf("Enter desired volume name: ");
-  std::optional<std::string> typed = p.con.getname(12, true);
+  std::optional<std::string> typed = p.con.readInputLine(12, true);
   if (!typed) return std::nullopt;
   std::string name = catalogue::padVolumeName(*typed);
 

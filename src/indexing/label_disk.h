@@ -14,6 +14,6 @@ namespace indexing {
 /// ("A:\\"), renaming the label it has or creating one. Returns the name,
 /// blank-padded to 11 characters, or none when the user typed nothing,
 /// aborted, or the drive refused.
-std::optional<std::string> labeldisk(program::Program& p, const char* root);
+std::optional<std::string> writeDiskLabel(program::Program& p, const char* root);
 
 }  // namespace indexing

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "indexing/disk_add.h"
+#include "indexing/add_disks.h"
 #include "support/memory_drive.h"
 #include "support/program_fixture.h"
 
@@ -94,7 +94,7 @@ TEST(ScanStop, CtrlCLeavesTheCatalogueAsItWasBeforeTheDisk) {
     first->addFile("\\SUB\\OLDER.TXT", "older");
     f.os.attachDrive('A', first);
     f.os.type(" x");
-    indexing::diskadd(*f.p);
+    indexing::addDisks(*f.p);
     f.p->cat.file(0).comment.set("a comment");
     f.p->cat.unsaved = false;
     const std::string before = describe(f.p->cat);
@@ -114,7 +114,7 @@ TEST(ScanStop, CtrlCLeavesTheCatalogueAsItWasBeforeTheDisk) {
     breaking->breakAtOpen = c.breakAtOpen;
     f.os.attachDrive('A', breaking);
     f.os.type(c.keys);
-    indexing::diskadd(*f.p);  // ends without asking for another key
+    indexing::addDisks(*f.p);  // ends without asking for another key
 
     std::string screen = f.screen();
     std::string expectedEnd = std::string(c.shownBefore) + "\n*** Command aborted ***\n";
@@ -131,7 +131,7 @@ TEST(ScanStop, CtrlCLeavesTheCatalogueAsItWasBeforeTheDisk) {
     f.os.type("x");
     breaking->breakAtSearch.clear();
     breaking->breakAtOpen.clear();
-    indexing::diskadd(*f.p);
+    indexing::addDisks(*f.p);
     EXPECT_EQ(f.p->cat.volume(f.p->cat.volumeCount - 1).fileCount, 8);
   }
 }
@@ -142,7 +142,7 @@ TEST(ScanStop, CtrlCAtThePromptBeforeTheDiskDoesNotStopIt) {
   f.os.drive('A').addFile("\\F.TXT");
   f.p->breakFlag.store(true);  // pressed while the prompt waited
   f.os.type(" x");
-  indexing::diskadd(*f.p);
+  indexing::addDisks(*f.p);
   EXPECT_EQ(f.p->cat.volumeCount, 1);
   EXPECT_EQ(f.p->cat.fileCount, 1);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Reading the volume label of a disk (the label mode of FILEDIRX).
+// Reading the volume label of a disk (the label mode of searchDirectory).
 
 #include <optional>
 #include <string>

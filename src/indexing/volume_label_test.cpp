@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "indexing/filedirx.h"
+#include "indexing/directory_search.h"
 #include "indexing/label_command.h"
 #include "indexing/label_disk.h"
 #include "media/fat_drive.h"
@@ -35,11 +35,11 @@ TEST(ReadLabel, PadsCutsAndReportsNone) {
     ProgramFixture f;
     f.os.drive('B').label = c.stored;
     EXPECT_EQ(indexing::readLabel(*f.p, "B:\\*.*"), c.read);
-    EXPECT_EQ(indexing::FILEDIRX(*f.p, "B:\\", indexing::kLabelMode), c.read);
+    EXPECT_EQ(indexing::searchDirectory(*f.p, "B:\\", indexing::kLabelMode), c.read);
   }
 }
 
-TEST(Labeldisk, RenamesOrCreatesAndReportsEachFailure) {
+TEST(DiskLabel, RenamesOrCreatesAndReportsEachFailure) {
   struct Case {
     const char* what;
     std::optional<std::string> label;
@@ -70,7 +70,7 @@ TEST(Labeldisk, RenamesOrCreatesAndReportsEachFailure) {
     b.label = c.label;
     b.readOnly = c.readOnly;
     f.os.type(c.keys);
-    std::optional<std::string> got = indexing::labeldisk(*f.p, "B:\\");
+    std::optional<std::string> got = indexing::writeDiskLabel(*f.p, "B:\\");
     EXPECT_EQ(f.screen(), "Enter desired volume name: " + c.screen);
     EXPECT_EQ(got, c.result);
     EXPECT_EQ(b.label, c.labelAfter);
@@ -103,7 +103,7 @@ std::string upperCased(std::string text) {
   return text;
 }
 
-TEST(Labeldisk, RefusesCharactersDosDoesNotAllowInALabel) {
+TEST(DiskLabel, RefusesCharactersDosDoesNotAllowInALabel) {
   for (const TypedLabel& t : kTypedLabels) {
     for (bool labelled : {false, true}) {
       SCOPED_TRACE(std::string(t.typed) + (labelled ? " (rename)" : " (create)"));
@@ -111,7 +111,7 @@ TEST(Labeldisk, RefusesCharactersDosDoesNotAllowInALabel) {
       auto& b = f.os.drive('B');
       if (labelled) b.label = "OLD        ";
       f.os.type(std::string(t.typed) + "\r");
-      std::optional<std::string> got = indexing::labeldisk(*f.p, "B:\\");
+      std::optional<std::string> got = indexing::writeDiskLabel(*f.p, "B:\\");
       std::string outcome = t.written ? (labelled ? "Volume label changed\n" : "New volume label written\n")
                                       : (labelled ? "\aUnable to change volume name\n"
                                                   : "Unable to write volume name\n");
@@ -127,7 +127,7 @@ TEST(Labeldisk, RefusesCharactersDosDoesNotAllowInALabel) {
   }
 }
 
-TEST(Labeldisk, LabelsWrittenOnAFatImageStayValidForDiskCheckers) {
+TEST(DiskLabel, LabelsWrittenOnAFatImageStayValidForDiskCheckers) {
   FAT_TEST_NEEDS_TOOLS();
   if (!fat_test::run("command -v fsck.fat")) GTEST_SKIP() << "fsck.fat missing";
   fat_test::TempDir dir;
@@ -140,7 +140,7 @@ TEST(Labeldisk, LabelsWrittenOnAFatImageStayValidForDiskCheckers) {
                                 fat_test::q(image) + " 360"));
       std::string before = fat_test::readHostFile(image);
       ProgramFixture f;
-      f.os.attachDrive('A', platform::FatDrive::forHostPath(image));
+      f.os.attachDrive('A', media::FatDrive::forHostPath(image));
       f.os.type(std::string(t.typed) + "\r");
       indexing::labelCommand(*f.p);
       EXPECT_TRUE(fat_test::run("fsck.fat -n " + fat_test::q(image)));
@@ -155,12 +155,12 @@ TEST(Labeldisk, LabelsWrittenOnAFatImageStayValidForDiskCheckers) {
   }
 }
 
-TEST(Labeldisk, DirectoryDriveKeepsItsLabelFileWhenTheLabelIsRefused) {
+TEST(DiskLabel, DirectoryDriveKeepsItsLabelFileWhenTheLabelIsRefused) {
   fat_test::TempDir dir;
-  std::string labelFile = dir / platform::HostDirectoryDrive::kLabelFile;
+  std::string labelFile = dir / media::HostDirectoryDrive::kLabelFile;
   fat_test::writeHostFile(labelFile, "OLD        \n");
   ProgramFixture f;
-  f.os.attachDrive('A', std::make_shared<platform::HostDirectoryDrive>(dir.path(), true));
+  f.os.attachDrive('A', std::make_shared<media::HostDirectoryDrive>(dir.path(), true));
   f.os.type("A.B\r");
   indexing::labelCommand(*f.p);
   EXPECT_EQ(f.screen(), "\nVolume name: OLD        \nEnter desired volume name: \x1b[KA.B\n"

@@ -62,7 +62,7 @@ struct Image {
     fat(5, 0xFFF);
     std::memcpy(&b[cluster(5)], "inner text", 10);
   }
-  void set16(size_t at, uint16_t v) { putLe16(&b[at], v); }
+  void set16(size_t at, uint16_t v) { storeLe16(&b[at], v); }
   void fat(uint32_t n, uint16_t v) {
     for (size_t copy = 0; copy < 2; ++copy) {
       size_t at = 512 + copy * 512 + n + n / 2;
@@ -78,10 +78,10 @@ struct Image {
     std::memset(e, 0, 32);
     std::memcpy(e, name11, 11);
     e[11] = attributes;
-    putLe16(e + 24, 0x2A6F);  // 2001-03-15
-    putLe16(e + 26, first);
-    putLe16(e + 28, static_cast<uint16_t>(size));
-    putLe16(e + 30, static_cast<uint16_t>(size >> 16));
+    storeLe16(e + 24, 0x2A6F);  // 2001-03-15
+    storeLe16(e + 26, first);
+    storeLe16(e + 28, static_cast<uint16_t>(size));
+    storeLe16(e + 30, static_cast<uint16_t>(size >> 16));
   }
 };
 
@@ -300,9 +300,9 @@ TEST(FatDamage, FirstFatPartitionOfAPartitionedMedium) {
   Image volume;
   std::vector<uint8_t> b(64 * 512, 0);
   b[446 + 4] = 0x83;  // a Linux partition first: not ours
-  putLe16(&b[446 + 8], 2);
+  storeLe16(&b[446 + 8], 2);
   b[446 + 16 + 4] = 0x01;  // FAT12 at sector 63
-  putLe16(&b[446 + 16 + 8], 63);
+  storeLe16(&b[446 + 16 + 8], 63);
   b[510] = 0x55;
   b[511] = 0xAA;
   b.resize(63 * 512);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "media/fat_byte_view.h"
+#include "platform/byte_view.h"
 #include "media/fat_volume.h"
 
 namespace platform {

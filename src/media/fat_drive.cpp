@@ -284,8 +284,8 @@ bool FatDrive::createVolumeLabel(const std::string& newLabel) {
   if (entry[0] == 0xE5) entry[0] = 0x05;
   entry[11] = kVolumeLabel;
   uint32_t now = packedNow();
-  putLe16(entry + 22, static_cast<uint16_t>(now & 0xFFFF));
-  putLe16(entry + 24, static_cast<uint16_t>(now >> 16));
+  storeLe16(entry + 22, static_cast<uint16_t>(now & 0xFFFF));
+  storeLe16(entry + 24, static_cast<uint16_t>(now >> 16));
   const uint64_t rootOffset = volume_->geometry().rootOffset();
   bool ok = volume_->write(rootOffset + uint64_t{slot} * 32, entry, sizeof entry);
   // The slot was the end of the directory: keep what follows it ended.

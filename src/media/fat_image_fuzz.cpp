@@ -16,7 +16,7 @@
 namespace {
 
 /// A medium in memory that stops the run at any write outside it.
-class StrictSource : public platform::MemoryFatSource {
+class StrictSource : public media::MemoryFatSource {
  public:
   using MemoryFatSource::MemoryFatSource;
   bool writeAt(uint64_t offset, const void* data, size_t n) override {
@@ -52,9 +52,9 @@ void putEntry(std::vector<uint8_t>& b, size_t at, const char* name11, uint8_t at
               uint16_t cluster, uint16_t size) {
   std::memcpy(&b[at], name11, 11);
   b[at + 11] = attributes;
-  platform::putLe16(&b[at + 24], 0x2A6F);
-  platform::putLe16(&b[at + 26], cluster);
-  platform::putLe16(&b[at + 28], size);
+  platform::storeLe16(&b[at + 24], 0x2A6F);
+  platform::storeLe16(&b[at + 26], cluster);
+  platform::storeLe16(&b[at + 28], size);
 }
 
 // A 4K FAT12 volume of 128-byte sectors: one reserved sector, one FAT, 8
@@ -63,14 +63,14 @@ void putEntry(std::vector<uint8_t>& b, size_t at, const char* name11, uint8_t at
 std::vector<uint8_t> templateVolume() {
   std::vector<uint8_t> b(4096, 0);
   b[0] = 0xEB;
-  platform::putLe16(&b[11], 128);
+  platform::storeLe16(&b[11], 128);
   b[13] = 1;
-  platform::putLe16(&b[14], 1);
+  platform::storeLe16(&b[14], 1);
   b[16] = 1;
-  platform::putLe16(&b[17], 8);
-  platform::putLe16(&b[19], 32);
+  platform::storeLe16(&b[17], 8);
+  platform::storeLe16(&b[19], 32);
   b[21] = 0xF8;
-  platform::putLe16(&b[22], 1);
+  platform::storeLe16(&b[22], 1);
   b[38] = 0x29;
   std::memcpy(&b[43], "FUZZ       ", 11);
   const uint8_t fat[] = {0xF8, 0xFF, 0xFF, 0x03, 0xF0, 0xFF, 0xFF, 0xFF, 0xFF};  // 2->3, 4, 5 end
@@ -90,7 +90,7 @@ std::vector<uint8_t> templateVolume() {
 void exercise(std::vector<uint8_t> image) {
   const size_t size = image.size();
   auto source = std::make_shared<StrictSource>(std::move(image));
-  platform::FatDrive drive([source] { return source; });
+  media::FatDrive drive([source] { return source; });
   platform::DiskSpace space;
   if (drive.diskSpace(space) && space.availableClusters > space.totalClusters) std::abort();
   walk(drive, "\\", 0);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "media/fat_byte_view.h"
+#include "platform/byte_view.h"
 #include "media/fat_source.h"
 
 namespace platform {

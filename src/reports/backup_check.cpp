@@ -11,7 +11,7 @@ namespace reports {
 
 bool chooseBackupDisk(program::Program& p) {
   p.con.printf("Enter name (no wildcards) of disk to check for backups: ");
-  std::optional<std::string> typed = p.con.getname(12, true);
+  std::optional<std::string> typed = p.con.readInputLine(12, true);
   if (!typed) return false;
   std::string name = catalogue::padVolumeName(*typed);
   std::optional<uint16_t> disk = catalogue::findVolume(p.cat, name.c_str());

@@ -47,7 +47,7 @@ std::string listedFiles(const std::vector<Copy>& copies) {
     if (std::string(c.name).ends_with(".ARC")) lastArc[disk] = i;
   }
   f.os.type("test\rDOUT.LST\r0\r");
-  reports::dirlist(p, reports::ListMode::Backup);
+  reports::listDirectory(p, reports::ListMode::Backup);
   std::string out = f.os.host().contents("OUT.LST").value_or("<none>");
   // Drop the three header lines, keep the names.
   std::string names;
@@ -108,7 +108,7 @@ TEST(BackupCheck, DialogueTitleAndTheOrderLeftBehind) {
   b.file(work, 0, "B.TXT", 1, packDate(1990, 1, 2));
   b.file(work, 0, "A.TXT", 1, packDate(1990, 1, 2));
   f.os.type("work\rDOUT.LST\r0\r");
-  reports::dirlist(p, reports::ListMode::Backup);
+  reports::listDirectory(p, reports::ListMode::Backup);
   EXPECT_EQ(f.screen(),
             "Enter name (no wildcards) of disk to check for backups: \x1b[KWORK\n"
             "Sorting...\n"
@@ -146,7 +146,7 @@ TEST(BackupCheck, UnknownDiskLeavesKeysAndOrder) {
     p.sort.keyCount = 1;
     p.sort.keys[0] = 5;
     f.os.type(typed);
-    reports::dirlist(p, reports::ListMode::Backup);
+    reports::listDirectory(p, reports::ListMode::Backup);
     std::string screen = f.screen();
     EXPECT_TRUE(screen.ends_with("\nDisk not found in database\n")) << screen;
     EXPECT_EQ(p.sort.keyCount, 1);

@@ -8,7 +8,7 @@ namespace {
 constexpr char kBell = 7;
 }  // namespace
 
-int askoverwrite(program::Program& p, const std::string& name) {
+int overwriteRefused(program::Program& p, const std::string& name) {
   p.os.resetDisks();
   std::unique_ptr<platform::File> existing = p.os.open(name, platform::OpenMode::Read);
   if (!existing) return 0;
@@ -26,13 +26,13 @@ std::optional<Destination> askDestination(program::Program& p, const char* promp
     case 'S': return Destination{'S', "CON:"};
     case 'D': {
       p.con.printf("\nEnter disk file name: ");
-      std::optional<std::string> name = p.con.getname(50, true);
+      std::optional<std::string> name = p.con.readInputLine(50, true);
       if (p.con.inputAborted) return std::nullopt;
       if (!name) {
         p.con.sayWhat();
         return std::nullopt;
       }
-      if (askoverwrite(p, *name) == 1) return std::nullopt;
+      if (overwriteRefused(p, *name) == 1) return std::nullopt;
       return Destination{'D', *name};
     }
     default:

@@ -13,7 +13,7 @@ struct Program;
 namespace reports {
 
 /// 1 when file `name` exists and the user refuses to overwrite it, else 0.
-int askoverwrite(program::Program& p, const std::string& name);
+int overwriteRefused(program::Program& p, const std::string& name);
 
 /// The chosen destination.
 struct Destination {

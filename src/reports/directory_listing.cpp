@@ -25,7 +25,7 @@ Ending listFiles(program::Program& p, TextModeOutput& out, ListMode mode, char d
   p.breakFlag = false;
   uint16_t page = 1;
   uint16_t lines = 0;
-  if (!listhead(p, out, mode, page, lines, destination)) return Ending::OutputError;
+  if (!writeListHeader(p, out, mode, page, lines, destination)) return Ending::OutputError;
 
   const uint16_t base = baseWidth(cfg);
   const EntryGeometry geometry = EntryGeometry::forPrinter(cfg.printerWidth);
@@ -36,13 +36,13 @@ Ending listFiles(program::Program& p, TextModeOutput& out, ListMode mode, char d
     cat.prefetchInOrder(i);
     uint16_t f = cat.order[i];
     if (backup && cat.file(f).volumeIndex() != p.sort.backupDisk) continue;
-    if (selection::testFile(p, f) != 0) continue;
+    if (!selection::isSelected(p, f)) continue;
     if (backup && hasCurrentBackup(p, i)) continue;
 
     EntryPlan plan = planEntry(p, f, base, geometry);
     lines = static_cast<uint16_t>(lines + plan.lines);
     if (lines > cfg.printerLines) {
-      if (!listhead(p, out, mode, page, lines, destination)) return Ending::OutputError;
+      if (!writeListHeader(p, out, mode, page, lines, destination)) return Ending::OutputError;
       lines = static_cast<uint16_t>(lines + plan.lines);
     }
     if (p.breakFlag) {
@@ -56,7 +56,7 @@ Ending listFiles(program::Program& p, TextModeOutput& out, ListMode mode, char d
 }
 }  // namespace
 
-void dirlist(program::Program& p, ListMode mode) {
+void listDirectory(program::Program& p, ListMode mode) {
   if (mode == ListMode::Print && !selection::askSortOrder(p)) return;
   if (mode == ListMode::Backup && !chooseBackupDisk(p)) return;
 

@@ -7,12 +7,12 @@ struct Program;
 
 namespace reports {
 
-/// Which listing dirlist makes.
+/// Which listing listDirectory makes.
 enum class ListMode { Find, QuickFind, Print, Backup };
 
 /// F (Find: criteria, to the screen), Ctrl-F (QuickFind: file spec only, to
 /// the screen), P (Print: sort order, destination, criteria) and B (Backup:
 /// the files of one disk without a current copy on another disk).
-void dirlist(program::Program& p, ListMode mode);
+void listDirectory(program::Program& p, ListMode mode);
 
 }  // namespace reports

@@ -52,7 +52,7 @@ struct Listing {
   /// P, unsorted, to OUT.LST, with the selection answers `selection`.
   std::string printToFile(const std::string& selection = "0\r") {
     f.os.type("0\rDOUT.LST\r" + selection);
-    reports::dirlist(p, ListMode::Print);
+    reports::listDirectory(p, ListMode::Print);
     return f.os.host().contents("OUT.LST").value_or("<no file>");
   }
 };
@@ -146,7 +146,7 @@ TEST(DirectoryListing, TruncatedLinesEndAtThePrinterWidth) {
     p.cfg.printerWidth = static_cast<int16_t>(c.width);
     p.cfg.printSize = p.cfg.printDate = p.cfg.printVolume = 0;
     f.os.type("0\rDOUT.LST\r0\r");
-    reports::dirlist(p, ListMode::Print);
+    reports::listDirectory(p, ListMode::Print);
     EXPECT_EQ(f.os.host().contents("OUT.LST").value_or(""),
               std::string(c.width < 80 ? "  " : "        ") + "DRAVENTO Directory Listing  9: 5  January 6, " +
                   (c.width < 80 ? "1987   " : "1987        ") + "page 1\r\n  File name  Subdirectory\r\n" + c.line)
@@ -169,7 +169,7 @@ TEST(DirectoryListing, SortedByNameEveryLaterCopyIsFlagged) {
   l.p.cfg.printSize = l.p.cfg.printDate = l.p.cfg.printSubdir = l.p.cfg.printArcName = 0;
   l.p.cfg.printComment = l.p.cfg.printCategory = 0;
   l.f.os.type("1,2\rDOUT.LST\r0\r");
-  reports::dirlist(l.p, ListMode::Print);
+  reports::listDirectory(l.p, ListMode::Print);
   EXPECT_EQ(l.f.os.host().contents("OUT.LST").value_or(""),
             title(1) + "  File name    Disk volume\r\n" + "COMMAND  COM   DISK1      \r\n" +
                 "COMMAND  COM*  DISK2      \r\n" + "INSIDE   TXT   DISK1      \r\n" +
@@ -219,7 +219,7 @@ TEST(DirectoryListing, PagingWithAndWithoutPauseAtPageEnd) {
     std::string keys = std::string("0\r") + c.destination + (c.destination == 'D' ? "OUT.LST\r" : "") + "1\r*.COM\r";
     for (size_t i = 0; i < c.readyPrompts; ++i) keys += " ";
     l.f.os.type(keys);
-    reports::dirlist(l.p, ListMode::Print);
+    reports::listDirectory(l.p, ListMode::Print);
     std::string out = c.destination == 'P' ? l.f.os.printed : l.f.os.host().contents("OUT.LST").value_or("");
     EXPECT_EQ(out, title(1) + kHeadings + kCommand1 + title(2, c.formFeed) + kHeadings + kCommand2)
         << c.destination << c.pause;
@@ -236,7 +236,7 @@ TEST(DirectoryListing, PagingWithAndWithoutPauseAtPageEnd) {
 TEST(DirectoryListing, QuickFindListsOnTheScreenAndWaits) {
   Listing l;
   l.f.os.type("*.com\r ");
-  reports::dirlist(l.p, ListMode::QuickFind);
+  reports::listDirectory(l.p, ListMode::QuickFind);
   EXPECT_EQ(l.f.screen(), std::string("\nEnter file selection spec: \x1b[K*.COM\n") +
                               onScreen(title(1) + kHeadings + kCommand1 + kCommand2) +
                               "Hit any key for main menu...\r\x1b[K");
@@ -245,7 +245,7 @@ TEST(DirectoryListing, QuickFindListsOnTheScreenAndWaits) {
 TEST(DirectoryListing, FindWithNothingSelectedWritesTheHeaderAndWaits) {
   Listing l;
   l.f.os.type("1\rNONE\r ");
-  reports::dirlist(l.p, ListMode::Find);
+  reports::listDirectory(l.p, ListMode::Find);
   std::string screen = l.f.screen();
   std::string tail = "Enter file selection spec: \x1b[KNONE\n" + onScreen(title(1) + kHeadings) +
                      "Hit any key for main menu...\r\x1b[K";
@@ -259,14 +259,14 @@ TEST(DirectoryListing, BreakAsksBeforeTheNextEntry) {
     // A first run without a break measures the screen output before the listing.
     Listing dry;
     dry.f.os.type("0\rP0\r ");
-    reports::dirlist(dry.p, ListMode::Print);
+    reports::listDirectory(dry.p, ListMode::Print);
     size_t before = dry.f.screen().size();
     size_t firstEntry = title(1).size() + std::string(kHeadings).size() + std::string(kCommand1).size();
 
     Listing l;
     l.f.os.type(std::string("0\rP0\r ") + (abort ? "y" : "n"));
     l.f.os.breakAfter(before + firstEntry);
-    reports::dirlist(l.p, ListMode::Print);
+    reports::listDirectory(l.p, ListMode::Print);
     std::string expected = title(1) + kHeadings + kCommand1;
     if (!abort) expected += std::string(kReadme) + kPkarc + kInside + kCommand2;
     EXPECT_EQ(l.f.os.printed, expected) << abort;
@@ -300,7 +300,7 @@ TEST(DirectoryListing, DestinationFailures) {
     Listing l;
     c.prepare(l.f.os);
     l.f.os.type(c.keys);
-    reports::dirlist(l.p, ListMode::Print);
+    reports::listDirectory(l.p, ListMode::Print);
     std::string screen = l.f.screen();
     std::string tail = c.tail;
     ASSERT_GE(screen.size(), tail.size()) << c.what;
@@ -311,7 +311,7 @@ TEST(DirectoryListing, DestinationFailures) {
   Listing kept;
   kept.f.os.host().addFile("\\OLD.LST", "keep");
   kept.f.os.type("0\rDOLD.LST\rn");
-  reports::dirlist(kept.p, ListMode::Print);
+  reports::listDirectory(kept.p, ListMode::Print);
   EXPECT_EQ(kept.f.os.host().contents("OLD.LST"), "keep");
 }
 
@@ -319,14 +319,14 @@ TEST(DirectoryListing, OverwritingAnExistingFile) {
   Listing l;
   l.f.os.host().addFile("\\OUT.LST", "old text");
   l.f.os.type("0\rDOUT.LST\ry1\r*.EXE\r");
-  reports::dirlist(l.p, ListMode::Print);
+  reports::listDirectory(l.p, ListMode::Print);
   EXPECT_EQ(l.f.os.host().contents("OUT.LST"), title(1) + kHeadings);
 }
 
 TEST(DirectoryListing, AbandonedSelectionLeavesTheFileEmpty) {
   Listing l;
   l.f.os.type("0\rDOUT.LST\r\r");
-  reports::dirlist(l.p, ListMode::Print);
+  reports::listDirectory(l.p, ListMode::Print);
   EXPECT_EQ(l.f.os.host().contents("OUT.LST"), "");
 }
 
@@ -395,14 +395,14 @@ TEST(DirectoryListing, ControlBytesGoToFilesAsStoredAndToTheScreenAsGlyphs) {
     Listing l;
     build(l);
     l.f.os.type("0\rP0\r ");
-    reports::dirlist(l.p, ListMode::Print);
+    reports::listDirectory(l.p, ListMode::Print);
     EXPECT_EQ(l.f.os.printed, title(1) + kHeadings + stored);
   }
   {
     Listing l;
     build(l);
     l.f.os.type("0\rS0\r ");
-    reports::dirlist(l.p, ListMode::Print);
+    reports::listDirectory(l.p, ListMode::Print);
     std::string screen = l.f.screen();
     EXPECT_NE(screen.find(onScreen(title(1) + kHeadings) + shown + "Hit any key"), std::string::npos) << screen;
   }

@@ -7,7 +7,7 @@
 
 namespace reports {
 
-bool listhead(program::Program& p, platform::Output& out, ListMode mode, uint16_t& page, uint16_t& lines,
+bool writeListHeader(program::Program& p, platform::Output& out, ListMode mode, uint16_t& page, uint16_t& lines,
               char destination) {
   const config::ConfigRecord& cfg = p.cfg;
   if (destination == 'P' && (page == 1 || cfg.pauseAtPageEnd)) p.con.waitPrinterReady();

@@ -66,7 +66,7 @@ bool writeRows(program::Program& p, platform::Output& out, const uint16_t* order
 }
 }  // namespace
 
-void vollist(program::Program& p, bool quick) {
+void listVolumes(program::Program& p, bool quick) {
   uint16_t choice = 0;
   if (!quick) {
     p.con.printf("Enter %s0%s to sort by volume name, %s1%s by free space ", p.con.sgrHighlight(),

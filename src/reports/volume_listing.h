@@ -8,6 +8,6 @@ struct Program;
 namespace reports {
 
 /// V and Ctrl-V: lists the volumes; `quick` lists them on the screen by name.
-void vollist(program::Program& p, bool quick);
+void listVolumes(program::Program& p, bool quick);
 
 }  // namespace reports

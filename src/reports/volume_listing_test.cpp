@@ -39,7 +39,7 @@ struct Volumes {
   }
   std::string toFile(const std::string& sortKey) {
     f.os.type(sortKey + "DOUT.LST\r");
-    reports::vollist(p, false);
+    reports::listVolumes(p, false);
     return f.os.host().contents("OUT.LST").value_or("<none>");
   }
 };
@@ -47,7 +47,7 @@ struct Volumes {
 TEST(VolumeListing, QuickModeListsByNameOnTheScreen) {
   Volumes v;
   v.f.os.type(" ");
-  reports::vollist(v.p, true);
+  reports::listVolumes(v.p, true);
   EXPECT_EQ(v.f.screen(), onScreen(header(1) + kAlpha + kBeta + kGamma) + "Hit any key for main menu...\r\x1b[K");
   EXPECT_EQ(v.f.os.keysLeft(), 0u);
 }
@@ -87,7 +87,7 @@ TEST(VolumeListing, RefusedAnswers) {
   for (const Case& c : cases) {
     Volumes v;
     v.f.os.type(c.keys);
-    reports::vollist(v.p, false);
+    reports::listVolumes(v.p, false);
     std::string screen = v.f.screen();
     EXPECT_TRUE(screen.ends_with(c.tail)) << c.keys << ": " << screen;
     EXPECT_FALSE(v.f.os.host().contents("OUT.LST")) << c.keys;
@@ -95,7 +95,7 @@ TEST(VolumeListing, RefusedAnswers) {
   Volumes v;
   v.f.os.printerFails = true;
   v.f.os.type("0P");
-  reports::vollist(v.p, false);
+  reports::listVolumes(v.p, false);
   EXPECT_TRUE(v.f.screen().ends_with("(P/S/D)? P\nUnable to open PRN: for output\n"));
 }
 
@@ -112,7 +112,7 @@ TEST(VolumeListing, PagesWithAndWithoutPause) {
     v.p.cfg.printerLines = 4;
     v.p.cfg.pauseAtPageEnd = static_cast<int16_t>(pause);
     v.f.os.type(pause ? "UP  " : "UP ");
-    reports::vollist(v.p, false);
+    reports::listVolumes(v.p, false);
     EXPECT_EQ(v.f.os.printed, header(1) + kBeta + kAlpha + header(2, pause ? "        " : "\f       ") + kGamma);
     EXPECT_EQ(v.f.os.keysLeft(), 0u) << pause;
   }
@@ -123,7 +123,7 @@ TEST(VolumeListing, BreakAsksWithDefaultYes) {
     Volumes v;
     v.f.os.type(std::string(answer) + " ");
     v.f.os.breakAfter(onScreen(header(1) + kAlpha).size());
-    reports::vollist(v.p, true);
+    reports::listVolumes(v.p, true);
     bool goesOn = answer[0] == 'n';
     EXPECT_EQ(v.f.screen(), onScreen(header(1) + kAlpha) + "Abort printing (Y/N)? Y\b" + answer + "\n" +
                                 onScreen(goesOn ? std::string(kBeta) + kGamma : "") +
@@ -136,7 +136,7 @@ TEST(VolumeListing, FullDiskReportsTheOutputError) {
   Volumes v;
   v.f.os.host().writeLimit = 50;
   v.f.os.type("0DOUT.LST\r");
-  reports::vollist(v.p, false);
+  reports::listVolumes(v.p, false);
   EXPECT_TRUE(v.f.screen().ends_with("\aOutput error (full disk?)\n"));
 }
 

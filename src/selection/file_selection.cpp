@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "program/program.h"
-#include "selection/fnparse.h"
+#include "selection/file_pattern.h"
 #include "selection/number_list.h"
 #include "selection/wild_match.h"
 
@@ -37,7 +37,7 @@ uint16_t packTypedDate(const std::string& text) {
 // Reads one date answer into `out`; false when no string came back.
 bool askDate(catalogue::Console& con, const char* prompt, uint16_t& out) {
   con.puts(prompt);
-  std::optional<std::string> answer = con.getname(kDateAnswerSize, true);
+  std::optional<std::string> answer = con.readInputLine(kDateAnswerSize, true);
   if (!answer) return false;
   out = packTypedDate(*answer);
   return true;
@@ -46,7 +46,7 @@ bool askDate(catalogue::Console& con, const char* prompt, uint16_t& out) {
 // Criteria 4 and 7: an empty line stores none, ESC abandons.
 bool askOptionalPattern(catalogue::Console& con, const char* prompt, std::optional<std::string>& out) {
   con.puts(prompt);
-  out = con.getname(20, true);
+  out = con.readInputLine(20, true);
   return out || !con.inputAborted;
 }
 
@@ -64,14 +64,14 @@ bool askCriterion(program::Program& p, int n) {
   switch (n) {
     case 1:
       con.printf("Enter file selection spec: ");
-      return fnparse(con, sel.namePattern, sel.extPattern) == 0;
+      return askFilePattern(con, sel.namePattern, sel.extPattern) == 0;
     case 2:
       con.printf("Enter subdirectory name (with leading \\): ");
-      sel.dirPattern = con.getname(60, true);
+      sel.dirPattern = con.readInputLine(60, true);
       return sel.dirPattern.has_value();
     case 3:
       con.printf("Enter disk name: ");
-      sel.diskPattern = con.getname(12, true);
+      sel.diskPattern = con.readInputLine(12, true);
       if (!sel.diskPattern) return false;
       sel.diskPattern->resize(11, ' ');
       return true;
@@ -114,7 +114,7 @@ int askSelection(program::Program& p, int quick) {
         "   3 - disk name                 7 - comment\n"
         "   4 - category                  8 - exclude configured exceptions\n"
         "Enter list of desired options, 0 for all files, ENTER to abort:\n");
-    std::optional<std::string> line = p.con.getname(20, true);
+    std::optional<std::string> line = p.con.readInputLine(20, true);
     if (!line) return 0;
     std::vector<int> list = readNumberList(*line, sel.options.size());
     sel.optionCount = static_cast<uint16_t>(list.size());

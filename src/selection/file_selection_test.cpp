@@ -41,7 +41,7 @@ void buildCatalogue(program::Program& p) {
 std::string selected(program::Program& p) {
   std::string out;
   for (uint16_t i = 0; i < p.cat.fileCount; ++i) {
-    if (selection::testFile(p, i) == 0) {
+    if (selection::isSelected(p, i)) {
       const catalogue::FileEntry& f = p.cat.file(i);
       out += std::string(out.empty() ? "" : " ") + f.name + (f.ext[0] ? "." : "") + f.ext;
     }

@@ -22,7 +22,7 @@ bool askSortOrder(program::Program& p) {
       "   4 - subdirectory    9 - .ARC file name\n"
       "   5 - size           10 - .ARC file extension\n"
       "Enter list of desired options separated by commas, 0 for unsorted:\n");
-  std::optional<std::string> line = p.con.getname(25, true);
+  std::optional<std::string> line = p.con.readInputLine(25, true);
   if (!line) return false;
   std::vector<int> list = readNumberList(*line, 10);
   if (list.empty()) {

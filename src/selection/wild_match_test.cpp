@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "selection/fnparse.h"
+#include "selection/file_pattern.h"
 
 namespace {
 

@@ -13,10 +13,10 @@ catalogue::CatalogueLimits limitsOf(const program::Program& p) {
 
 }  // namespace
 
-void loadCatalogue(program::Program& p) { catalogue::getdrv(p.cat, p.con, limitsOf(p)); }
+void loadCatalogue(program::Program& p) { catalogue::loadCatalogue(p.cat, p.con, limitsOf(p)); }
 
 void saveCatalogue(program::Program& p) {
-  catalogue::putdrv(p.cat, p.con, p.cfg.makeBakFiles != 0);
+  catalogue::saveCatalogue(p.cat, p.con, p.cfg.makeBakFiles != 0);
 }
 
 }  // namespace config

@@ -14,7 +14,7 @@ TEST(CatalogueCommands, WriteAndLoadTakeTheirSettingsFromTheConfiguration) {
   f.os.host().addFile("DRAVENTO.DIR", "previous");
   f.p->cfg.makeBakFiles = 0;
   f.os.type("\rY");
-  config::saveCatalogue(*f.p);
+  setup::saveCatalogue(*f.p);
   EXPECT_EQ(f.screen(),
             "\nName of output file (default DRAVENTO.DIR): \n"
             "File DRAVENTO.DIR already exists, OK to overwrite it (Y/N)?  \bY\nWritten to disk\n");
@@ -22,7 +22,7 @@ TEST(CatalogueCommands, WriteAndLoadTakeTheirSettingsFromTheConfiguration) {
 
   f.p->cfg.maxDisks = 2;
   f.os.type("\r");
-  config::loadCatalogue(*f.p);
+  setup::loadCatalogue(*f.p);
   EXPECT_EQ(f.screen(),
             "\nName of input file (default DRAVENTO.DIR): \n"
             "Freeing previously used space, may take a while for large database...\n\nLoading...\n"

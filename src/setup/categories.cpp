@@ -50,7 +50,7 @@ void editCategories(program::Program& p) {
     int i = letter - 1;
     auto& buffer = p.cfg.categories[static_cast<size_t>(i)];
     p.con.printf("\x1b[18;1HEnter string for Alt-%c: ", 'A' + i);
-    std::optional<std::string> typed = p.con.getname(23, false);
+    std::optional<std::string> typed = p.con.readInputLine(23, false);
     setText(buffer, typed.value_or(""));
     if (!typed && p.con.inputAborted) {
       return;

@@ -50,7 +50,7 @@ std::string redraw(int row, int column, const std::string& text) {
 }
 
 struct WithDefaults : ProgramFixture {
-  WithDefaults() { config::categoriesSetup(*p, 0); }
+  WithDefaults() { setup::setUpCategories(*p); }
 };
 
 TEST(Categories, StartUpSetsTheFourDefaults) {
@@ -63,7 +63,7 @@ TEST(Categories, StartUpSetsTheFourDefaults) {
   int set = 0;
   for (const auto& text : c) set += text[0] != 0;
   EXPECT_EQ(set, 4);
-  config::categoriesSetup(*f.p, 2);
+  setup::categoriesSetup(*f.p, 2);
   EXPECT_EQ(f.screen(), "");
 }
 
@@ -72,7 +72,7 @@ TEST(Categories, TheEScreenShowsAllTwentySixAndAnyKeyLeaves) {
                        platform::keys::f(1), uint16_t(0x1A00), uint16_t(0x2B00)}) {
     WithDefaults f;
     f.os.key(key).type("z");
-    config::categoriesSetup(*f.p, 1);
+    setup::editCategories(*f.p);
     EXPECT_EQ(f.screen(), defaultScreen()) << key;
     EXPECT_EQ(f.os.keysLeft(), 1u);
   }
@@ -84,7 +84,7 @@ TEST(Categories, AltLetterChangesTheTextAndRedrawsItInPlace) {
   f.os.key(alt('J')).type("Jokes\r");
   f.os.key(alt('Z')).type("Zip files\r");
   f.os.type("q");
-  config::categoriesSetup(*f.p, 1);
+  setup::editCategories(*f.p);
   EXPECT_EQ(f.screen(), defaultScreen() + "\x1b[18;1HEnter string for Alt-B: \x1b[KSpreadsheets\n" +
                             redraw(7, 4, "Spreadsheets") +
                             "\x1b[18;1HEnter string for Alt-J: \x1b[KJokes\n" +
@@ -95,7 +95,7 @@ TEST(Categories, AltLetterChangesTheTextAndRedrawsItInPlace) {
 
   // Every later line input inserts the new text.
   f.os.key(alt('B')).type("\r");
-  EXPECT_EQ(f.p->con.getname(30, true), "SPREADSHEETS");
+  EXPECT_EQ(f.p->con.readInputLine(30, true), "SPREADSHEETS");
 }
 
 TEST(Categories, AnEmptyLineEmptiesAndEscapeEmptiesAndLeaves) {
@@ -103,7 +103,7 @@ TEST(Categories, AnEmptyLineEmptiesAndEscapeEmptiesAndLeaves) {
   f.os.key(alt('G')).type("\r");
   f.os.key(alt('B')).type("Bu\x1b");
   f.os.key(alt('U')).type("never read\r");
-  config::categoriesSetup(*f.p, 1);
+  setup::editCategories(*f.p);
   std::string screen = f.screen();
   EXPECT_EQ(screen, defaultScreen() + "\x1b[18;1HEnter string for Alt-G: \n" + redraw(12, 4, "") +
                         "\x1b[18;1HEnter string for Alt-B: \x1b[KBu\n*** Command aborted ***\n");
@@ -115,7 +115,7 @@ TEST(Categories, AnEmptyLineEmptiesAndEscapeEmptiesAndLeaves) {
 TEST(Categories, TwentyTwoCharactersFitAndTheTwentyThirdRings) {
   WithDefaults f;
   f.os.key(alt('A')).type("abcdefghijklmnopqrstuvWX\r").type(".");
-  config::categoriesSetup(*f.p, 1);
+  setup::editCategories(*f.p);
   EXPECT_STREQ(f.p->cfg.categories[0].data(), "abcdefghijklmnopqrstuv");
   EXPECT_NE(f.screen().find("abcdefghijklmnopqrstuv\a\a\n"), std::string::npos);
 }

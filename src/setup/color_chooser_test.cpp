@@ -22,7 +22,7 @@ std::string samples(const char* normal, const char* highlight, const char* statu
 TEST(ColorChooser, ShowsTheHelpAndSamplesAndStopsAtEnter) {
   ProgramFixture f;
   f.os.type("n").type("\r");
-  config::chooseColors(*f.p);
+  setup::chooseColors(*f.p);
   std::string expected =
       std::string("Do you want color? ") + yn('N', "n") + "\x1b[=2h" + kNormal + kClear + kClear +
       "Use + and - keys to cycle forward and backward through colors,\n"
@@ -50,7 +50,7 @@ TEST(ColorChooser, KeysStepThroughValuesColumnsAndTypes) {
   for (const Case& c : cases) {
     ProgramFixture f;
     f.os.type("n").type(c.keys);
-    config::chooseColors(*f.p);
+    setup::chooseColors(*f.p);
     EXPECT_EQ(f.p->cfg.colorAttr, c.attr) << c.keys;
     EXPECT_EQ(f.p->cfg.colorFore, c.fore) << c.keys;
     EXPECT_EQ(f.p->cfg.colorBack, c.back) << c.keys;
@@ -60,7 +60,7 @@ TEST(ColorChooser, KeysStepThroughValuesColumnsAndTypes) {
 TEST(ColorChooser, TheCursorFollowsAndChangesShowAtOnce) {
   ProgramFixture f;
   f.os.type("n").type(" \t+\t\t\r");
-  config::chooseColors(*f.p);
+  setup::chooseColors(*f.p);
   std::string screen = f.screen();
   for (const char* place : {"\x1b[8;20H\x1b[8;1H", "\x1b[8;32H\x1b[8;1H", "\x1b[9;32H\x1b[8;1H",
                             "\x1b[10;32H\x1b[8;1H"}) {
@@ -75,7 +75,7 @@ TEST(ColorChooser, TheCursorFollowsAndChangesShowAtOnce) {
 TEST(ColorChooser, OtherKeysRingAndExtendedKeysArriveAsTwo) {
   ProgramFixture f;
   f.os.type("n").type("x").key(platform::keys::f(1)).type("\r");
-  config::chooseColors(*f.p);
+  setup::chooseColors(*f.p);
   std::string screen = f.screen();
   size_t bells = 0;
   for (char ch : screen) bells += ch == '\a';
@@ -86,15 +86,15 @@ TEST(ColorChooser, OtherKeysRingAndExtendedKeysArriveAsTwo) {
 TEST(ColorChooser, ColourModeSetsTextModeThreeThenAndInBuildColors) {
   ProgramFixture f;
   f.os.type("y").type("\r");
-  config::chooseColors(*f.p);
+  setup::chooseColors(*f.p);
   std::string screen = f.screen();
   EXPECT_EQ(screen.rfind("Do you want color? N\by\n\x1b[=3h", 0), 0u);
   EXPECT_EQ(f.p->cfg.colorMode, 1);
-  config::buildColors(*f.p);
+  setup::buildColors(*f.p);
   EXPECT_EQ(f.screen(), std::string("\x1b[3h") + kNormal + kClear);
 
   f.os.type("\r").type("\r");  // ENTER keeps colour as the default
-  config::chooseColors(*f.p);
+  setup::chooseColors(*f.p);
   EXPECT_EQ(f.p->cfg.colorMode, 1);
   EXPECT_EQ(f.screen().rfind("Do you want color? Y\b\r\n\x1b[=3h", 0), 0u);
 }

@@ -8,7 +8,7 @@
 #include "config/text_field.h"
 #include "indexing/drive_setup.h"
 #include "program/program.h"
-#include "selection/fnparse.h"
+#include "selection/file_pattern.h"
 #include "setup/color_chooser.h"
 #include "setup/colors.h"
 #include "setup/config_file.h"
@@ -54,7 +54,7 @@ uint16_t askLimit(program::Program& p, const char* prompt, uint16_t current, uin
 bool askFileName(program::Program& p) {
   p.con.printf("Enter configuration file name\n     (default is %s): ",
                p.cfg.configFileName.c_str());
-  std::optional<std::string> typed = p.con.getname(60, true);
+  std::optional<std::string> typed = p.con.readInputLine(60, true);
   bool aborted = p.con.inputAborted;
   std::optional<std::string> name =
       catalogue::resolveFileName(std::move(typed), p.cfg.configFileName, "");
@@ -98,7 +98,7 @@ void showExceptions(program::Program& p) {
 
 /// Reads another configuration file named by the user.
 void readConfigurationFile(program::Program& p) {
-  if (askFileName(p)) getconf(p, p.cfg.configFileName);
+  if (askFileName(p)) readConfiguration(p, p.cfg.configFileName);
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ void showConfiguration(program::Program& p) {
 
 void askQuestions(program::Program& p) {
   ConfigRecord& c = p.cfg;
-  indexing::setdrives(p);
+  indexing::chooseIndexingDrives(p);
   c.maxFiles = askLimit(p, "Enter max number of files", c.maxFiles, 0, true);
   c.maxDisks = askLimit(p, "Enter max number of disks", c.maxDisks, 0, false);
   c.maxSubdirs = askLimit(p, "Enter max number of subdirectories", c.maxSubdirs, kMinSubdirs, false);
@@ -197,7 +197,7 @@ void enterExceptionList(program::Program& p) {
   for (auto& ext : c.exceptionExt) ext.fill(0);
   while (c.exceptionCount < kMaxExceptions) {
     std::string name, ext;
-    if (selection::fnparse(p.con, name, ext) == 1) break;
+    if (selection::askFilePattern(p.con, name, ext) == 1) break;
     setText(c.exceptionName[c.exceptionCount], name);
     setText(c.exceptionExt[c.exceptionCount], ext);
     ++c.exceptionCount;
@@ -221,7 +221,7 @@ void dialogueLoop(program::Program& p) {
 void offerSave(program::Program& p) {
   p.con.printf("\nDo you want to save configuration info? ");
   if (p.con.askYesNo(0) == 0) return;
-  if (askFileName(p)) putconf(p, p.cfg.configFileName);
+  if (askFileName(p)) writeConfiguration(p, p.cfg.configFileName);
 }
 
 }  // namespace config

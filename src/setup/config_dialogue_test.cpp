@@ -18,7 +18,7 @@ using testing_support::ProgramFixture;
 struct Configured : ProgramFixture {
   Configured() {
     config::setStartupDefaults(p->cfg, os.coreLeft());
-    config::categoriesSetup(*p, 0);
+    setup::setUpCategories(*p);
     p->cfg.configFileName = "DRAVENTO.CNF";
     catalogue::allocateCatalogue(p->cat, p->con, 3000, 300, 600);
     os.takeScreen();
@@ -45,7 +45,7 @@ TEST(Dialogue, EveryQuestionInOrderWithItsRulesAndTheNewDisplay) {
   f.os.type("n");                             // colours
   f.os.type("n");                             // no more changes
   f.os.type("n");                             // no saving
-  config::configure(*f.p, 1);
+  setup::configureByDialogue(*f.p);
 
   std::string expected =
       defaultDisplay() + kChanges + yn('N', "y") + kReadFile + yn('N', "n") +
@@ -120,7 +120,7 @@ TEST(Dialogue, TruncationAndTimeQuestionsFollowTheirSwitches) {
   f.os.type("\r\r\r\r\r").type("\r").type("\r\r");
   f.os.type("y").type("\r");           // an empty exception list
   f.os.type("n").type("n").type("n");
-  config::configure(*f.p, 1);
+  setup::configureByDialogue(*f.p);
   std::string screen = f.screen();
   EXPECT_NE(screen.find("Truncate long lines? N\by\n"), std::string::npos);
   EXPECT_NE(screen.find("Include time? Y\bn\nPrint volume name? "), std::string::npos);
@@ -143,11 +143,11 @@ TEST(Dialogue, TheExceptionListStopsAtTwentyAndShowsFourToALine) {
   Configured f;
   for (int i = 1; i <= 20; ++i) f.os.type("F" + std::to_string(i) + ".C\r");
   f.os.type("X");
-  config::enterExceptionList(*f.p);
+  setup::enterExceptionList(*f.p);
   EXPECT_EQ(f.p->cfg.exceptionCount, 20);
   EXPECT_EQ(f.os.keysLeft(), 1u);
   f.screen();
-  config::showConfiguration(*f.p);
+  setup::showConfiguration(*f.p);
   std::string screen = f.screen();
   std::string indent(19, ' ');
   EXPECT_NE(screen.find("  Exceptions list: F1.C F2.C F3.C F4.C \n" + indent +
@@ -164,11 +164,11 @@ TEST(Dialogue, ReadingAFileShowsItAndAppliesItsLimitsOnLeaving) {
     ProgramFixture writer;
     config::setStartupDefaults(writer.p->cfg, 0);
     writer.p->cfg.extractArc = 1;
-    config::putconf(*writer.p, "OTHER.CNF");
+    setup::writeConfiguration(*writer.p, "OTHER.CNF");
     f.os.host().addFile("OTHER.CNF", *writer.os.host().contents("OTHER.CNF"));
   }
   f.os.type("yy").type("other\r").type("n").type("n");
-  config::configure(*f.p, 1);
+  setup::configureByDialogue(*f.p);
   std::string screen = f.screen();
   std::string expected = defaultDisplay() + kChanges + yn('N', "y") + kReadFile + yn('N', "y") +
                          fileNamePrompt("DRAVENTO.CNF") + "\x1b[KOTHER\n" + "\x1b[2h" + kNormal +
@@ -198,7 +198,7 @@ TEST(Dialogue, FileNameQuestionsCompleteTheNameAndEscapeDoesNothing) {
     Configured f;
     f.os.drive('B');
     f.os.type("n").type("y").type(c.keys);
-    config::configure(*f.p, 1);
+    setup::configureByDialogue(*f.p);
     std::string screen = f.screen();
     std::string tail = kSave + yn('N', "y") + fileNamePrompt("DRAVENTO.CNF") + c.tail;
     EXPECT_EQ(screen.substr(screen.size() - tail.size()), tail) << c.keys;
@@ -216,7 +216,7 @@ TEST(Dialogue, ASaveThatFailsKeepsTheSettingsInMemory) {
   f.os.host().readOnly = true;
   f.p->cfg.printerWidth = 100;
   f.os.type("ny\r");
-  config::configure(*f.p, 1);
+  setup::configureByDialogue(*f.p);
   std::string screen = f.screen();
   std::string tail = "\aUnable to open DRAVENTO.CNF, configuration info not saved\n";
   EXPECT_EQ(screen.substr(screen.size() - tail.size()), tail);
@@ -227,7 +227,7 @@ TEST(Dialogue, EscapeInANumberQuestionKeepsTheOldValue) {
   Configured f;
   f.os.type("yn").type("aa").type("12\x1b").type("\r\r");
   f.os.type(std::string(20, '\r')).type("nn").type("nn");
-  config::configure(*f.p, 1);
+  setup::configureByDialogue(*f.p);
   EXPECT_EQ(f.p->cfg.maxFiles, 3000);
   EXPECT_EQ(f.os.keysLeft(), 0u);
 }

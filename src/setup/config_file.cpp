@@ -219,7 +219,7 @@ void writeItems(const ConfigRecord& c, ItemWriter& w) {
 
 }  // namespace
 
-int getconf(program::Program& p, const std::string& fileName) {
+int readConfiguration(program::Program& p, const std::string& fileName) {
   const char* name = fileName.c_str();
   p.os.resetDisks();
   std::unique_ptr<platform::File> in = p.os.open(fileName, platform::OpenMode::Read);
@@ -245,7 +245,7 @@ int getconf(program::Program& p, const std::string& fileName) {
   return 1;
 }
 
-void putconf(program::Program& p, const std::string& fileName) {
+void writeConfiguration(program::Program& p, const std::string& fileName) {
   p.os.resetDisks();
   // Written to a scratch file beside the old one, made to last and closed,
   // then moved over it in one step: the old file stays whole until then.

@@ -15,9 +15,9 @@ constexpr const char* kConfigMagic = "DRVCONFIG";
 /// Reads the named configuration file into the record. 1 on success (the
 /// escape strings are then rebuilt), 0 on any failure; the fields read
 /// before a failure keep their new values. Reports every outcome itself.
-int getconf(program::Program& p, const std::string& fileName);
+int readConfiguration(program::Program& p, const std::string& fileName);
 
 /// Writes the whole record to the named file, reporting failures itself.
-void putconf(program::Program& p, const std::string& fileName);
+void writeConfiguration(program::Program& p, const std::string& fileName);
 
 }  // namespace config

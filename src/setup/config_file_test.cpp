@@ -107,13 +107,13 @@ std::string defaultFile() {
 
 void startDefaults(ProgramFixture& f) {
   config::setStartupDefaults(f.p->cfg, f.os.coreLeft());
-  config::categoriesSetup(*f.p, 0);
+  setup::setUpCategories(*f.p);
 }
 
 TEST(ConfigFile, AllDefaultsGiveTheDocumentedLayout) {
   ProgramFixture f;
   startDefaults(f);
-  config::putconf(*f.p, kName);
+  setup::writeConfiguration(*f.p, kName);
   EXPECT_EQ(f.screen(), "");
   std::string bytes = written(f);
   EXPECT_EQ(bytes, defaultFile());
@@ -127,13 +127,13 @@ TEST(ConfigFile, RoundTripReproducesEveryStoredFieldButNotStyleOrMode) {
   f.p->cfg.dateStyle = 2;
   f.p->cfg.colorMode = 1;
   std::string expected = storedFields(f.p->cfg);
-  config::putconf(*f.p, kName);
+  setup::writeConfiguration(*f.p, kName);
 
   ProgramFixture g;
   startDefaults(g);
   ASSERT_NE(storedFields(g.p->cfg), expected);
   g.os.host().addFile(kName, written(f));
-  EXPECT_EQ(config::getconf(*g.p, kName), 1);
+  EXPECT_EQ(setup::readConfiguration(*g.p, kName), 1);
   EXPECT_EQ(storedFields(g.p->cfg), expected);
   EXPECT_EQ(g.p->cfg.dateStyle, 0);
   EXPECT_EQ(g.p->cfg.colorMode, 0);
@@ -221,7 +221,7 @@ TEST(ConfigFile, AFileCutAtEveryByteKeepsWhatWasReadWholeAndNothingElse) {
   ProgramFixture writer;
   startDefaults(writer);
   setEveryField(writer.p->cfg);
-  config::putconf(*writer.p, kName);
+  setup::writeConfiguration(*writer.p, kName);
   const std::string full = written(writer);
   const config::ConfigRecord& next = writer.p->cfg;
   std::vector<Item> items = itemsOf(next);
@@ -235,7 +235,7 @@ TEST(ConfigFile, AFileCutAtEveryByteKeepsWhatWasReadWholeAndNothingElse) {
       if (item.end <= cut) item.apply(expected, next);
     }
     f.os.host().addFile(kName, full.substr(0, cut));
-    ASSERT_EQ(config::getconf(*f.p, kName), 0) << "cut at " << cut;
+    ASSERT_EQ(setup::readConfiguration(*f.p, kName), 0) << "cut at " << cut;
     ASSERT_EQ(storedFields(f.p->cfg), storedFields(expected)) << "cut at " << cut;
     std::string screen = f.screen();
     ASSERT_EQ(screen.substr(screen.size() - kReadError.size()), kReadError) << "cut at " << cut;
@@ -246,14 +246,14 @@ TEST(ConfigFile, MissingFileWrongMagicAndAnAlmostRightMagic) {
   ProgramFixture f;
   startDefaults(f);
   std::string before = storedFields(f.p->cfg);
-  EXPECT_EQ(config::getconf(*f.p, kName), 0);
+  EXPECT_EQ(setup::readConfiguration(*f.p, kName), 0);
   EXPECT_EQ(f.screen(), "Configuration file DRAVENTO.CNF not found, configuration unchanged\n");
 
   std::string other = defaultFile();
   other[7] = 'X';
   other[10] = 7;  // a files limit of 3015 that must not arrive
   f.os.host().addFile(kName, other);
-  EXPECT_EQ(config::getconf(*f.p, kName), 0);
+  EXPECT_EQ(setup::readConfiguration(*f.p, kName), 0);
   EXPECT_EQ(f.screen(), "\aDRAVENTO.CNF is not a DRAVENTO configuration file!\n" + kReadError);
   EXPECT_EQ(storedFields(f.p->cfg), before);
 
@@ -263,7 +263,7 @@ TEST(ConfigFile, MissingFileWrongMagicAndAnAlmostRightMagic) {
   ninth[8] = 'Z';
   ninth[10] = 7;
   g.os.host().addFile(kName, ninth);
-  EXPECT_EQ(config::getconf(*g.p, kName), 1);
+  EXPECT_EQ(setup::readConfiguration(*g.p, kName), 1);
   EXPECT_EQ(g.p->cfg.maxFiles, 0x0B07);
 }
 
@@ -280,7 +280,7 @@ TEST(ConfigFile, FlagBytesOtherThanYAreNoAnd255EndsTheFile) {
     std::string bytes = defaultFile();
     bytes[16] = c.byte;
     f.os.host().addFile(kName, bytes);
-    EXPECT_EQ(config::getconf(*f.p, kName), c.result) << int(c.byte);
+    EXPECT_EQ(setup::readConfiguration(*f.p, kName), c.result) << int(c.byte);
     EXPECT_EQ(f.p->cfg.expertMode, c.result ? c.expert : 1) << int(c.byte);
   }
 }
@@ -290,7 +290,7 @@ TEST(ConfigFile, TheWord65535CanBeNeitherWrittenNorRead) {
   startDefaults(f);
   f.os.host().addFile(kName, "old settings");
   f.p->cfg.printerWidth = -1;
-  config::putconf(*f.p, kName);
+  setup::writeConfiguration(*f.p, kName);
   EXPECT_EQ(f.screen(), "\aError writing configuration file\n");
   EXPECT_EQ(written(f), "old settings");
 
@@ -299,7 +299,7 @@ TEST(ConfigFile, TheWord65535CanBeNeitherWrittenNorRead) {
   std::string bytes = defaultFile();
   bytes[17] = bytes[18] = '\xFF';
   g.os.host().addFile(kName, bytes);
-  EXPECT_EQ(config::getconf(*g.p, kName), 0);
+  EXPECT_EQ(setup::readConfiguration(*g.p, kName), 0);
   EXPECT_EQ(g.p->cfg.printerWidth, 80);
   EXPECT_EQ(g.p->cfg.expertMode, 0);
   EXPECT_EQ(g.screen(), kReadError);
@@ -332,7 +332,7 @@ TEST(ConfigFile, AFailedSaveLeavesTheOldFileWhole) {
       f.os.host().failSync = c.failSync;
       f.os.host().failClose = c.failClose;
       f.os.host().readOnly = c.readOnly;
-      config::putconf(*f.p, kName);
+      setup::writeConfiguration(*f.p, kName);
       EXPECT_EQ(f.screen(), c.message) << c.what;
       EXPECT_EQ(written(f), oldFile ? "old settings" : "<none>") << c.what;
       EXPECT_EQ(fileNames(f.os.host()).size(), oldFile ? 1u : 0u) << c.what;  // no scratch left
@@ -346,7 +346,7 @@ TEST(ConfigFile, SaveGoesThroughAScratchFileAndOneMove) {
   f.os.host().addFile(kName, "old settings");
   f.os.host().links.push_back("~DRV0000.TMP");  // planted at the first scratch name
   f.os.host().addFile("~DRV0001.TMP", "left by a save that was cut short");
-  config::putconf(*f.p, kName);
+  setup::writeConfiguration(*f.p, kName);
   EXPECT_EQ(f.screen(), "");
   EXPECT_EQ(written(f), defaultFile());
   EXPECT_EQ(f.os.host().journal,
@@ -359,7 +359,7 @@ TEST(ConfigFile, SaveGoesThroughAScratchFileAndOneMove) {
   ProgramFixture d;
   startDefaults(d);
   d.os.host().addDirectory(kName);
-  config::putconf(*d.p, kName);
+  setup::writeConfiguration(*d.p, kName);
   EXPECT_EQ(d.screen(), "\aUnable to open DRAVENTO.CNF, configuration info not saved\n");
   EXPECT_TRUE(d.os.host().find(kName)->isDirectory());
   EXPECT_TRUE(fileNames(d.os.host()).empty());
@@ -372,7 +372,7 @@ TEST(ConfigFile, SaveGoesThroughAScratchFileAndOneMove) {
     g.os.host().addFile(kName, "old settings");
     g.os.host().changesBeforeCut = static_cast<long>(cut);
     try {
-      config::putconf(*g.p, kName);
+      setup::writeConfiguration(*g.p, kName);
     } catch (const platform::PowerCut&) {
     }
     g.os.host().loseUnsyncedData();
@@ -386,18 +386,18 @@ TEST(ConfigFile, TextLinesLoseBitSevenAndLongLinesLeaveTheirRest) {
   startDefaults(f);
   config::setText(f.p->cfg.categories[0], "Caf\x82 \xC1");
   config::setText(f.p->cfg.categories[1], "\x1b[2J\aX");
-  config::putconf(*f.p, kName);
+  setup::writeConfiguration(*f.p, kName);
   ProgramFixture g;
   startDefaults(g);
   g.os.host().addFile(kName, written(f));
-  EXPECT_EQ(config::getconf(*g.p, kName), 1);
+  EXPECT_EQ(setup::readConfiguration(*g.p, kName), 1);
   // Bit 7 cleared; the control characters that leaves or that the file
   // held are kept as they are, and written back so.
   EXPECT_STREQ(g.p->cfg.categories[0].data(), "Caf\x02 A");
   EXPECT_STREQ(g.p->cfg.categories[1].data(), "\x1b[2J\aX");
   std::string back = written(f);
   back.replace(back.find("Caf\x82 \xC1"), 6, "Caf\x02 A");
-  config::putconf(*g.p, kName + "2");
+  setup::writeConfiguration(*g.p, kName + "2");
   EXPECT_EQ(g.os.host().contents(kName + "2").value_or(""), back);
 
   // A category of 25 characters: 22 are kept, the 23rd is lost, the last two
@@ -410,7 +410,7 @@ TEST(ConfigFile, TextLinesLoseBitSevenAndLongLinesLeaveTheirRest) {
   ProgramFixture h;
   startDefaults(h);
   h.os.host().addFile(kName, bytes);
-  EXPECT_EQ(config::getconf(*h.p, kName), 1);
+  EXPECT_EQ(setup::readConfiguration(*h.p, kName), 1);
   EXPECT_STREQ(h.p->cfg.categories[1].data(), "ABCDEFGHIJKLMNOPQRSTUV");
   EXPECT_STREQ(h.p->cfg.categories[2].data(), "XY");
   EXPECT_STREQ(h.p->cfg.categories[7].data(), "Games");
@@ -436,7 +436,7 @@ TEST(ConfigFile, ColourValuesOutOfRangeTakeTheirStartUpColoursAndTheRestIsRead) 
     ProgramFixture f;
     startDefaults(f);
     setEveryField(f.p->cfg);  // colours 4 3 2 / 1 2 3 / 5 6 4
-    config::putconf(*f.p, kName);
+    setup::writeConfiguration(*f.p, kName);
     std::string bytes = written(f);
     size_t block = bytes.size() - std::strlen("C:\\\nC:\\*.*\n") - 18;
     bytes[block + 2 * c.word] = static_cast<char>(c.value & 0xFF);
@@ -445,7 +445,7 @@ TEST(ConfigFile, ColourValuesOutOfRangeTakeTheirStartUpColoursAndTheRestIsRead) 
     ProgramFixture g;
     startDefaults(g);
     g.os.host().addFile(kName, bytes);
-    EXPECT_EQ(config::getconf(*g.p, kName), 1) << c.word;
+    EXPECT_EQ(setup::readConfiguration(*g.p, kName), 1) << c.word;
     EXPECT_EQ(g.p->cfg.colorAttr, c.attr) << c.word;
     EXPECT_EQ(g.p->cfg.colorFore, c.fore) << c.word;
     EXPECT_EQ(g.p->cfg.colorBack, c.back) << c.word;
@@ -470,13 +470,13 @@ TEST(ConfigFile, MoreThanTwentyExceptionsKeepTheFirstTwentyAndReadOn) {
   ProgramFixture f;
   startDefaults(f);
   f.os.host().addFile(kName, bytes);
-  EXPECT_EQ(config::getconf(*f.p, kName), 1);
+  EXPECT_EQ(setup::readConfiguration(*f.p, kName), 1);
   EXPECT_EQ(f.p->cfg.exceptionCount, 20);
   EXPECT_STREQ(f.p->cfg.exceptionName[19].data(), "N19");
   EXPECT_STREQ(f.p->cfg.exceptionExt[19].data(), "E19");
   EXPECT_STREQ(f.p->cfg.categories[1].data(), "Business");
 
-  config::putconf(*f.p, kName + "2");
+  setup::writeConfiguration(*f.p, kName + "2");
   std::string again = f.os.host().contents(kName + "2").value_or("");
   EXPECT_EQ(again.substr(at, 2), std::string("\x14\x00", 2));
 }

@@ -22,7 +22,7 @@ bool startUp(program::Program& p) {
   std::optional<std::string> name = catalogue::resolveFileName(
       std::nullopt, p.os.environment("DRVOCNF"), kDefaultConfigName);
   p.cfg.configFileName = name.value_or(kDefaultConfigName);
-  return getconf(p, p.cfg.configFileName) == 1;
+  return readConfiguration(p, p.cfg.configFileName) == 1;
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ using testing_support::ProgramFixture;
 /// A program as it stands before its first configuration: no tables yet.
 void beforeStartUp(ProgramFixture& f) {
   f.p->cat = catalogue::Catalogue{};
-  config::categoriesSetup(*f.p, 0);
+  setup::setUpCategories(*f.p);
 }
 
 std::string notFound(const std::string& name) {
@@ -29,7 +29,7 @@ TEST(StartUp, WithoutAFileRunsTheDialogueAndCanSaveTheDefaults) {
   ProgramFixture f;
   beforeStartUp(f);
   f.os.type("n").type("y").type("\r");
-  config::configure(*f.p, 0);
+  setup::configureAtStartUp(*f.p);
   EXPECT_EQ(f.screen(), std::string("\x1b[2h") + kNormal + kClear + notFound("DRAVENTO.CNF") +
                             defaultDisplay() + kChanges + yn('N', "n") + kSave + yn('N', "y") +
                             fileNamePrompt("DRAVENTO.CNF") + "\n");
@@ -47,7 +47,7 @@ TEST(StartUp, WithoutAFileRunsTheDialogueAndCanSaveTheDefaults) {
   g.os.host().addFile("DRAVENTO.CNF", *f.os.host().contents("DRAVENTO.CNF"));
   g.os.memory = 100000;  // the file's limits win over the small-memory defaults
   g.os.type("\x1b");
-  config::configure(*g.p, 0);
+  setup::configureAtStartUp(*g.p);
   std::string expected = std::string("\x1b[2h") + kNormal + kClear + "\x1b[2h" + kNormal + kClear +
                          "Configuration initialized from file DRAVENTO.CNF\n";
   EXPECT_EQ(g.screen().substr(0, expected.size()), expected);
@@ -59,7 +59,7 @@ TEST(StartUp, SmallMemoryGivesTheSmallLimits) {
   ProgramFixture f;
   f.os.memory = 115500;
   f.os.type("nn");
-  config::configure(*f.p, 0);
+  setup::configureAtStartUp(*f.p);
   EXPECT_EQ(f.p->cfg.maxFiles, 1000);
   EXPECT_EQ(f.p->cfg.maxDisks, 100);
   EXPECT_EQ(f.p->cfg.maxSubdirs, 200);
@@ -71,11 +71,11 @@ TEST(StartUp, SmallMemoryGivesTheSmallLimits) {
 TEST(StartUp, DrvocnfNamesTheFileAndIsCompletedFromTheDefault) {
   ProgramFixture writer;
   writer.p->cfg.printerWidth = 132;
-  config::putconf(*writer.p, "B:\\CFG\\MINE.CNF");
+  setup::writeConfiguration(*writer.p, "B:\\CFG\\MINE.CNF");
   ASSERT_FALSE(writer.os.drive('B').contents("\\CFG\\MINE.CNF"));  // no such directory yet
   writer.os.drive('B').addDirectory("\\CFG");
   writer.screen();
-  config::putconf(*writer.p, "B:\\CFG\\MINE.CNF");
+  setup::writeConfiguration(*writer.p, "B:\\CFG\\MINE.CNF");
   ASSERT_EQ(writer.screen(), "");
 
   ProgramFixture f;
@@ -83,7 +83,7 @@ TEST(StartUp, DrvocnfNamesTheFileAndIsCompletedFromTheDefault) {
   f.os.drive('B').addDirectory("\\CFG");
   f.os.drive('B').addFile("\\CFG\\MINE.CNF", *writer.os.drive('B').contents("\\CFG\\MINE.CNF"));
   f.os.type("\x1b");
-  config::configure(*f.p, 0);
+  setup::configureAtStartUp(*f.p);
   EXPECT_NE(f.screen().find("Configuration initialized from file b:\\cfg\\mine.CNF\n"),
             std::string::npos);
   EXPECT_EQ(f.p->cfg.printerWidth, 132);
@@ -92,7 +92,7 @@ TEST(StartUp, DrvocnfNamesTheFileAndIsCompletedFromTheDefault) {
   ProgramFixture g;
   g.os.env["DRVOCNF"] = "C:";
   g.os.type("nn");
-  config::configure(*g.p, 0);
+  setup::configureAtStartUp(*g.p);
   EXPECT_NE(g.screen().find(notFound("C:DRAVENTO.CNF")), std::string::npos);
 }
 
@@ -101,7 +101,7 @@ TEST(StartUp, ADamagedFileLeadsIntoTheDialogueWithWhatWasRead) {
   std::string bytes = "DRVCONFIG\n" + std::string("\x10\x00\x20\x00", 4);
   f.os.host().addFile("DRAVENTO.CNF", bytes);
   f.os.type("nn");
-  config::configure(*f.p, 0);
+  setup::configureAtStartUp(*f.p);
   std::string screen = f.screen();
   EXPECT_NE(screen.find("\a\nError reading configuration file DRAVENTO.CNF,\n"
                         "possibly created by a previous version of DRAVENTO?\n"
@@ -118,8 +118,8 @@ TEST(StartUp, AColourOutOfRangeStillLoadsTheFileAndThenACatalogue) {
   // The defaults, with one colour word (the Highlights foreground) set to 9.
   ProgramFixture f;
   config::setStartupDefaults(f.p->cfg, f.os.coreLeft());
-  config::categoriesSetup(*f.p, 0);
-  config::putconf(*f.p, "DRAVENTO.CNF");
+  setup::setUpCategories(*f.p);
+  setup::writeConfiguration(*f.p, "DRAVENTO.CNF");
   std::string bytes = *f.os.host().contents("DRAVENTO.CNF");
   bytes[bytes.size() - 11 - 18 + 2 * 4] = 9;
 
@@ -127,7 +127,7 @@ TEST(StartUp, AColourOutOfRangeStillLoadsTheFileAndThenACatalogue) {
   beforeStartUp(g);
   g.os.host().addFile("DRAVENTO.CNF", bytes);
   g.os.type("\x1b");  // at the catalogue name
-  config::configure(*g.p, 0);
+  setup::configureAtStartUp(*g.p);
   EXPECT_EQ(g.screen(), std::string("\x1b[2h") + kNormal + kClear + "\x1b[2h" + kNormal + kClear +
                             "Configuration initialized from file DRAVENTO.CNF\n"
                             "\nName of input file (default DRAVENTO.DIR): \n*** Command aborted ***\n");
@@ -140,7 +140,7 @@ TEST(SizeLimits, ChangingThemWithDisksInCoreAsksBeforeErasing) {
     ProgramFixture f;
     beforeStartUp(f);
     f.os.type("nn");
-    config::configure(*f.p, 0);
+    setup::configureAtStartUp(*f.p);
     f.screen();
     f.p->cat.volumes[0] = std::make_unique<catalogue::VolumeEntry>();
     std::memcpy(f.p->cat.volumes[0]->name, "DISK1      ", 12);
@@ -150,7 +150,7 @@ TEST(SizeLimits, ChangingThemWithDisksInCoreAsksBeforeErasing) {
     f.os.type("y").type("n").type("aa").type("4000\r");
     f.os.type("\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r").type("nn");
     f.os.type("n").type(erase ? "y" : "n").type("n");
-    config::configure(*f.p, 1);
+    setup::configureByDialogue(*f.p);
     std::string screen = f.screen();
     EXPECT_NE(screen.find(std::string("\nSize limits cannot be changed with a database in core.\n"
                                       "Do you want to erase data in core? N\b") +

@@ -23,7 +23,7 @@ TEST(StartClock, SleepsUntilTheSecondChangesAndKeepsItsBeginning) {
     testing_support::ProgramFixture f;
     f.os.time = c.clock;
     f.os.tickHundredths = c.tick;
-    config::readStartClock(*f.p, c.changes);
+    setup::readStartClock(*f.p, c.changes);
     EXPECT_EQ(f.p->start.hour, c.hour) << c.changes << " from second " << int(c.clock.second);
     EXPECT_EQ(f.p->start.minute, c.minute) << c.changes << " from second " << int(c.clock.second);
     EXPECT_EQ(f.p->start.second, c.second) << c.changes << " from second " << int(c.clock.second);

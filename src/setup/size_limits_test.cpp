@@ -10,7 +10,7 @@
 #include "setup/config_file.h"
 #include "setup/configure.h"
 #include "dialogue_text.h"
-#include "indexing/disk_add.h"
+#include "indexing/add_disks.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -52,7 +52,7 @@ TEST(SizeLimits, TypedLimitsAreJudgedWholeAndAlwaysLeaveRoomForRoot) {
     f.os.type("aa");
     f.os.type(std::string(c.files) + "\r" + c.disks + "\r" + c.subdirs + "\r");
     f.os.type(kRestWithEnter);
-    config::askQuestions(*f.p);
+    setup::askQuestions(*f.p);
     EXPECT_EQ(f.os.keysLeft(), 0u) << c.files;
     std::string screen = f.screen();
     std::string expected = std::string("Enter max number of files") + number("3000", c.files) +
@@ -82,12 +82,12 @@ TEST(SizeLimits, StoredLimitsOutOfRangeAreBroughtIntoRange) {
     written.p->cfg.maxFiles = c.files;
     written.p->cfg.maxDisks = c.disks;
     written.p->cfg.maxSubdirs = c.subdirs;
-    config::putconf(*written.p, "DRAVENTO.CNF");
+    setup::writeConfiguration(*written.p, "DRAVENTO.CNF");
 
     ProgramFixture f;
     config::setStartupDefaults(f.p->cfg, f.os.coreLeft());
     f.os.host().addFile("DRAVENTO.CNF", written.os.host().contents("DRAVENTO.CNF").value_or(""));
-    EXPECT_EQ(config::getconf(*f.p, "DRAVENTO.CNF"), 1) << c.subdirs;
+    EXPECT_EQ(setup::readConfiguration(*f.p, "DRAVENTO.CNF"), 1) << c.subdirs;
     EXPECT_EQ(f.p->cfg.maxFiles, c.maxFiles) << c.files;
     EXPECT_EQ(f.p->cfg.maxDisks, c.maxDisks) << c.disks;
     EXPECT_EQ(f.p->cfg.maxSubdirs, c.maxSubdirs) << c.subdirs;
@@ -101,7 +101,7 @@ TEST(SizeLimits, ACatalogueMadeUnderTheSmallestLimitsLoadsBack) {
   f.os.type("y").type("n");  // changes, no file
   f.os.type("aa").type("0\r0\r0\r").type(kRestWithEnter);
   f.os.type("n").type("n");  // no more changes, no saving
-  config::configure(*f.p, 1);
+  setup::configureByDialogue(*f.p);
   ASSERT_EQ(f.p->cat.maxSubdirs(), 1);
   ASSERT_EQ(f.p->cat.dirCount, 1);
   EXPECT_STREQ(f.p->cat.dirPath[0].c_str(), "Root");
@@ -109,23 +109,23 @@ TEST(SizeLimits, ACatalogueMadeUnderTheSmallestLimitsLoadsBack) {
   // Files and disks 0 hold nothing; a few of each are enough to save a disk.
   f.p->cfg.maxFiles = 5;
   f.p->cfg.maxDisks = 2;
-  config::applyLimits(*f.p, config::SizeLimits{0, 0, 1});
+  setup::applyLimits(*f.p, setup::SizeLimits{0, 0, 1});
   f.os.drive('A').label = "DISK1      ";
   f.os.drive('A').addFile("\\A.TXT", "abc");
   f.os.drive('A').addDirectory("\\SUB");
   f.os.drive('A').addFile("\\SUB\\B.TXT", "de");
   f.os.type(" x");
-  indexing::diskadd(*f.p);
+  indexing::addDisks(*f.p);
   ASSERT_EQ(f.p->cat.fileCount, 1) << f.screen();
   f.os.type("\r");
-  config::saveCatalogue(*f.p);
+  setup::saveCatalogue(*f.p);
   f.screen();
   std::string file = f.os.host().contents("DRAVENTO.DIR").value_or("");
   ASSERT_GE(file.size(), 19u);
   EXPECT_EQ(file.substr(13, 6), std::string("\x01\x00\x01\x00\x01\x00", 6));
 
   f.os.type("\r");
-  config::loadCatalogue(*f.p);
+  setup::loadCatalogue(*f.p);
   EXPECT_EQ(f.screen(),
             "\nName of input file (default DRAVENTO.DIR): \n"
             "Freeing previously used space, may take a while for large database...\n"

@@ -60,7 +60,7 @@ class Merge {
   /// Asks for an input name, opens it and reads its header; false on a read error.
   bool openInput(const char* prompt, Input& in) {
     con_.puts(prompt);
-    std::optional<std::string> name = con_.getname(60, true);
+    std::optional<std::string> name = con_.readInputLine(60, true);
     if (!name) con_.fatalStop("Need a file name!");
     in.file = os_.open(*name, platform::OpenMode::Read);
     if (!in.file) con_.fatalStop("Can't open file");
@@ -104,7 +104,7 @@ class Merge {
   /// Asks for the output name and creates the scratch file it is written to.
   void openOutput() {
     con_.printf("Enter name for merged database: ");
-    std::optional<std::string> name = con_.getname(60, true);
+    std::optional<std::string> name = con_.readInputLine(60, true);
     if (!name) con_.fatalStop("Need an output file name");
     // Anything under the name (a file, a directory, a link) is left alone.
     if (os_.nameTaken(*name)) {

@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (copyAll(output, volmerge::IndexShift{}, recopied) != output || recopied != copied) std::abort();
 
   // The shift touches only the volume index and the dir word.
-  if (input.size() >= volmerge::kFileFieldsSize) {
-    unsigned char fields[volmerge::kFileFieldsSize];
+  if (input.size() >= catalogue::kFileFieldsSize) {
+    unsigned char fields[catalogue::kFileFieldsSize];
     std::memcpy(fields, input.data(), sizeof fields);
     volmerge::shiftFileFields(fields, shift);
     if (std::memcmp(fields, input.data(), 21) != 0) std::abort();
@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Walk the output: 25 bytes, then two markers each blank or "C" + line.
   size_t pos = 0;
   for (size_t r = 0; r < copied; ++r) {
-    if (pos + volmerge::kFileFieldsSize > output.size()) std::abort();
-    pos += volmerge::kFileFieldsSize;
+    if (pos + catalogue::kFileFieldsSize > output.size()) std::abort();
+    pos += catalogue::kFileFieldsSize;
     for (int text = 0; text < 2; ++text) {
       if (pos >= output.size()) std::abort();
       char marker = output[pos++];

@@ -1,4 +1,4 @@
-#include "indexing/disk_add.h"
+#include "indexing/add_disks.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ void useDrives(ProgramFixture& f, char first, char second) {
 
 std::string volumeName(const ProgramFixture& f, uint16_t i) { return f.p->cat.volume(i).name; }
 
-TEST(Diskadd, AlternatesTheDrivesAndStartsAgainAtTheFirst) {
+TEST(AddDisks, AlternatesTheDrivesAndStartsAgainAtTheFirst) {
   ProgramFixture f;
   useDrives(f, 'A', 'B');
   f.os.drive('A').label = "DISKA      ";
@@ -56,7 +56,7 @@ TEST(Diskadd, AlternatesTheDrivesAndStartsAgainAtTheFirst) {
   f.os.type("  ");
   f.os.type(" y");
   f.os.type("x");
-  indexing::diskadd(*f.p);
+  indexing::addDisks(*f.p);
   EXPECT_EQ(f.screen(),
             prompt('A') + "\nVolume name: DISKA      \n" + noSubdirs('A') +  //
             prompt('B') + "\nVolume name: DISKB      \n" + noSubdirs('B') +  //
@@ -84,17 +84,17 @@ TEST(Diskadd, AlternatesTheDrivesAndStartsAgainAtTheFirst) {
   EXPECT_EQ(f.os.drive('B').releases, 1);
 
   f.os.type("q");
-  indexing::diskadd(*f.p);
+  indexing::addDisks(*f.p);
   EXPECT_EQ(f.screen(), prompt('A'));
 }
 
-TEST(Diskadd, OptionEUsesATypedNameWithoutWritingIt) {
+TEST(AddDisks, OptionEUsesATypedNameWithoutWritingIt) {
   ProgramFixture f;
   f.os.drive('A').addFile("\\F.TXT");
   f.os.type(" e\r");      // an empty name: back to the space bar, same drive
   f.os.type(" ework\r");  // lower case is upper-cased and padded
   f.os.type("x");
-  indexing::diskadd(*f.p);
+  indexing::addDisks(*f.p);
   EXPECT_EQ(f.screen(),
             prompt('A') + "\n" + noLabelMenu('A') + "e\nEnter name for this disk: \n" +  //
             prompt('A') + "\n" + noLabelMenu('A') + "e\nEnter name for this disk: \x1b[KWORK\n" +
@@ -105,7 +105,7 @@ TEST(Diskadd, OptionEUsesATypedNameWithoutWritingIt) {
   EXPECT_FALSE(f.os.drive('A').label);
 }
 
-TEST(Diskadd, UnlabelledDiskEndsTheCommandOnEscEnterOrAnyOtherKey) {
+TEST(AddDisks, UnlabelledDiskEndsTheCommandOnEscEnterOrAnyOtherKey) {
   struct Case {
     const char* keys;
     const char* tail;
@@ -122,18 +122,18 @@ TEST(Diskadd, UnlabelledDiskEndsTheCommandOnEscEnterOrAnyOtherKey) {
     ProgramFixture f;
     f.os.drive('A');
     f.os.type(std::string(" ") + c.keys);
-    indexing::diskadd(*f.p);  // returns without asking for another key
+    indexing::addDisks(*f.p);  // returns without asking for another key
     EXPECT_EQ(f.screen(), prompt('A') + "\n" + noLabelMenu('A') + c.tail);
     EXPECT_EQ(f.p->cat.volumeCount, 0);
     EXPECT_FALSE(f.p->cat.unsaved);
   }
 }
 
-TEST(Diskadd, OptionLWritesTheLabelAndNamesTheDiskWithIt) {
+TEST(AddDisks, OptionLWritesTheLabelAndNamesTheDiskWithIt) {
   ProgramFixture f;
   f.os.drive('A').addFile("\\F.TXT");
   f.os.type(" lgames\rx");
-  indexing::diskadd(*f.p);
+  indexing::addDisks(*f.p);
   EXPECT_EQ(f.screen(), prompt('A') + "\n" + noLabelMenu('A') +
                             "l\nEnter desired volume name: \x1b[KGAMES\nNew volume label written\n"
                             "Volume name: GAMES      \n" + noSubdirs('A') + prompt('A'));
@@ -141,11 +141,11 @@ TEST(Diskadd, OptionLWritesTheLabelAndNamesTheDiskWithIt) {
   EXPECT_EQ(volumeName(f, 0), "GAMES      ");
 }
 
-TEST(Diskadd, AnsweringNoToTheReplaceQuestionEndsTheCommand) {
+TEST(AddDisks, AnsweringNoToTheReplaceQuestionEndsTheCommand) {
   ProgramFixture f;
   f.os.drive('A').label = "SAME       ";
   f.os.type("  n");
-  indexing::diskadd(*f.p);
+  indexing::addDisks(*f.p);
   EXPECT_EQ(f.screen(), prompt('A') + "\nVolume name: SAME       \n" +
                             "No files found in A:\\*.*\n" + noSubdirs('A') + prompt('A') +
                             "\nVolume name: SAME       \n" +
@@ -153,23 +153,23 @@ TEST(Diskadd, AnsweringNoToTheReplaceQuestionEndsTheCommand) {
   EXPECT_EQ(f.p->cat.volumeCount, 1);
 }
 
-TEST(Diskadd, ADriveThatCannotBeReadIsExplainedOnTheNextLine) {
+TEST(AddDisks, ADriveThatCannotBeReadIsExplainedOnTheNextLine) {
   ProgramFixture f;
   useDrives(f, 'Q', 'Q');
   f.os.driveTroubles['Q'] = "DRVO_Q names /tmp/notes.txt: not a FAT image";
   f.os.type(" ");
-  indexing::diskadd(*f.p);
+  indexing::addDisks(*f.p);
   EXPECT_EQ(f.screen(), prompt('Q') + "\n\aInvalid indexing drive mode letter Q:\n"
                         "DRVO_Q names /tmp/notes.txt: not a FAT image\n\n");
   EXPECT_EQ(f.p->cat.volumeCount, 0);
 }
 
-TEST(Diskadd, MissingDriveAndEmptyChangerEndTheCommand) {
+TEST(AddDisks, MissingDriveAndEmptyChangerEndTheCommand) {
   ProgramFixture f;
   useDrives(f, 'A', 'Q');
   f.os.drive('A').label = "ONE        ";
   f.os.type("  ");
-  indexing::diskadd(*f.p);
+  indexing::addDisks(*f.p);
   EXPECT_EQ(f.screen(), prompt('A') + "\nVolume name: ONE        \n" + "No files found in A:\\*.*\n" +
                             noSubdirs('A') + prompt('Q') +
                             "\n\aInvalid indexing drive mode letter Q:\n\n");
@@ -177,49 +177,49 @@ TEST(Diskadd, MissingDriveAndEmptyChangerEndTheCommand) {
 
   f.os.drive('A').present = false;
   f.os.type(" ");
-  indexing::diskadd(*f.p);
+  indexing::addDisks(*f.p);
   EXPECT_EQ(f.screen(), prompt('A') + "\nNo more disk images in drive A\n");
   EXPECT_EQ(f.p->cat.volumeCount, 1);
 }
 
-TEST(Diskadd, DiskLimitBeforeAndAfterADisk) {
+TEST(AddDisks, DiskLimitBeforeAndAfterADisk) {
   ProgramFixture f;
   f.p->cfg.maxDisks = 1;
   f.os.drive('A').label = "ONE        ";
   f.os.drive('A').addFile("\\F");
   f.os.type(" ");
-  indexing::diskadd(*f.p);
+  indexing::addDisks(*f.p);
   EXPECT_EQ(f.screen(), prompt('A') + "\nVolume name: ONE        \n" + noSubdirs('A') +
                             "Reached limit of 1 disks\n");
-  indexing::diskadd(*f.p);
+  indexing::addDisks(*f.p);
   EXPECT_EQ(f.screen(), "Reached limit of 1 disks\n");
 }
 
-TEST(Diskadd, WarnsWhenLittleCoreIsLeft) {
+TEST(AddDisks, WarnsWhenLittleCoreIsLeft) {
   ProgramFixture f;
   f.os.memory = 4095;
   f.os.drive('A').label = "ONE        ";
   f.os.drive('A').addFile("\\F");
   f.os.type(" x");
-  indexing::diskadd(*f.p);
+  indexing::addDisks(*f.p);
   EXPECT_EQ(f.screen(), prompt('A') + "\nVolume name: ONE        \n" + noSubdirs('A') + kHi +
                             "Warning, only 4095 bytes of core left" + kNo + "\n" + prompt('A'));
 }
 
-TEST(Diskadd, ReportsWhatADamagedDiskCouldNotGive) {
+TEST(AddDisks, ReportsWhatADamagedDiskCouldNotGive) {
   ProgramFixture f;
   f.os.drive('A').label = "BROKEN     ";
   f.os.drive('A').addFile("\\F");
   f.os.drive('A').problems = {"the subdirectory X points back at the root or an ancestor"};
   f.os.type(" x");
-  indexing::diskadd(*f.p);
+  indexing::addDisks(*f.p);
   EXPECT_EQ(f.screen(), prompt('A') + "\nVolume name: BROKEN     \n" + noSubdirs('A') +
                             "\aDamaged disk, not read in full: the subdirectory X points back at "
                             "the root or an ancestor\n" + prompt('A'));
   EXPECT_EQ(f.p->cat.fileCount, 1);
 }
 
-TEST(Diskadd, NamesTheDirectoriesItCouldNotReadAfterTheDamage) {
+TEST(AddDisks, NamesTheDirectoriesItCouldNotReadAfterTheDamage) {
   ProgramFixture f;
   f.os.drive('B').label = "LOCKED     ";
   f.os.drive('B').addFile("\\F");
@@ -229,7 +229,7 @@ TEST(Diskadd, NamesTheDirectoriesItCouldNotReadAfterTheDamage) {
   f.p->cfg.indexRoot[0] = {'B', ':', '\\', 0};
   f.p->cfg.indexPattern[0] = {'B', ':', '\\', '*', '.', '*', 0};
   f.os.type(" x");
-  indexing::diskadd(*f.p);
+  indexing::addDisks(*f.p);
   EXPECT_EQ(f.screen(), prompt('B') + "\nVolume name: LOCKED     \n" + noSubdirs('B') +
                             "\aDamaged disk, not read in full: the FAT runs past the end of the "
                             "medium\n"
@@ -239,7 +239,7 @@ TEST(Diskadd, NamesTheDirectoriesItCouldNotReadAfterTheDamage) {
   EXPECT_EQ(f.p->cat.volumeCount, 1);
 }
 
-TEST(Diskadd, BootableWhenCommandComIsAnywhereOnTheDisk) {
+TEST(AddDisks, BootableWhenCommandComIsAnywhereOnTheDisk) {
   struct Case {
     const char* path;
     std::string content;
@@ -263,7 +263,7 @@ TEST(Diskadd, BootableWhenCommandComIsAnywhereOnTheDisk) {
     f.os.drive('A').addFile("\\README");
     f.os.drive('A').addFile(c.path, c.content);
     f.os.type(" x");
-    indexing::diskadd(*f.p);
+    indexing::addDisks(*f.p);
     ASSERT_EQ(f.p->cat.volumeCount, 1);
     EXPECT_EQ(f.p->cat.volume(0).bootable, c.bootable);
   }
@@ -307,7 +307,7 @@ std::string arcMember(const std::string& name, uint32_t size, uint16_t date) {
   return h;
 }
 
-TEST(Diskadd, ReplacingADiskCarriesCommentsToTheFilesStillThere) {
+TEST(AddDisks, ReplacingADiskCarriesCommentsToTheFilesStillThere) {
   ProgramFixture f;
   f.p->cfg.extractArc = 1;
   auto& a = f.os.drive('A');
@@ -320,7 +320,7 @@ TEST(Diskadd, ReplacingADiskCarriesCommentsToTheFilesStillThere) {
   a.addFile("\\OLD.ARC", arcMember("IN.C", 3, 0x2222) + "\x1a");
   a.addFile("\\OTHER.ARC", std::string("\x1a\x00", 2));
   f.os.type(" x");
-  indexing::diskadd(*f.p);
+  indexing::addDisks(*f.p);
   annotate(f, "KEEP", "TXT", "kept", "cat");
   annotate(f, "GONE", "TXT", "lost", nullptr);
   annotate(f, "MOVED", "TXT", "moved", nullptr);
@@ -341,7 +341,7 @@ TEST(Diskadd, ReplacingADiskCarriesCommentsToTheFilesStillThere) {
   a.addFile("\\OLD.ARC", arcMember("IN.C", 3, 0x2222) + std::string("\x1a\x00", 2));
   f.p->cat.unsaved = false;
   f.os.type(" yx");
-  indexing::diskadd(*f.p);
+  indexing::addDisks(*f.p);
 
   ASSERT_EQ(f.p->cat.volumeCount, 1);
   EXPECT_TRUE(f.p->cat.unsaved);

@@ -1,4 +1,4 @@
-#include "indexing/disk_add.h"
+#include "indexing/add_disks.h"
 
 #include <cstring>
 #include <memory>
@@ -9,7 +9,7 @@
 #include "catalogue/packed_date.h"
 #include "indexing/comment_carry_over.h"
 #include "indexing/directory_scan.h"
-#include "indexing/filedirx.h"
+#include "indexing/directory_search.h"
 #include "indexing/label_disk.h"
 #include "program/program.h"
 #include "selection/wild_match.h"
@@ -37,14 +37,14 @@ Naming askForName(program::Program& p, char letter, const char* root, std::strin
   con.printf("\n");
   if (option == 'E') {
     con.printf("Enter name for this disk: ");
-    std::optional<std::string> typed = con.getname(12, true);
+    std::optional<std::string> typed = con.readInputLine(12, true);
     if (con.inputAborted) return Naming::Ended;
     if (!typed) return Naming::TryAgain;
     name = catalogue::padVolumeName(*typed);
     return Naming::Typed;
   }
   if (option == 'L') {
-    std::optional<std::string> written = labeldisk(p, root);
+    std::optional<std::string> written = writeDiskLabel(p, root);
     if (!written) return Naming::Ended;
     name = catalogue::padVolumeName(*written);
     return Naming::Label;
@@ -85,7 +85,7 @@ bool reachedDiskLimit(program::Program& p) {
 }  // namespace
 
 /// The A command: reads disks from the indexing drives into the catalogue.
-void diskadd(program::Program& p) {
+void addDisks(program::Program& p) {
   catalogue::Catalogue& cat = p.cat;
   catalogue::Console& con = p.con;
   if (reachedDiskLimit(p)) return;
@@ -115,7 +115,7 @@ void diskadd(program::Program& p) {
     con.printf("\n");
     std::string name;
     Naming naming = Naming::Label;
-    if (std::optional<std::string> label = FILEDIRX(p, pattern, kLabelMode)) {
+    if (std::optional<std::string> label = searchDirectory(p, pattern, kLabelMode)) {
       name = *label;
     } else {
       naming = askForName(p, letter, root, name);
@@ -154,7 +154,7 @@ void diskadd(program::Program& p) {
     // prompt, has been answered by the prompt.
     p.breakFlag.store(false);
     p.indexing.stopped = false;
-    drvifl(p, root);
+    scanDirectoryTree(p, root);
     if (p.indexing.stopped) {
       dropStoppedDisk(cat, firstFile, firstDir, std::move(previous));
       p.indexing.stopped = false;

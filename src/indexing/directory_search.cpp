@@ -1,4 +1,4 @@
-#include "indexing/filedirx.h"
+#include "indexing/directory_search.h"
 
 #include <cstring>
 #include <memory>
@@ -36,13 +36,13 @@ FileOutcome catalogueFile(program::Program& p, const std::string& pattern,
   entry->dir = p.indexing.currentDir;
   bool isArchive = std::strcmp(entry->ext, "ARC") == 0;
   if (!keepScannedFile(p, std::move(entry))) return FileOutcome::Stop;
-  if (p.cfg.extractArc && isArchive && arcadd(p, pattern, name) != 0) return FileOutcome::Stop;
+  if (p.cfg.extractArc && isArchive && addArcMembers(p, pattern, name) != 0) return FileOutcome::Stop;
   return FileOutcome::Next;
 }
 
 }  // namespace
 
-std::optional<std::string> FILEDIRX(program::Program& p, const std::string& pattern,
+std::optional<std::string> searchDirectory(program::Program& p, const std::string& pattern,
                                     uint8_t attribute) {
   if (attribute == kLabelMode) return readLabel(p, pattern.c_str());
 

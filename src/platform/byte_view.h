@@ -47,7 +47,7 @@ class ByteView {
 };
 
 /// Stores a 16-bit value little-endian at p[0], p[1].
-inline void putLe16(uint8_t* p, uint16_t value) {
+inline void storeLe16(uint8_t* p, uint16_t value) {
   p[0] = static_cast<uint8_t>(value & 0xFF);
   p[1] = static_cast<uint8_t>(value >> 8);
 }

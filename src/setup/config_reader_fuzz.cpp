@@ -54,12 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::TestPlatform os;
   os.host().addFile("DRAVENTO.CNF", std::string(reinterpret_cast<const char*>(data), size));
   program::Program p(os);
-  if (config::getconf(p, "DRAVENTO.CNF") != 1) return 0;
+  if (setup::readConfiguration(p, "DRAVENTO.CNF") != 1) return 0;
   if (p.cfg.exceptionCount > 20) std::abort();
 
-  config::putconf(p, "COPY.CNF");
+  setup::writeConfiguration(p, "COPY.CNF");
   program::Program q(os);
-  if (config::getconf(q, "COPY.CNF") != 1) std::abort();
+  if (setup::readConfiguration(q, "COPY.CNF") != 1) std::abort();
   if (!sameStoredFields(p.cfg, q.cfg)) std::abort();
   return 0;
 }

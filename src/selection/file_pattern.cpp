@@ -1,4 +1,4 @@
-#include "selection/fnparse.h"
+#include "selection/file_pattern.h"
 
 namespace selection {
 
@@ -22,8 +22,8 @@ void splitFilePattern(const std::string& line, std::string& namePattern, std::st
   extPattern = dot == std::string::npos ? "" : patternPart(line.substr(dot + 1), 3, false);
 }
 
-int fnparse(catalogue::Console& con, std::string& namePattern, std::string& extPattern) {
-  std::optional<std::string> line = con.getname(13, true);
+int askFilePattern(catalogue::Console& con, std::string& namePattern, std::string& extPattern) {
+  std::optional<std::string> line = con.readInputLine(13, true);
   if (!line) return 1;
   splitFilePattern(*line, namePattern, extPattern);
   return 0;

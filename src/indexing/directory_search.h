@@ -11,8 +11,8 @@ struct Program;
 
 namespace indexing {
 
-/// Attribute values that choose the mode of FILEDIRX.
-enum FiledirxMode : uint8_t {
+/// Attribute values that choose the mode of searchDirectory.
+enum SearchMode : uint8_t {
   kFileMode = 0x00,          // catalogue the plain files of the directory
   kLabelMode = 0x08,         // read the volume label of the drive
   kSubdirectoryMode = 0x10,  // list the subdirectories of the directory
@@ -25,7 +25,7 @@ enum FiledirxMode : uint8_t {
 /// Subdirectory mode: returns each name followed by a zero byte, and one more
 /// zero byte at the end. Label mode: the label, 11 characters, or none.
 /// None also after running out of memory (the message has been printed).
-std::optional<std::string> FILEDIRX(program::Program& p, const std::string& pattern,
+std::optional<std::string> searchDirectory(program::Program& p, const std::string& pattern,
                                     uint8_t attribute);
 
 }  // namespace indexing

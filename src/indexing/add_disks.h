@@ -8,6 +8,6 @@ struct Program;
 namespace indexing {
 
 /// The A command: reads disks from the indexing drives into the catalogue.
-void diskadd(program::Program& p);
+void addDisks(program::Program& p);
 
 }  // namespace indexing

@@ -11,9 +11,9 @@ namespace selection {
 /// a name pattern of at most 8 and an extension pattern of at most 3
 /// characters, each ending right after its first "*". Returns 0 when both
 /// were made, 1 for an empty line or ESC (nothing is changed then).
-int fnparse(catalogue::Console& con, std::string& namePattern, std::string& extPattern);
+int askFilePattern(catalogue::Console& con, std::string& namePattern, std::string& extPattern);
 
-/// The splitting of fnparse on a given text.
+/// The splitting of askFilePattern on a given text.
 void splitFilePattern(const std::string& line, std::string& namePattern, std::string& extPattern);
 
 }  // namespace selection
