@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <numeric>
+#include <type_traits>
 #include <vector>
 
 #include "program/program.h"
@@ -211,9 +212,10 @@ std::vector<uint16_t> textRanks(const catalogue::Catalogue& cat, bool comments) 
   // The bytes every text shares (a shared terminator excepted).
   size_t shared = texts.empty() ? 0 : texts[0].length;
   for (const Text& t : texts) {
-    size_t n = std::min<size_t>(shared, t.length);
+    shared = std::min<size_t>(shared, t.length);
+    if (std::memcmp(t.chars, texts[0].chars, shared) == 0) continue;
     size_t k = 0;
-    while (k < n && t.chars[k] == texts[0].chars[k]) ++k;
+    while (t.chars[k] == texts[0].chars[k]) ++k;
     shared = k;
   }
   for (Text& t : texts) t.key = packedText(t.chars + shared, 8);
@@ -321,6 +323,20 @@ struct PackedKeys {
 /// last 16 bits.
 template <size_t W, typename Pack>
 void sortPacked(uint16_t n, uint16_t* order, Pack pack) {
+  if constexpr (W <= 2) {
+    // One or two words compare as one plain number.
+    using Number = std::conditional_t<W == 1, uint64_t, unsigned __int128>;
+    std::vector<Number> numbers(n);
+    for (uint16_t i = 0; i < n; ++i) {
+      PackedKeys keys;
+      pack(i, keys);
+      keys.word[W - 1] |= i;
+      numbers[i] = W == 1 ? keys.word[0] : (static_cast<Number>(keys.word[0]) << (W == 1 ? 0 : 64)) | keys.word[1];
+    }
+    std::sort(numbers.begin(), numbers.end());
+    for (size_t i = 0; i < numbers.size(); ++i) order[i] = static_cast<uint16_t>(numbers[i] & 0xFFFF);
+    return;
+  }
   std::vector<std::array<uint64_t, W>> numbers(n);
   for (uint16_t i = 0; i < n; ++i) {
     PackedKeys keys;

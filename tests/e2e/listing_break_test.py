@@ -1,6 +1,8 @@
 """End-to-end: DRAVENTO's listings in a pseudo-terminal.
 
-Indexes a directory of 900 files as the disk in drive A, then:
+Indexes a directory of 2500 files as the disk in drive A (a listing larger
+than the pseudo-terminal holds, so that the program is still writing when
+Ctrl-C comes), then:
 - F lists every file on the screen; Ctrl-C typed while the listing runs
   brings "Abort printing (Y/N)? " before the next entry, N goes on to the end
   and Y stops;
@@ -19,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import (MENU_PROMPT, Session, check, make_disk, quit_program,  # noqa: E402
                          reach_menu, run_tests)
 
-FILES = 900
+FILES = 2500
 ABORT = "Abort printing (Y/N)? "
 MENU_KEY = "Hit any key for main menu..."
 
