@@ -14,11 +14,10 @@
 #include <fstream>
 #include <string>
 
-#include "program/program.h"
+#include "bench_tree.h"
 #include "indexing/directory_scan.h"
 #include "platform/posix/posix_platform.h"
-
-#include "bench_tree.h"
+#include "program/program.h"
 
 namespace fs = std::filesystem;
 

@@ -31,7 +31,9 @@ enum class Texts {
 };
 
 inline const char* textsName(Texts t) {
-  return t == Texts::None ? "no comments" : t == Texts::Short ? "with comments" : "254-byte comments";
+  return t == Texts::None    ? "no comments"
+         : t == Texts::Short ? "with comments"
+                             : "254-byte comments";
 }
 
 /// The shape of a generated catalogue.
@@ -108,14 +110,15 @@ inline std::string catalogueBytes(const CatalogueShape& shape) {
     for (uint32_t d = 0; d < dirsPerDisk; ++d) {
       put16(out, v);
       char path[64];
-      std::snprintf(path, sizeof path, "\\PROJECTS\\%c%u\\SUB%u", 'A' + static_cast<int>(random.below(26)), d % 7, d);
+      std::snprintf(path, sizeof path, "\\PROJECTS\\%c%u\\SUB%u",
+                    'A' + static_cast<int>(random.below(26)), d % 7, d);
       out += path;
       out += '\n';
     }
   }
   static const char* const kExts[] = {"COM", "EXE", "TXT", "DOC", "BAS", "C", "H", "PAS", ""};
-  static const char* const kCategories[] = {"Utilities", "Games", "Text", "Programming", "Graphics",
-                                            "Communications", "Sound", "Business"};
+  static const char* const kCategories[] = {"Utilities", "Games",          "Text",  "Programming",
+                                            "Graphics",  "Communications", "Sound", "Business"};
   uint32_t archive = 0;
   int membersLeft = 0;
   for (uint32_t i = 0; i < n; ++i) {
@@ -136,7 +139,8 @@ inline std::string catalogueBytes(const CatalogueShape& shape) {
     if (member) std::snprintf(ext, sizeof ext, "%s", kExts[random.below(9)]);
     out.append(name, 9);
     out.append(ext, 4);
-    put16(out, ((5 + random.below(20)) << 9) | ((1 + random.below(12)) << 5) | (1 + random.below(28)));
+    put16(out,
+          ((5 + random.below(20)) << 9) | ((1 + random.below(12)) << 5) | (1 + random.below(28)));
     put16(out, random.next() & 0xFFFF);
     put32(out, random.below(1000000));
     put16(out, member ? (v | catalogue::ARC_MEMBER) : v);
@@ -148,8 +152,8 @@ inline std::string catalogueBytes(const CatalogueShape& shape) {
         break;
       case Texts::Short: {
         char comment[80];
-        std::snprintf(comment, sizeof comment, "Comment %u on a file of disk %u, %s", random.below(100000), v,
-                      i % 2 ? "kept" : "a first version");
+        std::snprintf(comment, sizeof comment, "Comment %u on a file of disk %u, %s",
+                      random.below(100000), v, i % 2 ? "kept" : "a first version");
         out += 'C';
         out += comment;
         out += "\nC";
@@ -173,7 +177,8 @@ inline std::string catalogueBytes(const CatalogueShape& shape) {
 
 /// Writes `bytes` to `path`.
 inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 /// A directory tree of `files` files in `dirs` directories under `root`
@@ -225,7 +230,8 @@ struct Limits {
 /// The configuration keeps limits at most setup::kMaxTableSize; a larger
 /// limit (the file format's own maximum) is then set on the record and the
 /// tables directly. Returns true when the file's limits were taken as they are.
-inline bool configureWithLimits(program::Program& p, const std::string& configName, const Limits& limits) {
+inline bool configureWithLimits(program::Program& p, const std::string& configName,
+                                const Limits& limits) {
   config::setStartupDefaults(p.cfg, p.os.coreLeft());
   p.cfg.maxFiles = limits.files;
   p.cfg.maxDisks = limits.disks;
@@ -238,7 +244,8 @@ inline bool configureWithLimits(program::Program& p, const std::string& configNa
     std::exit(1);
   }
   setup::applyLimits(p, none);
-  if (p.cfg.maxFiles == limits.files && p.cfg.maxDisks == limits.disks && p.cfg.maxSubdirs == limits.subdirs) {
+  if (p.cfg.maxFiles == limits.files && p.cfg.maxDisks == limits.disks &&
+      p.cfg.maxSubdirs == limits.subdirs) {
     return true;
   }
   p.cfg.maxFiles = limits.files;

@@ -74,9 +74,11 @@ inline double runTool(const Tool& tool) {
   args.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (!tool.input.empty()) posix_spawn_file_actions_addopen(&actions, 0, tool.input.c_str(), O_RDONLY, 0);
+  if (!tool.input.empty())
+    posix_spawn_file_actions_addopen(&actions, 0, tool.input.c_str(), O_RDONLY, 0);
   if (!tool.output.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 1, tool.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, tool.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
   }
   // The tools compare bytes as the programs do: the C locale.
   std::vector<std::string> env{"LC_ALL=C"};
@@ -105,7 +107,7 @@ inline double runTool(const Tool& tool) {
 struct Comparison {
   std::string task;
   std::string size;
-  std::string reference;    // what the tool does, as shown in the table
+  std::string reference;          // what the tool does, as shown in the table
   std::function<void()> prepare;  // untimed, before each run of the program's path
   std::function<void()> ours;
   /// The tool doing the same work `k` times in one run (find over k copies
@@ -114,15 +116,15 @@ struct Comparison {
   /// False for a tool that cannot do the same work k times apart in one
   /// run (sort sorts all its inputs together): it always runs once.
   bool repeatable = true;
-  Tool toolStartup;         // the same tool on an empty input
-  double aim = 0;           // the ratio aimed at (0: none)
-  double absoluteAim = 0;   // seconds aimed at, for a task without a tool
+  Tool toolStartup;        // the same tool on an empty input
+  double aim = 0;          // the ratio aimed at (0: none)
+  double absoluteAim = 0;  // seconds aimed at, for a task without a tool
 };
 
 /// Results of one Comparison.
 struct Outcome {
   Stats ours;
-  Stats tool;      // the tool's own work: each run less the start-ups timed beside it
+  Stats tool;  // the tool's own work: each run less the start-ups timed beside it
   Stats startup;
   double ratio = 0;
   /// The tool's work is smaller than the spread of its start-up times, so
@@ -172,8 +174,8 @@ inline Outcome compare(const Comparison& c, int runs) {
       std::snprintf(aim, sizeof aim, "<= %.0f ms %s", ms(c.absoluteAim),
                     o.ours.median <= c.absoluteAim ? "met" : "MISSED");
     }
-    std::printf("| %s | %s | %.2f (%.2f) | - | - | %s |\n", c.task.c_str(), c.size.c_str(), ms(o.ours.median),
-                ms(o.ours.minimum), aim);
+    std::printf("| %s | %s | %.2f (%.2f) | - | - | %s |\n", c.task.c_str(), c.size.c_str(),
+                ms(o.ours.median), ms(o.ours.minimum), aim);
     std::fflush(stdout);
     return o;
   }
@@ -198,9 +200,9 @@ inline Outcome compare(const Comparison& c, int runs) {
   if (c.aim > 0) std::snprintf(aim, sizeof aim, "<= %.2gx ", c.aim);
   char times[24] = "";
   if (k > 1) std::snprintf(times, sizeof times, " (x%d a run)", k);
-  std::printf("| %s | %s | %.2f (%.2f) | %s %.2f (%.2f)%s | %.2fx | %s%s |\n", c.task.c_str(), c.size.c_str(),
-              ms(o.ours.median), ms(o.ours.minimum), c.reference.c_str(), ms(o.tool.median), ms(o.tool.minimum),
-              times, o.ratio, aim, verdict);
+  std::printf("| %s | %s | %.2f (%.2f) | %s %.2f (%.2f)%s | %.2fx | %s%s |\n", c.task.c_str(),
+              c.size.c_str(), ms(o.ours.median), ms(o.ours.minimum), c.reference.c_str(),
+              ms(o.tool.median), ms(o.tool.minimum), times, o.ratio, aim, verdict);
   std::fflush(stdout);
   return o;
 }
@@ -208,13 +210,15 @@ inline Outcome compare(const Comparison& c, int runs) {
 /// Says how a task's time grows with its size: for each step from one size
 /// to the next, the factor of the time beside the factors a linear and an
 /// n log n growth would give.
-inline void printGrowth(const std::string& task, const std::vector<std::pair<double, double>>& sizeAndTime) {
+inline void printGrowth(const std::string& task,
+                        const std::vector<std::pair<double, double>>& sizeAndTime) {
   std::printf("  growth of %s:", task.c_str());
   for (size_t i = 1; i < sizeAndTime.size(); ++i) {
     const auto [n0, t0] = sizeAndTime[i - 1];
     const auto [n1, t1] = sizeAndTime[i];
     const double nlogn = n1 * std::log2(n1) / (n0 * std::log2(n0));
-    std::printf(" %.0f->%.0f files: time x%.2f (linear x%.2f, n log n x%.2f);", n0, n1, t1 / t0, n1 / n0, nlogn);
+    std::printf(" %.0f->%.0f files: time x%.2f (linear x%.2f, n log n x%.2f);", n0, n1, t1 / t0,
+                n1 / n0, nlogn);
   }
   std::printf("\n");
   std::fflush(stdout);
@@ -225,22 +229,28 @@ inline std::string fileSystemOf(const std::filesystem::path& path) {
   struct statfs fs {};
   if (statfs(path.c_str(), &fs) != 0) return "?";
   switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0x01021994UL: return "tmpfs";
-    case 0xEF53UL: return "ext4";
-    case 0x58465342UL: return "xfs";
-    case 0x9123683EUL: return "btrfs";
-    default: return "other";
+    case 0x01021994UL:
+      return "tmpfs";
+    case 0xEF53UL:
+      return "ext4";
+    case 0x58465342UL:
+      return "xfs";
+    case 0x9123683EUL:
+      return "btrfs";
+    default:
+      return "other";
   }
 }
 
 /// The table's heading.
 inline void printTableHead(int runs, const std::filesystem::path& where) {
-  std::printf("\nMedians (minima) of %d runs in ms, the program's path and the reference taken in turn,\n"
-              "and the median of the ratios of the runs taken side by side,\n"
-              "in %s; the reference's start-up (the same tool on an empty input, timed just before\n"
-              "and after each run) is taken off its times, and a reference whose work is short beside\n"
-              "its start-up does it k times a run (x k), its time divided by k.\n\n",
-              runs, (where.string() + " (" + fileSystemOf(where) + ")").c_str());
+  std::printf(
+      "\nMedians (minima) of %d runs in ms, the program's path and the reference taken in turn,\n"
+      "and the median of the ratios of the runs taken side by side,\n"
+      "in %s; the reference's start-up (the same tool on an empty input, timed just before\n"
+      "and after each run) is taken off its times, and a reference whose work is short beside\n"
+      "its start-up does it k times a run (x k), its time divided by k.\n\n",
+      runs, (where.string() + " (" + fileSystemOf(where) + ")").c_str());
   std::printf("| task | size | ms | reference ms | ratio | aim |\n|---|---|---|---|---|---|\n");
 }
 
@@ -262,7 +272,8 @@ inline bool hasFlag(int argc, char** argv, const char* flag) {
 }
 
 /// The value after `option`, or `fallback`.
-inline std::string optionValue(int argc, char** argv, const char* option, const std::string& fallback) {
+inline std::string optionValue(int argc, char** argv, const char* option,
+                               const std::string& fallback) {
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], option) == 0) return argv[i + 1];
   }
@@ -276,7 +287,8 @@ inline std::filesystem::path workBase(int argc, char** argv) {
   std::string given = optionValue(argc, argv, "--dir", "");
   if (!given.empty()) return given;
   std::error_code e;
-  if (std::filesystem::is_directory("/dev/shm", e) && access("/dev/shm", W_OK) == 0) return "/dev/shm";
+  if (std::filesystem::is_directory("/dev/shm", e) && access("/dev/shm", W_OK) == 0)
+    return "/dev/shm";
   return std::filesystem::temp_directory_path();
 }
 

@@ -107,9 +107,7 @@ class ScriptedPlatform : public platform::Platform {
     return os_->createFile(n);
   }
   bool nameTaken(const std::string& n) override { return os_->nameTaken(n); }
-  bool linkFile(const std::string& a, const std::string& b) override {
-    return os_->linkFile(a, b);
-  }
+  bool linkFile(const std::string& a, const std::string& b) override { return os_->linkFile(a, b); }
   bool syncDirectory(const std::string& n) override { return os_->syncDirectory(n); }
   uint32_t coreLeft() override { return os_->coreLeft(); }
   [[noreturn]] void exitProgram(int status) override { throw ProgramEnded(status); }

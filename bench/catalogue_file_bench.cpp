@@ -92,8 +92,10 @@ int peak(uint32_t files, bench::Texts texts, const std::filesystem::path& base) 
 
 int main(int argc, char** argv) {
   if (bench::hasFlag(argc, argv, "--peak")) {
-    const uint32_t files = static_cast<uint32_t>(std::stoul(bench::optionValue(argc, argv, "--peak", "65533")));
-    return peak(files, bench::hasFlag(argc, argv, "--texts") ? bench::Texts::Short : bench::Texts::None,
+    const uint32_t files =
+        static_cast<uint32_t>(std::stoul(bench::optionValue(argc, argv, "--peak", "65533")));
+    return peak(files,
+                bench::hasFlag(argc, argv, "--texts") ? bench::Texts::Short : bench::Texts::None,
                 bench::workBase(argc, argv));
   }
   const int runs = bench::runsFrom(argc, argv);
@@ -145,8 +147,9 @@ int main(int argc, char** argv) {
   }
   std::printf("\n");
   for (const auto& [task, points] : growth) bench::printGrowth(task, points);
-  std::printf("\nThe configuration file keeps limits up to %u; the format's maximum is set on the\n"
-              "record and the tables directly.\n",
-              setup::kMaxTableSize);
+  std::printf(
+      "\nThe configuration file keeps limits up to %u; the format's maximum is set on the\n"
+      "record and the tables directly.\n",
+      setup::kMaxTableSize);
   return 0;
 }

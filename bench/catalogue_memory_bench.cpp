@@ -11,8 +11,8 @@
 
 #include "bench_catalogue.h"
 #include "catalogue/catalogue.h"
-#include "catalogue/catalogue_notices.h"
 #include "catalogue/catalogue_file.h"
+#include "catalogue/catalogue_notices.h"
 #include "catalogue/console.h"
 #include "support/memory_drive.h"
 #include "support/test_platform.h"
@@ -37,7 +37,8 @@ void measure(bench::Texts texts) {
   catalogue::allocateCatalogue(cat, con, limits.files, limits.disks, limits.subdirs);
   platform::StringFile file(image);
   const size_t before = heapInUse();
-  if (catalogue::readCatalogue(cat, con, file, "IN.DIR", {limits.files, limits.disks, limits.subdirs}) !=
+  if (catalogue::readCatalogue(cat, con, file, "IN.DIR",
+                               {limits.files, limits.disks, limits.subdirs}) !=
       catalogue::LoadOutcome::Loaded) {
     std::fprintf(stderr, "the catalogue did not load\n");
     return;
@@ -54,6 +55,7 @@ void measure(bench::Texts texts) {
 int main() {
   std::printf("sizeof(FileEntry) %zu bytes (25 bytes of fields, two text references)\n",
               sizeof(catalogue::FileEntry));
-  for (bench::Texts texts : {bench::Texts::None, bench::Texts::Short, bench::Texts::Full}) measure(texts);
+  for (bench::Texts texts : {bench::Texts::None, bench::Texts::Short, bench::Texts::Full})
+    measure(texts);
   return 0;
 }

@@ -27,11 +27,10 @@ extern "C" {
 #include <libdsk.h>
 }
 
-#include "program/program.h"
+#include "bench_tree.h"
 #include "indexing/directory_scan.h"
 #include "platform/posix/posix_platform.h"
-
-#include "bench_tree.h"
+#include "program/program.h"
 
 extern char** environ;
 
@@ -45,8 +44,9 @@ std::vector<uint8_t> readFile(const fs::path& p) {
 }
 
 void writeFile(const fs::path& p, const std::vector<uint8_t>& bytes) {
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                           static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 // A 1.44M floppy with a dozen files in three directories, one of them
@@ -60,7 +60,10 @@ bool makeBase(const fs::path& work, const fs::path& image) {
   writeFile(tree / "PROGRAM.EXE", noise);
   for (int i = 0; i < 10; ++i) {
     std::string text(3000 + i * 500, static_cast<char>('a' + i));
-    writeFile(tree / (i < 4 ? fs::path("UTIL") : i < 7 ? fs::path("UTIL/DOCS") : fs::path("")) /
+    writeFile(tree /
+                  (i < 4   ? fs::path("UTIL")
+                   : i < 7 ? fs::path("UTIL/DOCS")
+                           : fs::path("")) /
                   ("FILE" + std::to_string(i) + ".TXT"),
               std::vector<uint8_t>(text.begin(), text.end()));
   }
@@ -126,7 +129,8 @@ bool mdir(const std::string& image) {
   int rc = posix_spawnp(&pid, "mdir", &actions, nullptr, const_cast<char**>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
-  return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
@@ -151,9 +155,15 @@ int main(int argc, char** argv) {
     writeFile(raws / (std::string(name) + ".img"), image);
     bool ok = true;
     switch (i % 3) {
-      case 0: writeFile(changer / (std::string(name) + ".img"), image); break;
-      case 1: ok = writeImageDisk(changer / (std::string(name) + ".imd"), image); break;
-      case 2: ok = writeZip(changer / (std::string(name) + ".zip"), std::string(name) + ".img", image); break;
+      case 0:
+        writeFile(changer / (std::string(name) + ".img"), image);
+        break;
+      case 1:
+        ok = writeImageDisk(changer / (std::string(name) + ".imd"), image);
+        break;
+      case 2:
+        ok = writeZip(changer / (std::string(name) + ".zip"), std::string(name) + ".img", image);
+        break;
     }
     if (!ok) {
       std::fprintf(stderr, "could not write image %d\n", i);

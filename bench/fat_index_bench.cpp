@@ -16,12 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_tree.h"
 #include "indexing/directory_scan.h"
 #include "media/fat_drive.h"
 #include "platform/posix/posix_platform.h"
 #include "program/program.h"
-
-#include "bench_tree.h"
 
 namespace fs = std::filesystem;
 

@@ -29,12 +29,12 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue_notices.h"
 #include "catalogue/catalogue_file.h"
+#include "catalogue/catalogue_notices.h"
 #include "config/config_defaults.h"
+#include "platform/posix/posix_platform.h"
 #include "setup/config_file.h"
 #include "setup/size_limits.h"
-#include "platform/posix/posix_platform.h"
 #include "support/catalogue_builder.h"
 
 extern char** environ;
@@ -58,25 +58,29 @@ void fill(program::Program& p, uint16_t files) {
   for (int v = 0; v < kDisks; ++v) b.volume("DISK" + std::to_string(v), random() % 360000, 362496);
   std::vector<uint16_t> dirs{0};
   for (int d = 1; d < kSubdirs; ++d) {
-    dirs.push_back(b.subdir(static_cast<uint16_t>(d % kDisks), "\\PROJECTS\\DIR" + std::to_string(d)));
+    dirs.push_back(
+        b.subdir(static_cast<uint16_t>(d % kDisks), "\\PROJECTS\\DIR" + std::to_string(d)));
   }
   const char* exts[] = {"TXT", "COM", "EXE", "DOC", "TXT", "BAS", "C", "ARC"};
   uint16_t lastArc = 0;
   bool haveArc = false;
   for (uint32_t i = 0; i < files; ++i) {
     std::string name;
-    for (int c = 0, n = 1 + static_cast<int>(random() % 8); c < n; ++c) name += static_cast<char>('A' + random() % 26);
+    for (int c = 0, n = 1 + static_cast<int>(random() % 8); c < n; ++c)
+      name += static_cast<char>('A' + random() % 26);
     const char* ext = exts[random() % 8];
     std::string nameExt = name + "." + ext;
-    std::string comment = random() % 3 == 0 ? "A comment of about forty characters " + std::to_string(i) : "";
+    std::string comment =
+        random() % 3 == 0 ? "A comment of about forty characters " + std::to_string(i) : "";
     std::string category = random() % 4 == 0 ? "Utilities" : "";
-    uint16_t date = static_cast<uint16_t>(((random() % 20) << 9) | ((1 + random() % 12) << 5) | (1 + random() % 28));
+    uint16_t date = static_cast<uint16_t>(((random() % 20) << 9) | ((1 + random() % 12) << 5) |
+                                          (1 + random() % 28));
     uint16_t time = static_cast<uint16_t>(random());
     if (haveArc && random() % 10 == 0) {
       b.member(lastArc, nameExt, random() % 100000, date, time, comment, category);
     } else {
-      uint16_t f = b.file(static_cast<uint16_t>(random() % kDisks), dirs[random() % dirs.size()], nameExt,
-                          random() % 100000, date, time, comment, category);
+      uint16_t f = b.file(static_cast<uint16_t>(random() % kDisks), dirs[random() % dirs.size()],
+                          nameExt, random() % 100000, date, time, comment, category);
       if (ext[0] == 'A') {
         lastArc = f;
         haveArc = true;
@@ -100,7 +104,8 @@ Took runProcess(const std::vector<std::string>& args, const std::string& outFile
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "ERRORS.OUT", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   auto start = Clock::now();
@@ -144,8 +149,8 @@ Timing summary(std::vector<double> ms) {
 
 /// Times the two commands interleaved; checks that they print the same lines
 /// unless `sameOutput` is false.
-void compare(const char* what, const std::vector<std::string>& find, const std::vector<std::string>& grep,
-             bool sameOutput = true) {
+void compare(const char* what, const std::vector<std::string>& find,
+             const std::vector<std::string>& grep, bool sameOutput = true) {
   std::vector<double> findWall, grepWall, findCpu, grepCpu;
   for (int i = 0; i < kRuns; ++i) {
     Took f = runProcess(find, "FIND.OUT");
@@ -164,12 +169,18 @@ void compare(const char* what, const std::vector<std::string>& find, const std::
     std::fprintf(stderr, "%s: the two outputs differ\n", what);
     std::exit(1);
   }
-  Timing fw = summary(findWall), gw = summary(grepWall), fc = summary(findCpu), gc = summary(grepCpu);
-  std::printf("%s, %zu lines\n", what, static_cast<size_t>(std::count(found.begin(), found.end(), '\n')));
-  std::printf("  wall  dravento %6.1f ms (min %6.1f)  grep %6.1f ms (min %6.1f)  ratio %.2fx (of the minima %.2fx)\n",
-              fw.median, fw.best, gw.median, gw.best, fw.median / gw.median, fw.best / gw.best);
-  std::printf("  cpu   dravento %6.1f ms (min %6.1f)  grep %6.1f ms (min %6.1f)  ratio %.2fx (of the minima %.2fx)\n",
-              fc.median, fc.best, gc.median, gc.best, fc.median / gc.median, fc.best / gc.best);
+  Timing fw = summary(findWall), gw = summary(grepWall), fc = summary(findCpu),
+         gc = summary(grepCpu);
+  std::printf("%s, %zu lines\n", what,
+              static_cast<size_t>(std::count(found.begin(), found.end(), '\n')));
+  std::printf(
+      "  wall  dravento %6.1f ms (min %6.1f)  grep %6.1f ms (min %6.1f)  ratio %.2fx (of the "
+      "minima %.2fx)\n",
+      fw.median, fw.best, gw.median, gw.best, fw.median / gw.median, fw.best / gw.best);
+  std::printf(
+      "  cpu   dravento %6.1f ms (min %6.1f)  grep %6.1f ms (min %6.1f)  ratio %.2fx (of the "
+      "minima %.2fx)\n",
+      fc.median, fc.best, gc.median, gc.best, fc.median / gc.median, fc.best / gc.best);
 }
 
 }  // namespace
@@ -203,16 +214,21 @@ int main(int, char** argv) {
     return 1;
   }
   if (runProcess({dravento, "--find", "*.*", "BIG.DIR"}, "ALL.TXT").status != 0) return 1;
-  std::printf("catalogue %ju bytes (%u files, %u disks, %u subdirectories); its listing %ju bytes\n",
-              static_cast<uintmax_t>(std::filesystem::file_size("BIG.DIR")), kFiles, kDisks, kSubdirs,
-              static_cast<uintmax_t>(std::filesystem::file_size("ALL.TXT")));
+  std::printf(
+      "catalogue %ju bytes (%u files, %u disks, %u subdirectories); its listing %ju bytes\n",
+      static_cast<uintmax_t>(std::filesystem::file_size("BIG.DIR")), kFiles, kDisks, kSubdirs,
+      static_cast<uintmax_t>(std::filesystem::file_size("ALL.TXT")));
 
-  compare("--find '*.TXT'", {dravento, "--find", "*.TXT", "BIG.DIR"}, {"grep", "-E", "^.{9}TXT", "ALL.TXT"});
-  compare("--find '*.*' (every file)", {dravento, "--find", "*.*", "BIG.DIR"}, {"grep", "", "ALL.TXT"});
+  compare("--find '*.TXT'", {dravento, "--find", "*.TXT", "BIG.DIR"},
+          {"grep", "-E", "^.{9}TXT", "ALL.TXT"});
+  compare("--find '*.*' (every file)", {dravento, "--find", "*.*", "BIG.DIR"},
+          {"grep", "", "ALL.TXT"});
   compare("start-up alone (--version)", {dravento, "--version"}, {"grep", "--version"}, false);
   std::printf("aim: --find '*.TXT' within 2x of grep\n");
 
-  if (!std::getenv("KEEP_BENCH_DIR")) std::filesystem::remove_all(dir);
-  else std::printf("kept %s\n", dir);
+  if (!std::getenv("KEEP_BENCH_DIR"))
+    std::filesystem::remove_all(dir);
+  else
+    std::printf("kept %s\n", dir);
   return 0;
 }

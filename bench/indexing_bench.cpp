@@ -39,7 +39,8 @@ struct IndexRun {
   void prepare() {
     p.reset();
     p = std::make_unique<program::Program>(os);
-    const bench::Limits limits{static_cast<uint16_t>(files + 1), 10, static_cast<uint16_t>(dirs + 2)};
+    const bench::Limits limits{static_cast<uint16_t>(files + 1), 10,
+                               static_cast<uint16_t>(dirs + 2)};
     limitsFromFile = bench::configureWithLimits(*p, "BENCH.CNF", limits);
     os.removeFile("OUT.DIR");
     os.dropKeys();
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
     IndexRun single{os, files, directoriesFor(files), nullptr};
     single.prepare();
     single.run();
-    std::printf("indexed %u files in %u directories and wrote OUT.DIR\n", files, directoriesFor(files));
+    std::printf("indexed %u files in %u directories and wrote OUT.DIR\n", files,
+                directoriesFor(files));
     return 0;
   }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs every test: the release build with its unit and end-to-end tests, the
-# Debian package built and checked, the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# each fuzz target for a bounded time. First of all the include lines are
-# checked to run one way through the layers.
+# Runs every test: the include lines checked to run one way through the
+# layers, the formatting checked, the release build (warnings are errors)
+# with its unit and end-to-end tests, the Debian package built and checked,
+# the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and each fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +14,9 @@ bash scripts/install-deps.sh
 
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-20}
+
+echo "== Formatting"
+bash scripts/check-format.sh
 
 echo "== Release build (warnings are errors) and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DDRAVENTO_STRICT=ON >/dev/null

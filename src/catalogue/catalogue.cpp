@@ -11,7 +11,8 @@ void createRootEntry(Catalogue& cat) {
   cat.dirCount = 1;
 }
 
-bool tablesSizedFor(const Catalogue& cat, uint16_t maxFiles, uint16_t maxDisks, uint16_t maxSubdirs) {
+bool tablesSizedFor(const Catalogue& cat, uint16_t maxFiles, uint16_t maxDisks,
+                    uint16_t maxSubdirs) {
   // Entry 0 "Root" always needs its slot.
   if (maxSubdirs == 0) maxSubdirs = 1;
   return !cat.dirPath.empty() && cat.maxFiles() == maxFiles && cat.maxDisks() == maxDisks &&

@@ -110,7 +110,8 @@ struct Catalogue {
   void prefetchInOrder(uint16_t position) const {
     constexpr unsigned kSlotAhead = 16, kRecordAhead = 8;
     if (position + kSlotAhead < fileCount) __builtin_prefetch(&files[order[position + kSlotAhead]]);
-    if (position + kRecordAhead < fileCount) __builtin_prefetch(files[order[position + kRecordAhead]].get());
+    if (position + kRecordAhead < fileCount)
+      __builtin_prefetch(files[order[position + kRecordAhead]].get());
   }
 };
 
@@ -161,7 +162,8 @@ inline const char* volumeNameOf(const Catalogue& cat, const FileEntry& f) {
 
 /// True when the tables exist and have the room the given maxima ask for
 /// (a subdirectory maximum of 0 asks for the one slot entry 0 needs).
-bool tablesSizedFor(const Catalogue& cat, uint16_t maxFiles, uint16_t maxDisks, uint16_t maxSubdirs);
+bool tablesSizedFor(const Catalogue& cat, uint16_t maxFiles, uint16_t maxDisks,
+                    uint16_t maxSubdirs);
 /// Allocates the tables for the given maxima (freeing the old catalogue when
 /// the maxima changed) and creates subdirectory entry 0 "Root"; a subdirectory
 /// maximum of 0 still gets the one slot that entry needs.

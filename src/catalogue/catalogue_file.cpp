@@ -55,9 +55,12 @@ class Loader {
   LoadOutcome readAll() {
     char text[kTextRoom + 1];
     switch (readHeaderLines(in_, text)) {
-      case HeaderRead::Ok: break;
-      case HeaderRead::ReadError: return LoadOutcome::ReadError;
-      case HeaderRead::NotCatalogue: return LoadOutcome::NotCatalogue;
+      case HeaderRead::Ok:
+        break;
+      case HeaderRead::ReadError:
+        return LoadOutcome::ReadError;
+      case HeaderRead::NotCatalogue:
+        return LoadOutcome::NotCatalogue;
     }
     const bool release1 = isRelease1(text);
 
@@ -92,7 +95,8 @@ class Loader {
 
     // The file records in one block of the catalogue's arena, their texts
     // in its growing blocks.
-    auto* records = static_cast<FileEntry*>(cat_.arena.allocateBlock(size_t{files_} * sizeof(FileEntry)));
+    auto* records =
+        static_cast<FileEntry*>(cat_.arena.allocateBlock(size_t{files_} * sizeof(FileEntry)));
     for (uint16_t i = 0; i < files_; ++i) {
       FileEntry& f = *new (records + i) FileEntry;
       cat_.files[i] = FileRef::inArena(&f);
@@ -137,9 +141,13 @@ class Loader {
   bool readText(OwnedText& into, char* text) {
     size_t length = 0;
     switch (readMarkedText(in_, text, length)) {
-      case TextRead::None: return true;
-      case TextRead::Text: into.setInArena(keep(text, length)); return true;
-      case TextRead::ReadError: return false;
+      case TextRead::None:
+        return true;
+      case TextRead::Text:
+        into.setInArena(keep(text, length));
+        return true;
+      case TextRead::ReadError:
+        return false;
     }
     return false;
   }
@@ -168,7 +176,8 @@ class Loader {
       const FileEntry& good = *cat_.files[nf_ - 1];
       const FileEntry& bad = *cat_.files[nf_];
       result_.lastGood = LoadResult::FileNaming{good.name, good.ext, volumeNameOf(good)};
-      result_.firstBad = LoadResult::FileNaming{bad.name, bad.ext, volumeNameOf(bad, badVolumeKnown_)};
+      result_.firstBad =
+          LoadResult::FileNaming{bad.name, bad.ext, volumeNameOf(bad, badVolumeKnown_)};
     }
   }
 
@@ -199,7 +208,7 @@ class Loader {
   int ns_ = -1;
   int nf_ = -1;
   int filesBegun_ = 0;
-  bool badVolumeKnown_ = true;  // the volume word of file nf was read
+  bool badVolumeKnown_ = true;      // the volume word of file nf was read
   bool archiveNamedAhead_ = false;  // a member names an archive read later
 };
 
@@ -257,7 +266,8 @@ bool moveIntoPlace(Console& con, const std::string& scratch, const std::string& 
 
 }  // namespace
 
-std::optional<std::string> offeredCatalogueName(std::optional<std::string> last, platform::Platform& os) {
+std::optional<std::string> offeredCatalogueName(std::optional<std::string> last,
+                                                platform::Platform& os) {
   return resolveFileName(std::move(last), os.environment("DRVODIR"), "DRAVENTO.DIR");
 }
 
@@ -275,8 +285,8 @@ LoadResult readCatalogueFile(Catalogue& cat, platform::File& in, const Catalogue
   return Loader(cat, in, limits).run();
 }
 
-LoadOutcome readCatalogue(Catalogue& cat, Console& con, platform::File& in,
-                          const std::string& name, const CatalogueLimits& limits) {
+LoadOutcome readCatalogue(Catalogue& cat, Console& con, platform::File& in, const std::string& name,
+                          const CatalogueLimits& limits) {
   freeCatalogue(cat, con);
   con.printf("\nLoading...");
   const LoadResult r = readCatalogueFile(cat, in, limits);
@@ -312,7 +322,8 @@ LoadOutcome readCatalogue(Catalogue& cat, Console& con, platform::File& in,
 bool writeCatalogue(const Catalogue& cat, platform::File& out) {
   RecordWriter w(out);
   writeHeader(w, CatalogueCounts{cat.volumeCount, cat.dirCount, cat.fileCount});
-  for (uint16_t i = 0; i < cat.volumeCount; ++i) encodeVolume(cat.volume(i), w.claim(kVolumeRecordSize));
+  for (uint16_t i = 0; i < cat.volumeCount; ++i)
+    encodeVolume(cat.volume(i), w.claim(kVolumeRecordSize));
   for (uint16_t i = 0; i < cat.dirCount; ++i) {
     const char* path = cat.dirPath[i].c_str();
     writeSubdirectory(w, cat.dirVolume[i], path, std::strlen(path));

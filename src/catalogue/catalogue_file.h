@@ -24,7 +24,8 @@ enum class LoadOutcome { Loaded, ReadError, NotCatalogue, TooLarge, OutOfCore };
 
 /// The name G and W offer as their default: the name last used (none at
 /// first), completed from DRVODIR and then from DRAVENTO.DIR.
-std::optional<std::string> offeredCatalogueName(std::optional<std::string> last, platform::Platform& os);
+std::optional<std::string> offeredCatalogueName(std::optional<std::string> last,
+                                                platform::Platform& os);
 
 /// Asks for the catalogue file name with `prompt` (one %s, the default) and
 /// keeps the answer in catalogueFileName; false when the user pressed ESC.
@@ -60,8 +61,8 @@ LoadResult readCatalogueFile(Catalogue& cat, platform::File& in, const Catalogue
 /// The same load as the G command shows it: announces the freeing and the
 /// loading and reports the outcome on the console (`name` names the file in
 /// the messages).
-LoadOutcome readCatalogue(Catalogue& cat, Console& con, platform::File& in,
-                          const std::string& name, const CatalogueLimits& limits);
+LoadOutcome readCatalogue(Catalogue& cat, Console& con, platform::File& in, const std::string& name,
+                          const CatalogueLimits& limits);
 
 /// Opens the named file and reads it as G does once it has the name; none
 /// (after "File %s not found") when the file cannot be opened, and the

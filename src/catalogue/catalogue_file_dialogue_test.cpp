@@ -85,7 +85,8 @@ TEST(CatalogueDialogue, TheNameIsCompletedFromTheLastOneAndFromDrvodir) {
   // The name just used is offered next time, and a typed part replaces its part.
   d.os.type(".OLD\r");
   saveCatalogue(d.cat, d.con, true);
-  EXPECT_EQ(d.os.takeScreen(), "\nName of output file (default B:CAT.DIR): \x1b[K.OLD\nWritten to disk\n");
+  EXPECT_EQ(d.os.takeScreen(),
+            "\nName of output file (default B:CAT.DIR): \x1b[K.OLD\nWritten to disk\n");
   EXPECT_TRUE(d.os.drive('B').contents("CAT.OLD"));
   EXPECT_EQ(d.cat.catalogueFileName, "B:CAT.OLD");
   EXPECT_EQ(d.os.host().resets, 2);  // a reset before each write
@@ -125,8 +126,9 @@ TEST(CatalogueDialogue, BackupReplacesTheOlderBackup) {
   d.os.host().addFile("DRAVENTO.BAK", "older");
   d.os.type("\r");
   saveCatalogue(d.cat, d.con, true);
-  EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) +
-                                   "\nErasing old .BAK file\nOld file renamed DRAVENTO.BAK\nWritten to disk\n");
+  EXPECT_EQ(d.os.takeScreen(),
+            std::string(kOutputPrompt) +
+                "\nErasing old .BAK file\nOld file renamed DRAVENTO.BAK\nWritten to disk\n");
   EXPECT_EQ(d.host("DRAVENTO.DIR"), d.written());
   EXPECT_EQ(d.host("DRAVENTO.BAK"), "previous");
   EXPECT_EQ(fileNames(d.os.host()).size(), 2u);
@@ -155,8 +157,8 @@ TEST(CatalogueDialogue, BackupThatCannotBeMadeKeepsTheOldFile) {
     c.plant(d.os.host());
     d.os.type("\r");
     saveCatalogue(d.cat, d.con, true);
-    EXPECT_EQ(d.os.takeScreen(),
-              std::string(kOutputPrompt) + "\n\aUnable to erase old .BAK file, new file not saved\n")
+    EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) +
+                                     "\n\aUnable to erase old .BAK file, new file not saved\n")
         << c.what;
     EXPECT_EQ(d.host("DRAVENTO.DIR"), "previous") << c.what;
     EXPECT_EQ(fileNames(d.os.host()), std::vector<std::string>{"DRAVENTO.DIR"}) << c.what;
@@ -174,13 +176,13 @@ TEST(CatalogueDialogue, WriteKeepsAWholeCatalogueUnderItsNameAtEveryStep) {
   saveCatalogue(d.cat, d.con, true);
   EXPECT_EQ(d.os.host().journal,
             (std::vector<std::string>{
-                "create ~DRV0000.TMP",                   // the new catalogue, written
-                "sync ~DRV0000.TMP",                     // and made to last
-                "rename DRAVENTO.BAK ~DRV0001.TMP",      // the older backup moved aside
-                "link DRAVENTO.DIR DRAVENTO.BAK",        // the old file is the backup too
-                "replace ~DRV0000.TMP DRAVENTO.DIR",     // the one step that replaces it
+                "create ~DRV0000.TMP",                // the new catalogue, written
+                "sync ~DRV0000.TMP",                  // and made to last
+                "rename DRAVENTO.BAK ~DRV0001.TMP",   // the older backup moved aside
+                "link DRAVENTO.DIR DRAVENTO.BAK",     // the old file is the backup too
+                "replace ~DRV0000.TMP DRAVENTO.DIR",  // the one step that replaces it
                 "sync directory DRAVENTO.DIR",
-                "remove ~DRV0001.TMP",                   // the older backup erased
+                "remove ~DRV0001.TMP",  // the older backup erased
             }));
 
   // A cut at any step leaves a whole catalogue under the name, the old one
@@ -248,8 +250,9 @@ TEST(CatalogueDialogue, BakAsTheNameIsRefusedOnlyWhenBackupsAreMade) {
   Dialogue d;
   d.os.type("x.bak\r");
   saveCatalogue(d.cat, d.con, true);
-  EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) +
-                                   "\x1b[KX.BAK\n\aYou don't really want to use .BAK as the file extension do you?\n");
+  EXPECT_EQ(d.os.takeScreen(),
+            std::string(kOutputPrompt) +
+                "\x1b[KX.BAK\n\aYou don't really want to use .BAK as the file extension do you?\n");
   EXPECT_TRUE(fileNames(d.os.host()).empty());
   EXPECT_TRUE(d.cat.unsaved);
   d.os.type("\r");
@@ -276,15 +279,17 @@ TEST(CatalogueDialogue, OverwriteQuestionWithoutBackups) {
   d.os.host().addFile("DRAVENTO.DIR", "previous");
   d.os.type("\r\rn");
   saveCatalogue(d.cat, d.con, false);
-  EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) +
-                                   "\nFile DRAVENTO.DIR already exists, OK to overwrite it (Y/N)?  \b\r"
-                                   "\nY or N answer required:  \bn\nDatabase not saved\n");
+  EXPECT_EQ(d.os.takeScreen(),
+            std::string(kOutputPrompt) +
+                "\nFile DRAVENTO.DIR already exists, OK to overwrite it (Y/N)?  \b\r"
+                "\nY or N answer required:  \bn\nDatabase not saved\n");
   EXPECT_EQ(d.host("DRAVENTO.DIR"), "previous");
   d.os.type("\ry");
   saveCatalogue(d.cat, d.con, false);
-  EXPECT_EQ(d.os.takeScreen(), std::string(kOutputPrompt) +
-                                   "\nFile DRAVENTO.DIR already exists, OK to overwrite it (Y/N)?  \by\n"
-                                   "Written to disk\n");
+  EXPECT_EQ(d.os.takeScreen(),
+            std::string(kOutputPrompt) +
+                "\nFile DRAVENTO.DIR already exists, OK to overwrite it (Y/N)?  \by\n"
+                "Written to disk\n");
   EXPECT_EQ(d.host("DRAVENTO.DIR"), d.written());
   EXPECT_EQ(fileNames(d.os.host()).size(), 1u);
 }
@@ -312,11 +317,13 @@ TEST(CatalogueDialogue, FailedWriteLeavesTheOldFileAndBackupAsTheyWere) {
       d.os.host().readOnly = c.readOnly;
       d.os.type(backups ? "\r" : "\ry");
       saveCatalogue(d.cat, d.con, backups);
-      std::string question = backups ? "\n" : "\nFile DRAVENTO.DIR already exists, OK to overwrite it (Y/N)?  \by\n";
+      std::string question =
+          backups ? "\n" : "\nFile DRAVENTO.DIR already exists, OK to overwrite it (Y/N)?  \by\n";
       EXPECT_EQ(d.os.takeScreen(), kOutputPrompt + question + c.message) << c.what;
       EXPECT_EQ(d.host("DRAVENTO.DIR"), "previous") << c.what;
       EXPECT_EQ(d.host("DRAVENTO.BAK"), "older") << c.what;
-      EXPECT_EQ(fileNames(d.os.host()), (std::vector<std::string>{"DRAVENTO.DIR", "DRAVENTO.BAK"})) << c.what;
+      EXPECT_EQ(fileNames(d.os.host()), (std::vector<std::string>{"DRAVENTO.DIR", "DRAVENTO.BAK"}))
+          << c.what;
       EXPECT_TRUE(d.cat.unsaved) << c.what;
     }
   }
@@ -367,7 +374,8 @@ TEST(CatalogueDialogue, LoadOfAMissingFileOrADirectoryLeavesTheCatalogue) {
     EXPECT_EQ(d.os.takeScreen(),
               "\n\aDatabase has not been saved, reading will destroy the in-core data.\n"
               "Do you want to do this (Y/N)? N\by\n" +
-                  std::string(kInputPrompt) + "\x1b[K" + typed + "\n\aFile " + resolved + " not found\n");
+                  std::string(kInputPrompt) + "\x1b[K" + typed + "\n\aFile " + resolved +
+                  " not found\n");
     EXPECT_EQ(d.cat.fileCount, 2);
     EXPECT_TRUE(d.cat.unsaved);
   }

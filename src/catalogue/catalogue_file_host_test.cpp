@@ -3,9 +3,8 @@
 // and a planted scratch name never stops a write.
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -63,9 +62,9 @@ TEST_F(HostWriteTest, PlantedLinksAndSecondNamesNeverTakeTheWriteOutside) {
   struct Case {
     const char* what;
     std::function<void(const std::string& disk, const std::string& outside)> plant;
-    std::string screen;     // after the prompt
-    bool written;           // DRAVENTO.DIR holds the new catalogue
-    std::string backup;     // what DRAVENTO.BAK holds afterwards
+    std::string screen;  // after the prompt
+    bool written;        // DRAVENTO.DIR holds the new catalogue
+    std::string backup;  // what DRAVENTO.BAK holds afterwards
   } cases[] = {
       {"a dangling link at the first scratch name",
        [](const std::string& d, const std::string& o) {

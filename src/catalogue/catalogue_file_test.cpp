@@ -97,8 +97,9 @@ TEST(CatalogueFile, LoadReplacesTheOldCatalogueAndClearsUnsaved) {
   small.line("DRAVENTO").line("3.1").word(1).word(1).word(1);
   small.volume("ONE", 1, 1, 1, 0, 0, 'N').dir(0, "Root").file("A", "B", 0, 0).none().none();
   ASSERT_EQ(f.load(small.s), LoadOutcome::Loaded);
-  EXPECT_EQ(f.os.takeScreen(),
-            "Freeing previously used space, may take a while for large database...\n\nLoading...\n");
+  EXPECT_EQ(
+      f.os.takeScreen(),
+      "Freeing previously used space, may take a while for large database...\n\nLoading...\n");
   EXPECT_EQ(f.cat.volumeCount, 1);
   EXPECT_EQ(f.cat.dirCount, 1);
   EXPECT_FALSE(f.cat.volumes[1]);
@@ -137,8 +138,18 @@ TEST(CatalogueFile, TextsLoseBit7AndRecordBytesKeepIt) {
   Fixture f;
   Bytes b;
   b.line("DRAVENTO").line("3.1").word(1).word(1).word(1);
-  b.volume("\x8E" "DISK", 0, 0, 1, 0, 0, 'N').word(0).line("R\xEFot");
-  b.file("\x81" "BER", "\xE9", 0, 0).with("caf\xE9").none();
+  b.volume(
+       "\x8E"
+       "DISK",
+       0, 0, 1, 0, 0, 'N')
+      .word(0)
+      .line("R\xEFot");
+  b.file(
+       "\x81"
+       "BER",
+       "\xE9", 0, 0)
+      .with("caf\xE9")
+      .none();
   ASSERT_EQ(f.load(b.s), LoadOutcome::Loaded);
   EXPECT_EQ(f.cat.volume(0).name[0], '\x8E');
   EXPECT_EQ(f.cat.file(0).name[0], '\x81');
@@ -197,7 +208,8 @@ TEST(CatalogueFile, EveryPlaceOfALongTextIsReadAlike) {
 TEST(CatalogueFile, ZeroByteFileIsAReadErrorWithNothingBegun) {
   Fixture f;
   EXPECT_EQ(f.load(""), LoadOutcome::ReadError);
-  EXPECT_EQ(f.os.takeScreen(), "\n\nLoading...\a\nError reading database, nv, ns, nf = -1, -1, -1.\n");
+  EXPECT_EQ(f.os.takeScreen(),
+            "\n\nLoading...\a\nError reading database, nv, ns, nf = -1, -1, -1.\n");
   f.expectEmpty();
 }
 
@@ -208,7 +220,8 @@ TEST(CatalogueFile, WrongMagicEmptiesTheCatalogue) {
   std::string freeing = "Freeing previously used space, may take a while for large database...";
   for (const char* first : {"DRAVENTX\n3.1\n", "DRAVENTOS\n3.1\n", "\n"}) {
     EXPECT_EQ(f.load(first), LoadOutcome::NotCatalogue) << first;
-    EXPECT_EQ(f.os.takeScreen(), freeing + "\n\nLoading...\a\nDRAVENTO.DIR is not a DRAVENTO database!\n");
+    EXPECT_EQ(f.os.takeScreen(),
+              freeing + "\n\nLoading...\a\nDRAVENTO.DIR is not a DRAVENTO database!\n");
     freeing.clear();
     f.expectEmpty();
   }
@@ -219,7 +232,8 @@ TEST(CatalogueFile, CutAtEveryByteIsAReadErrorThatLeavesAnEmptyCatalogue) {
   for (size_t cut = 0; cut < bytes.size(); ++cut) {
     Fixture f;
     EXPECT_EQ(f.load(bytes.substr(0, cut)), LoadOutcome::ReadError) << "cut at " << cut;
-    EXPECT_NE(f.os.takeScreen().find("\a\nError reading database, nv, ns, nf = "), std::string::npos);
+    EXPECT_NE(f.os.takeScreen().find("\a\nError reading database, nv, ns, nf = "),
+              std::string::npos);
     f.expectEmpty();
   }
 }
@@ -239,8 +253,7 @@ TEST(CatalogueFile, ReadErrorNamesTheLastGoodAndTheFirstBadFile) {
       {third + 25,
        "\a\nError reading database, nv, ns, nf = 1, 2, 2.\n"
        "Last good, first bad: LIST.COM on DISK1       and TOOLS.ARC on DISK1      \n"},
-      {bytes.find("COMMAND") + 30,
-       "\a\nError reading database, nv, ns, nf = 1, 2, 0.\n"},
+      {bytes.find("COMMAND") + 30, "\a\nError reading database, nv, ns, nf = 1, 2, 0.\n"},
       {bytes.find("\\GAMES") + 2, "\a\nError reading database, nv, ns, nf = 1, 1, -1.\n"},
       {19 + 30, "\a\nError reading database, nv, ns, nf = 1, -1, -1.\n"},
   };
@@ -259,7 +272,8 @@ TEST(CatalogueFile, CountsOfFFFFAreReadErrors) {
     b.s += std::string(200, '\0');
     Fixture f;
     EXPECT_EQ(f.load(b.s), LoadOutcome::ReadError);
-    EXPECT_EQ(f.os.takeScreen(), "\n\nLoading...\a\nError reading database, nv, ns, nf = -1, -1, -1.\n");
+    EXPECT_EQ(f.os.takeScreen(),
+              "\n\nLoading...\a\nError reading database, nv, ns, nf = -1, -1, -1.\n");
   }
 }
 
@@ -273,10 +287,11 @@ TEST(CatalogueFile, CountsAboveTheMaximaAreRefused) {
     Fixture f;
     EXPECT_EQ(f.load(b.s), LoadOutcome::TooLarge);
     char expected[200];
-    std::snprintf(expected, sizeof expected,
-                  "\n\nLoading...\n\aDatabase too large, has %d files, %d disks, %d subdirectories.\n"
-                  "Configuration info must be changed to read this database.\n",
-                  c.files, c.volumes, c.dirs);
+    std::snprintf(
+        expected, sizeof expected,
+        "\n\nLoading...\n\aDatabase too large, has %d files, %d disks, %d subdirectories.\n"
+        "Configuration info must be changed to read this database.\n",
+        c.files, c.volumes, c.dirs);
     EXPECT_EQ(f.os.takeScreen(), expected);
     f.expectEmpty();
   }
@@ -287,14 +302,16 @@ TEST(CatalogueFile, TheReaderTellsWhatHappenedAndPrintsNothing) {
   head.header(1, 2, 2).volume("DISK1").dir(0, "Root").dir(0, "\\D");
   {
     Fixture f;
-    platform::StringFile in(Bytes(head).file("GOOD", "TXT", 0, 1).none().none().file("BAD", "X", 3, 1).s);
+    platform::StringFile in(
+        Bytes(head).file("GOOD", "TXT", 0, 1).none().none().file("BAD", "X", 3, 1).s);
     const LoadResult r = readCatalogueFile(f.cat, in, f.limits);
     EXPECT_EQ(r.outcome, LoadOutcome::ReadError);
     EXPECT_EQ(r.lastVolume, 0);
     EXPECT_EQ(r.lastSubdirectory, 1);
     EXPECT_EQ(r.lastFile, 1);
     ASSERT_TRUE(r.lastGood && r.firstBad);
-    EXPECT_EQ(r.lastGood->name + "." + r.lastGood->ext + " on " + r.lastGood->volume, "GOOD.TXT on DISK1      ");
+    EXPECT_EQ(r.lastGood->name + "." + r.lastGood->ext + " on " + r.lastGood->volume,
+              "GOOD.TXT on DISK1      ");
     EXPECT_EQ(r.firstBad->name + "." + r.firstBad->ext + " on " + r.firstBad->volume, "BAD.X on ");
     EXPECT_EQ(f.os.takeScreen(), "");
     f.expectEmpty();
@@ -310,7 +327,8 @@ TEST(CatalogueFile, TheReaderTellsWhatHappenedAndPrintsNothing) {
   }
   {
     Fixture f;
-    platform::StringFile in(Bytes(head).file("GOOD", "TXT", 0, 1).none().none().file("MORE", "", 0, 0).none().none().s);
+    platform::StringFile in(
+        Bytes(head).file("GOOD", "TXT", 0, 1).none().none().file("MORE", "", 0, 0).none().none().s);
     const LoadResult r = readCatalogueFile(f.cat, in, f.limits);
     EXPECT_EQ(r.outcome, LoadOutcome::Loaded);
     EXPECT_FALSE(r.closeFailed);
@@ -326,7 +344,13 @@ TEST(CatalogueFile, LinesLongerThanTheirRoomAreReadErrors) {
     const char* counters;
   };
   Bytes head;
-  head.line("DRAVENTO").line("3.1").word(1).word(2).word(1).volume("V", 0, 0, 1, 1, 0, 'N').dir(0, "Root");
+  head.line("DRAVENTO")
+      .line("3.1")
+      .word(1)
+      .word(2)
+      .word(1)
+      .volume("V", 0, 0, 1, 1, 0, 'N')
+      .dir(0, "Root");
   const std::string fits(254, 'a'), over(255, 'a');
   Case cases[] = {
       {"version", Bytes().line("DRAVENTO").line("3.1.123").word(0).word(1).word(0).s, "-1, -1, -1"},
@@ -337,8 +361,9 @@ TEST(CatalogueFile, LinesLongerThanTheirRoomAreReadErrors) {
   for (const Case& c : cases) {
     Fixture f;
     EXPECT_EQ(f.load(c.bytes), LoadOutcome::ReadError) << c.what;
-    EXPECT_EQ(f.os.takeScreen(),
-              std::string("\n\nLoading...\a\nError reading database, nv, ns, nf = ") + c.counters + ".\n")
+    EXPECT_EQ(
+        f.os.takeScreen(),
+        std::string("\n\nLoading...\a\nError reading database, nv, ns, nf = ") + c.counters + ".\n")
         << c.what;
     f.expectEmpty();
   }

@@ -8,7 +8,8 @@ HeaderRead readHeaderLines(RecordReader& in, char* version) {
   char magic[kMagicRoom + 1];
   LineRead read = in.line(magic, kMagicRoom);
   if (read == LineRead::EndOfFile) return HeaderRead::ReadError;
-  if (read == LineRead::TooLong || std::strcmp(magic, kCatalogueMagic) != 0) return HeaderRead::NotCatalogue;
+  if (read == LineRead::TooLong || std::strcmp(magic, kCatalogueMagic) != 0)
+    return HeaderRead::NotCatalogue;
   if (in.line(version, kVersionRoom) != LineRead::Ok) return HeaderRead::ReadError;
   return HeaderRead::Ok;
 }

@@ -49,7 +49,8 @@ TEST(CatalogueFormat, HeaderLinesTellADamagedFileFromAForeignOne) {
   };
   for (const Case& c : cases) {
     char version[kVersionRoom + 1] = {};
-    EXPECT_EQ(readFrom(c.bytes, [&](RecordReader& in) { return readHeaderLines(in, version); }), c.expected)
+    EXPECT_EQ(readFrom(c.bytes, [&](RecordReader& in) { return readHeaderLines(in, version); }),
+              c.expected)
         << c.what;
   }
   char version[kVersionRoom + 1] = {};
@@ -71,12 +72,15 @@ TEST(CatalogueFormat, CountsRefuseTheBadCountAndACatalogueWithoutRoot) {
   };
   for (const Case& c : cases) {
     CatalogueCounts counts;
-    EXPECT_EQ(readFrom(c.bytes, [&](RecordReader& in) { return readCounts(in, counts); }), c.ok) << c.what;
+    EXPECT_EQ(readFrom(c.bytes, [&](RecordReader& in) { return readCounts(in, counts); }), c.ok)
+        << c.what;
   }
 }
 
 TEST(CatalogueFormat, HeaderAndRecordsHaveTheStoredLayout) {
-  EXPECT_EQ(written([](RecordWriter& out) { writeHeader(out, CatalogueCounts{2, 3, 5}); }),
+  EXPECT_EQ(written([](RecordWriter& out) {
+              writeHeader(out, CatalogueCounts{2, 3, 5});
+            }),
             Bytes().header(2, 3, 5).s);
 
   VolumeEntry v;
@@ -137,7 +141,8 @@ TEST(CatalogueFormat, MarkedTexts) {
   for (const Case& c : cases) {
     char text[kTextRoom + 1] = {};
     size_t length = 0;
-    EXPECT_EQ(readFrom(c.bytes, [&](RecordReader& in) { return readMarkedText(in, text, length); }), c.expected)
+    EXPECT_EQ(readFrom(c.bytes, [&](RecordReader& in) { return readMarkedText(in, text, length); }),
+              c.expected)
         << c.what;
     if (c.expected == TextRead::Text) {
       EXPECT_EQ(std::string(text, length), c.text) << c.what;

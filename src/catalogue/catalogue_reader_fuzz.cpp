@@ -46,14 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   catalogue::allocateCatalogue(cat, con, limits.maxFiles, limits.maxDisks, limits.maxSubdirs);
 
   platform::StringFile in(std::string(reinterpret_cast<const char*>(data), size));
-  if (catalogue::readCatalogue(cat, con, in, "FUZZ.DIR", limits) != catalogue::LoadOutcome::Loaded) {
+  if (catalogue::readCatalogue(cat, con, in, "FUZZ.DIR", limits) !=
+      catalogue::LoadOutcome::Loaded) {
     if (cat.volumeCount != 0 || cat.fileCount != 0 || cat.dirCount != 1) std::abort();
     return 0;
   }
   checkTables(cat);
   const std::string first = writeOut(cat);
   platform::StringFile again(first);
-  if (catalogue::readCatalogue(cat, con, again, "FUZZ.DIR", limits) != catalogue::LoadOutcome::Loaded) {
+  if (catalogue::readCatalogue(cat, con, again, "FUZZ.DIR", limits) !=
+      catalogue::LoadOutcome::Loaded) {
     std::abort();
   }
   if (writeOut(cat) != first) std::abort();

@@ -8,11 +8,11 @@ namespace catalogue {
 
 namespace {
 constexpr unsigned char kAltLetters[35] = {
-    17, 23, 5, 18, 20, 25, 21, 9, 15, 16,  // Q W E R T Y U I O P
-    0, 0, 0, 0,                             // 0x1A-0x1D
-    1, 19, 4, 6, 7, 8, 10, 11, 12,          // A S D F G H J K L
-    0, 0, 0, 0, 0,                          // 0x27-0x2B
-    26, 24, 3, 22, 2, 14, 13,               // Z X C V B N M
+    17, 23, 5, 18, 20, 25, 21, 9,  15, 16,  // Q W E R T Y U I O P
+    0,  0,  0, 0,                           // 0x1A-0x1D
+    1,  19, 4, 6,  7,  8,  10, 11, 12,      // A S D F G H J K L
+    0,  0,  0, 0,  0,                       // 0x27-0x2B
+    26, 24, 3, 22, 2,  14, 13,              // Z X C V B N M
 };
 using platform::kBell;
 
@@ -139,8 +139,8 @@ std::optional<uint32_t> Console::lowCore() {
 
 void Console::warnIfLowCore() {
   if (std::optional<uint32_t> left = lowCore()) {
-    printf("%sWarning, only %lu bytes of core left%s\n", sgrHighlight(), static_cast<unsigned long>(*left),
-           sgrNormal());
+    printf("%sWarning, only %lu bytes of core left%s\n", sgrHighlight(),
+           static_cast<unsigned long>(*left), sgrNormal());
   }
 }
 

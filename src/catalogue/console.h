@@ -17,7 +17,9 @@ namespace catalogue {
 enum class DefaultAnswer { No, Yes, None };
 
 /// The default that keeps a setting as it is.
-inline DefaultAnswer defaultAnswerFor(bool yes) { return yes ? DefaultAnswer::Yes : DefaultAnswer::No; }
+inline DefaultAnswer defaultAnswerFor(bool yes) {
+  return yes ? DefaultAnswer::Yes : DefaultAnswer::No;
+}
 
 /// Letter number (1 = A) of an Alt+letter scan code, or 0.
 int altLetter(int scanCode);
@@ -40,7 +42,9 @@ class Console {
   void setCategories(const CategoryTable* categories) { categories_ = categories; }
   /// The colour strings, as screen codes that printf passes as sequences.
   const char* sgrNormal() const { return style_ ? platform::screenCode(style_->sgrNormal) : ""; }
-  const char* sgrHighlight() const { return style_ ? platform::screenCode(style_->sgrHighlight) : ""; }
+  const char* sgrHighlight() const {
+    return style_ ? platform::screenCode(style_->sgrHighlight) : "";
+  }
   const char* sgrStatus() const { return style_ ? platform::screenCode(style_->sgrStatus) : ""; }
   /// The predefined category of letter number 1..26, or "" when none.
   const char* category(int letter) const;

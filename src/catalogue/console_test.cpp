@@ -29,11 +29,17 @@ TEST_F(ConsoleTest, ReadInputLineAcceptsOneCharacterLessThanItsSize) {
 }
 
 TEST_F(ConsoleTest, ReadInputLineUpcasesLettersOnlyAndEditsWithBackspace) {
-  os.type("a\xe9" "b\b1\r");
+  os.type(
+      "a\xe9"
+      "b\b1\r");
   auto text = con.readInputLine(20, true);
   ASSERT_TRUE(text);
-  EXPECT_EQ(*text, "A\xe9" "1");
-  EXPECT_EQ(os.takeScreen(), "\x1b[KA\xe9" "B\b \b1\n");
+  EXPECT_EQ(*text,
+            "A\xe9"
+            "1");
+  EXPECT_EQ(os.takeScreen(),
+            "\x1b[KA\xe9"
+            "B\b \b1\n");
 }
 
 TEST_F(ConsoleTest, EmptyLineAndEscBothGiveNoStringButOnlyEscAborts) {
@@ -83,8 +89,8 @@ TEST_F(ConsoleTest, AskYesNoEchoesControlKeysAsGlyphs) {
   os.key(keys::kEsc).type("[2J\ry");
   EXPECT_TRUE(con.askYesNo(catalogue::DefaultAnswer::None));
   const std::string again = "\nY or N answer required:  \b";
-  EXPECT_EQ(os.takeScreen(), " \b\xe2\x86\x90" + again + "[" + again + "2" + again + "J" + again + "\r" + again +
-                                 "y\n");
+  EXPECT_EQ(os.takeScreen(), " \b\xe2\x86\x90" + again + "[" + again + "2" + again + "J" + again +
+                                 "\r" + again + "y\n");
 }
 
 TEST(AltLetter, EveryAltLetterTheTerminalSendsFindsItsLetterAndNoOtherKeyDoes) {

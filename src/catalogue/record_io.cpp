@@ -81,7 +81,8 @@ LineRead RecordReader::line(char* text, uint16_t room, size_t& length) {
         std::memcpy(text + n, &eight, 8);
         const uint64_t ends = lineEndBits(eight);
         if (ends != 0) {
-          const size_t plain = std::endian::native == std::endian::little ? std::countr_zero(ends) / 8 : 0;
+          const size_t plain =
+              std::endian::native == std::endian::little ? std::countr_zero(ends) / 8 : 0;
           n += plain;
           i += plain;
           break;

@@ -82,8 +82,10 @@ class RecordWriter {
     }
   }
   void byte(char c) {
-    if (used_ < kBufferSize) buffer_[used_++] = c;
-    else spill(&c, 1);
+    if (used_ < kBufferSize)
+      buffer_[used_++] = c;
+    else
+      spill(&c, 1);
   }
   void word(uint16_t value);
   /// Room for `n` more bytes in the buffer (n at most the buffer's size),

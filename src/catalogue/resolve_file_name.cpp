@@ -30,9 +30,7 @@ std::string cutDirectoryComponents(const std::string& dir) {
 
 /// A name that starts with "/" (a full host path) or "./" (the working
 /// directory) is a path on the host: it never takes a drive from another name.
-bool isHostPath(const std::string& name) {
-  return name.starts_with("/") || name.starts_with("./");
-}
+bool isHostPath(const std::string& name) { return name.starts_with("/") || name.starts_with("./"); }
 
 FileNameParts merge(const FileNameParts& first, const FileNameParts& second) {
   FileNameParts out;
@@ -89,7 +87,8 @@ std::optional<std::string> resolveFileName(std::optional<std::string> typed,
     }
     typed.reset();
     current.reset();
-    FileNameParts merged = merge(merge(splitFileName(p), splitFileName(q)), splitFileName(fallback));
+    FileNameParts merged =
+        merge(merge(splitFileName(p), splitFileName(q)), splitFileName(fallback));
     if (isHostPath(p)) merged.drive.clear();
     return merged.drive + merged.directory + merged.base + merged.extension;
   } catch (const std::bad_alloc&) {

@@ -55,9 +55,8 @@ std::optional<ScratchFile> createScratchBeside(platform::Platform& os, const std
 }
 
 std::optional<std::string> moveAside(platform::Platform& os, const std::string& name) {
-  return firstFreeName(os, name, [&](const std::string& candidate) {
-    return os.renameFile(name, candidate);
-  });
+  return firstFreeName(
+      os, name, [&](const std::string& candidate) { return os.renameFile(name, candidate); });
 }
 
 void removeLeftoverScratch(platform::Platform& os, const std::string& target) {

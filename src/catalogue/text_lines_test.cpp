@@ -7,14 +7,16 @@
 namespace {
 
 TEST(ReadLine, ClearsBitSevenAndLeavesTheRestOfALongLine) {
-  platform::StringFile in("AB\xC3" "D\nLONGLINE\nlast");
+  platform::StringFile in(
+      "AB\xC3"
+      "D\nLONGLINE\nlast");
   char buf[6];
   ASSERT_TRUE(catalogue::readLine(buf, 6, in));
   EXPECT_STREQ(buf, "ABCD");
   ASSERT_TRUE(catalogue::readLine(buf, 6, in));
   EXPECT_STREQ(buf, "LONGL");
   ASSERT_TRUE(catalogue::readLine(buf, 6, in));
-  EXPECT_STREQ(buf, "NE");  // the sixth byte of the long line is lost
+  EXPECT_STREQ(buf, "NE");                        // the sixth byte of the long line is lost
   EXPECT_FALSE(catalogue::readLine(buf, 6, in));  // no line feed: end of file
   EXPECT_STREQ(buf, "last");
   EXPECT_FALSE(catalogue::readLine(buf, 6, in));

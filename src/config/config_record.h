@@ -40,7 +40,8 @@ struct ConfigRecord {
   std::array<std::array<char, 7>, 2> indexPattern{
       {{'A', ':', '\\', '*', '.', '*', 0}, {'A', ':', '\\', '*', '.', '*', 0}}};
   uint16_t exceptionCount = 1;
-  std::array<std::array<char, 9>, kMaxExceptions> exceptionName{{{'C', 'O', 'M', 'M', 'A', 'N', 'D', 0}}};
+  std::array<std::array<char, 9>, kMaxExceptions> exceptionName{
+      {{'C', 'O', 'M', 'M', 'A', 'N', 'D', 0}}};
   std::array<std::array<char, 4>, kMaxExceptions> exceptionExt{{{'C', 'O', 'M', 0}}};
   catalogue::CategoryTable categories{};
   int16_t extractArc = 0;

@@ -37,10 +37,12 @@ bool loadCommandCatalogue(program::Program& p, platform::ReadOnlyPlatform& view,
   }
   setup::applyLimits(p, setup::SizeLimits{});
 
-  std::string fileName = name.value_or(catalogue::offeredCatalogueName(std::nullopt, view).value_or(""));
+  std::string fileName =
+      name.value_or(catalogue::offeredCatalogueName(std::nullopt, view).value_or(""));
   view.takeScreen();
   const catalogue::CatalogueLimits limits{p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs};
-  std::optional<catalogue::LoadOutcome> outcome = catalogue::loadCatalogueFile(p.cat, p.con, fileName, limits);
+  std::optional<catalogue::LoadOutcome> outcome =
+      catalogue::loadCatalogueFile(p.cat, p.con, fileName, limits);
   std::string said = view.takeScreen();
   if (outcome == catalogue::LoadOutcome::Loaded) return true;
   message = messageLines(said);

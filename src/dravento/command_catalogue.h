@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "program/program.h"
 #include "platform/read_only_platform.h"
+#include "program/program.h"
 
 namespace dravento {
 

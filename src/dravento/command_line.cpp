@@ -150,8 +150,8 @@ int runExport(platform::Platform& os, const CommandRequest& r, Ending ending) {
   int status = kTrouble;
   if (!load(os, *session, r, status)) return status;
   GlyphWriter out(os.screen());
-  exportCatalogue(session->program, r.format == "csv" ? ExportFormat::Csv : ExportFormat::JsonLines, r.volumes,
-                  out);
+  exportCatalogue(session->program, r.format == "csv" ? ExportFormat::Csv : ExportFormat::JsonLines,
+                  r.volumes, out);
   status = finish(os, out, kFound);
   release(std::move(session), ending);
   return status;
@@ -171,7 +171,8 @@ int runCommandLine(platform::Platform& os, const std::vector<std::string>& args,
     case CommandRequest::Kind::Help:
       return say(os.screen(), std::string(kUsage) + kHelp) ? kFound : kTrouble;
     case CommandRequest::Kind::Version:
-      return say(os.screen(), std::string("dravento ") + DRAVENTO_VERSION + "\n") ? kFound : kTrouble;
+      return say(os.screen(), std::string("dravento ") + DRAVENTO_VERSION + "\n") ? kFound
+                                                                                  : kTrouble;
     case CommandRequest::Kind::Find:
       return runFind(os, r, ending);
     case CommandRequest::Kind::Export:

@@ -7,13 +7,13 @@
 
 #include "catalogue/catalogue_notices.h"
 #include "config/config_defaults.h"
-#include "setup/config_file.h"
 #include "dravento/find_command.h"
-#include "support/test_platform.h"
+#include "setup/config_file.h"
 #include "support/catalogue_builder.h"
 #include "support/catalogue_fixture.h"
 #include "support/host_files.h"
 #include "support/program_fixture.h"
+#include "support/test_platform.h"
 
 namespace dravento {
 namespace {
@@ -47,7 +47,8 @@ struct Shell {
   std::string err() { return std::exchange(os.errorText(), {}); }
 };
 
-const char* kNotesWork = "NOTES    TXT    1200   1/ 6/87  12:00:00  WORK        Root  shopping list  (Docs)\n";
+const char* kNotesWork =
+    "NOTES    TXT    1200   1/ 6/87  12:00:00  WORK        Root  shopping list  (Docs)\n";
 const char* kMain = "MAIN     C      5000   1/ 1/86   9:17:58  WORK        \\SRC\n";
 const char* kReadme = "README            10   1/ 6/87  12:00:00  WORK        Root\n";
 const char* kTools = "TOOLS    ARC     470   1/ 6/87  12:00:00  GAMES       Root\n";
@@ -69,12 +70,16 @@ TEST(FindCommand, SpecsSelectAsSelectionOptionOneDoes) {
       {{"--find", "?????.*"}, std::string(kNotesWork) + kMain + kTools + kFirst + kNotesGames, 0},
       {{"--find", "M*.?"}, kMain, 0},
       {{"--find", "*.ARC"}, kTools, 0},
-      {{"--find", "*.TXTZ"}, std::string(kNotesWork) + kFirst + kNotesGames, 0},  // cut to 3, as the prompt cuts it
+      {{"--find", "*.TXTZ"},
+       std::string(kNotesWork) + kFirst + kNotesGames,
+       0},                               // cut to 3, as the prompt cuts it
       {{"--find", "READMEXYZ"}, "", 1},  // cut to READMEXY
       {{"--find", "ZZ*.*"}, "", 1},
       {{"--find", "NOTES.T"}, "", 1},
       {{"--find", "*.*", "MISSING.DIR"}, "", 2},
-      {{"--find", "*.*", "--sort", "-5"}, std::string(kMain) + kNotesWork + kTools + kNotesGames + kFirst + kReadme, 0},
+      {{"--find", "*.*", "--sort", "-5"},
+       std::string(kMain) + kNotesWork + kTools + kNotesGames + kFirst + kReadme,
+       0},
       {{"--find", "*.TXT", "--sort", "3,1"}, std::string(kFirst) + kNotesGames + kNotesWork, 0},
       {{"--find", "*.*", "--sort", "0"}, all, 0},
       {{"--find", "*.*", "--sort", "11"}, "", 2},
@@ -177,9 +182,11 @@ TEST(FindCommand, NothingIsWritten) {
   Shell s;
   const auto before = testing_support::fileNames(s.os.host());
   const std::string catalogue = s.os.host().contents("DRAVENTO.DIR").value();
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--find", "*.*"}, {"--find", "*.*", "--sort", "1,2"}, {"--export", "csv"},
-        {"--export", "jsonl", "--volumes"}, {"--find", "*.*", "NONE.DIR"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--find", "*.*"},
+                                               {"--find", "*.*", "--sort", "1,2"},
+                                               {"--export", "csv"},
+                                               {"--export", "jsonl", "--volumes"},
+                                               {"--find", "*.*", "NONE.DIR"}}) {
     s.run(args);
   }
   EXPECT_EQ(testing_support::fileNames(s.os.host()), before);
@@ -190,8 +197,13 @@ TEST(FindCommand, DataBytesComeOutAsTheirGlyphs) {
   ProgramFixture f;
   CatalogueBuilder b(*f.p);
   uint16_t v = b.volume("DISQUE \x90T\xC9");
-  uint16_t d = b.subdir(v, "\\\x8E" "BER");
-  b.file(v, d, "CAF\x90.TXT", 1, 0x0E26, 0x6000, "a\x01" "b\x1B[31m\x7F\x09", "\x82t\xE9");
+  uint16_t d = b.subdir(v,
+                        "\\\x8E"
+                        "BER");
+  b.file(v, d, "CAF\x90.TXT", 1, 0x0E26, 0x6000,
+         "a\x01"
+         "b\x1B[31m\x7F\x09",
+         "\x82t\xE9");
   selectBySpec(*f.p, "caf\x90.*");
   std::string bytes;
   platform::StringFile sink(&bytes, nullptr, false);
@@ -220,8 +232,10 @@ TEST(ExportCommand, CsvQuotesWhatNeedsQuotingAndEndsRecordsWithCrLf) {
   ExportShell s;
   EXPECT_EQ(s.run({"--export", "csv", "Q.DIR"}), 0);
   EXPECT_EQ(s.out(),
-            "disk,subdirectory,name,extension,archive_name,archive_extension,size,date,time,comment,category\r\n"
-            "\"OLD, \"\"NEW\"\"\",\\A DIR,PACK,ARC,,,2000,1986-01-01,09:17:58,\"say \"\"hi\"\", then go\",\"a,b\"\r\n"
+            "disk,subdirectory,name,extension,archive_name,archive_extension,size,date,time,"
+            "comment,category\r\n"
+            "\"OLD, \"\"NEW\"\"\",\\A DIR,PACK,ARC,,,2000,1986-01-01,09:17:58,\"say \"\"hi\"\", "
+            "then go\",\"a,b\"\r\n"
             "\"OLD, \"\"NEW\"\"\",\\A DIR,IN,TXT,PACK,ARC,3,1987-01-06,00:00:02,,\r\n");
   EXPECT_EQ(s.run({"--export", "csv", "--volumes", "Q.DIR"}), 0);
   EXPECT_EQ(s.out(),
@@ -235,18 +249,24 @@ TEST(ExportCommand, JsonLinesHaveOneObjectALine) {
   ExportShell s;
   EXPECT_EQ(s.run({"--export", "jsonl", "Q.DIR"}), 0);
   EXPECT_EQ(s.out(),
-            "{\"disk\":\"OLD, \\\"NEW\\\"\",\"subdirectory\":\"\\\\A DIR\",\"name\":\"PACK\",\"extension\":\"ARC\","
-            "\"archive_name\":\"\",\"archive_extension\":\"\",\"size\":2000,\"date\":\"1986-01-01\",\"time\":\"09:17:58\","
+            "{\"disk\":\"OLD, \\\"NEW\\\"\",\"subdirectory\":\"\\\\A "
+            "DIR\",\"name\":\"PACK\",\"extension\":\"ARC\","
+            "\"archive_name\":\"\",\"archive_extension\":\"\",\"size\":2000,\"date\":\"1986-01-"
+            "01\",\"time\":\"09:17:58\","
             "\"comment\":\"say \\\"hi\\\", then go\",\"category\":\"a,b\"}\n"
-            "{\"disk\":\"OLD, \\\"NEW\\\"\",\"subdirectory\":\"\\\\A DIR\",\"name\":\"IN\",\"extension\":\"TXT\","
-            "\"archive_name\":\"PACK\",\"archive_extension\":\"ARC\",\"size\":3,\"date\":\"1987-01-06\",\"time\":\"00:00:02\","
+            "{\"disk\":\"OLD, \\\"NEW\\\"\",\"subdirectory\":\"\\\\A "
+            "DIR\",\"name\":\"IN\",\"extension\":\"TXT\","
+            "\"archive_name\":\"PACK\",\"archive_extension\":\"ARC\",\"size\":3,\"date\":\"1987-01-"
+            "06\",\"time\":\"00:00:02\","
             "\"comment\":null,\"category\":null}\n");
   EXPECT_EQ(s.run({"--export", "jsonl", "Q.DIR", "--volumes"}), 0);
-  EXPECT_EQ(s.out(),
-            "{\"disk\":\"OLD, \\\"NEW\\\"\",\"total_bytes\":368640,\"free_bytes\":4096,\"files\":2,\"subdirectories\":1,"
-            "\"indexed_date\":\"1987-01-06\",\"bootable\":true}\n"
-            "{\"disk\":\"EMPTY\",\"total_bytes\":0,\"free_bytes\":0,\"files\":0,\"subdirectories\":0,"
-            "\"indexed_date\":\"1980-00-00\",\"bootable\":false}\n");
+  EXPECT_EQ(
+      s.out(),
+      "{\"disk\":\"OLD, "
+      "\\\"NEW\\\"\",\"total_bytes\":368640,\"free_bytes\":4096,\"files\":2,\"subdirectories\":1,"
+      "\"indexed_date\":\"1987-01-06\",\"bootable\":true}\n"
+      "{\"disk\":\"EMPTY\",\"total_bytes\":0,\"free_bytes\":0,\"files\":0,\"subdirectories\":0,"
+      "\"indexed_date\":\"1980-00-00\",\"bootable\":false}\n");
 }
 
 TEST(ExportCommand, AnUnloadableCatalogueIsAnError) {
@@ -264,7 +284,10 @@ TEST(CommandLine, HelpVersionAndRefusedArguments) {
     std::string errStart;
   };
   const std::vector<Case> cases = {
-      {{"--help"}, 0, "Usage: dravento\n       dravento --find SPEC [CATALOGUE] [--sort KEYS]\n", ""},
+      {{"--help"},
+       0,
+       "Usage: dravento\n       dravento --find SPEC [CATALOGUE] [--sort KEYS]\n",
+       ""},
       {{"--version"}, 0, "dravento 3.1\n", ""},
       {{"--version", "x"}, 2, "", "dravento: unknown argument: --version\nUsage: dravento\n"},
       {{"-h"}, 2, "", "dravento: unknown argument: -h\n"},
@@ -273,10 +296,16 @@ TEST(CommandLine, HelpVersionAndRefusedArguments) {
       {{"--export", "xml"}, 2, "", "dravento: unknown export format: xml\n"},
       {{"--export", "csv", "--sort", "1"}, 2, "", "dravento: unknown argument: --sort\n"},
       {{"--find", "*.*", "--volumes"}, 2, "", "dravento: unknown argument: --volumes\n"},
-      {{"--find", "*.*", "A.DIR", "B.DIR"}, 2, "", "dravento: only one catalogue file may be named\n"},
+      {{"--find", "*.*", "A.DIR", "B.DIR"},
+       2,
+       "",
+       "dravento: only one catalogue file may be named\n"},
       {{"--find", "*.*", "--sort"}, 2, "", "dravento: --sort needs a list of sort keys\n"},
       {{"--find", "*.*", "--sort", "1", "--sort", "2"}, 2, "", "dravento: --sort is given twice\n"},
-      {{"--find", "\xE2\x82\xAC.*"}, 2, "", "dravento: the file spec has a character outside code page 437\n"},
+      {{"--find", "\xE2\x82\xAC.*"},
+       2,
+       "",
+       "dravento: the file spec has a character outside code page 437\n"},
   };
   for (const Case& c : cases) {
     Shell s;

@@ -14,7 +14,7 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::array<const char*, 11> kFileFields = {
     "disk", "subdirectory", "name", "extension", "archive_name", "archive_extension",
-    "size", "date", "time", "comment", "category"};
+    "size", "date",         "time", "comment",   "category"};
 constexpr std::array<const char*, 7> kVolumeFields = {
     "disk", "total_bytes", "free_bytes", "files", "subdirectories", "indexed_date", "bootable"};
 
@@ -40,7 +40,8 @@ std::string isoDate(uint16_t packed) {
 
 std::string isoTime(uint16_t packed) {
   char text[16];
-  std::snprintf(text, sizeof text, "%02u:%02u:%02u", packed >> 11u, (packed >> 5) & 0x3Fu, 2u * (packed & 0x1Fu));
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u", packed >> 11u, (packed >> 5) & 0x3Fu,
+                2u * (packed & 0x1Fu));
   return text;
 }
 
@@ -123,9 +124,10 @@ void exportVolumes(const program::Program& p, ExportFormat format, GlyphWriter& 
     const catalogue::VolumeEntry& v = cat.volume(i);
     const char bootable[2] = {v.bootable, '\0'};
     if (format == ExportFormat::Csv) {
-      writeCsvRecord<7>(out, {diskName(v.name), std::to_string(v.totalBytes), std::to_string(v.freeBytes),
-                              std::to_string(v.fileCount), std::to_string(v.dirCount), isoDate(v.indexedDate),
-                              glyphs(std::string_view(bootable, 1))});
+      writeCsvRecord<7>(
+          out, {diskName(v.name), std::to_string(v.totalBytes), std::to_string(v.freeBytes),
+                std::to_string(v.fileCount), std::to_string(v.dirCount), isoDate(v.indexedDate),
+                glyphs(std::string_view(bootable, 1))});
       continue;
     }
     Json record;
@@ -143,7 +145,8 @@ void exportVolumes(const program::Program& p, ExportFormat format, GlyphWriter& 
 
 }  // namespace
 
-void exportCatalogue(const program::Program& p, ExportFormat format, bool volumes, GlyphWriter& out) {
+void exportCatalogue(const program::Program& p, ExportFormat format, bool volumes,
+                     GlyphWriter& out) {
   if (volumes) {
     exportVolumes(p, format, out);
   } else {

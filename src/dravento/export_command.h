@@ -2,8 +2,8 @@
 // Exporting a catalogue for other programs: every file (or every disk) as
 // one record of RFC 4180 CSV with a header row, or of JSON Lines.
 
-#include "program/program.h"
 #include "dravento/glyph_writer.h"
+#include "program/program.h"
 
 namespace dravento {
 
@@ -14,6 +14,7 @@ enum class ExportFormat { Csv, JsonLines };
 /// `volumes` every disk, to `out`. Texts are UTF-8, each code page 437 byte
 /// as its glyph; disk names lose their padding blanks; dates are
 /// YYYY-MM-DD and times HH:MM:SS.
-void exportCatalogue(const program::Program& p, ExportFormat format, bool volumes, GlyphWriter& out);
+void exportCatalogue(const program::Program& p, ExportFormat format, bool volumes,
+                     GlyphWriter& out);
 
 }  // namespace dravento

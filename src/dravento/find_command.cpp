@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "reports/entry_layout.h"
-#include "selection/file_selection.h"
 #include "selection/file_pattern.h"
+#include "selection/file_selection.h"
 
 namespace dravento {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "program/program.h"
 #include "dravento/glyph_writer.h"
+#include "program/program.h"
 #include "program/sort_keys.h"
 
 namespace dravento {

@@ -7,7 +7,8 @@
 int main(int argc, char** argv) {
   if (argc > 1) {
     auto os = platform::makePosixStreamPlatform();
-    return dravento::runCommandLine(*os, dravento::argumentsOf(argc, argv), dravento::Ending::ProcessEnds);
+    return dravento::runCommandLine(*os, dravento::argumentsOf(argc, argv),
+                                    dravento::Ending::ProcessEnds);
   }
   auto os = platform::makePosixPlatform();
   return dravento::runDravento(*os);

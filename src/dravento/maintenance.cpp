@@ -58,8 +58,8 @@ void removeDisks(program::Program& p) {
   const char* hl = p.con.sgrHighlight();
   const char* nm = p.con.sgrNormal();
   for (;;) {
-    p.con.printf("\nHit %sSPACE%s to read volume name from disk drive %c, %sE%s to enter by\n", hl, nm,
-                 p.cfg.indexPattern[0][0], hl, nm);
+    p.con.printf("\nHit %sSPACE%s to read volume name from disk drive %c, %sE%s to enter by\n", hl,
+                 nm, p.cfg.indexPattern[0][0], hl, nm);
     p.con.printf("hand, or %sENTER%s to return to main menu: ", hl, nm);
     int key = p.os.readKeyEcho();
     // A key without a character sends its scan code next; it is no answer.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "setup/statistics.h"
-
 #include "support/catalogue_builder.h"
 #include "support/program_fixture.h"
 
@@ -63,8 +62,8 @@ TEST(RenameDisk, Flows) {
        "Enter old disk name: \x1b[KDISK2\nEnter new disk name: \x1b[KBACKUP\n"
        "Name changed to BACKUP      in database.\n",
        "BACKUP     ", true},
-      {"disk9\r", "Enter old disk name: \x1b[KDISK9\n\nDISK9       not found in database!\a\n", "DISK2      ",
-       false},
+      {"disk9\r", "Enter old disk name: \x1b[KDISK9\n\nDISK9       not found in database!\a\n",
+       "DISK2      ", false},
       {"disk1\rdisk2\r",
        "Enter old disk name: \x1b[KDISK1\nEnter new disk name: \x1b[KDISK2\n"
        "\nThat name already exists in the database!\n",
@@ -74,7 +73,8 @@ TEST(RenameDisk, Flows) {
        "\nThat name already exists in the database!\n",
        "DISK2      ", false},
       {"\r", "Enter old disk name: \n", "DISK2      ", false},
-      {"disk2\r\r", "Enter old disk name: \x1b[KDISK2\nEnter new disk name: \n", "DISK2      ", false},
+      {"disk2\r\r", "Enter old disk name: \x1b[KDISK2\nEnter new disk name: \n", "DISK2      ",
+       false},
       // Twelve characters: the twelfth rings the bell and is not taken.
       {"disk2\rabcdefghijkl\r",
        "Enter old disk name: \x1b[KDISK2\nEnter new disk name: \x1b[KABCDEFGHIJK\a\n"
@@ -94,7 +94,8 @@ TEST(RenameDisk, Flows) {
   buildThreeDisks(*f.p);
   f.os.type("disk1\r").key(kEsc);
   dravento::renameDisk(*f.p);
-  EXPECT_EQ(f.screen(), "Enter old disk name: \x1b[KDISK1\nEnter new disk name: \n*** Command aborted ***\n");
+  EXPECT_EQ(f.screen(),
+            "Enter old disk name: \x1b[KDISK1\nEnter new disk name: \n*** Command aborted ***\n");
   EXPECT_FALSE(f.p->cat.unsaved);
 }
 
@@ -105,11 +106,12 @@ TEST(RemoveDisks, ByHandByLabelAndBack) {
   f.os.drive('A').label = "DISK1      ";
   f.os.type("edisk2\r").type(" ").type("enope\r").type("\r");
   dravento::removeDisks(*f.p);
-  EXPECT_EQ(f.screen(), q + "e\nEnter name of volume to remove: \x1b[KDISK2\nVolume DISK2       deleted\n" +
-                            q + " \nVolume DISK1       deleted\n" +
-                            q + "e\nEnter name of volume to remove: \x1b[KNOPE\n"
-                                "Volume NOPE        not found in database\n" +
-                            q + "\r\n");
+  EXPECT_EQ(f.screen(),
+            q + "e\nEnter name of volume to remove: \x1b[KDISK2\nVolume DISK2       deleted\n" + q +
+                " \nVolume DISK1       deleted\n" + q +
+                "e\nEnter name of volume to remove: \x1b[KNOPE\n"
+                "Volume NOPE        not found in database\n" +
+                q + "\r\n");
   auto& cat = f.p->cat;
   ASSERT_EQ(cat.volumeCount, 1);
   EXPECT_STREQ(cat.volume(0).name, "DISK3      ");
@@ -136,8 +138,10 @@ TEST(RemoveDisks, UnlabelledDiskOtherKeysAndEsc) {
     ProgramFixture f;
     buildThreeDisks(*f.p);
     for (char k : c.keys) {
-      if (k == '\x1b') f.os.key(kEsc);
-      else f.os.type(std::string(1, k));
+      if (k == '\x1b')
+        f.os.key(kEsc);
+      else
+        f.os.type(std::string(1, k));
     }
     dravento::removeDisks(*f.p);
     EXPECT_EQ(f.screen(), rQuestion(*f.p) + c.after) << c.keys;

@@ -107,7 +107,11 @@ constexpr setup::MenuCommand kCommands[] = {
     {'Q', Needs::Nothing, [](program::Program& p) { return !quit(p); }},
     {ctrlKey('Q'), Needs::Nothing, quitAtOnce},
     {'R', Needs::Disks, goOn<removeDisks>},
-    {'S', Needs::Files, [](program::Program& p) { selection::askSortOrder(p); return true; }},
+    {'S', Needs::Files,
+     [](program::Program& p) {
+       selection::askSortOrder(p);
+       return true;
+     }},
     {'V', Needs::Disks, goOn<listVolumes<false>>},
     {ctrlKey('V'), Needs::Disks, goOn<listVolumes<true>>},
     {'W', Needs::Files, goOn<setup::saveCatalogue>},
@@ -121,13 +125,15 @@ bool startUp(program::Program& p) {
   p.cat.volumeCount = 0;
   p.cat.unsaved = false;
   p.con.puts(platform::kClearScreen);
-  p.con.printf("DRAVENTO disk indexing program version %s - %s\n", DRAVENTO_VERSION, DRAVENTO_RELEASE_DATE);
+  p.con.printf("DRAVENTO disk indexing program version %s - %s\n", DRAVENTO_VERSION,
+               DRAVENTO_RELEASE_DATE);
 
   setup::readStartClock(p, 1);
-  if (!setup::confirmStartDate(p, 1987,
-                                "You have not initialized the date properly.  This will mess up the\n"
-                                "date indexed field if you add a new disk to the database, as well\n"
-                                "as giving an incorrect creation date for any volume labels written.\n")) {
+  if (!setup::confirmStartDate(
+          p, 1987,
+          "You have not initialized the date properly.  This will mess up the\n"
+          "date indexed field if you add a new disk to the database, as well\n"
+          "as giving an incorrect creation date for any volume labels written.\n")) {
     return false;
   }
 

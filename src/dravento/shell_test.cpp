@@ -24,7 +24,8 @@ const char* kMenu =
     "         P - \x1b[0;1;37;40mP\x1b[0;0;37;40mrint (and sort)\n"
     "         Q - \x1b[0;1;37;40mQ\x1b[0;0;37;40muit\n"
     "         R - \x1b[0;1;37;40mR\x1b[0;0;37;40memove disk from database\n"
-    "         S - \x1b[0;1;37;40mS\x1b[0;0;37;40mort without printing (sets order for adding comments)\n"
+    "         S - \x1b[0;1;37;40mS\x1b[0;0;37;40mort without printing (sets order for adding "
+    "comments)\n"
     "         V - List \x1b[0;1;37;40mV\x1b[0;0;37;40molumes in database\n"
     "         W - \x1b[0;1;37;40mW\x1b[0;0;37;40mrite database to disk\n"
     "         X - toggle e\x1b[0;1;37;40mX\x1b[0;0;37;40mpert mode (don't print this menu)\n";
@@ -47,7 +48,8 @@ TEST(MainLoop, QuitWarnsAboutUnsavedFilesAndEnterMeansNo) {
   EXPECT_THROW(dravento::mainLoop(*f.p), KeysExhausted);
   EXPECT_EQ(f.screen(), std::string("\n") + kPrompt +
                             "Q\n\aWarning: in core data has not been saved to disk\n"
-                            "\nReturn to DOS (Y/N)? N\b\r\n\n" + kPrompt);
+                            "\nReturn to DOS (Y/N)? N\b\r\n\n" +
+                            kPrompt);
 }
 
 TEST(MainLoop, MaskedKeysReachTheHiddenCommandsAndEchoAsControlKeys) {

@@ -6,8 +6,8 @@
 #include "editor/field_actions.h"
 #include "platform/screen_code.h"
 #include "program/program.h"
-#include "selection/file_selection.h"
 #include "selection/file_pattern.h"
+#include "selection/file_selection.h"
 
 namespace editor {
 
@@ -55,7 +55,8 @@ void showFile(program::Program& p, const EditorSession& s) {
     con.printf("\x1b[10;14H%s", kEraseLine);
   }
   if (std::optional<uint32_t> core = con.lowCore()) {
-    con.printf("\x1b[15;20HWarning, only %lu bytes of core left   ", static_cast<unsigned long>(*core));
+    con.printf("\x1b[15;20HWarning, only %lu bytes of core left   ",
+               static_cast<unsigned long>(*core));
   } else {
     con.printf("\x1b[15;20H%s", kEraseLine);
   }
@@ -85,10 +86,15 @@ WalkEnd walk(program::Program& p, EditorSession& s) {
       outcome = actOnKey(p, s, readEditorKey(p));
     } while (outcome == KeyOutcome::Stay);
     switch (outcome) {
-      case KeyOutcome::MoveOn: s.position += s.direction; break;
-      case KeyOutcome::Return: return WalkEnd::Return;
-      case KeyOutcome::OutOfMemory: return WalkEnd::OutOfMemory;
-      case KeyOutcome::Stay: break;
+      case KeyOutcome::MoveOn:
+        s.position += s.direction;
+        break;
+      case KeyOutcome::Return:
+        return WalkEnd::Return;
+      case KeyOutcome::OutOfMemory:
+        return WalkEnd::OutOfMemory;
+      case KeyOutcome::Stay:
+        break;
     }
   }
   return WalkEnd::EndOfList;
@@ -99,8 +105,8 @@ WalkEnd walk(program::Program& p, EditorSession& s) {
 bool askNewFileSpec(program::Program& p) {
   program::SelectionCriteria& sel = p.sel;
   if (sel.optionCount != 1 || !sel.active[1]) return false;
-  p.con.printf("\x1b[15;1H%sNo more matching files, enter new file spec: %s%s", p.con.sgrHighlight(),
-               p.con.sgrNormal(), kEraseLine);
+  p.con.printf("\x1b[15;1H%sNo more matching files, enter new file spec: %s%s",
+               p.con.sgrHighlight(), p.con.sgrNormal(), kEraseLine);
   if (!selection::askFilePattern(p.con, sel.namePattern, sel.extPattern)) return false;
   p.con.printf("\x1b[15;1H%s", kEraseLine);
   return true;

@@ -42,8 +42,8 @@ const std::string kOtherHelp =
     "PF5 - add comment and advance           PF10 - return to main menu\x1b[K\n" +
     kEditKeyHelp;
 
-const std::string kStartStatus = at(25, 68) + S + " INSERT OFF " + N + at(1, 1) + S +
-                                 at(25, 45) + " Searching  forward " + at(1, 1) + N;
+const std::string kStartStatus = at(25, 68) + S + " INSERT OFF " + N + at(1, 1) + S + at(25, 45) +
+                                 " Searching  forward " + at(1, 1) + N;
 const std::string kEnding = N + at(25, 45) + K + "\n";
 const std::string kNoMore =
     at(24, 1) + H + "No more files match specification, returning to main menu\n" + kEnding;
@@ -102,9 +102,8 @@ TEST(CommentEditor, FirstScreenShowsLabelsHelpStatusAndTheFile) {
   std::string screen = runEditor(f, {kReturn});
   std::string shown = H + at(3, 10) + "DISK1      " + at(3, 36) + pad("Root", 44) + at(4, 12) +
                       "README." + pad("TXT", 11) + at(4, 25) + pad("", 14) + at(6, 14) +
-                      pad("", 64) + at(7, 14) + pad("", 64) + at(9, 14) +
-                      pad("Read me first", 64) + K + at(10, 14) + K + at(15, 20) + K + at(13, 14) + K +
-                      at(12, 14) + K;
+                      pad("", 64) + at(7, 14) + pad("", 64) + at(9, 14) + pad("Read me first", 64) +
+                      K + at(10, 14) + K + at(15, 20) + K + at(13, 14) + K + at(12, 14) + K;
   EXPECT_EQ(screen, kStatic + kIbmHelp + kStartStatus + shown + kEnding);
   EXPECT_TRUE(f.p->cat.unsaved);
   EXPECT_EQ(f.file(0).comment.view(), "Read me first");
@@ -149,7 +148,7 @@ TEST(CommentEditor, TypedTextIsStoredAndTheCopyBufferFollowsToTheNextFiles) {
   f.addFile(v, 0, "C", "TXT", "own words", "MINE");
   std::string screen =
       runEditor(f, text("Hello\rGames") + std::vector<uint16_t>{kStore, kCopyComment, kCopyCategory,
-                                                                 kStore, kCopyBoth, kReturn});
+                                                                kStore, kCopyBoth, kReturn});
   EXPECT_EQ(f.file(0).comment.view(), "Hello");
   EXPECT_EQ(f.file(0).category.view(), "Games");
   EXPECT_EQ(f.file(1).comment.view(), "Hello");
@@ -161,11 +160,11 @@ TEST(CommentEditor, TypedTextIsStoredAndTheCopyBufferFollowsToTheNextFiles) {
   std::string afterA = at(12, 14) + K + "Hello" + at(13, 14) + "Games";
   // B: the copy buffer shows the stored texts; copy takes them because B has none.
   std::string onB = at(6, 14) + pad("Hello", 64) + at(7, 14) + pad("Games", 64) + at(9, 14) + K +
-                    at(10, 14) + K + at(15, 20) + K + at(13, 14) + K + at(12, 14) + K +
-                    at(12, 14) + "Hello" + K + at(13, 14) + "Games" + K;
+                    at(10, 14) + K + at(15, 20) + K + at(13, 14) + K + at(12, 14) + K + at(12, 14) +
+                    "Hello" + K + at(13, 14) + "Games" + K;
   // C: copy both takes C's own texts, category line first.
-  std::string onC = at(12, 14) + K + at(13, 14) + "MINE" + K + at(12, 14) + "own words" + K +
-                    kEnding;
+  std::string onC =
+      at(12, 14) + K + at(13, 14) + "MINE" + K + at(12, 14) + "own words" + K + kEnding;
   size_t a = screen.find(afterA);
   size_t b = screen.find(onB);
   ASSERT_NE(a, std::string::npos);
@@ -194,8 +193,9 @@ TEST(CommentEditor, BlankOrEmptyFieldsStoreNothingAndKeepTheFilesTexts) {
 TEST(CommentEditor, DeleteKeysReleaseTheTextsAtOnceAndDoNothingWithoutOne) {
   EditorFixture f;
   f.addFile(f.addVolume("DISK1"), 0, "A", "TXT", "a comment", "CAT");
-  std::string effects = keyEffects(f, text("ab") + std::vector<uint16_t>{kDeleteComment, kDeleteComment,
-                                                                         kDeleteCategory, kDeleteCategory});
+  std::string effects =
+      keyEffects(f, text("ab") + std::vector<uint16_t>{kDeleteComment, kDeleteComment,
+                                                       kDeleteCategory, kDeleteCategory});
   EXPECT_EQ(effects, "ab" + at(9, 14) + N + "(deleted)" + H + K + at(12, 16) + at(10, 14) + N +
                          "(deleted)" + H + K + at(12, 16));
   EXPECT_FALSE(f.file(0).comment.present());
@@ -212,8 +212,10 @@ TEST(CommentEditor, DirectionChangeWalksBackThroughTheOrder) {
   f.p->cat.order[1] = 0;
   f.p->cat.order[2] = 1;
   std::string screen = runEditor(f, {kSkip, kSkip, kDirection, kSkip, kSkip, kSkip});
-  EXPECT_EQ(namesShown(screen), (std::vector<std::string>{"C.TXT", "A.TXT", "B.TXT", "A.TXT", "C.TXT"}));
-  EXPECT_NE(screen.find(S + at(25, 45) + " Searching backward " + at(12, 14) + H), std::string::npos);
+  EXPECT_EQ(namesShown(screen),
+            (std::vector<std::string>{"C.TXT", "A.TXT", "B.TXT", "A.TXT", "C.TXT"}));
+  EXPECT_NE(screen.find(S + at(25, 45) + " Searching backward " + at(12, 14) + H),
+            std::string::npos);
   EXPECT_EQ(screen.substr(screen.size() - kNoMore.size()), kNoMore);
 }
 
@@ -225,7 +227,11 @@ TEST(CommentEditor, EndOfListAsksForANewSpecWhenOnlyTheNameWasSelected) {
     std::vector<std::string> shown;
     bool asked;
   } cases[] = {
-      {"new spec restarts at the first file", "1\r*.TXT\r", "*.DOC\r", {"A.TXT", "C.TXT", "B.DOC"}, true},
+      {"new spec restarts at the first file",
+       "1\r*.TXT\r",
+       "*.DOC\r",
+       {"A.TXT", "C.TXT", "B.DOC"},
+       true},
       {"empty answer ends", "1\r*.TXT\r", "\r", {"A.TXT", "C.TXT"}, true},
       {"other criteria end at once", "1,6\r*.TXT\r\r\r", "", {"A.TXT", "C.TXT"}, false},
   };
@@ -262,8 +268,8 @@ TEST(CommentEditor, BackwardRestartLooksOnlyAtTheFirstFile) {
   std::string screen = f.editorScreen();
   EXPECT_EQ(namesShown(screen), std::vector<std::string>{"A.TXT"});
   // The restart keeps the direction: the status line says backward.
-  EXPECT_NE(screen.find(at(15, 1) + K + at(25, 68) + S + " INSERT OFF " + N + at(1, 1) + S + at(25, 45) +
-                        " Searching backward "),
+  EXPECT_NE(screen.find(at(15, 1) + K + at(25, 68) + S + " INSERT OFF " + N + at(1, 1) + S +
+                        at(25, 45) + " Searching backward "),
             std::string::npos);
   EXPECT_EQ(screen.substr(screen.size() - kNoMore.size()), kNoMore);
 }
@@ -309,30 +315,48 @@ TEST(CommentEditor, FieldEditingKeys) {
     std::optional<std::string> comment;  // stored by F9; none: nothing stored
     std::optional<std::string> category;
   } cases[] = {
-      {"overtype at home replaces", text("abc") + std::vector<uint16_t>{keys::kHome} + text("X"), "Xbc", std::nullopt},
-      {"insert at home inserts", text("abc") + std::vector<uint16_t>{keys::kHome, keys::kIns} + text("X"), "Xabc", std::nullopt},
-      {"insert in the middle", text("ac") + std::vector<uint16_t>{keys::kLeft, keys::kIns} + text("b"), "abc", std::nullopt},
-      {"backspace removes left", text("abc") + std::vector<uint16_t>{keys::kLeft, keys::kBackspace}, "ac", std::nullopt},
-      {"backspace at 0 does nothing", std::vector<uint16_t>{keys::kBackspace} + text("a"), "a", std::nullopt},
-      {"del removes at cursor", text("abc") + std::vector<uint16_t>{keys::kHome, keys::kDel}, "bc", std::nullopt},
-      {"del at the end does nothing", text("abc") + std::vector<uint16_t>{keys::kDel} + text("d"), "abcd", std::nullopt},
-      {"right stops at the end", text("ab") + std::vector<uint16_t>{keys::kRight} + text("c"), "abc", std::nullopt},
-      {"left stops at 0", text("ab") + std::vector<uint16_t>{keys::kHome, keys::kLeft} + text("X"), "Xb", std::nullopt},
-      {"ctrl+left to the word start", text("one two three") + std::vector<uint16_t>{keys::kCtrlLeft} + text("X"),
-       "one two Xhree", std::nullopt},
-      {"ctrl+left from inside the first word", text("one") + std::vector<uint16_t>{keys::kLeft, keys::kCtrlLeft} + text("X"),
-       "Xne", std::nullopt},
-      {"ctrl+left over blanks", text("one  two ") + std::vector<uint16_t>{keys::kCtrlLeft, keys::kCtrlLeft} + text("X"),
+      {"overtype at home replaces", text("abc") + std::vector<uint16_t>{keys::kHome} + text("X"),
+       "Xbc", std::nullopt},
+      {"insert at home inserts",
+       text("abc") + std::vector<uint16_t>{keys::kHome, keys::kIns} + text("X"), "Xabc",
+       std::nullopt},
+      {"insert in the middle",
+       text("ac") + std::vector<uint16_t>{keys::kLeft, keys::kIns} + text("b"), "abc",
+       std::nullopt},
+      {"backspace removes left", text("abc") + std::vector<uint16_t>{keys::kLeft, keys::kBackspace},
+       "ac", std::nullopt},
+      {"backspace at 0 does nothing", std::vector<uint16_t>{keys::kBackspace} + text("a"), "a",
+       std::nullopt},
+      {"del removes at cursor", text("abc") + std::vector<uint16_t>{keys::kHome, keys::kDel}, "bc",
+       std::nullopt},
+      {"del at the end does nothing", text("abc") + std::vector<uint16_t>{keys::kDel} + text("d"),
+       "abcd", std::nullopt},
+      {"right stops at the end", text("ab") + std::vector<uint16_t>{keys::kRight} + text("c"),
+       "abc", std::nullopt},
+      {"left stops at 0", text("ab") + std::vector<uint16_t>{keys::kHome, keys::kLeft} + text("X"),
+       "Xb", std::nullopt},
+      {"ctrl+left to the word start",
+       text("one two three") + std::vector<uint16_t>{keys::kCtrlLeft} + text("X"), "one two Xhree",
+       std::nullopt},
+      {"ctrl+left from inside the first word",
+       text("one") + std::vector<uint16_t>{keys::kLeft, keys::kCtrlLeft} + text("X"), "Xne",
+       std::nullopt},
+      {"ctrl+left over blanks",
+       text("one  two ") + std::vector<uint16_t>{keys::kCtrlLeft, keys::kCtrlLeft} + text("X"),
        "Xne  two ", std::nullopt},
-      {"ctrl+right to the next word", text("one two") + std::vector<uint16_t>{keys::kHome, keys::kCtrlRight} + text("X"),
+      {"ctrl+right to the next word",
+       text("one two") + std::vector<uint16_t>{keys::kHome, keys::kCtrlRight} + text("X"),
        "one Xwo", std::nullopt},
       {"ctrl+right from the last word to the end",
-       text("one two") + std::vector<uint16_t>{keys::kLeft, keys::kLeft, keys::kCtrlRight} + text("!"), "one two!", std::nullopt},
+       text("one two") + std::vector<uint16_t>{keys::kLeft, keys::kLeft, keys::kCtrlRight} +
+           text("!"),
+       "one two!", std::nullopt},
       {"enter toggles with the cursor at the end", text("ab\rcd\re\rf"), "abe", "cdf"},
       {"control characters are typed", text("a\x01"), "a\x01", std::nullopt},
       {"65th character is refused", text(std::string(65, 'x')), std::string(64, 'x'), std::nullopt},
-      {"insert into a full field drops the last", text("y" + std::string(63, 'x')) +
-           std::vector<uint16_t>{keys::kHome, keys::kIns} + text("z"),
+      {"insert into a full field drops the last",
+       text("y" + std::string(63, 'x')) + std::vector<uint16_t>{keys::kHome, keys::kIns} +
+           text("z"),
        "zy" + std::string(62, 'x'), std::nullopt},
   };
   for (const Case& c : cases) {
@@ -357,15 +381,18 @@ TEST(CommentEditor, FieldEditingScreenBytes) {
   } cases[] = {
       {"overtype echoes", text("ab"), "ab"},
       {"insert rewrites the rest and places the cursor",
-       std::vector<uint16_t>{keys::kIns} + text("ab") + std::vector<uint16_t>{keys::kHome} + text("X"),
+       std::vector<uint16_t>{keys::kIns} + text("ab") + std::vector<uint16_t>{keys::kHome} +
+           text("X"),
        at(25, 68) + S + " INSERT  ON " + H + at(12, 14) + "a" + at(12, 15) + "b" + at(12, 16) +
            at(12, 14) + "Xab" + at(12, 15)},
-      {"del rewrites the rest with a blank", text("abc") + std::vector<uint16_t>{keys::kHome, keys::kDel},
+      {"del rewrites the rest with a blank",
+       text("abc") + std::vector<uint16_t>{keys::kHome, keys::kDel},
        "abc" + at(12, 14) + at(12, 14) + "bc " + at(12, 14)},
       {"backspace at the end", text("abc") + std::vector<uint16_t>{keys::kBackspace},
        "abc" + at(12, 16) + " " + at(12, 16)},
       {"nothing to delete writes nothing", std::vector<uint16_t>{keys::kBackspace, keys::kDel}, ""},
-      {"enter places the cursor at the end of the other field", text("ab\r\r"), "ab" + at(13, 14) + at(12, 16)},
+      {"enter places the cursor at the end of the other field", text("ab\r\r"),
+       "ab" + at(13, 14) + at(12, 16)},
       {"typing at 64 rings the bell", text(std::string(65, 'x')), std::string(64, 'x') + "\a"},
   };
   for (const Case& c : cases) {
@@ -387,10 +414,13 @@ TEST(CommentEditor, AltLetterPutsThePredefinedCategoryAndOtherKeysRing) {
        at(13, 14) + "zz" + at(13, 14) + K, nullptr},
       {"alt then typing continues behind it", std::vector<uint16_t>{keys::alt('G')} + text("!"),
        at(13, 14) + "Games" + K + "!", "Games!"},
-      {"keys without a function ring", {keys::kEsc, keys::kTab, keys::kCtrlEnter, keys::kUp, 0x7800},
-       "\a\a\a\a\a", nullptr},
-      {"ctrl+g and ctrl+l are typed and show as their glyphs", text("\r") + std::vector<uint16_t>{0x2207, 0x260C},
-       at(13, 14) + "\xe2\x80\xa2\xe2\x99\x80", "\a\f"},
+      {"keys without a function ring",
+       {keys::kEsc, keys::kTab, keys::kCtrlEnter, keys::kUp, 0x7800},
+       "\a\a\a\a\a",
+       nullptr},
+      {"ctrl+g and ctrl+l are typed and show as their glyphs",
+       text("\r") + std::vector<uint16_t>{0x2207, 0x260C}, at(13, 14) + "\xe2\x80\xa2\xe2\x99\x80",
+       "\a\f"},
   };
   for (const Case& c : cases) {
     EditorFixture f;
@@ -437,11 +467,12 @@ TEST(CommentEditor, ViewKeyShowsTheFileThenRedrawsTheHelp) {
   EditorFixture f;
   f.addFile(f.addVolume("DISK1"), 0, "A", "TXT");
   f.os.drive('A').addFile("\\A.TXT", "first line\n");
-  std::string effects = keyEffects(f, text("ab") + std::vector<uint16_t>{kView, keys::kEnter, kReturn});
+  std::string effects =
+      keyEffects(f, text("ab") + std::vector<uint16_t>{kView, keys::kEnter, kReturn});
   EXPECT_EQ(effects, "ab" + at(24, 21) + H + "PF10 to return, any other to continue" + N + K +
-                         "<scroll 15,1-23,80 by 0><scroll 15,1-23,80 by 1>" + at(23, 1) + "first line" +
-                         at(24, 21) + H + "PF10 to return" + N + K + kIbmHelp + at(25, 68) + S +
-                         " INSERT OFF " + H + at(12, 16));
+                         "<scroll 15,1-23,80 by 0><scroll 15,1-23,80 by 1>" + at(23, 1) +
+                         "first line" + at(24, 21) + H + "PF10 to return" + N + K + kIbmHelp +
+                         at(25, 68) + S + " INSERT OFF " + H + at(12, 16));
 }
 
 }  // namespace

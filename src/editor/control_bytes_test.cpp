@@ -53,7 +53,8 @@ TEST(ControlBytes, TypedControlBytesShowAsGlyphsWhileTypingAndAfterAReload) {
   typing.addFile(typing.addVolume("DISK1"), 0, "A", "TXT");
   // Ctrl-A, x, Ctrl-G; Enter; Ctrl-B in the category.
   std::string screen = runEditor(typing, {0x1E01, 'x', 0x2207, keys::kEnter, 0x3002, kStore});
-  EXPECT_NE(screen.find(at(12, 14) + K + kSmile + "x" + kBullet + at(13, 14) + kDarkSmile), std::string::npos);
+  EXPECT_NE(screen.find(at(12, 14) + K + kSmile + "x" + kBullet + at(13, 14) + kDarkSmile),
+            std::string::npos);
   EXPECT_EQ(typing.file(0).comment.view(), "\x01x\x07");
   EXPECT_EQ(typing.file(0).category.view(), "\x02");
 
@@ -75,9 +76,9 @@ TEST(ControlBytes, EscapeSequencesInStoredTextsShowAsTextOnEveryRow) {
   uint16_t dir = f.addDir(v, "\\\x1b[8m");
   f.addFile(v, dir, "N\x1b", "\r", "\x1b[?1049h", "\x1b]0;x\a");
   std::string screen = runEditor(f, {kReturn});
-  EXPECT_NE(screen.find(at(3, 10) + "D" + kLeftArrow + "[2J" + std::string(6, ' ') + at(3, 36) + "\\" +
-                        kLeftArrow + "[8m" + std::string(39, ' ') + at(4, 12) + "N" + kLeftArrow + "." +
-                        kNote + std::string(10, ' ')),
+  EXPECT_NE(screen.find(at(3, 10) + "D" + kLeftArrow + "[2J" + std::string(6, ' ') + at(3, 36) +
+                        "\\" + kLeftArrow + "[8m" + std::string(39, ' ') + at(4, 12) + "N" +
+                        kLeftArrow + "." + kNote + std::string(10, ' ')),
             std::string::npos);
   EXPECT_NE(screen.find(at(9, 14) + kLeftArrow + "[?1049h" + std::string(56, ' ') + K + at(10, 14) +
                         kLeftArrow + "]0;x" + kBullet + std::string(58, ' ') + K),
@@ -97,9 +98,11 @@ TEST(ControlBytes, LongStoredTextsShowWhatFitsAndClearTheRest) {
   f.addFile(v, 0, "B", "TXT", "short", "cat");
   std::string screen = runEditor(f, {keys::f(7), kReturn});
   EXPECT_NE(screen.find(at(3, 36) + longPath.substr(0, 44) + at(4, 12)), std::string::npos);
-  EXPECT_NE(screen.find(at(9, 14) + std::string(66, 'c') + K + at(10, 14) + std::string(66, 'k') + K),
+  EXPECT_NE(
+      screen.find(at(9, 14) + std::string(66, 'c') + K + at(10, 14) + std::string(66, 'k') + K),
+      std::string::npos);
+  EXPECT_NE(screen.find(at(9, 14) + pad("short", 64) + K + at(10, 14) + pad("cat", 64) + K),
             std::string::npos);
-  EXPECT_NE(screen.find(at(9, 14) + pad("short", 64) + K + at(10, 14) + pad("cat", 64) + K), std::string::npos);
 }
 
 }  // namespace

@@ -7,15 +7,9 @@ namespace editor {
 
 namespace {
 constexpr const char* kFunctionHelp[10] = {
-    "- copy comment",
-    "- delete comment",
-    "- copy category",
-    "- delete category",
-    "- copy both",
-    "- change search direction",
-    "- skip to next",
-    "- view file",
-    "- add comment and advance",
+    "- copy comment",         "- delete comment", "- copy category",
+    "- delete category",      "- copy both",      "- change search direction",
+    "- skip to next",         "- view file",      "- add comment and advance",
     " - return to main menu",
 };
 using platform::kEraseLine;
@@ -46,7 +40,7 @@ void showKeyHelp(program::Program& p) {
 }
 
 void showInsertMode(program::Program& p, bool insertMode, unsigned row, unsigned column,
-             const char* colour) {
+                    const char* colour) {
   if (insertMode) {
     p.con.printf("\x1b[25;68H%s INSERT  ON %s\x1b[%u;%uH", p.con.sgrStatus(), colour, row, column);
   } else {
@@ -55,7 +49,7 @@ void showInsertMode(program::Program& p, bool insertMode, unsigned row, unsigned
 }
 
 void showSearchDirection(program::Program& p, int direction, unsigned row, unsigned column,
-             const char* colour) {
+                         const char* colour) {
   if (direction > 0) {
     p.con.printf("%s\x1b[25;45H Searching  forward ", p.con.sgrStatus());
   } else {

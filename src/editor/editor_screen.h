@@ -18,11 +18,11 @@ void showKeyHelp(program::Program& p);
 /// Shows the insert mode on the status line, then returns the cursor to
 /// (row, column) in `colour`.
 void showInsertMode(program::Program& p, bool insertMode, unsigned row, unsigned column,
-             const char* colour);
+                    const char* colour);
 
 /// Shows the search direction on the status line, then returns the cursor to
 /// (row, column) in `colour`.
 void showSearchDirection(program::Program& p, int direction, unsigned row, unsigned column,
-             const char* colour);
+                         const char* colour);
 
 }  // namespace editor

@@ -27,7 +27,8 @@ struct EditorFixture : testing_support::ProgramFixture {
                    const char* comment = nullptr, const char* category = nullptr) {
     const std::string nameExt = *ext ? std::string(name) + "." + ext : name;
     const std::string c = comment ? comment : "", g = category ? category : "";
-    if (volume & catalogue::ARC_MEMBER) return build.member(dir, nameExt, 500, 0x0E26, 0x6000, c, g);
+    if (volume & catalogue::ARC_MEMBER)
+      return build.member(dir, nameExt, 500, 0x0E26, 0x6000, c, g);
     return build.file(volume, dir, nameExt, 1000, 0x0E26, 0x6000, c, g);
   }
   catalogue::FileEntry& file(uint16_t i) { return p->cat.file(i); }

@@ -11,8 +11,8 @@
 namespace editor {
 
 namespace {
-using platform::kEraseLine;
 using platform::kBell;
+using platform::kEraseLine;
 
 void bell(program::Program& p) { p.con.printf("%c", kBell); }
 
@@ -38,7 +38,8 @@ void copyCategory(program::Program& p, EditorSession& s) {
 }
 
 /// Releases one of the file's texts and marks it deleted on `fileRow`.
-void deleteText(program::Program& p, EditorSession& s, catalogue::OwnedText& text, unsigned fileRow) {
+void deleteText(program::Program& p, EditorSession& s, catalogue::OwnedText& text,
+                unsigned fileRow) {
   if (!text) return;
   text.reset();
   p.con.printf("\x1b[%u;14H%s(deleted)%s%s\x1b[%u;%uH", fileRow, p.con.sgrNormal(),
@@ -186,7 +187,8 @@ constexpr KeyBinding kKeys[] = {
     {action::kSkip, [](program::Program&, EditorSession&, uint16_t) { return KeyOutcome::MoveOn; }},
     {action::kViewFile, viewShownFile},
     {action::kStoreAndAdvance, storeAndAdvance},
-    {action::kReturn, [](program::Program&, EditorSession&, uint16_t) { return KeyOutcome::Return; }},
+    {action::kReturn,
+     [](program::Program&, EditorSession&, uint16_t) { return KeyOutcome::Return; }},
     {key::kIns, toggleInsertMode},
     {key::kDel, deleteUnderCursor},
     {key::kLeft, moveCursor<oneLeft>},
@@ -199,12 +201,8 @@ constexpr KeyBinding kKeys[] = {
 /// Keys by their character code (the low byte), for the keys not above;
 /// any other character is typed into the field.
 constexpr KeyBinding kCharacters[] = {
-    {'\b', backspace},
-    {'\r', otherField},
-    {27, ringBell},
-    {'\t', ringBell},
-    {'\n', ringBell},
-    {0, predefinedCategory},
+    {'\b', backspace}, {'\r', otherField}, {27, ringBell},
+    {'\t', ringBell},  {'\n', ringBell},   {0, predefinedCategory},
 };
 
 }  // namespace

@@ -117,7 +117,8 @@ void viewFile(program::Program& p, uint16_t index) {
 
   p.os.resetDisks();
   if (std::optional<std::string> label = indexing::readLabel(p, p.cfg.indexPattern[0].data())) {
-    const char* wanted = f.volumeIndex() < p.cat.volumeCount ? p.cat.volume(f.volumeIndex()).name : "";
+    const char* wanted =
+        f.volumeIndex() < p.cat.volumeCount ? p.cat.volume(f.volumeIndex()).name : "";
     if (label->size() != 11 || std::strncmp(label->data(), wanted, 11) != 0) {
       con.printf("\x1b[24;1H%sWrong disk, label is %s   Hit any key..%s%s", con.sgrHighlight(),
                  label->c_str(), con.sgrNormal(), kEraseLine);

@@ -62,23 +62,33 @@ TEST(FileViewer, LinesAreCutCleanedAndTheUnendedLastLineIsNotShown) {
       {"100 characters make 79 and 20, the 80th lost",
        std::string(79, 'a') + "X" + std::string(20, 'b') + "\n",
        {std::string(79, 'a'), std::string(20, 'b')}},
-      {"tab is one blank, control characters dots", "a\tb\x01" "c\x7f" "d\n", {"a b.c.d"}},
+      {"tab is one blank, control characters dots",
+       "a\tb\x01"
+       "c\x7f"
+       "d\n",
+       {"a b.c.d"}},
       {"bit 7 is cleared", "\xC1\x81\n", {"A."}},
       {"carriage return dropped only at the end", "a\rb\r\n", {"a.b"}},
-      {"79 characters and CR LF make one line", std::string(79, 'm') + "\r\nx\r\n",
+      {"79 characters and CR LF make one line",
+       std::string(79, 'm') + "\r\nx\r\n",
        {std::string(79, 'm'), "x"}},
-      {"80 characters and CR LF: the 80th lost, the empty rest follows", std::string(79, 'm') + "Y\r\nx\r\n",
+      {"80 characters and CR LF: the 80th lost, the empty rest follows",
+       std::string(79, 'm') + "Y\r\nx\r\n",
        {std::string(79, 'm'), "", "x"}},
       {"last line without line feed", "one\ntwo", {"one"}},
       {"ctrl-z ends the text", "one\n\x1atwo\n", {"one"}},
       // A zero byte, or 80h (zero once bit 7 is cleared), is a control code
       // like the others: the rest of the line still shows.
       {"zero byte", std::string("ab\0cd\n", 6), {"ab.cd"}},
-      {"80h", "ab\x80" "cd\n", {"ab.cd"}},
+      {"80h",
+       "ab\x80"
+       "cd\n",
+       {"ab.cd"}},
       {"zero bytes at both ends", std::string("\0mid\0\n", 6), {".mid."}},
       {"a line of zero bytes", std::string(3, '\0') + "\n", {"..."}},
       {"zero byte before the carriage return", std::string("a\0\r\n", 4), {"a."}},
-      {"zero byte as the 79th character", std::string(78, 'z') + std::string(1, '\0') + "\n",
+      {"zero byte as the 79th character",
+       std::string(78, 'z') + std::string(1, '\0') + "\n",
        {std::string(78, 'z') + "."}},
       {"every control code is a dot", std::string("\x01\x1b[2J\x7f\x9b\x0b\x0c\n"), {"..[2J...."}},
   };
@@ -104,8 +114,10 @@ TEST(FileViewer, RefusalsWaitForOneKey) {
     std::string message;
   } cases[] = {
       {"archive member", "DISK1      ", true,
-       at(24, 1) + H + "Sorry, viewing member of .ARC file not implemented.  Hit any key.." + N + K},
-      {"wrong disk", "OTHER      ", false, at(24, 1) + H + "Wrong disk, label is OTHER         Hit any key.." + N + K},
+       at(24, 1) + H + "Sorry, viewing member of .ARC file not implemented.  Hit any key.." + N +
+           K},
+      {"wrong disk", "OTHER      ", false,
+       at(24, 1) + H + "Wrong disk, label is OTHER         Hit any key.." + N + K},
       {"right disk, file missing", "DISK1      ", false,
        at(24, 1) + H + "File A:\\UTIL\\NOEXT. not found, hit any key.." + N + K},
       {"unlabelled disk is not checked", nullptr, false,
@@ -161,11 +173,11 @@ TEST(EditorKeys, IbmLayoutMapsOntoTheEditorsKeys) {
     uint16_t ibm;
     uint16_t other;
   } cases[] = {
-      {keys::f(1), keys::f(1), keys::f(1)},   {keys::f(2), keys::f(6), keys::f(2)},
-      {keys::f(3), keys::f(2), keys::f(3)},   {keys::f(4), keys::f(7), keys::f(4)},
-      {keys::f(5), keys::f(3), keys::f(5)},   {keys::f(6), keys::f(8), keys::f(6)},
-      {keys::f(7), keys::f(4), keys::f(7)},   {keys::f(8), keys::f(9), keys::f(8)},
-      {keys::f(9), keys::f(5), keys::f(9)},   {keys::f(10), keys::f(10), keys::f(10)},
+      {keys::f(1), keys::f(1), keys::f(1)},    {keys::f(2), keys::f(6), keys::f(2)},
+      {keys::f(3), keys::f(2), keys::f(3)},    {keys::f(4), keys::f(7), keys::f(4)},
+      {keys::f(5), keys::f(3), keys::f(5)},    {keys::f(6), keys::f(8), keys::f(6)},
+      {keys::f(7), keys::f(4), keys::f(7)},    {keys::f(8), keys::f(9), keys::f(8)},
+      {keys::f(9), keys::f(5), keys::f(9)},    {keys::f(10), keys::f(10), keys::f(10)},
       {keys::kHome, keys::kHome, keys::kHome}, {0x3B41, 0x3B41, 0x3B41},
   };
   for (const Case& c : cases) {

@@ -74,7 +74,8 @@ bool writePage(ColumnListing& l) {
     line.format("\n");
     line.writeTo(l.out);
     if (l.out.failed()) return false;
-    if (reports::abortRequested(p, catalogue::DefaultAnswer::None, reports::BreakReset::BeforeQuestion)) {
+    if (reports::abortRequested(p, catalogue::DefaultAnswer::None,
+                                reports::BreakReset::BeforeQuestion)) {
       l.abort = true;
       return true;
     }
@@ -90,14 +91,15 @@ void composePageHeader(ColumnListing& l) {
   const char* leadIn = (l.counter > l.columnCount() && !p.cfg.pauseAtPageEnd) ? "\f" : " ";
   const program::StartClock& start = p.start;
   printIntoSlot(page.headerSlot(0), page.headerSlotEnd(0),
-           "%-*sDRAVENTO Directory Listing %2d:%2d  %s %d, %-*dpage %d", indents.first, leadIn,
-           start.hour, start.minute, reports::monthName(start.month), start.day, indents.second,
-           start.year, static_cast<uint16_t>(l.counter - 1) / l.columnCount() + 1);
+                "%-*sDRAVENTO Directory Listing %2d:%2d  %s %d, %-*dpage %d", indents.first, leadIn,
+                start.hour, start.minute, reports::monthName(start.month), start.day,
+                indents.second, start.year,
+                static_cast<uint16_t>(l.counter - 1) / l.columnCount() + 1);
   if (l.mode == ColumnMode::Backup) {
     uint16_t disk = p.sort.backupDisk;
     const char* name = disk < p.cat.volumeCount ? p.cat.volume(disk).name : "";
-    printIntoSlot(page.headerSlot(1), page.headerSlotEnd(1), "        Files on %s without current backups",
-             name);
+    printIntoSlot(page.headerSlot(1), page.headerSlotEnd(1),
+                  "        Files on %s without current backups", name);
   }
 }
 
@@ -135,7 +137,8 @@ Ending listColumns(ColumnListing& l) {
   if (!writeColumnHeader(l)) return Ending::OutputError;
 
   const uint16_t base = reports::baseWidth(p.cfg);
-  const reports::EntryGeometry geometry = reports::EntryGeometry::forColumn(l.page.geometry().columnWidth);
+  const reports::EntryGeometry geometry =
+      reports::EntryGeometry::forColumn(l.page.geometry().columnWidth);
   const bool backup = l.mode == ColumnMode::Backup;
   std::optional<uint16_t> previous;
   for (uint16_t i = 0; i < cat.fileCount; ++i) {
@@ -159,7 +162,8 @@ Ending listColumns(ColumnListing& l) {
 }
 
 /// Checks that the listing fits the printer settings; prints why not.
-std::optional<PageGeometry> geometryFor(program::Program& p, ColumnMode mode, uint16_t columnCount) {
+std::optional<PageGeometry> geometryFor(program::Program& p, ColumnMode mode,
+                                        uint16_t columnCount) {
   if (columnCount < 1 || columnCount > 9) {
     p.con.printf("%cThe number of columns must be 1 to 9\n", kBell);
     return std::nullopt;

@@ -1,12 +1,12 @@
 #include "gridlist/column_listing.h"
-#include "catalogue/catalogue_notices.h"
-#include "gridlist/gridlist_shell.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_notices.h"
+#include "gridlist/gridlist_shell.h"
 #include "support/catalogue_builder.h"
 #include "support/program_fixture.h"
 #include "support/screen_text.h"
@@ -55,22 +55,23 @@ TEST(ColumnListing, TwoColumnsSideBySideDownToThePageLength) {
   Listing f;
   f.shortEntries();
   f.p->cfg.printerLines = 8;  // a header line and 7 rows: heading and 6 entries
-  const char* names[] = {"ALPHA.TXT", "BETA.DOC", "GAMMA", "DELTA.C", "EPSILON.H", "ZETA.BAS",
-                         "ETA.COM", "THETA.EXE"};
+  const char* names[] = {"ALPHA.TXT", "BETA.DOC", "GAMMA",   "DELTA.C",
+                         "EPSILON.H", "ZETA.BAS", "ETA.COM", "THETA.EXE"};
   uint32_t size = 100;
   for (const char* n : names) f.add.file(f.disk1, 0, n, size *= 3);
   f.toFile();
   listInColumns(*f.p, ColumnMode::Sorted, 2);
-  EXPECT_EQ(f.file(), textLines({
-                          kHeader,
-                          std::string(kShortHeading) + "    " + kShortHeading,
-                          "ALPHA    TXT     300   1/ 6/87  12:00    ETA      COM  218700   1/ 6/87  12:00",
-                          "BETA     DOC     900   1/ 6/87  12:00    THETA    EXE  656100   1/ 6/87  12:00",
-                          "GAMMA           2700   1/ 6/87  12:00",
-                          "DELTA    C      8100   1/ 6/87  12:00",
-                          "EPSILON  H     24300   1/ 6/87  12:00",
-                          "ZETA     BAS   72900   1/ 6/87  12:00",
-                      }));
+  EXPECT_EQ(f.file(),
+            textLines({
+                kHeader,
+                std::string(kShortHeading) + "    " + kShortHeading,
+                "ALPHA    TXT     300   1/ 6/87  12:00    ETA      COM  218700   1/ 6/87  12:00",
+                "BETA     DOC     900   1/ 6/87  12:00    THETA    EXE  656100   1/ 6/87  12:00",
+                "GAMMA           2700   1/ 6/87  12:00",
+                "DELTA    C      8100   1/ 6/87  12:00",
+                "EPSILON  H     24300   1/ 6/87  12:00",
+                "ZETA     BAS   72900   1/ 6/87  12:00",
+            }));
 }
 
 TEST(ColumnListing, ThreeColumnsCutAt25AndOwnLinesStartAtTheSlot) {
@@ -84,13 +85,14 @@ TEST(ColumnListing, ThreeColumnsCutAt25AndOwnLinesStartAtTheSlot) {
   for (const char* n : more) f.add.file(f.disk1, 0, n, 42);
   f.toFile();
   listInColumns(*f.p, ColumnMode::Sorted, 3);
-  EXPECT_EQ(f.file(), textLines({
-                          kHeader,
-                          "  File name     Size         File name     Size         File name     Size     ",
-                          "ALPHA    TXT    1234   1/  C        BAT      42   1/  F        PAS      42   1/",
-                          "CALC     EXE   56789   1/  D        SYS      42   1/  G        ASM      42   1/",
-                          "  Spreadsheet  (Business)  E        DAT      42   1/",
-                      }));
+  EXPECT_EQ(f.file(),
+            textLines({
+                kHeader,
+                "  File name     Size         File name     Size         File name     Size     ",
+                "ALPHA    TXT    1234   1/  C        BAT      42   1/  F        PAS      42   1/",
+                "CALC     EXE   56789   1/  D        SYS      42   1/  G        ASM      42   1/",
+                "  Spreadsheet  (Business)  E        DAT      42   1/",
+            }));
 }
 
 TEST(ColumnListing, ATallEntryKeepsToItsColumnAndTheImageIsNotOverrun) {
@@ -104,37 +106,42 @@ TEST(ColumnListing, ATallEntryKeepsToItsColumnAndTheImageIsNotOverrun) {
   f.add.file(f.disk1, 0, "TWO.TXT", 2);
   f.toFile();
   listInColumns(*f.p, ColumnMode::Sorted, 2);
-  EXPECT_EQ(f.file(), textLines({
-                          kHeader,
-                          std::string(kShortHeading) + "    " + kShortHeading,
-                          std::string(41, ' ') + "ONE      TXT       1   1/ 6/87  12:00",
-                          "\f       DRAVENTO Directory Listing  9: 5  January 6, 1987        page 2",
-                          kShortHeading,
-                          "TWO      TXT       2   1/ 6/87  12:00",
-                      }));
+  EXPECT_EQ(f.file(),
+            textLines({
+                kHeader,
+                std::string(kShortHeading) + "    " + kShortHeading,
+                std::string(41, ' ') + "ONE      TXT       1   1/ 6/87  12:00",
+                "\f       DRAVENTO Directory Listing  9: 5  January 6, 1987        page 2",
+                kShortHeading,
+                "TWO      TXT       2   1/ 6/87  12:00",
+            }));
 }
 
 TEST(ColumnListing, PagesFollowWithFormFeedPageNumberAndBlankRows) {
   Listing f;
   f.shortEntries();
   f.p->cfg.printerLines = 5;
-  for (int i = 0; i < 8; ++i) f.add.file(f.disk1, 0, std::string("FILE") + char('1' + i) + ".DAT", 10);
+  for (int i = 0; i < 8; ++i)
+    f.add.file(f.disk1, 0, std::string("FILE") + char('1' + i) + ".DAT", 10);
   f.toFile();
   listInColumns(*f.p, ColumnMode::Sorted, 2);
-  auto entry = [](int i) { return std::string("FILE") + char('0' + i) + "    DAT      10   1/ 6/87  12:00"; };
+  auto entry = [](int i) {
+    return std::string("FILE") + char('0' + i) + "    DAT      10   1/ 6/87  12:00";
+  };
   std::string heading = std::string(kShortHeading) + "    " + kShortHeading;
-  EXPECT_EQ(f.file(), textLines({
-                          kHeader,
-                          heading,
-                          entry(1) + "    " + entry(4),
-                          entry(2) + "    " + entry(5),
-                          entry(3) + "    " + entry(6),
-                          "\f       DRAVENTO Directory Listing  9: 5  January 6, 1987        page 2",
-                          kShortHeading,
-                          entry(7),
-                          entry(8),
-                          "",
-                      }));
+  EXPECT_EQ(f.file(),
+            textLines({
+                kHeader,
+                heading,
+                entry(1) + "    " + entry(4),
+                entry(2) + "    " + entry(5),
+                entry(3) + "    " + entry(6),
+                "\f       DRAVENTO Directory Listing  9: 5  January 6, 1987        page 2",
+                kShortHeading,
+                entry(7),
+                entry(8),
+                "",
+            }));
 }
 
 TEST(ColumnListing, PrinterPausingAtPageEndsIsAskedBeforeEachPageAndGetsNoFormFeed) {
@@ -147,19 +154,22 @@ TEST(ColumnListing, PrinterPausingAtPageEndsIsAskedBeforeEachPageAndGetsNoFormFe
   f.os.type("abc");  // the three printer questions
   listInColumns(*f.p, ColumnMode::Sorted, 1);
   std::string entry = "F1                10   1/ 6/87  12:00";
-  EXPECT_EQ(f.os.printed, textLines({
-                              kHeader,
-                              kShortHeading,
-                              "F1                10   1/ 6/87  12:00",
-                              "F2                10   1/ 6/87  12:00",
-                              "        DRAVENTO Directory Listing  9: 5  January 6, 1987        page 2",
-                              kShortHeading,
-                              "F3                10   1/ 6/87  12:00",
-                              "",
-                          }));
+  EXPECT_EQ(f.os.printed,
+            textLines({
+                kHeader,
+                kShortHeading,
+                "F1                10   1/ 6/87  12:00",
+                "F2                10   1/ 6/87  12:00",
+                "        DRAVENTO Directory Listing  9: 5  January 6, 1987        page 2",
+                kShortHeading,
+                "F3                10   1/ 6/87  12:00",
+                "",
+            }));
   std::string screen = f.screen();
   size_t asked = 0;
-  for (size_t at = 0; (at = screen.find("Ready printer, hit any key... ", at)) != std::string::npos; ++at) ++asked;
+  for (size_t at = 0; (at = screen.find("Ready printer, hit any key... ", at)) != std::string::npos;
+       ++at)
+    ++asked;
   EXPECT_EQ(asked, 3u);
   EXPECT_EQ(f.os.keysLeft(), 0u);
 }
@@ -172,8 +182,8 @@ TEST(ColumnListing, BackupModeHasTheDiskLineAndListsOnlyFilesWithoutCurrentCopie
   f.add.file(f.disk1, 0, "KEPT.TXT", 10, 0x0E26);
   f.add.file(f.disk1, 0, "OLD.TXT", 20, 0x0E26);
   f.add.file(f.disk1, 0, "ALONE.DOC", 30, 0x0E26);
-  f.add.file(disk2, 0, "KEPT.TXT", 10, 0x0E27);   // a day newer: a current backup
-  f.add.file(disk2, 0, "OLD.TXT", 20, 0x0E25);    // a day older: not current
+  f.add.file(disk2, 0, "KEPT.TXT", 10, 0x0E27);  // a day newer: a current backup
+  f.add.file(disk2, 0, "OLD.TXT", 20, 0x0E25);   // a day older: not current
   f.os.type("disk1\rDOUT.TXT\r0\r");
   listInColumns(*f.p, ColumnMode::Backup, 2);
   EXPECT_EQ(f.file(), textLines({
@@ -272,9 +282,10 @@ TEST(ColumnListing, CtrlCIsNoticedOnlyWhileAPagePrints) {
       EXPECT_EQ(f.os.printed, firstRows);  // the rest of the page and the others are dropped
     } else {
       EXPECT_EQ(pages + 1, c.pagesPrinted);
-      EXPECT_EQ(f.os.printed.size(), 3 * (textLines({kHeader, kShortHeading}).size()) +
-                                         5 * std::string("F1                10   1/ 6/87  12:00\r\n").size() +
-                                         std::string("\r\n").size());
+      EXPECT_EQ(f.os.printed.size(),
+                3 * (textLines({kHeader, kShortHeading}).size()) +
+                    5 * std::string("F1                10   1/ 6/87  12:00\r\n").size() +
+                    std::string("\r\n").size());
     }
     EXPECT_FALSE(f.p->breakFlag);
     EXPECT_EQ(f.os.keysLeft(), 0u);
@@ -300,7 +311,8 @@ TEST(ColumnListing, ScreenListingHasPlainLineEndsAndWaitsForAKeyAtTheEnd) {
   f.os.type("0\rS0\rk");
   listInColumns(*f.p, ColumnMode::Sorted, 2);
   std::string screen = f.screen();
-  std::string page = testing_support::onScreen(textLines({kHeader, kShortHeading, "A        B         1   1/ 6/87  12:00"}));
+  std::string page = testing_support::onScreen(
+      textLines({kHeader, kShortHeading, "A        B         1   1/ 6/87  12:00"}));
   EXPECT_NE(screen.find(page + "Hit any key for main menu..."), std::string::npos) << screen;
   EXPECT_EQ(screen.find("\r\n"), std::string::npos) << screen;
   EXPECT_EQ(f.os.keysLeft(), 0u);
@@ -329,7 +341,8 @@ TEST(ColumnListing, ThreeColumnsOf66LinesHold192EntriesAPage) {
     EXPECT_EQ(lines, 66 * c.pages) << c.files;
     EXPECT_EQ(feeds + 1, c.pages) << c.files;
     // The last row of the first page holds the 64th, 128th and 192nd entries.
-    std::string lastRow = "F63                1   1/  F127               1   1/  F191               1   1/\r\n";
+    std::string lastRow =
+        "F63                1   1/  F127               1   1/  F191               1   1/\r\n";
     EXPECT_NE(out.find(lastRow), std::string::npos);
   }
 }
@@ -348,11 +361,16 @@ TEST(GridlistColumns, MenuKeysStartTheListingsAndBAsksForTheColumns) {
     const char* keys;
     const char* shown;  // after the key's echo
   } cases[] = {
-      {"B\r\x1b", "B\nHow many columns? : 2       \x1b[8D\n"
-                  "Enter name (no wildcards) of disk to check for backups: \n*** Command aborted ***\n"},
-      {"b0\r", "b\nHow many columns? : 2       \x1b[8D\x1b[K0\n\aThe number of columns must be 1 to 9\n"},
-      {"B65537\r", "B\nHow many columns? : 2       \x1b[8D\x1b[K65537\n\aThe number of columns must be 1 to 9\n"},
-      {"B-1\r", "B\nHow many columns? : 2       \x1b[8D\x1b[K-1\n\aThe number of columns must be 1 to 9\n"},
+      {"B\r\x1b",
+       "B\nHow many columns? : 2       \x1b[8D\n"
+       "Enter name (no wildcards) of disk to check for backups: \n*** Command aborted ***\n"},
+      {"b0\r",
+       "b\nHow many columns? : 2       \x1b[8D\x1b[K0\n\aThe number of columns must be 1 to 9\n"},
+      {"B65537\r",
+       "B\nHow many columns? : 2       \x1b[8D\x1b[K65537\n\aThe number of columns must be 1 to "
+       "9\n"},
+      {"B-1\r",
+       "B\nHow many columns? : 2       \x1b[8D\x1b[K-1\n\aThe number of columns must be 1 to 9\n"},
   };
   for (const Case& c : cases) {
     Listing f;
@@ -376,7 +394,8 @@ TEST(GridlistColumns, DigitKeySetsTheColumnCount) {
   f.os.type("40\rDOUT.TXT\r0\r");
   EXPECT_THROW(gridlist::mainLoop(*f.p), platform::KeysExhausted);
   // Four columns of 18 characters.
-  EXPECT_EQ(f.file(), textLines({kHeader, "  File name     Si    File name     Si", "A        B   12345  C        D   76543"}));
+  EXPECT_EQ(f.file(), textLines({kHeader, "  File name     Si    File name     Si",
+                                 "A        B   12345  C        D   76543"}));
 }
 
 }  // namespace
@@ -390,7 +409,8 @@ TEST(ColumnListing, TheColumnCounterWrapsRoundInSixteenBitsWithoutLeavingThePage
   Listing f;
   f.shortEntries();
   f.p->cfg.maxFiles = 65535;
-  catalogue::allocateCatalogue(f.p->cat, f.p->con, f.p->cfg.maxFiles, f.p->cfg.maxDisks, f.p->cfg.maxSubdirs);
+  catalogue::allocateCatalogue(f.p->cat, f.p->con, f.p->cfg.maxFiles, f.p->cfg.maxDisks,
+                               f.p->cfg.maxSubdirs);
   testing_support::CatalogueBuilder add{*f.p};
   uint16_t disk = add.volume("DISK1");
   for (int i = 0; i < 65535; ++i) add.file(disk, 0, "F.DAT", 1, 0x0E26, 0x6000, "c");
@@ -433,15 +453,17 @@ TEST(ColumnListing, ControlBytesOfDataShowAsGlyphsOnTheScreenOnly) {
   build(toFile);
   toFile.toFile();
   listInColumns(*toFile.p, ColumnMode::Sorted, 1);
-  EXPECT_EQ(toFile.file(), textLines({kHeader, kShortHeading, "\x1b[2J     \x01         1   1/ 6/87  12:00", page2,
-                                      kShortHeading, "B        B         1   1/ 6/87  12:00"}));
+  EXPECT_EQ(toFile.file(),
+            textLines({kHeader, kShortHeading, "\x1b[2J     \x01         1   1/ 6/87  12:00", page2,
+                       kShortHeading, "B        B         1   1/ 6/87  12:00"}));
 
   Listing toScreen;
   build(toScreen);
   toScreen.os.type("0\rS0\rk");
   listInColumns(*toScreen.p, ColumnMode::Sorted, 1);
   std::string page = testing_support::onScreen(
-      textLines({kHeader, kShortHeading, kArrow + "[2J     " + kSmile + "         1   1/ 6/87  12:00", page2}));
+      textLines({kHeader, kShortHeading,
+                 kArrow + "[2J     " + kSmile + "         1   1/ 6/87  12:00", page2}));
   EXPECT_NE(toScreen.screen().find(page), std::string::npos);
 }
 

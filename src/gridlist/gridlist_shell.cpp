@@ -71,19 +71,22 @@ constexpr setup::MenuCommand kCommands[] = {
     {'G', Needs::Nothing, goOn<loadCatalogue>},
     {'O', Needs::Nothing, goOn<setup::configureByDialogue>},
     {'Q', Needs::Nothing,
-     [](program::Program& p) { return !setup::confirmReturnToDos(p, catalogue::DefaultAnswer::Yes); }},
+     [](program::Program& p) {
+       return !setup::confirmReturnToDos(p, catalogue::DefaultAnswer::Yes);
+     }},
     {'X', Needs::Nothing, goOn<toggleExpertMode>},
 };
 
 }  // namespace
 
 bool startUp(program::Program& p) {
-  p.con.printf("%sGRIDLIST - DRAVENTO custom print utility version %s \n", platform::kClearScreen, "1.0");
+  p.con.printf("%sGRIDLIST - DRAVENTO custom print utility version %s \n", platform::kClearScreen,
+               "1.0");
   // A pause of three second changes, one when a configuration file is named.
   setup::readStartClock(p, p.os.environment("DRVOCNF") ? 1 : 3);
   if (!setup::confirmStartDate(p, 1986,
-                                "You have not initialized the date properly.  The incorrect\n"
-                                "date will be printed in the title if you print the database.\n")) {
+                               "You have not initialized the date properly.  The incorrect\n"
+                               "date will be printed in the title if you print the database.\n")) {
     return false;
   }
 

@@ -35,7 +35,8 @@ TEST(GridlistMenu, QuitAnsweredNoGoesOnEvenWithUnsavedFiles) {
   f.p->cfg.expertMode = 1;
   f.os.type("Qn");
   EXPECT_THROW(gridlist::mainLoop(*f.p), KeysExhausted);
-  EXPECT_EQ(f.screen(), std::string("\n") + kPrompt + "Q\n\nReturn to DOS (Y/N)? Y\bn\n\n" + kPrompt);
+  EXPECT_EQ(f.screen(),
+            std::string("\n") + kPrompt + "Q\n\nReturn to DOS (Y/N)? Y\bn\n\n" + kPrompt);
 }
 
 TEST(GridlistMenu, KeysWithoutFilesOrWithoutMeaning) {
@@ -123,8 +124,8 @@ TEST(GridlistStartUp, PauseCountsSecondChangesAndSetsTheStartClock) {
     } catch (const KeysExhausted&) {
     }
     std::string screen = f.screen();
-    EXPECT_EQ(screen.rfind("\x1b[H\x1b[2JGRIDLIST - DRAVENTO custom print utility version 1.0 \n", 0),
-              0u)
+    EXPECT_EQ(
+        screen.rfind("\x1b[H\x1b[2JGRIDLIST - DRAVENTO custom print utility version 1.0 \n", 0), 0u)
         << screen;
     EXPECT_EQ(f.p->start.hour, 12);
     EXPECT_EQ(f.p->start.minute, 0);

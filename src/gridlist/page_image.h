@@ -54,6 +54,7 @@ class PageImage {
 /// Formats like printf into memory at `at`, never writing past `end` (the
 /// text is cut so that its terminating zero lands at `end` at the latest),
 /// and returns the position of the terminating zero.
-char* printIntoSlot(char* at, char* end, const char* format, ...) __attribute__((format(printf, 3, 4)));
+char* printIntoSlot(char* at, char* end, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 }  // namespace gridlist

@@ -15,10 +15,11 @@ TEST(PageImage, EveryColumnAreaLiesInsideTheImage) {
     for (int width = 3 * columns - 2; width <= 300; ++width) {
       for (uint16_t header = 1; header <= 2; ++header) {
         for (int lines = header + 2; lines <= 80; lines += 13) {
-          PageGeometry g{columns, static_cast<uint16_t>(width), static_cast<uint16_t>(lines), header,
-                         static_cast<uint16_t>(gridlist::columnWidthFor(width, columns))};
+          PageGeometry g{columns, static_cast<uint16_t>(width), static_cast<uint16_t>(lines),
+                         header, static_cast<uint16_t>(gridlist::columnWidthFor(width, columns))};
           ASSERT_GE(g.columnWidth, 1);
-          ASSERT_LE(g.columnOffset(columns), g.imageBytes()) << columns << " " << width << " " << lines;
+          ASSERT_LE(g.columnOffset(columns), g.imageBytes())
+              << columns << " " << width << " " << lines;
           // Side by side the columns never pass the printer width.
           ASSERT_LE(columns * g.columnWidth + 2 * (columns - 1), width);
         }

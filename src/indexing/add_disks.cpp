@@ -11,8 +11,8 @@
 #include "catalogue/packed_date.h"
 #include "indexing/comment_carry_over.h"
 #include "indexing/directory_scan.h"
-#include "indexing/volume_label.h"
 #include "indexing/label_disk.h"
+#include "indexing/volume_label.h"
 #include "platform/screen_code.h"
 #include "program/program.h"
 #include "selection/wild_match.h"
@@ -142,7 +142,8 @@ void addDisks(program::Program& p) {
 
     std::unique_ptr<catalogue::VolumeEntry> volume(new (std::nothrow) catalogue::VolumeEntry);
     if (!volume) {
-      con.printf("\n%cOut of core in routine diskadd, in core data for this disk garbaged\n", kBell);
+      con.printf("\n%cOut of core in routine diskadd, in core data for this disk garbaged\n",
+                 kBell);
       return;
     }
     std::memcpy(volume->name, name.data(), 11);
@@ -154,7 +155,8 @@ void addDisks(program::Program& p) {
 
     p.indexing.currentDir = 0;
     v.indexedDate = catalogue::packDate(p.start.year, p.start.month, p.start.day);
-    uint32_t bytesPerCluster = static_cast<uint32_t>(space.sectorsPerCluster) * space.bytesPerSector;
+    uint32_t bytesPerCluster =
+        static_cast<uint32_t>(space.sectorsPerCluster) * space.bytesPerSector;
     v.totalBytes = bytesPerCluster * space.totalClusters;
     v.freeBytes = bytesPerCluster * space.availableClusters;
 

@@ -58,11 +58,11 @@ TEST(AddDisks, AlternatesTheDrivesAndStartsAgainAtTheFirst) {
   f.os.type("x");
   indexing::addDisks(*f.p);
   EXPECT_EQ(f.screen(),
-            prompt('A') + "\nVolume name: DISKA      \n" + noSubdirs('A') +  //
-            prompt('B') + "\nVolume name: DISKB      \n" + noSubdirs('B') +  //
-            prompt('A') + "\nVolume name: DISKA      \n" +
-            "This volume is already in the database, replace it (Y/N)? Y\by\n" + noSubdirs('A') +
-            "Volume DISKA       replaced\n" + prompt('B'));
+            prompt('A') + "\nVolume name: DISKA      \n" + noSubdirs('A') +      //
+                prompt('B') + "\nVolume name: DISKB      \n" + noSubdirs('B') +  //
+                prompt('A') + "\nVolume name: DISKA      \n" +
+                "This volume is already in the database, replace it (Y/N)? Y\by\n" +
+                noSubdirs('A') + "Volume DISKA       replaced\n" + prompt('B'));
   const auto& cat = f.p->cat;
   ASSERT_EQ(cat.volumeCount, 2);
   EXPECT_EQ(volumeName(f, 0), "DISKB      ");
@@ -97,9 +97,9 @@ TEST(AddDisks, OptionEUsesATypedNameWithoutWritingIt) {
   indexing::addDisks(*f.p);
   EXPECT_EQ(f.screen(),
             prompt('A') + "\n" + noLabelMenu('A') + "e\nEnter name for this disk: \n" +  //
-            prompt('A') + "\n" + noLabelMenu('A') + "e\nEnter name for this disk: \x1b[KWORK\n" +
-            "Volume name: WORK       \n" + noSubdirs('A') + "Name used but not written to disk\n" +
-            prompt('A'));
+                prompt('A') + "\n" + noLabelMenu('A') +
+                "e\nEnter name for this disk: \x1b[KWORK\n" + "Volume name: WORK       \n" +
+                noSubdirs('A') + "Name used but not written to disk\n" + prompt('A'));
   ASSERT_EQ(f.p->cat.volumeCount, 1);
   EXPECT_EQ(volumeName(f, 0), "WORK       ");
   EXPECT_FALSE(f.os.drive('A').label);
@@ -136,7 +136,8 @@ TEST(AddDisks, OptionLWritesTheLabelAndNamesTheDiskWithIt) {
   indexing::addDisks(*f.p);
   EXPECT_EQ(f.screen(), prompt('A') + "\n" + noLabelMenu('A') +
                             "l\nEnter desired volume name: \x1b[KGAMES\nNew volume label written\n"
-                            "Volume name: GAMES      \n" + noSubdirs('A') + prompt('A'));
+                            "Volume name: GAMES      \n" +
+                            noSubdirs('A') + prompt('A'));
   EXPECT_EQ(f.os.drive('A').label, "GAMES      ");
   EXPECT_EQ(volumeName(f, 0), "GAMES      ");
 }
@@ -159,8 +160,9 @@ TEST(AddDisks, ADriveThatCannotBeReadIsExplainedOnTheNextLine) {
   f.os.driveTroubles['Q'] = "DRVO_Q names /tmp/notes.txt: not a FAT image";
   f.os.type(" ");
   indexing::addDisks(*f.p);
-  EXPECT_EQ(f.screen(), prompt('Q') + "\n\aInvalid indexing drive mode letter Q:\n"
-                        "DRVO_Q names /tmp/notes.txt: not a FAT image\n\n");
+  EXPECT_EQ(f.screen(), prompt('Q') +
+                            "\n\aInvalid indexing drive mode letter Q:\n"
+                            "DRVO_Q names /tmp/notes.txt: not a FAT image\n\n");
   EXPECT_EQ(f.p->cat.volumeCount, 0);
 }
 
@@ -170,8 +172,8 @@ TEST(AddDisks, MissingDriveAndEmptyChangerEndTheCommand) {
   f.os.drive('A').label = "ONE        ";
   f.os.type("  ");
   indexing::addDisks(*f.p);
-  EXPECT_EQ(f.screen(), prompt('A') + "\nVolume name: ONE        \n" + "No files found in A:\\*.*\n" +
-                            noSubdirs('A') + prompt('Q') +
+  EXPECT_EQ(f.screen(), prompt('A') + "\nVolume name: ONE        \n" +
+                            "No files found in A:\\*.*\n" + noSubdirs('A') + prompt('Q') +
                             "\n\aInvalid indexing drive mode letter Q:\n\n");
   EXPECT_EQ(f.p->cat.volumeCount, 1);
 
@@ -188,10 +190,11 @@ TEST(AddDisks, UnreadableImageSaysWhyBeforeTheDriveIsRefused) {
   f.os.drive('A').problems = {"the packed file holds no disk image", "and a second reason"};
   f.os.type(" ");
   indexing::addDisks(*f.p);
-  EXPECT_EQ(f.screen(), prompt('A') +
-                            "\n\aDamaged disk, not read in full: the packed file holds no disk image"
-                            "\n\aDamaged disk, not read in full: and a second reason"
-                            "\n\aInvalid indexing drive mode letter A:\n\n");
+  EXPECT_EQ(f.screen(),
+            prompt('A') +
+                "\n\aDamaged disk, not read in full: the packed file holds no disk image"
+                "\n\aDamaged disk, not read in full: and a second reason"
+                "\n\aInvalid indexing drive mode letter A:\n\n");
   EXPECT_EQ(f.p->cat.volumeCount, 0);
 }
 
@@ -228,7 +231,8 @@ TEST(AddDisks, ReportsWhatADamagedDiskCouldNotGive) {
   indexing::addDisks(*f.p);
   EXPECT_EQ(f.screen(), prompt('A') + "\nVolume name: BROKEN     \n" + noSubdirs('A') +
                             "\aDamaged disk, not read in full: the subdirectory X points back at "
-                            "the root or an ancestor\n" + prompt('A'));
+                            "the root or an ancestor\n" +
+                            prompt('A'));
   EXPECT_EQ(f.p->cat.fileCount, 1);
 }
 
@@ -263,9 +267,17 @@ TEST(AddDisks, BootableWhenCommandComIsAnywhereOnTheDisk) {
       {"\\DOS\\SYS\\command.com", "", false, 'Y'},
       {"\\COMMAND.EXE", "", false, 'N'},
       {"\\COMMANDS.COM", "", false, 'N'},
-      {"\\DOS.ARC", std::string("\x1a\x02" "COMMAND.COM\0\0", 15) + std::string(14, '\0') + "\x1a",
+      {"\\DOS.ARC",
+       std::string("\x1a\x02"
+                   "COMMAND.COM\0\0",
+                   15) +
+           std::string(14, '\0') + "\x1a",
        true, 'Y'},
-      {"\\DOS.ARC", std::string("\x1a\x02" "COMMAND.COM\0\0", 15) + std::string(14, '\0') + "\x1a",
+      {"\\DOS.ARC",
+       std::string("\x1a\x02"
+                   "COMMAND.COM\0\0",
+                   15) +
+           std::string(14, '\0') + "\x1a",
        false, 'N'},
   };
   for (const Case& c : cases) {

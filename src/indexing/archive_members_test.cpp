@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "catalogue/catalogue_notices.h"
+#include "indexing/add_disks.h"
 #include "indexing/archive_kind.h"
 #include "indexing/archive_test_tools.h"
 #include "indexing/directory_scan.h"
-#include "indexing/add_disks.h"
 
 namespace {
 

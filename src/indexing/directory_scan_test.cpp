@@ -94,7 +94,8 @@ TEST(DirectorySearch, SubdirectoriesAreListedByNameAndFilesCatalogued) {
   a.addDirectory("\\ONE\\RO", kDirectory | kReadOnly | kArchive);
   using Names = std::vector<std::string>;
   EXPECT_EQ(indexing::listSubdirectories(*f.p, "A:\\*.*"), (Names{"ONE"}));
-  EXPECT_EQ(indexing::listSubdirectories(*f.p, "A:\\ONE\\*.*"), (Names{".", "..", "TWO", "THREE", "RO"}));
+  EXPECT_EQ(indexing::listSubdirectories(*f.p, "A:\\ONE\\*.*"),
+            (Names{".", "..", "TWO", "THREE", "RO"}));
   EXPECT_EQ(indexing::listSubdirectories(*f.p, "A:\\ONE\\TWO\\THREE\\*.*"), Names{});
   EXPECT_EQ(f.p->cat.fileCount, 0);  // listing subdirectories catalogues no file
   EXPECT_EQ(indexing::catalogueFiles(*f.p, "A:\\ONE\\*.*"), indexing::FileSearch::NoFiles);

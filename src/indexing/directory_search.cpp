@@ -67,9 +67,13 @@ FileSearch catalogueFiles(program::Program& p, const std::string& pattern) {
   searchEntries(p, pattern, 0, [&](const platform::FoundEntry& found, const char* name) {
     result = FileSearch::FilesFound;
     switch (catalogueFile(p, pattern, found, name)) {
-      case FileOutcome::Next: return true;
-      case FileOutcome::Stop: return false;
-      case FileOutcome::OutOfMemory: result = FileSearch::OutOfMemory; return false;
+      case FileOutcome::Next:
+        return true;
+      case FileOutcome::Stop:
+        return false;
+      case FileOutcome::OutOfMemory:
+        result = FileSearch::OutOfMemory;
+        return false;
     }
     return false;
   });
@@ -79,12 +83,13 @@ FileSearch catalogueFiles(program::Program& p, const std::string& pattern) {
 
 std::vector<std::string> listSubdirectories(program::Program& p, const std::string& pattern) {
   std::vector<std::string> names;
-  searchEntries(p, pattern, platform::kDirectory, [&](const platform::FoundEntry&, const char* name) {
-    // An empty name ends the list (it cannot be walked into).
-    if (name[0] == '\0') return false;
-    names.emplace_back(name);
-    return true;
-  });
+  searchEntries(p, pattern, platform::kDirectory,
+                [&](const platform::FoundEntry&, const char* name) {
+                  // An empty name ends the list (it cannot be walked into).
+                  if (name[0] == '\0') return false;
+                  names.emplace_back(name);
+                  return true;
+                });
   return names;
 }
 

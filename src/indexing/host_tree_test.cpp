@@ -1,9 +1,8 @@
 // Indexing real directory trees through the host directory drive, checked
 // against what the file system itself says.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -21,18 +20,15 @@
 
 #include "catalogue/catalogue_notices.h"
 #include "catalogue/packed_date.h"
+#include "indexing/add_disks.h"
 #include "indexing/arc_members.h"
 #include "indexing/directory_scan.h"
-#include "indexing/add_disks.h"
 #include "media/dos_alias.h"
 #include "media/host_directory_drive.h"
-#include "media/dos_alias.h"
-#include "media/host_directory_drive.h"
-#include "support/test_platform.h"
 #include "program/program.h"
+#include "support/temp_dir.h"
 #include "support/test_platform.h"
 #include "support/unprivileged.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -134,10 +130,10 @@ void expectTree(const fs::path& host, const std::string& dosPath, bool atRoot, E
       ext = base.substr(dot + 1);
       base = base.substr(0, dot);
     }
-    out.files.push_back(base + "|" + ext + "|" + (atRoot ? "Root" : dosPath) + "|" +
-                        std::to_string(st.st_size) + "|" +
-                        std::to_string(catalogue::packDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday)) +
-                        "|" + std::to_string(catalogue::packTime(t.tm_hour, t.tm_min, t.tm_sec)));
+    out.files.push_back(
+        base + "|" + ext + "|" + (atRoot ? "Root" : dosPath) + "|" + std::to_string(st.st_size) +
+        "|" + std::to_string(catalogue::packDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday)) + "|" +
+        std::to_string(catalogue::packTime(t.tm_hour, t.tm_min, t.tm_sec)));
   }
   for (const auto& [hostName, dosName] : subdirs) {
     std::string path = dosPath + "\\" + dosName;
@@ -149,7 +145,8 @@ void expectTree(const fs::path& host, const std::string& dosPath, bool atRoot, E
 /// The catalogue in the same form.
 Expected catalogued(const catalogue::Catalogue& cat) {
   Expected got;
-  for (uint16_t i = 1; i < cat.dirCount; ++i) got.dirs.push_back(std::string(cat.dirPath[i].view()));
+  for (uint16_t i = 1; i < cat.dirCount; ++i)
+    got.dirs.push_back(std::string(cat.dirPath[i].view()));
   for (uint16_t i = 0; i < cat.fileCount; ++i) {
     const catalogue::FileEntry& f = cat.file(i);
     if (f.isArcMember()) continue;
@@ -200,7 +197,8 @@ TEST(HostTree, CatalogueAgreesWithTheFileSystem) {
   EXPECT_EQ(got.files, want.files);
   // Known stamps, independent of the walk above.
   ASSERT_GE(got.files.size(), 2u);
-  EXPECT_EQ(got.files[0], "NOEXT||Root|7|" + std::to_string(catalogue::packDate(1980, 1, 1)) + "|0");
+  EXPECT_EQ(got.files[0],
+            "NOEXT||Root|7|" + std::to_string(catalogue::packDate(1980, 1, 1)) + "|0");
   EXPECT_EQ(got.files[1], "README|TXT|Root|120|" + std::to_string(catalogue::packDate(1989, 3, 4)) +
                               "|" + std::to_string(catalogue::packTime(13, 45, 58)));
   ASSERT_EQ(p.cat.volumeCount, 1);
@@ -266,9 +264,9 @@ TEST(HostTree, DirectoriesThatCannotBeReadAreNamedAfterTheScan) {
     const char* dir;
     fs::perms perms;
   } locked[] = {
-      {"secret", fs::perms::none},                                         // neither
-      {"nolist", fs::perms::owner_exec | fs::perms::others_exec},          // search only
-      {"nosearch", fs::perms::owner_read | fs::perms::others_read},        // read only
+      {"secret", fs::perms::none},                                   // neither
+      {"nolist", fs::perms::owner_exec | fs::perms::others_exec},    // search only
+      {"nosearch", fs::perms::owner_read | fs::perms::others_read},  // read only
       {"open/deeper", fs::perms::none},
   };
   for (const Locked& l : locked) t.file(std::string(l.dir) + "/HIDDEN.TXT", 1, 0);
@@ -284,8 +282,8 @@ TEST(HostTree, DirectoriesThatCannotBeReadAreNamedAfterTheScan) {
     indexing::addDisks(p);
     std::string files;
     for (uint16_t i = 0; i < p.cat.fileCount; ++i) files += std::string(p.cat.file(i).name) + " ";
-    return os.takeScreen() + "files: " + files + "subdirectories: " +
-           std::to_string(p.cat.dirCount - 1);
+    return os.takeScreen() + "files: " + files +
+           "subdirectories: " + std::to_string(p.cat.dirCount - 1);
   });
   for (const Locked& l : locked) fs::permissions(t.root / l.dir, fs::perms::owner_all);
   if (!seen) GTEST_SKIP() << "cannot run as an unprivileged user here";
@@ -307,7 +305,8 @@ TEST(HostTree, DirectoriesThatCannotBeReadAreNamedAfterTheScan) {
   std::string report;
   for (size_t at = named; at < screen.size();) {
     size_t end = screen.find('\n', at);
-    std::string line = screen.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+    std::string line =
+        screen.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
     if (line.rfind("No files found", 0) != 0) report += line;
     at = end == std::string::npos ? screen.size() : end + 1;
   }

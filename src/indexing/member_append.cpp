@@ -21,7 +21,7 @@ size_t memberRoom(const program::Program& p) {
 }
 
 AfterArchive appendMembers(program::Program& p, const std::string& path, uint16_t archiveIndex,
-                  const std::vector<FoundMember>& members, WalkEnd end) {
+                           const std::vector<FoundMember>& members, WalkEnd end) {
   catalogue::Catalogue& cat = p.cat;
   std::vector<std::string> stored;
   stored.reserve(members.size());

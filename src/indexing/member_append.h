@@ -35,6 +35,6 @@ size_t memberRoom(const program::Program& p);
 /// the archive at `path`. Says whether the directory's search
 /// may go on.
 AfterArchive appendMembers(program::Program& p, const std::string& path, uint16_t archiveIndex,
-                  const std::vector<FoundMember>& members, WalkEnd end);
+                           const std::vector<FoundMember>& members, WalkEnd end);
 
 }  // namespace indexing

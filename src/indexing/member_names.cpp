@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include "platform/cp437.h"
 #include "media/dos_alias.h"
+#include "platform/cp437.h"
 
 namespace indexing {
 

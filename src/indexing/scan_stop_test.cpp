@@ -69,8 +69,8 @@ std::string arcMember(const std::string& name) {
 TEST(ScanStop, CtrlCLeavesTheCatalogueAsItWasBeforeTheDisk) {
   struct Case {
     const char* what;
-    const char* label;       // of the second disk
-    const char* keys;        // after the first disk: SPACE and any answers
+    const char* label;  // of the second disk
+    const char* keys;   // after the first disk: SPACE and any answers
     const char* breakAtSearch;
     const char* breakAtOpen;
     const char* shownBefore;  // what the scan printed before it stopped

@@ -10,8 +10,8 @@
 #include "indexing/label_command.h"
 #include "indexing/label_disk.h"
 #include "media/fat_drive.h"
-#include "support/fat_test_tools.h"
 #include "media/host_directory_drive.h"
+#include "support/fat_test_tools.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -23,12 +23,9 @@ TEST(ReadLabel, PadsCutsAndReportsNone) {
     std::optional<std::string> stored;
     std::optional<std::string> read;
   } cases[] = {
-      {std::nullopt, std::nullopt},
-      {"WORK", "WORK       "},
-      {"FULL LABEL1", "FULL LABEL1"},
-      {"TOO LONG A LABEL", "TOO LONG A "},
-      {"TWO\nLINES", "TWO        "},
-      {"CR\rX", "CR         "},
+      {std::nullopt, std::nullopt},   {"WORK", "WORK       "},
+      {"FULL LABEL1", "FULL LABEL1"}, {"TOO LONG A LABEL", "TOO LONG A "},
+      {"TWO\nLINES", "TWO        "},  {"CR\rX", "CR         "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored.value_or("(none)"));
@@ -89,10 +86,22 @@ const TypedLabel kTypedLabels[] = {
     {"my disk 2", "MY DISK 2  "},
     {"A-B_C!#$%&'", "A-B_C!#$%&'"},
     {"(@^{}~`)", "(@^{}~`)   "},
-    {"A.B", nullptr},   {"A*B", nullptr},  {"A?B", nullptr},  {"A/B", nullptr},
-    {"A\\B", nullptr},  {"A|B", nullptr},  {"A\"B", nullptr}, {"A+B", nullptr},
-    {"A,B", nullptr},   {"A;B", nullptr},  {"A:B", nullptr},  {"A<B>", nullptr},
-    {"A=B", nullptr},   {"A[B]", nullptr}, {" LEADING", nullptr}, {"   ", nullptr},
+    {"A.B", nullptr},
+    {"A*B", nullptr},
+    {"A?B", nullptr},
+    {"A/B", nullptr},
+    {"A\\B", nullptr},
+    {"A|B", nullptr},
+    {"A\"B", nullptr},
+    {"A+B", nullptr},
+    {"A,B", nullptr},
+    {"A;B", nullptr},
+    {"A:B", nullptr},
+    {"A<B>", nullptr},
+    {"A=B", nullptr},
+    {"A[B]", nullptr},
+    {" LEADING", nullptr},
+    {"   ", nullptr},
     {"\x8eRGER", nullptr},
 };
 
@@ -112,10 +121,12 @@ TEST(DiskLabel, RefusesCharactersDosDoesNotAllowInALabel) {
       if (labelled) b.label = "OLD        ";
       f.os.type(std::string(t.typed) + "\r");
       std::optional<std::string> got = indexing::writeDiskLabel(*f.p, "B:\\");
-      std::string outcome = t.written ? (labelled ? "Volume label changed\n" : "New volume label written\n")
-                                      : (labelled ? "\aUnable to change volume name\n"
-                                                  : "Unable to write volume name\n");
-      EXPECT_EQ(f.screen(), "Enter desired volume name: \x1b[K" + upperCased(t.typed) + "\n" + outcome);
+      std::string outcome =
+          t.written
+              ? (labelled ? "Volume label changed\n" : "New volume label written\n")
+              : (labelled ? "\aUnable to change volume name\n" : "Unable to write volume name\n");
+      EXPECT_EQ(f.screen(),
+                "Enter desired volume name: \x1b[K" + upperCased(t.typed) + "\n" + outcome);
       if (t.written) {
         EXPECT_EQ(got, std::optional<std::string>(t.written));
         EXPECT_EQ(b.label, std::optional<std::string>(t.written));
@@ -163,8 +174,9 @@ TEST(DiskLabel, DirectoryDriveKeepsItsLabelFileWhenTheLabelIsRefused) {
   f.os.attachDrive('A', std::make_shared<media::HostDirectoryDrive>(dir.path(), true));
   f.os.type("A.B\r");
   indexing::labelCommand(*f.p);
-  EXPECT_EQ(f.screen(), "\nVolume name: OLD        \nEnter desired volume name: \x1b[KA.B\n"
-                        "\aUnable to change volume name\n");
+  EXPECT_EQ(f.screen(),
+            "\nVolume name: OLD        \nEnter desired volume name: \x1b[KA.B\n"
+            "\aUnable to change volume name\n");
   EXPECT_EQ(fat_test::readHostFile(labelFile), "OLD        \n");
   f.os.type("new\r");
   indexing::labelCommand(*f.p);
@@ -186,8 +198,9 @@ TEST(LabelCommand, ShowsTheLabelOfTheFirstDriveThenWritesANewOne) {
   f.os.type("games\r");
   int resets = f.os.drive('A').resets;
   indexing::labelCommand(*f.p);
-  EXPECT_EQ(f.screen(), "\nDisk is not labeled\nEnter desired volume name: \x1b[KGAMES\n"
-                        "New volume label written\n");
+  EXPECT_EQ(f.screen(),
+            "\nDisk is not labeled\nEnter desired volume name: \x1b[KGAMES\n"
+            "New volume label written\n");
   EXPECT_EQ(f.os.drive('A').label, "GAMES      ");
   EXPECT_EQ(f.os.drive('B').label, "OTHER      ");
   EXPECT_GT(f.os.drive('A').resets, resets);

@@ -10,8 +10,8 @@
 #include "indexing/archive_source.h"
 #include "indexing/member_append.h"
 #include "indexing/member_names.h"
-#include "platform/cp437.h"
 #include "media/dos_alias.h"
+#include "platform/cp437.h"
 #include "platform/posix/utf8_locale.h"
 
 namespace indexing {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "indexing/arc_members.h"
-#include "program/program.h"
 #include "indexing/archive_kind.h"
+#include "program/program.h"
 
 namespace indexing {
 

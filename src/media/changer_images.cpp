@@ -32,7 +32,8 @@ std::optional<ChangerImage> packedImageAfter(const std::string& folder, const st
   if (!listing.refusal.empty()) {
     if (skip >= 0) return std::nullopt;
     std::vector<std::string> why{listing.refusal};
-    return ChangerImage{name, 0, name, [why] { return std::make_shared<UnreadableFatSource>(why); }};
+    return ChangerImage{name, 0, name,
+                        [why] { return std::make_shared<UnreadableFatSource>(why); }};
   }
   size_t next = static_cast<size_t>(skip + 1);
   if (next >= listing.images.size()) return std::nullopt;
@@ -58,9 +59,9 @@ std::optional<ChangerImage> nextChangerImage(
     }
     if (same) continue;
     return ChangerImage{name, -1, name, [path] {
-      // An image swapped for a link after the folder was read is not opened.
-      return openDiskImageFile(path, false);
-    }};
+                          // An image swapped for a link after the folder was read is not opened.
+                          return openDiskImageFile(path, false);
+                        }};
   }
   return std::nullopt;
 }

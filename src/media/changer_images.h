@@ -25,8 +25,9 @@ struct ChangerImage {
 /// names; those for which `usable` says no are passed over. A packed file
 /// that holds no image adds none; one that is refused adds one, whose
 /// medium says why.
-std::optional<ChangerImage> nextChangerImage(
-    const std::string& folder, const std::vector<std::string>& names, const ChangerImage* after,
-    const std::function<bool(const std::string&)>& usable);
+std::optional<ChangerImage> nextChangerImage(const std::string& folder,
+                                             const std::vector<std::string>& names,
+                                             const ChangerImage* after,
+                                             const std::function<bool(const std::string&)>& usable);
 
 }  // namespace media

@@ -31,7 +31,8 @@ Outcome readDrive(const std::string& path) {
   if (!d) return o;
   platform::DiskSpace space;
   o.mounted = d->diskSpace(space);
-  if (auto s = d->findFirst("\\*.*", platform::kHidden | platform::kSystem | platform::kDirectory)) {
+  if (auto s =
+          d->findFirst("\\*.*", platform::kHidden | platform::kSystem | platform::kDirectory)) {
     platform::FoundEntry e;
     while (s->next(e)) o.root.emplace_back(e.name);
   }
@@ -84,7 +85,8 @@ TEST_F(DiskImageDamage, EveryShapeCutShortIsReportedNotFatal) {
       SCOPED_TRACE(std::string(info.name) + " cut to " + std::to_string(keep));
       std::string file = shaped(info.shape, info.file);
       std::vector<uint8_t> bytes = disk_image_test::readBytes(file);
-      bytes.resize(std::max<size_t>(static_cast<size_t>(static_cast<double>(bytes.size()) * keep), 40));
+      bytes.resize(
+          std::max<size_t>(static_cast<size_t>(static_cast<double>(bytes.size()) * keep), 40));
       disk_image_test::writeBytes(file, bytes);
       Outcome o = readDrive(file);
       EXPECT_FALSE(o.problems.empty()) << "mounted " << o.mounted;
@@ -234,7 +236,10 @@ TEST_F(DiskImageDamage, SignatureWithoutAnImageBehindIt) {
       {"d.cqm", std::string("CQ\x14", 3) + std::string(200, '\0')},
       {"e.dsk", std::string("ACT Apricot disk image\x1a\x04") + std::string(104, '\0') +
                     std::string("\x01\x00\x1d\xe3\x90\x9e\xff\xff\xff\xff\xff\xff\x00\x00", 14)},
-      {"f.ldbs", std::string("LBS\x01" "DSK\x02", 8) + std::string(64, '\xee')},
+      {"f.ldbs", std::string("LBS\x01"
+                             "DSK\x02",
+                             8) +
+                     std::string(64, '\xee')},
       {"g.cfi", std::string("\xff\xff\xff\x7f", 4)},
   };
   for (const Case& c : cases) {

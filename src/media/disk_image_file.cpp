@@ -46,7 +46,8 @@ class PackedRawImageSource : public FatSource {
   size_t readAt(uint64_t offset, void* buffer, size_t n) override {
     if (offset >= reader_->size()) return 0;
     std::string problem;
-    reader_->unpackTo(static_cast<size_t>(std::min<uint64_t>(offset + n, reader_->size())), problem);
+    reader_->unpackTo(static_cast<size_t>(std::min<uint64_t>(offset + n, reader_->size())),
+                      problem);
     if (offset >= reader_->unpacked()) return 0;
     size_t k = static_cast<size_t>(std::min<uint64_t>(n, reader_->unpacked() - offset));
     std::memcpy(buffer, reader_->data() + offset, k);
@@ -103,7 +104,8 @@ std::shared_ptr<FatSource> openPackedMember(const std::string& path, const Packe
   DiskImageKind kind = classifyDiskImage(name, reader->data(), reader->unpacked());
   if (kind == DiskImageKind::Raw) return std::make_shared<PackedRawImageSource>(reader);
   if (!reader->unpackTo(reader->size(), problem)) return unreadable(problem);
-  return openImageBytes(name, std::vector<uint8_t>(reader->data(), reader->data() + reader->unpacked()));
+  return openImageBytes(name,
+                        std::vector<uint8_t>(reader->data(), reader->data() + reader->unpacked()));
 }
 
 }  // namespace media

@@ -37,7 +37,8 @@ using media::DiskImageKind;
 
 void walk(platform::Drive& d, const std::string& dir, int depth) {
   if (depth > 40) std::abort();  // a directory loop got through
-  auto search = d.findFirst(dir + "*.*", platform::kDirectory | platform::kHidden | platform::kSystem);
+  auto search =
+      d.findFirst(dir + "*.*", platform::kDirectory | platform::kHidden | platform::kSystem);
   if (!search) return;
   platform::FoundEntry e;
   std::vector<std::string> subdirs;
@@ -87,9 +88,9 @@ std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
 // label, FILE.TXT in clusters 2-3 and SUB in cluster 4 holding INNER.TXT.
 std::vector<uint8_t> templateFloppy() {
   std::vector<uint8_t> b(160 * 1024, 0);
-  const uint8_t bpb[] = {0xEB, 0x3C, 0x90, 'D', 'R', 'A', 'V', 'E', 'N', 'T', 'O', 0x00, 0x02,
-                         0x01, 0x01, 0x00, 0x02, 0x40, 0x00, 0x40, 0x01, 0xFE, 0x01, 0x00,
-                         0x08, 0x00, 0x01, 0x00};
+  const uint8_t bpb[] = {0xEB, 0x3C, 0x90, 'D',  'R',  'A',  'V',  'E',  'N',  'T',
+                         'O',  0x00, 0x02, 0x01, 0x01, 0x00, 0x02, 0x40, 0x00, 0x40,
+                         0x01, 0xFE, 0x01, 0x00, 0x08, 0x00, 0x01, 0x00};
   std::memcpy(b.data(), bpb, sizeof bpb);
   b[38] = 0x29;
   std::memcpy(&b[43], "FUZZ       ", 11);
@@ -173,8 +174,7 @@ const SectorShape kSectorShapes[] = {
     {DiskImageKind::ImageDisk, "imd"}, {DiskImageKind::TeleDisk, "tele"},
     {DiskImageKind::CopyQM, "copyqm"}, {DiskImageKind::Ldbs, "ldbs"},
     {DiskImageKind::Cfi, "cfi"},       {DiskImageKind::CpcExtendedDsk, "edsk"},
-    {DiskImageKind::CpcDsk, "dsk"},
-    {DiskImageKind::ApriDisk, ""},
+    {DiskImageKind::CpcDsk, "dsk"},    {DiskImageKind::ApriDisk, ""},
 };
 constexpr size_t kSectorShapeCount = sizeof kSectorShapes / sizeof kSectorShapes[0];
 const char* const kPackedNames[] = {"f.zip", "f.7z", "f.tgz", "f.img.gz"};
@@ -205,7 +205,8 @@ void fuzzSectorImage(const SectorShape& shape, const std::vector<uint8_t>& bytes
   if (!relabel || !media::sectorImageWritable(shape.kind) || !drive.mounted()) return;
   // Written back through libdsk into a file, the new label must read back.
   std::string path = write("image", bytes);
-  std::shared_ptr<media::FatSource> file = media::SectorImageSource::forFile(path, shape.kind, bytes);
+  std::shared_ptr<media::FatSource> file =
+      media::SectorImageSource::forFile(path, shape.kind, bytes);
   media::FatDrive onFile([file] { return file; });
   bool written = onFile.findVolumeLabel() ? onFile.renameVolumeLabel("FUZZED")
                                           : onFile.createVolumeLabel("FUZZED");

@@ -35,7 +35,8 @@ std::vector<std::string> describe(platform::Drive& d) {
   lines.push_back("label " + d.findVolumeLabel().value_or("(none)"));
   std::vector<std::string> dirs{"\\"};
   for (size_t i = 0; i < dirs.size(); ++i) {
-    auto search = d.findFirst(dirs[i] + "*.*", platform::kHidden | platform::kSystem | platform::kDirectory);
+    auto search =
+        d.findFirst(dirs[i] + "*.*", platform::kHidden | platform::kSystem | platform::kDirectory);
     if (!search) continue;
     platform::FoundEntry e;
     while (search->next(e)) {
@@ -95,10 +96,14 @@ bool writable(Shape s) { return s == Shape::ImageDisk || s == Shape::CopyQM || s
 /// libdsk's name for a sector image shape.
 const char* driverOf(Shape s) {
   switch (s) {
-    case Shape::ImageDisk: return "imd";
-    case Shape::CopyQM: return "copyqm";
-    case Shape::Ldbs: return "ldbs";
-    default: return "";
+    case Shape::ImageDisk:
+      return "imd";
+    case Shape::CopyQM:
+      return "copyqm";
+    case Shape::Ldbs:
+      return "ldbs";
+    default:
+      return "";
   }
 }
 
@@ -191,10 +196,13 @@ TEST_F(MixedChangerTest, FolderTakesEveryKindInNameOrderWithPackedImagesInPlace)
   ASSERT_TRUE(disk_image_test::dsktrans(two, folder / "b-imagedisk.IMD", "imd"));
   ASSERT_TRUE(disk_image_test::dsktrans(three, folder / "c-teledisk.td0", "tele"));
   // A packed file contributes its images in their name order.
-  ASSERT_TRUE(run("cd " + q(work.path()) + " && cp five.img z-last.img && cp four.img a-first.img"
-                  " && zip -q " + q(folder / "d-pair.zip") + " z-last.img a-first.img"));
+  ASSERT_TRUE(run("cd " + q(work.path()) +
+                  " && cp five.img z-last.img && cp four.img a-first.img"
+                  " && zip -q " +
+                  q(folder / "d-pair.zip") + " z-last.img a-first.img"));
   fat_test::writeHostFile(work / "README.TXT", "no image here");
-  ASSERT_TRUE(run("cd " + q(work.path()) + " && zip -q " + q(folder / "e-words.zip") + " README.TXT"));
+  ASSERT_TRUE(
+      run("cd " + q(work.path()) + " && zip -q " + q(folder / "e-words.zip") + " README.TXT"));
   ASSERT_TRUE(ImageChanger::isChangerFolder(folder.path()));
   auto drive = openMediaDrive(folder.path());
   ASSERT_TRUE(drive);
@@ -233,9 +241,9 @@ TEST_F(MixedChangerTest, PackedFileOfSeveralImagesIsAChangerOfOneIsADisk) {
   auto set = openMediaDrive(folder / "set.zip");
   auto* changer = dynamic_cast<ImageChanger*>(set.get());
   ASSERT_TRUE(changer);
-  EXPECT_EQ(walk(*changer), (std::vector<std::string>{"set.zip/a.ima FIRST      ",
-                                                      "set.zip/b.img SECOND     ",
-                                                      "set.zip/c.imd THIRD      "}));
+  EXPECT_EQ(walk(*changer),
+            (std::vector<std::string>{"set.zip/a.ima FIRST      ", "set.zip/b.img SECOND     ",
+                                      "set.zip/c.imd THIRD      "}));
   auto single = openMediaDrive(folder / "single.zip");
   ASSERT_TRUE(single);
   EXPECT_FALSE(dynamic_cast<ImageChanger*>(single.get()));

@@ -24,7 +24,11 @@ std::string extensionOf(const std::string& name) {
 bool packedSignature(const uint8_t* head, size_t n) {
   return startsWith(head, n, "PK\x03\x04", 4) || startsWith(head, n, "PK\x05\x06", 4) ||
          startsWith(head, n, "7z\xBC\xAF\x27\x1C", 6) || startsWith(head, n, "\x1F\x8B", 2) ||
-         startsWith(head, n, "BZh", 3) || startsWith(head, n, "\xFD" "7zXZ\x00", 6) ||
+         startsWith(head, n, "BZh", 3) ||
+         startsWith(head, n,
+                    "\xFD"
+                    "7zXZ\x00",
+                    6) ||
          (n >= 262 && std::memcmp(head + 257, "ustar", 5) == 0);
 }
 
@@ -53,15 +57,24 @@ bool isSectorImageKind(DiskImageKind kind) {
 
 const char* sectorImageDriver(DiskImageKind kind) {
   switch (kind) {
-    case DiskImageKind::ImageDisk: return "imd";
-    case DiskImageKind::TeleDisk: return "tele";
-    case DiskImageKind::CopyQM: return "copyqm";
-    case DiskImageKind::ApriDisk: return "apridisk";
-    case DiskImageKind::CpcDsk: return "dsk";
-    case DiskImageKind::CpcExtendedDsk: return "edsk";
-    case DiskImageKind::Cfi: return "cfi";
-    case DiskImageKind::Ldbs: return "ldbs";
-    default: return "raw";
+    case DiskImageKind::ImageDisk:
+      return "imd";
+    case DiskImageKind::TeleDisk:
+      return "tele";
+    case DiskImageKind::CopyQM:
+      return "copyqm";
+    case DiskImageKind::ApriDisk:
+      return "apridisk";
+    case DiskImageKind::CpcDsk:
+      return "dsk";
+    case DiskImageKind::CpcExtendedDsk:
+      return "edsk";
+    case DiskImageKind::Cfi:
+      return "cfi";
+    case DiskImageKind::Ldbs:
+      return "ldbs";
+    default:
+      return "raw";
   }
 }
 
@@ -72,23 +85,33 @@ bool sectorImageWritable(DiskImageKind kind) {
 
 const char* diskImageKindName(DiskImageKind kind) {
   switch (kind) {
-    case DiskImageKind::Raw: return "raw";
-    case DiskImageKind::ImageDisk: return "ImageDisk";
-    case DiskImageKind::TeleDisk: return "TeleDisk";
-    case DiskImageKind::CopyQM: return "CopyQM";
-    case DiskImageKind::ApriDisk: return "ApriDisk";
-    case DiskImageKind::CpcDsk: return "CPC DSK";
-    case DiskImageKind::CpcExtendedDsk: return "extended CPC DSK";
-    case DiskImageKind::Cfi: return "CFI";
-    case DiskImageKind::Ldbs: return "LDBS";
-    case DiskImageKind::Packed: return "packed";
+    case DiskImageKind::Raw:
+      return "raw";
+    case DiskImageKind::ImageDisk:
+      return "ImageDisk";
+    case DiskImageKind::TeleDisk:
+      return "TeleDisk";
+    case DiskImageKind::CopyQM:
+      return "CopyQM";
+    case DiskImageKind::ApriDisk:
+      return "ApriDisk";
+    case DiskImageKind::CpcDsk:
+      return "CPC DSK";
+    case DiskImageKind::CpcExtendedDsk:
+      return "extended CPC DSK";
+    case DiskImageKind::Cfi:
+      return "CFI";
+    case DiskImageKind::Ldbs:
+      return "LDBS";
+    case DiskImageKind::Packed:
+      return "packed";
   }
   return "";
 }
 
 bool isDiskImageName(const std::string& name) {
-  static const char* const extensions[] = {"IMG", "IMA", "VFD", "FLP", "DSK", "IMD",
-                                           "TD0", "CQM", "CFI", "LDBS"};
+  static const char* const extensions[] = {"IMG", "IMA", "VFD", "FLP", "DSK",
+                                           "IMD", "TD0", "CQM", "CFI", "LDBS"};
   std::string ext = extensionOf(name);
   for (const char* e : extensions) {
     if (ext == e) return true;

@@ -12,16 +12,16 @@ namespace media {
 
 /// The shape of an image file.
 enum class DiskImageKind {
-  Raw,        // the sectors one after another, as DOS numbers them
-  ImageDisk,  // .IMD
-  TeleDisk,   // .TD0, plain or with advanced compression
-  CopyQM,     // .CQM
-  ApriDisk,   // .DSK with the ApriDisk signature
-  CpcDsk,     // .DSK of the CPC emulators
+  Raw,             // the sectors one after another, as DOS numbers them
+  ImageDisk,       // .IMD
+  TeleDisk,        // .TD0, plain or with advanced compression
+  CopyQM,          // .CQM
+  ApriDisk,        // .DSK with the ApriDisk signature
+  CpcDsk,          // .DSK of the CPC emulators
   CpcExtendedDsk,  // .DSK of the CPC emulators, extended
-  Cfi,        // .CFI, known by its name only
-  Ldbs,       // libdsk's own block store
-  Packed,     // .zip, .7z, .gz, .tar
+  Cfi,             // .CFI, known by its name only
+  Ldbs,            // libdsk's own block store
+  Packed,          // .zip, .7z, .gz, .tar
 };
 
 /// The kind of a file named `name` whose first bytes are `head` (as many

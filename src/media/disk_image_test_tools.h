@@ -46,14 +46,22 @@ struct PcLayout {
 
 inline PcLayout pcLayout(size_t bytes) {
   switch (bytes / 1024) {
-    case 160: return {40, 1, 8};
-    case 180: return {40, 1, 9};
-    case 320: return {40, 2, 8};
-    case 360: return {40, 2, 9};
-    case 720: return {80, 2, 9};
-    case 1200: return {80, 2, 15};
-    case 2880: return {80, 2, 36};
-    default: return {80, 2, 18};
+    case 160:
+      return {40, 1, 8};
+    case 180:
+      return {40, 1, 9};
+    case 320:
+      return {40, 2, 8};
+    case 360:
+      return {40, 2, 9};
+    case 720:
+      return {80, 2, 9};
+    case 1200:
+      return {80, 2, 15};
+    case 2880:
+      return {80, 2, 36};
+    default:
+      return {80, 2, 18};
   }
 }
 
@@ -96,7 +104,8 @@ inline uint16_t telediskCrc(const uint8_t* b, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     crc ^= static_cast<uint16_t>(b[i] << 8);
     for (int k = 0; k < 8; ++k) {
-      crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0xA097) : static_cast<uint16_t>(crc << 1);
+      crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0xA097)
+                           : static_cast<uint16_t>(crc << 1);
     }
   }
   return crc;
@@ -295,8 +304,19 @@ inline bool makePopulatedImage(const fat_test::TempDir& tmp, const std::string& 
 
 /// A shape an image file can be given at test time.
 enum class Shape {
-  ImageDisk, TeleDisk, TeleDiskAdvanced, CopyQM, Cfi, Ldbs, ApriDisk, CpcDsk, CpcExtendedDsk,
-  Zip, SevenZip, Gzip, Tar
+  ImageDisk,
+  TeleDisk,
+  TeleDiskAdvanced,
+  CopyQM,
+  Cfi,
+  Ldbs,
+  ApriDisk,
+  CpcDsk,
+  CpcExtendedDsk,
+  Zip,
+  SevenZip,
+  Gzip,
+  Tar
 };
 
 /// The file name a shape is given, and the tool it needs ("" for none).
@@ -335,23 +355,36 @@ inline bool makeShape(Shape shape, const std::string& raw, const std::string& ou
   std::string folder = raw.substr(0, raw.find_last_of('/'));
   std::string name = raw.substr(raw.find_last_of('/') + 1);
   switch (shape) {
-    case Shape::ImageDisk: return dsktrans(raw, out, "imd");
-    case Shape::TeleDisk: return dsktrans(raw, out, "tele");
+    case Shape::ImageDisk:
+      return dsktrans(raw, out, "imd");
+    case Shape::TeleDisk:
+      return dsktrans(raw, out, "tele");
     case Shape::TeleDiskAdvanced: {
       if (!dsktrans(raw, out + ".plain", "tele")) return false;
       compressTeleDisk(out + ".plain", out);
       return run("rm -f " + q(out + ".plain"));
     }
-    case Shape::CopyQM: return dsktrans(raw, out, "copyqm");
-    case Shape::Cfi: return dsktrans(raw, out, "cfi");
-    case Shape::Ldbs: return dsktrans(raw, out, "ldbs");
-    case Shape::ApriDisk: writeApriDisk(raw, out); return true;
-    case Shape::CpcDsk: return dsktrans(raw, out, "dsk");
-    case Shape::CpcExtendedDsk: return dsktrans(raw, out, "edsk");
-    case Shape::Zip: return run("cd " + q(folder) + " && zip -q -9 " + q(out) + " " + q(name));
-    case Shape::SevenZip: return run("cd " + q(folder) + " && 7z a -bd " + q(out) + " " + q(name));
-    case Shape::Gzip: return run("gzip -9 -c " + q(raw) + " > " + q(out));
-    case Shape::Tar: return run("cd " + q(folder) + " && tar cf " + q(out) + " " + q(name));
+    case Shape::CopyQM:
+      return dsktrans(raw, out, "copyqm");
+    case Shape::Cfi:
+      return dsktrans(raw, out, "cfi");
+    case Shape::Ldbs:
+      return dsktrans(raw, out, "ldbs");
+    case Shape::ApriDisk:
+      writeApriDisk(raw, out);
+      return true;
+    case Shape::CpcDsk:
+      return dsktrans(raw, out, "dsk");
+    case Shape::CpcExtendedDsk:
+      return dsktrans(raw, out, "edsk");
+    case Shape::Zip:
+      return run("cd " + q(folder) + " && zip -q -9 " + q(out) + " " + q(name));
+    case Shape::SevenZip:
+      return run("cd " + q(folder) + " && 7z a -bd " + q(out) + " " + q(name));
+    case Shape::Gzip:
+      return run("gzip -9 -c " + q(raw) + " > " + q(out));
+    case Shape::Tar:
+      return run("cd " + q(folder) + " && tar cf " + q(out) + " " + q(name));
   }
   return false;
 }

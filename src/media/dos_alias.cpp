@@ -26,7 +26,9 @@ std::string plainDosName(const std::string& hostName) {
   // than twelve characters.
   bool ascii = true;
   for (char c : hostName) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) return hostName.size() <= 12 && platform::isValid83(hostName) ? platform::dosUpper(hostName) : "";
+  if (ascii)
+    return hostName.size() <= 12 && platform::isValid83(hostName) ? platform::dosUpper(hostName)
+                                                                  : "";
   auto cp437 = platform::utf8ToCp437(hostName);
   if (!cp437 || !platform::isValid83(*cp437)) return "";
   return platform::dosUpper(*cp437);

@@ -3,8 +3,8 @@
 // 8.3 names are shown upper-cased, every other one gets a VFAT-style alias
 // (LONGNA~1.TXT) that stays the same while the directory's names do.
 
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 

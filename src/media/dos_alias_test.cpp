@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <random>
 #include <set>
 #include <string>
@@ -69,8 +68,9 @@ TEST(DosAliasAssignment, GivesEachNameTheLowestFreeNumber) {
     std::vector<std::string> hostNames;
   };
   std::vector<Case> cases = {
-      {"plain names that look like aliases", {"LONGFI~1.TXT", "LONGFI~3.TXT", "longfilename1.txt",
-                                              "longfilename2.txt", "longfilename3.txt"}},
+      {"plain names that look like aliases",
+       {"LONGFI~1.TXT", "LONGFI~3.TXT", "longfilename1.txt", "longfilename2.txt",
+        "longfilename3.txt"}},
       {"a plain name in the two-digit range", {"LONGF~11.TXT", "longfilename01.txt"}},
       {"two stems that share five characters", {}},
       {"short bases never shorten", {}},
@@ -110,7 +110,8 @@ TEST(DosAliasAssignment, RandomDirectoriesAgreeWithTryingEachNumber) {
 
 TEST(DosAliasAssignment, ManyNamesOfOneStemGetEveryNumberOnce) {
   std::vector<std::string> names;
-  for (int i = 0; i < 60000; ++i) names.push_back("longfilename" + std::to_string(100000 + i) + ".txt");
+  for (int i = 0; i < 60000; ++i)
+    names.push_back("longfilename" + std::to_string(100000 + i) + ".txt");
   std::vector<std::string> got = assignDosNames(names);
   EXPECT_EQ(got[0], "LONGFI~1.TXT");
   EXPECT_EQ(got[9], "LONGF~10.TXT");

@@ -25,8 +25,7 @@ bool exists(int dir, const std::string& name) {
   return fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
 }
 
-bool copyFile(int fromDir, const std::string& from, int toDir, const std::string& to,
-              Reach reach) {
+bool copyFile(int fromDir, const std::string& from, int toDir, const std::string& to, Reach reach) {
   std::unique_ptr<platform::File> in = openFileAt(fromDir, from, platform::OpenMode::Read, reach);
   if (!in) return false;
   std::unique_ptr<platform::File> out = createFileAt(toDir, to);

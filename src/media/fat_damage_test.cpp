@@ -126,10 +126,10 @@ std::string letters(size_t n) {
 struct DamageCase {
   const char* name;
   std::function<void(Image&)> damage;
-  bool mounted;                     // a file system is found at all
-  std::vector<std::string> paths;   // what the walk meets
-  std::string fileBytes;            // what \FILE.TXT reads, when it is met
-  bool noted;                       // the drive notes a problem
+  bool mounted;                    // a file system is found at all
+  std::vector<std::string> paths;  // what the walk meets
+  std::string fileBytes;           // what \FILE.TXT reads, when it is met
+  bool noted;                      // the drive notes a problem
 };
 
 const std::vector<std::string> kAll = {"\\FILE.TXT", "\\SUB", "\\SUB\\INNER.TXT"};
@@ -140,57 +140,103 @@ const DamageCase kCases[] = {
     {"zero sectors per cluster", [](Image& i) { i.b[13] = 0; }, false, {}, "", true},
     {"three sectors per cluster", [](Image& i) { i.b[13] = 3; }, false, {}, "", true},
     {"no FATs", [](Image& i) { i.b[16] = 0; }, false, {}, "", true},
-    {"absurd FAT size", [](Image& i) { i.b[16] = 255; i.set16(22, 0xFFFF); }, false, {}, "", true},
+    {"absurd FAT size",
+     [](Image& i) {
+       i.b[16] = 255;
+       i.set16(22, 0xFFFF);
+     },
+     false,
+     {},
+     "",
+     true},
     {"no sectors", [](Image& i) { i.set16(19, 0); }, false, {}, "", true},
     {"all zeros", [](Image& i) { std::fill(i.b.begin(), i.b.end(), 0); }, false, {}, "", true},
     {"only the boot sector", [](Image& i) { i.b.resize(512); }, true, {}, "", true},
     {"FAT and root beyond the end",
-     [](Image& i) { i.set16(14, 100); i.set16(19, 300); }, true, {}, "", true},
+     [](Image& i) {
+       i.set16(14, 100);
+       i.set16(19, 300);
+     },
+     true,
+     {},
+     "",
+     true},
     {"root beyond the end",
-     [](Image& i) { i.set16(17, 4096); i.set16(19, 1000); i.b.resize(3 * 512 + 100); },
-     true, {"\\FILE.TXT", "\\SUB"}, "", true},
-    {"cut inside a file", [](Image& i) { i.b.resize(Image::cluster(3) + 100); },
-     true, {"\\FILE.TXT", "\\SUB"}, letters(612), true},
-    {"volume larger than the medium", [](Image& i) { i.set16(19, 4000); },
-     true, kAll, letters(700), true},
-    {"chain leaves the volume", [](Image& i) { i.fat(2, 0xFF0); },
-     true, kAll, letters(512), true},
-    {"first cluster outside", [](Image& i) { i.entry(Image::kRoot, 1, "FILE    TXT", 0x20, 4000, 700); },
-     true, kAll, "", true},
-    {"chain runs into a free cluster", [](Image& i) { i.fat(2, 0); },
-     true, kAll, letters(512), true},
+     [](Image& i) {
+       i.set16(17, 4096);
+       i.set16(19, 1000);
+       i.b.resize(3 * 512 + 100);
+     },
+     true,
+     {"\\FILE.TXT", "\\SUB"},
+     "",
+     true},
+    {"cut inside a file",
+     [](Image& i) { i.b.resize(Image::cluster(3) + 100); },
+     true,
+     {"\\FILE.TXT", "\\SUB"},
+     letters(612),
+     true},
+    {"volume larger than the medium", [](Image& i) { i.set16(19, 4000); }, true, kAll, letters(700),
+     true},
+    {"chain leaves the volume", [](Image& i) { i.fat(2, 0xFF0); }, true, kAll, letters(512), true},
+    {"first cluster outside",
+     [](Image& i) { i.entry(Image::kRoot, 1, "FILE    TXT", 0x20, 4000, 700); }, true, kAll, "",
+     true},
+    {"chain runs into a free cluster", [](Image& i) { i.fat(2, 0); }, true, kAll, letters(512),
+     true},
     {"looping file chain",
-     [](Image& i) { i.fat(3, 2); i.entry(Image::kRoot, 1, "FILE    TXT", 0x20, 2, 5000); },
+     [](Image& i) {
+       i.fat(3, 2);
+       i.entry(Image::kRoot, 1, "FILE    TXT", 0x20, 2, 5000);
+     },
      true, kAll, letters(700) + std::string(324, '\0'), true},
     {"looping directory chain", [](Image& i) { i.fat(4, 4); }, true, kAll, letters(700), true},
     {"subdirectory points at the root",
      [](Image& i) { i.entry(Image::kRoot, 2, "SUB        ", 0x10, 0, 0); },
-     true, {"\\FILE.TXT", "\\SUB"}, letters(700), true},
+     true,
+     {"\\FILE.TXT", "\\SUB"},
+     letters(700),
+     true},
     {"subdirectory points at itself",
      [](Image& i) { i.entry(Image::cluster(4), 3, "LOOP       ", 0x10, 4, 0); },
-     true, {"\\FILE.TXT", "\\SUB", "\\SUB\\INNER.TXT", "\\SUB\\LOOP"}, letters(700), true},
+     true,
+     {"\\FILE.TXT", "\\SUB", "\\SUB\\INNER.TXT", "\\SUB\\LOOP"},
+     letters(700),
+     true},
     {"subdirectory points at an ancestor",
      [](Image& i) {
        i.entry(Image::cluster(4), 3, "DEEP       ", 0x10, 6, 0);
        i.fat(6, 0xFFF);
        i.entry(Image::cluster(6), 0, "BACK       ", 0x10, 4, 0);
      },
-     true, {"\\FILE.TXT", "\\SUB", "\\SUB\\INNER.TXT", "\\SUB\\DEEP", "\\SUB\\DEEP\\BACK"},
-     letters(700), true},
+     true,
+     {"\\FILE.TXT", "\\SUB", "\\SUB\\INNER.TXT", "\\SUB\\DEEP", "\\SUB\\DEEP\\BACK"},
+     letters(700),
+     true},
     {"control characters and separators in names",
      [](Image& i) {
        i.entry(Image::kRoot, 3, "A\x1B[2J   T\nT", 0x20, 0, 0);
        i.entry(Image::kRoot, 4, "X\\..    \x7F\x01/", 0x10, 4, 0);
        i.entry(Image::kRoot, 5, "        TXT", 0x20, 0, 0);  // blank name: skipped
-       i.entry(Image::kRoot, 6, "\x05" "E5NAME    ", 0x20, 0, 0);
+       i.entry(Image::kRoot, 6,
+               "\x05"
+               "E5NAME    ",
+               0x20, 0, 0);
      },
      true,
-     {"\\FILE.TXT", "\\SUB", "\\A_[2J.T_T", "\\X___.___", "\\\xE5" "E5NAME", "\\SUB\\INNER.TXT",
-      "\\X___.___\\INNER.TXT"},
-     letters(700), false},
+     {"\\FILE.TXT", "\\SUB", "\\A_[2J.T_T", "\\X___.___",
+      "\\\xE5"
+      "E5NAME",
+      "\\SUB\\INNER.TXT", "\\X___.___\\INNER.TXT"},
+     letters(700),
+     false},
     {"deleted, long-name and slots after the end",
      [](Image& i) {
-       i.entry(Image::kRoot, 3, "\xE5" "ONE    TXT", 0x20, 0, 0);
+       i.entry(Image::kRoot, 3,
+               "\xE5"
+               "ONE    TXT",
+               0x20, 0, 0);
        i.entry(Image::kRoot, 4, "Bl\0o\0n\0g\0\0\0", 0x0F, 0, 0);
        i.entry(Image::kRoot, 6, "AFTER   TXT", 0x20, 0, 0);  // slot 5 is the end
      },
@@ -218,7 +264,8 @@ TEST_P(FatDamageTest, ReadsWhatItCanAndNeverWritesOutside) {
   if (w.contents.count("\\FILE.TXT")) {
     EXPECT_EQ(w.contents["\\FILE.TXT"], c.fileBytes);
   }
-  EXPECT_EQ(!drive.problems().empty(), c.noted) << (drive.problems().empty() ? "" : drive.problems()[0]);
+  EXPECT_EQ(!drive.problems().empty(), c.noted)
+      << (drive.problems().empty() ? "" : drive.problems()[0]);
 
   // Label changes on a damaged medium either work or fail, inside the image.
   if (drive.findVolumeLabel()) {
@@ -261,11 +308,17 @@ TEST(FatDamage, NewLabelKeepsTheEndOfTheRoot) {
   // The label goes into the first free slot, the end slot here; what lay
   // behind that slot must stay behind the end.
   Image image;
-  image.entry(Image::kRoot, 0, "\xE5" "ONE    TXT", 0x20, 0, 0);
+  image.entry(Image::kRoot, 0,
+              "\xE5"
+              "ONE    TXT",
+              0x20, 0, 0);
   image.b[Image::kRoot + 3 * 32] = 0;
   image.entry(Image::kRoot, 4, "GHOST   TXT", 0x20, 0, 0);
-  image.entry(Image::kRoot, 0, "\xE5" "ABEL      ", 0x08, 0, 0);  // no label
-  std::memset(&image.b[Image::kRoot + 32], 0, 3 * 32);         // FILE.TXT, SUB gone
+  image.entry(Image::kRoot, 0,
+              "\xE5"
+              "ABEL      ",
+              0x08, 0, 0);                              // no label
+  std::memset(&image.b[Image::kRoot + 32], 0, 3 * 32);  // FILE.TXT, SUB gone
   auto source = std::make_shared<GuardedSource>(image.b);
   FatDrive drive([source] { return source; });
   ASSERT_FALSE(drive.findVolumeLabel());

@@ -15,7 +15,8 @@ std::string field(const uint8_t* p, size_t width) {
   size_t n = width;
   while (n > 0 && p[n - 1] == ' ') --n;
   std::string out;
-  for (size_t i = 0; i < n; ++i) out += p[i] == '.' ? '_' : platform::safeNameByte(static_cast<char>(p[i]));
+  for (size_t i = 0; i < n; ++i)
+    out += p[i] == '.' ? '_' : platform::safeNameByte(static_cast<char>(p[i]));
   return out;
 }
 

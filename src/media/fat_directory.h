@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_view.h"
 #include "media/fat_volume.h"
+#include "platform/byte_view.h"
 
 namespace media {
 
 /// One live directory entry.
 struct FatEntry {
-  std::string name;       // NAME.EXT as a search reports it, made safe (see below)
+  std::string name;          // NAME.EXT as a search reports it, made safe (see below)
   uint8_t rawName[11] = {};  // the stored 8 + 3 name field (05h restored to E5h)
   uint8_t attributes = 0;
   uint16_t time = 0;
   uint16_t date = 0;
   uint32_t cluster = 0;
   uint32_t size = 0;
-  uint32_t slot = 0;      // index of the 32-byte slot in its directory
+  uint32_t slot = 0;  // index of the 32-byte slot in its directory
 
   bool isLabel() const { return attributes & 0x08; }
   bool isDirectory() const { return (attributes & 0x10) && !isLabel(); }
@@ -29,9 +29,9 @@ struct FatEntry {
 
 /// The bytes of one directory and where they came from.
 struct FatDirectoryData {
-  std::vector<uint8_t> bytes;  // whole 32-byte slots only
+  std::vector<uint8_t> bytes;            // whole 32-byte slots only
   std::vector<uint64_t> clusterOffsets;  // medium offset of each cluster (subdirectories)
-  bool damaged = false;  // cut short by the end of the medium or a broken chain
+  bool damaged = false;                  // cut short by the end of the medium or a broken chain
 };
 
 /// Most slots a directory can have (as DOS allows).

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "media/listed_search.h"
 #include "media/disk_image_file.h"
+#include "media/listed_search.h"
 #include "platform/dos_names.h"
 
 namespace media {
@@ -75,8 +75,8 @@ uint32_t packedNow() {
   localtime_r(&t, &tm);
   int year = std::clamp(tm.tm_year + 1900, 1980, 2107);
   uint32_t date = static_cast<uint32_t>(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
-  uint32_t time = static_cast<uint32_t>((tm.tm_hour << 11) | (tm.tm_min << 5) |
-                                        (std::min(tm.tm_sec, 59) / 2));
+  uint32_t time =
+      static_cast<uint32_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (std::min(tm.tm_sec, 59) / 2));
   return (date << 16) | time;
 }
 
@@ -209,13 +209,15 @@ bool FatDrive::diskSpace(platform::DiskSpace& out) {
 }
 
 std::unique_ptr<platform::DirectorySearch> FatDrive::findFirst(const std::string& pattern,
-                                                     uint8_t attributes) {
+                                                               uint8_t attributes) {
   std::vector<std::string> parts = platform::splitDosPath(pattern);
   const std::vector<FatEntry>* entries = parentEntries(parts);
   if (!entries) return nullptr;
   auto search = std::make_unique<ListedSearch>();
   for (const FatEntry& e : *entries) {
-    if (!platform::dosSearchTakes(attributes, e.attributes) || !platform::dosMaskMatch(parts.back(), e.name)) continue;
+    if (!platform::dosSearchTakes(attributes, e.attributes) ||
+        !platform::dosMaskMatch(parts.back(), e.name))
+      continue;
     platform::FoundEntry f;
     f.attributes = e.attributes;
     f.time = e.time;

@@ -36,13 +36,12 @@ class FatDrive : public platform::Drive {
   /// The drive for an image file (of any kind, see disk_image_file.h) or a
   /// block device at `hostPath`. `followLink` false: an image whose path
   /// ends in a symbolic link is refused.
-  static std::unique_ptr<FatDrive> forHostPath(const std::string& hostPath,
-                                               bool followLink = true);
+  static std::unique_ptr<FatDrive> forHostPath(const std::string& hostPath, bool followLink = true);
 
   void reset() override;
   bool diskSpace(platform::DiskSpace& out) override;
   std::unique_ptr<platform::DirectorySearch> findFirst(const std::string& pattern,
-                                             uint8_t attributes) override;
+                                                       uint8_t attributes) override;
   std::optional<std::string> findVolumeLabel() override;
   bool renameVolumeLabel(const std::string& label) override;
   bool createVolumeLabel(const std::string& label) override;

@@ -32,10 +32,10 @@ struct Format {
 };
 
 const Format kFormats[] = {
-    {"160K", 160, 12, 1, 64, "0xFE"},    {"180K", 180, 12, 1, 64, "0xFC"},
-    {"320K", 320, 12, 2, 112, "0xFF"},   {"360K", 360, 12, 2, 112, "0xFD"},
-    {"720K", 720, 12, 2, 112, "0xF9"},   {"1200K", 1200, 12, 1, 224, "0xF9"},
-    {"1440K", 1440, 12, 1, 224, "0xF0"}, {"2880K", 2880, 12, 2, 240, "0xF0"},
+    {"160K", 160, 12, 1, 64, "0xFE"},     {"180K", 180, 12, 1, 64, "0xFC"},
+    {"320K", 320, 12, 2, 112, "0xFF"},    {"360K", 360, 12, 2, 112, "0xFD"},
+    {"720K", 720, 12, 2, 112, "0xF9"},    {"1200K", 1200, 12, 1, 224, "0xF9"},
+    {"1440K", 1440, 12, 1, 224, "0xF0"},  {"2880K", 2880, 12, 2, 240, "0xF0"},
     {"FAT16", 16384, 16, 4, 512, "0xF8"},
 };
 
@@ -70,8 +70,7 @@ bool populate(const fat_test::TempDir& tmp, const std::string& image) {
          run("mcopy -m " + m + q(tmp / "small") + " ::HIDDEN.SYS") &&
          run("mcopy -m " + m + q(tmp / "small") + " ::SYSTEM.SYS") &&
          run("mcopy -m " + m + q(tmp / "small") + " ::RDONLY.TXT") &&
-         run("mcopy -m " + m + q(tmp / "small") + " ::NOEXT") &&
-         run("mdel " + m + "::GONE.TXT") &&
+         run("mcopy -m " + m + q(tmp / "small") + " ::NOEXT") && run("mdel " + m + "::GONE.TXT") &&
          run("mattrib " + m + "+h ::HIDDEN.SYS") && run("mattrib " + m + "+s ::SYSTEM.SYS") &&
          run("mattrib " + m + "+r ::RDONLY.TXT") && run("mmd " + m + "::UTIL") &&
          run("mmd " + m + "::UTIL/SUB") && run("mmd " + m + "::HIDDIR") &&
@@ -82,7 +81,8 @@ bool populate(const fat_test::TempDir& tmp, const std::string& image) {
          run("mcopy -m " + m + q(tmp / "small") + " ::HIDDIR/INNER.TXT");
 }
 
-std::vector<platform::FoundEntry> searchAll(platform::Drive& d, const std::string& pattern, uint8_t attributes) {
+std::vector<platform::FoundEntry> searchAll(platform::Drive& d, const std::string& pattern,
+                                            uint8_t attributes) {
   std::vector<platform::FoundEntry> out;
   if (auto s = d.findFirst(pattern, attributes)) {
     platform::FoundEntry e;
@@ -121,7 +121,8 @@ TEST_P(FatFormatTest, SearchSpaceAndLabelAgreeWithMtools) {
     std::string dosDir = dir == "/" ? "" : dir;
     for (char& c : dosDir) c = c == '/' ? '\\' : c;
     SCOPED_TRACE(dir);
-    std::vector<platform::FoundEntry> found = searchAll(*drive, dosDir + "\\*.*", platform::kHidden | platform::kSystem | platform::kDirectory);
+    std::vector<platform::FoundEntry> found = searchAll(
+        *drive, dosDir + "\\*.*", platform::kHidden | platform::kSystem | platform::kDirectory);
     ASSERT_EQ(found.size(), entries.size());
     for (size_t i = 0; i < found.size(); ++i) {
       const platform::FoundEntry& f = found[i];
@@ -194,7 +195,8 @@ TEST_F(FatImageTest, SearchSelectsEntriesAsDos) {
       {platform::kDirectory, {"README.TXT", "UTIL", "RDONLY.TXT", "NOEXT"}},
       {platform::kHidden, {"README.TXT", "HIDDEN.SYS", "RDONLY.TXT", "NOEXT"}},
       {platform::kSystem, {"README.TXT", "SYSTEM.SYS", "RDONLY.TXT", "NOEXT"}},
-      {platform::kHidden | platform::kDirectory, {"README.TXT", "UTIL", "HIDDEN.SYS", "RDONLY.TXT", "NOEXT", "HIDDIR"}},
+      {platform::kHidden | platform::kDirectory,
+       {"README.TXT", "UTIL", "HIDDEN.SYS", "RDONLY.TXT", "NOEXT", "HIDDIR"}},
       {platform::kVolumeLabel, {"OLD LABE.L", "README.TXT", "RDONLY.TXT", "NOEXT"}},
   };
   for (const Case& c : cases) {
@@ -203,7 +205,8 @@ TEST_F(FatImageTest, SearchSelectsEntriesAsDos) {
   }
   EXPECT_EQ(namesOf(searchAll(*drive, "\\UTIL\\*.*", platform::kDirectory)),
             (std::vector<std::string>{".", "..", "SUB", "TOOL.COM", "LONGFI~1.TXT"}));
-  EXPECT_EQ(namesOf(searchAll(*drive, "\\util\\sub\\*.DAT", 0)), std::vector<std::string>{"DEEP.DAT"});
+  EXPECT_EQ(namesOf(searchAll(*drive, "\\util\\sub\\*.DAT", 0)),
+            std::vector<std::string>{"DEEP.DAT"});
   EXPECT_EQ(namesOf(searchAll(*drive, "\\R*.*", 0)),
             (std::vector<std::string>{"README.TXT", "RDONLY.TXT"}));
   EXPECT_EQ(namesOf(searchAll(*drive, "\\HIDDIR\\*.*", 0)), std::vector<std::string>{"INNER.TXT"});
@@ -225,7 +228,9 @@ TEST_F(FatImageTest, RenamedLabelIsWhatMlabelShows) {
   EXPECT_EQ(bootLabel(), "WORK       ");
   EXPECT_TRUE(fsckClean());
   // The files are all still there.
-  EXPECT_EQ(searchAll(*drive, "\\*.*", platform::kHidden | platform::kSystem | platform::kDirectory).size(), 7u);
+  EXPECT_EQ(searchAll(*drive, "\\*.*", platform::kHidden | platform::kSystem | platform::kDirectory)
+                .size(),
+            7u);
 }
 
 TEST_F(FatImageTest, CreatedLabelIsStampedAndWhatMlabelShows) {
@@ -247,7 +252,9 @@ TEST_F(FatImageTest, CreatedLabelIsStampedAndWhatMlabelShows) {
   uint32_t stamp = (uint32_t{labels[0].date} << 16) | labels[0].time;
   EXPECT_GE(stamp, before);
   EXPECT_LE(stamp, after);
-  EXPECT_EQ(searchAll(*drive, "\\*.*", platform::kHidden | platform::kSystem | platform::kDirectory).size(), 7u);
+  EXPECT_EQ(searchAll(*drive, "\\*.*", platform::kHidden | platform::kSystem | platform::kDirectory)
+                .size(),
+            7u);
 }
 
 TEST_F(FatImageTest, FullRootRefusesANewLabel) {
@@ -258,7 +265,8 @@ TEST_F(FatImageTest, FullRootRefusesANewLabel) {
   std::string files;
   for (int i = 0; i < 64; ++i) files += " " + q(t / "f");
   std::string copies;
-  for (int i = 0; i < 64; ++i) copies += "mcopy -i " + q(small) + " " + q(t / "f") + " ::F" + std::to_string(i) + " && ";
+  for (int i = 0; i < 64; ++i)
+    copies += "mcopy -i " + q(small) + " " + q(t / "f") + " ::F" + std::to_string(i) + " && ";
   ASSERT_TRUE(run(copies + "true"));
   std::string before = fat_test::readHostFile(small);
   auto drive = FatDrive::forHostPath(small);
@@ -268,8 +276,8 @@ TEST_F(FatImageTest, FullRootRefusesANewLabel) {
 
 TEST_F(FatImageTest, ReadOnlyMediumKeepsItsLabel) {
   std::string bytes = fat_test::readHostFile(image);
-  auto source = std::make_shared<MemoryFatSource>(std::vector<uint8_t>(bytes.begin(), bytes.end()),
-                                                  false);
+  auto source =
+      std::make_shared<MemoryFatSource>(std::vector<uint8_t>(bytes.begin(), bytes.end()), false);
   FatDrive drive([source] { return source; });
   EXPECT_FALSE(drive.renameVolumeLabel("NEW"));
   EXPECT_EQ(drive.findVolumeLabel(), std::optional<std::string>("OLD LABEL  "));
@@ -483,7 +491,8 @@ TEST(FatBlockDevice, ReadsAndLabelsAnUnmountedDevice) {
   auto drive = openMediaDrive(loop.device());
   ASSERT_TRUE(drive);
   EXPECT_EQ(drive->findVolumeLabel(), std::optional<std::string>("ON DEVICE  "));
-  EXPECT_EQ(namesOf(searchAll(*drive, "\\UTIL\\SUB\\*.*", 0)), std::vector<std::string>{"DEEP.DAT"});
+  EXPECT_EQ(namesOf(searchAll(*drive, "\\UTIL\\SUB\\*.*", 0)),
+            std::vector<std::string>{"DEEP.DAT"});
   ASSERT_TRUE(drive->renameVolumeLabel("RELABELED"));
   drive->reset();
   EXPECT_EQ(drive->findVolumeLabel(), std::optional<std::string>("RELABELED  "));

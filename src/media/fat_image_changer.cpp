@@ -39,7 +39,8 @@ ImageChanger::ImageChanger(std::string folder) : folder_(std::move(folder)) {}
 
 std::unique_ptr<ImageChanger> ImageChanger::forPackedFile(const std::string& path) {
   size_t slash = path.find_last_of('/');
-  auto changer = std::make_unique<ImageChanger>(slash == std::string::npos ? "." : path.substr(0, slash));
+  auto changer =
+      std::make_unique<ImageChanger>(slash == std::string::npos ? "." : path.substr(0, slash));
   changer->packedFile_ = slash == std::string::npos ? path : path.substr(slash + 1);
   return changer;
 }
@@ -52,9 +53,13 @@ bool ImageChanger::isChangerFolder(const std::string& folder) {
   bool anyImage = false;
   for (const std::string& n : names) {
     switch (kindOf(folder, n)) {
-      case EntryKind::Image: anyImage = true; break;
-      case EntryKind::Link: break;  // links are not images, and are passed over
-      case EntryKind::Other: return false;
+      case EntryKind::Image:
+        anyImage = true;
+        break;
+      case EntryKind::Link:
+        break;  // links are not images, and are passed over
+      case EntryKind::Other:
+        return false;
     }
   }
   return anyImage;
@@ -126,7 +131,7 @@ bool ImageChanger::diskSpace(platform::DiskSpace& out) {
 }
 
 std::unique_ptr<platform::DirectorySearch> ImageChanger::findFirst(const std::string& pattern,
-                                                         uint8_t attributes) {
+                                                                   uint8_t attributes) {
   FatDrive* d = current();
   return d ? d->findFirst(pattern, attributes) : nullptr;
 }
@@ -146,7 +151,8 @@ bool ImageChanger::createVolumeLabel(const std::string& label) {
   return d && d->createVolumeLabel(label);
 }
 
-std::unique_ptr<platform::File> ImageChanger::open(const std::string& path, platform::OpenMode mode) {
+std::unique_ptr<platform::File> ImageChanger::open(const std::string& path,
+                                                   platform::OpenMode mode) {
   FatDrive* d = current();
   return d ? d->open(path, mode) : nullptr;
 }

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "media/fat_drive.h"
 #include "media/changer_images.h"
 #include "media/fat_drive.h"
 
@@ -35,7 +34,7 @@ class ImageChanger : public platform::Drive {
   void reset() override;
   bool diskSpace(platform::DiskSpace& out) override;
   std::unique_ptr<platform::DirectorySearch> findFirst(const std::string& pattern,
-                                             uint8_t attributes) override;
+                                                       uint8_t attributes) override;
   std::optional<std::string> findVolumeLabel() override;
   bool renameVolumeLabel(const std::string& label) override;
   bool createVolumeLabel(const std::string& label) override;
@@ -67,7 +66,7 @@ class ImageChanger : public platform::Drive {
   std::string packedFile_;  // the one file of a packed file's changer
   bool started_ = false;
   bool released_ = false;
-  std::string image_;  // "" once the folder is exhausted
+  std::string image_;                 // "" once the folder is exhausted
   std::optional<ChangerImage> last_;  // the last image that was in the drive
   std::unique_ptr<FatDrive> drive_;
 };

@@ -27,7 +27,8 @@ class StrictSource : public media::MemoryFatSource {
 
 void walk(platform::Drive& d, const std::string& dir, int depth) {
   if (depth > 40) std::abort();  // a directory loop got through
-  auto search = d.findFirst(dir + "*.*", platform::kDirectory | platform::kHidden | platform::kSystem);
+  auto search =
+      d.findFirst(dir + "*.*", platform::kDirectory | platform::kHidden | platform::kSystem);
   if (!search) return;
   platform::FoundEntry e;
   std::vector<std::string> subdirs;

@@ -75,7 +75,8 @@ bool HostFatSource::writeAt(uint64_t offset, const void* data, size_t n) {
   if (fd < 0) return false;
   // The path must still name what was read: a file replaced in between is
   // not written.
-  struct stat was {}, now {};
+  struct stat was {
+  }, now{};
   if (::fstat(fd_, &was) != 0 || ::fstat(fd, &now) != 0 || was.st_dev != now.st_dev ||
       was.st_ino != now.st_ino) {
     ::close(fd);
@@ -102,8 +103,8 @@ namespace {
 
 // The sysfs node of a block device ("/sys/devices/.../sdb/sdb1"), or "".
 std::string sysfsNode(dev_t device) {
-  std::string link = "/sys/dev/block/" + std::to_string(major(device)) + ":" +
-                     std::to_string(minor(device));
+  std::string link =
+      "/sys/dev/block/" + std::to_string(major(device)) + ":" + std::to_string(minor(device));
   char resolved[PATH_MAX];
   if (!::realpath(link.c_str(), resolved)) return "";
   return resolved;

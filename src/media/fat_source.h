@@ -59,7 +59,10 @@ class HostFatSource : public FatSource {
 
  private:
   HostFatSource(std::string path, int fd, uint64_t size, bool blockDevice, bool followLink)
-      : path_(std::move(path)), fd_(fd), size_(size), blockDevice_(blockDevice),
+      : path_(std::move(path)),
+        fd_(fd),
+        size_(size),
+        blockDevice_(blockDevice),
         followLink_(followLink) {}
   std::string path_;
   int fd_;

@@ -30,7 +30,8 @@ bool completeGeometry(FatGeometry& g, std::string& problem) {
     return false;
   }
   uint64_t rootSectors = (uint64_t{g.rootEntries} * 32 + g.bytesPerSector - 1) / g.bytesPerSector;
-  uint64_t meta = uint64_t{g.reservedSectors} + uint64_t{g.fatCount} * g.sectorsPerFat + rootSectors;
+  uint64_t meta =
+      uint64_t{g.reservedSectors} + uint64_t{g.fatCount} * g.sectorsPerFat + rootSectors;
   if (meta >= g.totalSectors) {
     problem = "the FATs and root directory fill the whole volume";
     return false;

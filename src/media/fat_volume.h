@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_view.h"
 #include "media/fat_source.h"
+#include "platform/byte_view.h"
 
 namespace media {
 
@@ -25,9 +25,9 @@ struct FatGeometry {
   uint32_t totalSectors = 0;
   uint32_t sectorsPerFat = 0;
   uint8_t media = 0;
-  uint32_t clusterCount = 0;  // data clusters, numbered 2 .. clusterCount + 1
-  int fatBits = 12;           // 12 or 16
-  bool hasLabelField = false; // the extended boot record holds a label at 43
+  uint32_t clusterCount = 0;   // data clusters, numbered 2 .. clusterCount + 1
+  int fatBits = 12;            // 12 or 16
+  bool hasLabelField = false;  // the extended boot record holds a label at 43
 
   uint64_t fatOffset() const { return volumeOffset + uint64_t{reservedSectors} * bytesPerSector; }
   uint64_t rootOffset() const {
@@ -86,7 +86,9 @@ class FatVolume {
   uint32_t freeClusters() const;
 
   /// Reads up to n bytes of the medium at an absolute offset.
-  size_t read(uint64_t offset, void* buffer, size_t n) { return source_->readAt(offset, buffer, n); }
+  size_t read(uint64_t offset, void* buffer, size_t n) {
+    return source_->readAt(offset, buffer, n);
+  }
   /// Writes n bytes of the medium at an absolute offset.
   bool write(uint64_t offset, const void* data, size_t n) {
     return source_->writeAt(offset, data, n);

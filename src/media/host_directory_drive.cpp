@@ -12,13 +12,11 @@
 #include <utility>
 
 #include "media/dos_alias.h"
+#include "media/entry_moves.h"
 #include "media/listed_search.h"
 #include "media/posix_file.h"
 #include "platform/cp437.h"
 #include "platform/dos_names.h"
-#include "media/entry_moves.h"
-#include "media/listed_search.h"
-#include "media/posix_file.h"
 
 namespace media {
 
@@ -26,8 +24,8 @@ namespace {
 
 constexpr const char* kLabelScratch = ".dravento-label.new";
 
-platform::FoundEntry foundEntry(const std::string& dosName, uint8_t attributes, const struct stat& info,
-                      const DosStamp& stamp) {
+platform::FoundEntry foundEntry(const std::string& dosName, uint8_t attributes,
+                                const struct stat& info, const DosStamp& stamp) {
   platform::FoundEntry e;
   e.attributes = attributes;
   e.date = stamp.date;
@@ -40,7 +38,8 @@ platform::FoundEntry foundEntry(const std::string& dosName, uint8_t attributes, 
   return e;
 }
 
-platform::FoundEntry foundEntry(const std::string& dosName, uint8_t attributes, const struct stat& info) {
+platform::FoundEntry foundEntry(const std::string& dosName, uint8_t attributes,
+                                const struct stat& info) {
   return foundEntry(dosName, attributes, info, dosStampFor(info.st_mtime));
 }
 
@@ -76,7 +75,8 @@ const Entry* bestMatch(const std::vector<Entry>& entries, const std::string& hos
     if (platform::sameDosName(e.dos, component)) return &e;
   }
   for (const Entry& e : entries) {
-    if (auto cp = platform::utf8ToCp437(e.host); cp && platform::sameDosName(*cp, component)) return &e;
+    if (auto cp = platform::utf8ToCp437(e.host); cp && platform::sameDosName(*cp, component))
+      return &e;
   }
   return nullptr;
 }
@@ -132,9 +132,9 @@ void HostDirectoryDrive::reset() {
 }
 
 bool HostDirectoryDrive::KeptNames::sameDirectory(const struct stat& now) const {
-  return now.st_dev == device && now.st_ino == inode &&
-         now.st_mtim.tv_sec == modified.tv_sec && now.st_mtim.tv_nsec == modified.tv_nsec &&
-         now.st_ctim.tv_sec == changed.tv_sec && now.st_ctim.tv_nsec == changed.tv_nsec;
+  return now.st_dev == device && now.st_ino == inode && now.st_mtim.tv_sec == modified.tv_sec &&
+         now.st_mtim.tv_nsec == modified.tv_nsec && now.st_ctim.tv_sec == changed.tv_sec &&
+         now.st_ctim.tv_nsec == changed.tv_nsec;
 }
 
 void HostDirectoryDrive::keepNames(bool atRoot, const struct stat& self,
@@ -269,8 +269,8 @@ DirectoryHandle HostDirectoryDrive::startOf(bool absolute) const {
 }
 
 bool HostDirectoryDrive::resolveDirectory(const std::vector<std::string>& parts, size_t count,
-                                          bool absolute, DirectoryHandle& dir,
-                                          bool& atRoot, int* failure) const {
+                                          bool absolute, DirectoryHandle& dir, bool& atRoot,
+                                          int* failure) const {
   // The handles from the start down to the directory reached so far.
   std::vector<DirectoryHandle> trail;
   trail.push_back(startOf(absolute));
@@ -406,7 +406,7 @@ HostDirectoryDrive::LastListing* HostDirectoryDrive::lastListingFor(
 }
 
 std::unique_ptr<platform::DirectorySearch> HostDirectoryDrive::findFirst(const std::string& pattern,
-                                                               uint8_t attributes) {
+                                                                         uint8_t attributes) {
   std::vector<std::string> parts = platform::splitDosPath(pattern);
   if (parts.empty()) return nullptr;
   const bool absolute = isAbsolute(pattern);
@@ -427,7 +427,8 @@ std::unique_ptr<platform::DirectorySearch> HostDirectoryDrive::findFirst(const s
       if (unopened == EACCES || unopened == EPERM) noteUnread(parts, unopened);
       return nullptr;
     }
-    listing->entries = list(listing->dir, listing->atRoot, false, &listing->failure, &listing->self);
+    listing->entries =
+        list(listing->dir, listing->atRoot, false, &listing->failure, &listing->self);
     self = listing->self;
   }
   const DirectoryHandle& dir = listing->dir;
@@ -445,21 +446,25 @@ std::unique_ptr<platform::DirectorySearch> HostDirectoryDrive::findFirst(const s
       fstatat(dir.fd(), kLabelFile, &info, AT_SYMLINK_NOFOLLOW);
       info.st_mode = S_IFREG;
       info.st_size = 0;
-      if (platform::dosMaskMatch(mask, name)) search->entries.push_back(foundEntry(name, platform::kVolumeLabel, info));
+      if (platform::dosMaskMatch(mask, name))
+        search->entries.push_back(foundEntry(name, platform::kVolumeLabel, info));
     }
   }
   if (!atRoot && (attributes & platform::kDirectory)) {
     struct stat parent {};
     fstatat(dir.fd(), "..", &parent, 0);
     self.st_mode = parent.st_mode = S_IFDIR;
-    if (platform::dosMaskMatch(mask, ".")) search->entries.push_back(foundEntry(".", platform::kDirectory, self));
-    if (platform::dosMaskMatch(mask, "..")) search->entries.push_back(foundEntry("..", platform::kDirectory, parent));
+    if (platform::dosMaskMatch(mask, "."))
+      search->entries.push_back(foundEntry(".", platform::kDirectory, self));
+    if (platform::dosMaskMatch(mask, ".."))
+      search->entries.push_back(foundEntry("..", platform::kDirectory, parent));
   }
   for (Listed& e : listing->entries) {
     uint8_t bits = S_ISDIR(e.info.st_mode) ? platform::kDirectory : platform::kArchive;
     if (!(e.info.st_mode & S_IWUSR)) bits |= platform::kReadOnly;
     if (e.host[0] == '.') bits |= platform::kHidden;
-    if (!platform::dosSearchTakes(attributes, bits) || !platform::dosMaskMatch(mask, e.dos)) continue;
+    if (!platform::dosSearchTakes(attributes, bits) || !platform::dosMaskMatch(mask, e.dos))
+      continue;
     if (!e.stamped) {
       // Worked out once per listing, whichever search asks first.
       e.stamp = dosStampFor(e.info.st_mtime);
@@ -526,8 +531,7 @@ bool HostDirectoryDrive::writeLabel(const std::string& label) {
   unlinkat(root.fd(), kLabelScratch, 0);
   auto file = createFileAt(root.fd(), kLabelScratch);
   if (!file) return false;
-  bool ok = file->writeBytes(text.data(), text.size()) && file->writeBytes("\n", 1) &&
-            file->sync();
+  bool ok = file->writeBytes(text.data(), text.size()) && file->writeBytes("\n", 1) && file->sync();
   ok = file->close() && ok;
   if (!ok || renameat(root.fd(), kLabelScratch, root.fd(), kLabelFile) != 0) {
     unlinkat(root.fd(), kLabelScratch, 0);
@@ -547,7 +551,8 @@ bool HostDirectoryDrive::createVolumeLabel(const std::string& label) {
   return writeLabel(label);
 }
 
-std::unique_ptr<platform::File> HostDirectoryDrive::open(const std::string& path, platform::OpenMode mode) {
+std::unique_ptr<platform::File> HostDirectoryDrive::open(const std::string& path,
+                                                         platform::OpenMode mode) {
   Place place;
   if (!locate(path, place)) return nullptr;
   if (place.found && !S_ISREG(place.entry.info.st_mode)) return nullptr;

@@ -2,10 +2,11 @@
 // A drive whose disk is a host directory tree: DOS names and attributes for
 // its entries, the volume label in a small file at its root.
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <unordered_map>
 #include <vector>
 
@@ -31,7 +32,7 @@ class HostDirectoryDrive : public platform::Drive {
   void reset() override;
   bool diskSpace(platform::DiskSpace& out) override;
   std::unique_ptr<platform::DirectorySearch> findFirst(const std::string& pattern,
-                                             uint8_t attributes) override;
+                                                       uint8_t attributes) override;
   std::optional<std::string> findVolumeLabel() override;
   bool renameVolumeLabel(const std::string& label) override;
   bool createVolumeLabel(const std::string& label) override;
@@ -55,7 +56,7 @@ class HostDirectoryDrive : public platform::Drive {
     std::string host;
     std::string dos;
     struct stat info {};
-    DosStamp stamp;        // of info.st_mtime, once `stamped`
+    DosStamp stamp;  // of info.st_mtime, once `stamped`
     bool stamped = false;
   };
   /// A DOS path taken apart: the open host directory it lies in and its
@@ -123,7 +124,8 @@ class HostDirectoryDrive : public platform::Drive {
   /// The listing of the directory of `parts` (the pattern's components, the
   /// mask last) from the last search, if it may serve this one; it serves
   /// once. `now` receives the directory's times.
-  LastListing* lastListingFor(const std::vector<std::string>& parts, bool absolute, struct stat& now);
+  LastListing* lastListingFor(const std::vector<std::string>& parts, bool absolute,
+                              struct stat& now);
   bool findEntry(const DirectoryHandle& dir, bool atRoot, const std::string& component,
                  Listed& out) const;
 

@@ -1,10 +1,9 @@
 #include "media/host_directory_drive.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -93,7 +92,8 @@ TEST_F(HostDirectoryTest, SearchGivesDosEntriesInHostNameOrder) {
   EXPECT_EQ(plain[4].attributes, platform::kArchive | platform::kReadOnly);
 
   // Hidden and directory entries when asked for; no "." and ".." in the root.
-  auto every = all(drive.findFirst("\\*.*", platform::kDirectory | platform::kHidden | platform::kSystem));
+  auto every =
+      all(drive.findFirst("\\*.*", platform::kDirectory | platform::kHidden | platform::kSystem));
   EXPECT_EQ(names(every), (std::vector<std::string>{"HIDDEN~1", "A.TXT", "LONGFI~1.TEX", "B.TXT",
                                                     "README", "RO.DAT", "SUB"}));
   EXPECT_EQ(every.front().attributes, platform::kArchive | platform::kHidden);
@@ -121,8 +121,8 @@ TEST_F(HostDirectoryTest, SubdirectoryHasDotEntries) {
 }
 
 TEST_F(HostDirectoryTest, DatesAreClampedAndSizesCapped) {
-  file("old", "", 86400);             // 1970
-  file("future", "", 4354819200LL);   // 2108
+  file("old", "", 86400);            // 1970
+  file("future", "", 4354819200LL);  // 2108
   int fd = ::open(host("big").c_str(), O_CREAT | O_WRONLY, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(ftruncate(fd, 5'000'000'000LL), 0);
@@ -176,8 +176,9 @@ TEST_F(HostDirectoryTest, PathsNeverLeaveTheDrive) {
   EXPECT_EQ(drive.open("\\AWAY\\SECRET", platform::OpenMode::Read), nullptr);
   EXPECT_EQ(drive.open("\\LINK", platform::OpenMode::Read), nullptr);
   EXPECT_EQ(drive.open("\\link", platform::OpenMode::Write), nullptr);  // never through the link
-  EXPECT_EQ(drive.open("\\" + std::string(HostDirectoryDrive::kLabelFile), platform::OpenMode::Write),
-            nullptr);
+  EXPECT_EQ(
+      drive.open("\\" + std::string(HostDirectoryDrive::kLabelFile), platform::OpenMode::Write),
+      nullptr);
   EXPECT_EQ(drive.findFirst("\\SUB\\..\\..\\*.*", 0), nullptr);
   EXPECT_EQ(readAll(drive.open("\\SUB\\..\\INSIDE", platform::OpenMode::Read)), "in");
   EXPECT_FALSE(fs::exists(base_ / "made"));
@@ -265,7 +266,8 @@ TEST_F(HostDirectoryTest, TheNextSearchOfADirectoryTakesTheSamePass) {
   };
   auto sizes = [](const std::vector<platform::FoundEntry>& entries) {
     std::vector<std::string> out;
-    for (const platform::FoundEntry& e : entries) out.push_back(std::string(e.name) + "=" + std::to_string(e.size));
+    for (const platform::FoundEntry& e : entries)
+      out.push_back(std::string(e.name) + "=" + std::to_string(e.size));
     return out;
   };
   age(".");
@@ -285,7 +287,8 @@ TEST_F(HostDirectoryTest, TheNextSearchOfADirectoryTakesTheSamePass) {
   // Below the root too, "." and ".." as ever; another directory between
   // the two searches, or a change to the directory itself, reads afresh.
   EXPECT_EQ(sizes(all(drive.findFirst("\\SUB\\*.*", 0))), (Seen{"B.TXT=3"}));
-  EXPECT_EQ(sizes(all(drive.findFirst("\\SUB\\*.*", platform::kDirectory))), (Seen{".=0", "..=0", "B.TXT=3"}));
+  EXPECT_EQ(sizes(all(drive.findFirst("\\SUB\\*.*", platform::kDirectory))),
+            (Seen{".=0", "..=0", "B.TXT=3"}));
   EXPECT_EQ(sizes(all(drive.findFirst("\\SUB\\*.*", 0))), (Seen{"B.TXT=3"}));
   file("sub/c.txt", "four");
   EXPECT_EQ(sizes(all(drive.findFirst("\\SUB\\*.*", 0))), (Seen{"B.TXT=3", "C.TXT=4"}));
@@ -341,7 +344,8 @@ TEST_F(HostDirectoryTest, VolumeLabelLivesInOneFile) {
   // The label entry of a label search; never a file of the catalogue.
   EXPECT_EQ(names(all(drive.findFirst("\\*.*", platform::kVolumeLabel))),
             (std::vector<std::string>{"DATA DIS.K 1"}));
-  EXPECT_EQ(drive.findFirst("\\*.*", platform::kDirectory | platform::kHidden | platform::kSystem), nullptr);
+  EXPECT_EQ(drive.findFirst("\\*.*", platform::kDirectory | platform::kHidden | platform::kSystem),
+            nullptr);
 
   // A root that may not be written is a write-protected disk.
   fs::permissions(root_, fs::perms::owner_read | fs::perms::owner_exec);
@@ -359,12 +363,9 @@ TEST_F(HostDirectoryTest, ALabelFileIsUpperCasedAndMadeSafe) {
     std::string content;
     std::optional<std::string> label;
   } cases[] = {
-      {"my stuff\n", "MY STUFF   "},
-      {"Caf\x82 d\xe9j\xe0", "CAF\x82 D\xe9J\xe0  "},
-      {"\x1b[2Jevil", "_[2JEVIL   "},
-      {"\x1b]0;t\x07x\r\nrest", "_]0;T_X    "},
-      {"a*b?c:d/e\\", "A_B_C_D_E_ "},
-      {"   \n", std::nullopt},
+      {"my stuff\n", "MY STUFF   "},  {"Caf\x82 d\xe9j\xe0", "CAF\x82 D\xe9J\xe0  "},
+      {"\x1b[2Jevil", "_[2JEVIL   "}, {"\x1b]0;t\x07x\r\nrest", "_]0;T_X    "},
+      {"a*b?c:d/e\\", "A_B_C_D_E_ "}, {"   \n", std::nullopt},
   };
   for (const Case& c : cases) {
     file(HostDirectoryDrive::kLabelFile, c.content);
@@ -393,8 +394,8 @@ TEST(DosDiskSpace, SmallDisksAreExactAndLargeOnesKeepTheirFreeShare) {
     uint64_t total, available;
     uint16_t perCluster, totalClusters, freeClusters;
   } cases[] = {
-      {362496, 1024, 1, 708, 2},                     // a 360K floppy
-      {1ull << 30, 1ull << 29, 64, 32768, 16384},    // 1 GiB, half free
+      {362496, 1024, 1, 708, 2},                      // a 360K floppy
+      {1ull << 30, 1ull << 29, 64, 32768, 16384},     // 1 GiB, half free
       {252ull << 30, 78ull << 30, 64, 65535, 20284},  // beyond 2 GiB: 78/252 kept
       {4ull << 40, 0, 64, 65535, 0},
       {4ull << 40, 4ull << 40, 64, 65535, 65535},

@@ -178,11 +178,16 @@ IsolatedResult runIsolated(const std::function<std::string()>& work, const Isola
 
 std::string isolationFailure(const IsolatedResult& result) {
   switch (result.status) {
-    case IsolatedResult::Status::Done: return "";
-    case IsolatedResult::Status::Crashed: return "the decoder crashed on it";
-    case IsolatedResult::Status::TimedOut: return "the decoder did not finish in time";
-    case IsolatedResult::Status::TooMuchOutput: return "the decoder gave back too much";
-    case IsolatedResult::Status::Failed: break;
+    case IsolatedResult::Status::Done:
+      return "";
+    case IsolatedResult::Status::Crashed:
+      return "the decoder crashed on it";
+    case IsolatedResult::Status::TimedOut:
+      return "the decoder did not finish in time";
+    case IsolatedResult::Status::TooMuchOutput:
+      return "the decoder gave back too much";
+    case IsolatedResult::Status::Failed:
+      break;
   }
   return "the decoder could not be run";
 }

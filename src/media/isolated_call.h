@@ -14,10 +14,10 @@ namespace media {
 
 /// Bounds for one isolated call.
 struct IsolationLimits {
-  int timeoutMilliseconds = 10000;       // wall clock, from the fork
-  size_t maxOutputBytes = 16u << 20;     // what the work may hand back
-  size_t maxMemoryBytes = 512u << 20;    // address space (not under sanitizers)
-  size_t maxFileBytes = 64u << 20;       // largest file the child may write
+  int timeoutMilliseconds = 10000;     // wall clock, from the fork
+  size_t maxOutputBytes = 16u << 20;   // what the work may hand back
+  size_t maxMemoryBytes = 512u << 20;  // address space (not under sanitizers)
+  size_t maxFileBytes = 64u << 20;     // largest file the child may write
 };
 
 /// How an isolated call ended.

@@ -179,9 +179,9 @@ DecodedSectorImage decodeSectorImageInProcess(const std::string& path, DiskImage
     bool dataError = e == DSK_ERR_DATAERR;
     uint32_t& count = dataError ? faulty : missing;
     if (missing + faulty < kSectorNotes) {
-      out.notes.push_back(where(c, h, s) + (dataError ? " has a data error in the image"
-                                                      : " is missing from the image (" +
-                                                            errorText(e) + ")"));
+      out.notes.push_back(where(c, h, s) +
+                          (dataError ? " has a data error in the image"
+                                     : " is missing from the image (" + errorText(e) + ")"));
     }
     ++count;
   }
@@ -274,7 +274,8 @@ std::string writeSectorImage(const std::string& path, DiskImageKind kind,
   IsolatedResult run = runIsolated([&]() -> std::string {
     DSK_PDRIVER d = nullptr;
     dsk_err_t e = dsk_open(&d, path.c_str(), sectorImageDriver(kind), nullptr);
-    if (e != DSK_ERR_OK || !d) return "the image cannot be opened for writing (" + errorText(e) + ")";
+    if (e != DSK_ERR_OK || !d)
+      return "the image cannot be opened for writing (" + errorText(e) + ")";
     DSK_GEOMETRY g;
     std::memset(&g, 0, sizeof g);
     e = dsk_getgeom(d, &g);

@@ -24,7 +24,7 @@ namespace media {
 struct SectorGeometry {
   uint32_t cylinders = 0;
   uint32_t heads = 0;
-  uint32_t sectors = 0;      // per track
+  uint32_t sectors = 0;  // per track
   uint32_t sectorBytes = 0;
   uint32_t firstSector = 1;  // the number of a track's first sector
   uint64_t bytes() const { return uint64_t{cylinders} * heads * sectors * sectorBytes; }

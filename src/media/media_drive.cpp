@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include "media/fat_drive.h"
-#include "media/fat_image_changer.h"
 #include "media/disk_image_kind.h"
 #include "media/fat_drive.h"
 #include "media/fat_image_changer.h"

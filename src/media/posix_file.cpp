@@ -126,9 +126,15 @@ int flagsFor(platform::OpenMode mode) {
   // cannot hold the program up; O_NOCTTY for a terminal in its place.
   int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   switch (mode) {
-    case platform::OpenMode::Read: flags |= O_RDONLY; break;
-    case platform::OpenMode::Write: flags |= O_WRONLY | O_CREAT; break;
-    case platform::OpenMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+    case platform::OpenMode::Read:
+      flags |= O_RDONLY;
+      break;
+    case platform::OpenMode::Write:
+      flags |= O_WRONLY | O_CREAT;
+      break;
+    case platform::OpenMode::Append:
+      flags |= O_WRONLY | O_CREAT | O_APPEND;
+      break;
   }
   return flags;
 }
@@ -154,12 +160,14 @@ std::unique_ptr<platform::File> regularFile(int fd, platform::OpenMode mode) {
 
 }  // namespace
 
-std::unique_ptr<platform::File> openHostFile(const std::string& hostPath, platform::OpenMode mode, bool followLinks) {
+std::unique_ptr<platform::File> openHostFile(const std::string& hostPath, platform::OpenMode mode,
+                                             bool followLinks) {
   int flags = flagsFor(mode) | (followLinks ? 0 : O_NOFOLLOW);
   return regularFile(::open(hostPath.c_str(), flags, 0666), mode);
 }
 
-std::unique_ptr<platform::File> openFileAt(int dir, const std::string& name, platform::OpenMode mode, Reach reach) {
+std::unique_ptr<platform::File> openFileAt(int dir, const std::string& name,
+                                           platform::OpenMode mode, Reach reach) {
   return regularFile(openBelow(dir, name, flagsFor(mode), reach), mode);
 }
 

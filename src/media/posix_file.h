@@ -45,12 +45,13 @@ class FdFile : public platform::File {
 /// (and a symbolic link as the last component unless `followLinks`);
 /// nullptr on failure.
 std::unique_ptr<platform::File> openHostFile(const std::string& hostPath, platform::OpenMode mode,
-                                   bool followLinks = false);
+                                             bool followLinks = false);
 
 /// Opens the entry `name` of the host directory `dir` for the mode, as
 /// openBelow reaches it; anything but a regular file is refused, and so is
 /// a link in its place unless `reach` follows links. nullptr on failure.
-std::unique_ptr<platform::File> openFileAt(int dir, const std::string& name, platform::OpenMode mode, Reach reach);
+std::unique_ptr<platform::File> openFileAt(int dir, const std::string& name,
+                                           platform::OpenMode mode, Reach reach);
 
 /// Creates the new regular file `name` in `dir` for writing, never through
 /// a link and never over an existing entry (O_CREAT | O_EXCL | O_NOFOLLOW);

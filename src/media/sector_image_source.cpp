@@ -67,7 +67,8 @@ SectorImageSource::SectorImageSource(DiskImageKind kind, DecodedSectorImage deco
 
 std::shared_ptr<FatSource> SectorImageSource::forBytes(const std::vector<uint8_t>& file,
                                                        DiskImageKind kind) {
-  if (file.size() > kMaxSectorImageFile) return failed(kind, "the file is larger than any floppy's");
+  if (file.size() > kMaxSectorImageFile)
+    return failed(kind, "the file is larger than any floppy's");
   DecodedSectorImage decoded = decodeSectorImage(file, kind);
   if (!decoded.ok) return failed(kind, decoded.failure);
   return std::shared_ptr<SectorImageSource>(new SectorImageSource(kind, std::move(decoded)));

@@ -8,7 +8,9 @@
 namespace platform {
 
 /// The 16-bit little-endian value at b[0], b[1].
-constexpr uint16_t loadLe16(const unsigned char* b) { return static_cast<uint16_t>(b[0] | (b[1] << 8)); }
+constexpr uint16_t loadLe16(const unsigned char* b) {
+  return static_cast<uint16_t>(b[0] | (b[1] << 8));
+}
 
 /// The 32-bit little-endian value at b[0] to b[3].
 constexpr uint32_t loadLe32(const unsigned char* b) {
@@ -39,9 +41,7 @@ class ByteView {
   bool empty() const { return size_ == 0; }
 
   /// True when the n bytes from `offset` are all inside the view.
-  bool contains(size_t offset, size_t n) const {
-    return offset <= size_ && n <= size_ - offset;
-  }
+  bool contains(size_t offset, size_t n) const { return offset <= size_ && n <= size_ - offset; }
 
   /// The n bytes from `offset`, or an empty view when they are not all inside.
   ByteView sub(size_t offset, size_t n) const {

@@ -172,7 +172,8 @@ bool ComposedOutput::appendPlain(const char* f, va_list args) {
         } else {
           const long value = isLong ? va_arg(args, long) : va_arg(args, int);
           negative = value < 0;
-          magnitude = negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+          magnitude = negative ? 0UL - static_cast<unsigned long>(value)
+                               : static_cast<unsigned long>(value);
         }
         // Two digits at a time from the back.
         static constexpr char kPairs[] =

@@ -52,13 +52,14 @@ std::string printed(const std::function<int(char*, size_t)>& print) {
 // bytes and the same count; those it does not format itself included.
 TEST(ComposedOutput, FormatsAsPrintfDoes) {
   const std::string longText(300, 'x');
-#define SAME(...)                                                                           \
-  do {                                                                                      \
-    int counted = -2;                                                                       \
+#define SAME(...)                                                                             \
+  do {                                                                                        \
+    int counted = -2;                                                                         \
     std::string ours = composed([&](ComposedOutput& o) { counted = o.format(__VA_ARGS__); }); \
-    std::string theirs = printed([&](char* b, size_t n) { return std::snprintf(b, n, __VA_ARGS__); }); \
-    EXPECT_EQ(ours, theirs) << #__VA_ARGS__;                                                \
-    EXPECT_EQ(counted + 1, static_cast<int>(theirs.size())) << #__VA_ARGS__;               \
+    std::string theirs =                                                                      \
+        printed([&](char* b, size_t n) { return std::snprintf(b, n, __VA_ARGS__); });         \
+    EXPECT_EQ(ours, theirs) << #__VA_ARGS__;                                                  \
+    EXPECT_EQ(counted + 1, static_cast<int>(theirs.size())) << #__VA_ARGS__;                  \
   } while (0)
   // The listings' own formats.
   SAME("%-9s%-3s", "README", "TXT");

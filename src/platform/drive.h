@@ -65,7 +65,9 @@ class ForwardingDrive : public Drive {
   bool createVolumeLabel(const std::string& l) override { return d_->createVolumeLabel(l); }
   std::unique_ptr<File> open(const std::string& p, OpenMode m) override { return d_->open(p, m); }
   bool removeFile(const std::string& p) override { return d_->removeFile(p); }
-  bool renameFile(const std::string& a, const std::string& b) override { return d_->renameFile(a, b); }
+  bool renameFile(const std::string& a, const std::string& b) override {
+    return d_->renameFile(a, b);
+  }
   bool replaceFile(const std::string& a, const std::string& b) override {
     return d_->replaceFile(a, b);
   }
@@ -77,9 +79,7 @@ class ForwardingDrive : public Drive {
   void releaseMedium() override { d_->releaseMedium(); }
   bool mediumPresent() override { return d_->mediumPresent(); }
   std::vector<std::string> takeProblems() override { return d_->takeProblems(); }
-  std::vector<std::string> takeUnreadDirectories() override {
-    return d_->takeUnreadDirectories();
-  }
+  std::vector<std::string> takeUnreadDirectories() override { return d_->takeUnreadDirectories(); }
 
  protected:
   std::shared_ptr<Drive> d_;

@@ -129,29 +129,50 @@ int Output::vprintfApart(const char* format, va_list args) {
     switch (conversion) {
       case 'd':
       case 'i':
-        if (length == "l") appendFormatted(piece, spec, va_arg(ap, long));
-        else if (length == "ll" || length == "q") appendFormatted(piece, spec, va_arg(ap, long long));
-        else if (length == "j") appendFormatted(piece, spec, va_arg(ap, intmax_t));
-        else if (length == "z") appendFormatted(piece, spec, va_arg(ap, std::make_signed_t<size_t>));
-        else if (length == "t") appendFormatted(piece, spec, va_arg(ap, ptrdiff_t));
-        else appendFormatted(piece, spec, va_arg(ap, int));
+        if (length == "l")
+          appendFormatted(piece, spec, va_arg(ap, long));
+        else if (length == "ll" || length == "q")
+          appendFormatted(piece, spec, va_arg(ap, long long));
+        else if (length == "j")
+          appendFormatted(piece, spec, va_arg(ap, intmax_t));
+        else if (length == "z")
+          appendFormatted(piece, spec, va_arg(ap, std::make_signed_t<size_t>));
+        else if (length == "t")
+          appendFormatted(piece, spec, va_arg(ap, ptrdiff_t));
+        else
+          appendFormatted(piece, spec, va_arg(ap, int));
         own += piece;
         break;
       case 'u':
       case 'o':
       case 'x':
       case 'X':
-        if (length == "l") appendFormatted(piece, spec, va_arg(ap, unsigned long));
-        else if (length == "ll" || length == "q") appendFormatted(piece, spec, va_arg(ap, unsigned long long));
-        else if (length == "j") appendFormatted(piece, spec, va_arg(ap, uintmax_t));
-        else if (length == "z") appendFormatted(piece, spec, va_arg(ap, size_t));
-        else if (length == "t") appendFormatted(piece, spec, va_arg(ap, ptrdiff_t));
-        else appendFormatted(piece, spec, va_arg(ap, unsigned));
+        if (length == "l")
+          appendFormatted(piece, spec, va_arg(ap, unsigned long));
+        else if (length == "ll" || length == "q")
+          appendFormatted(piece, spec, va_arg(ap, unsigned long long));
+        else if (length == "j")
+          appendFormatted(piece, spec, va_arg(ap, uintmax_t));
+        else if (length == "z")
+          appendFormatted(piece, spec, va_arg(ap, size_t));
+        else if (length == "t")
+          appendFormatted(piece, spec, va_arg(ap, ptrdiff_t));
+        else
+          appendFormatted(piece, spec, va_arg(ap, unsigned));
         own += piece;
         break;
-      case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
-        if (length == "L") appendFormatted(piece, spec, va_arg(ap, long double));
-        else appendFormatted(piece, spec, va_arg(ap, double));
+      case 'f':
+      case 'F':
+      case 'e':
+      case 'E':
+      case 'g':
+      case 'G':
+      case 'a':
+      case 'A':
+        if (length == "L")
+          appendFormatted(piece, spec, va_arg(ap, long double));
+        else
+          appendFormatted(piece, spec, va_arg(ap, double));
         own += piece;
         break;
       case 'p':

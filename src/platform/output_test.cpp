@@ -46,27 +46,36 @@ TEST(OutputPrintf, ConversionTextIsDataAndTheProgramsOwnTextIsNot) {
     int (*print)(Output&, const char* colour);
   };
   const Case cases[] = {
-      {"a name", {"P:File ", "D:A\x1b[2JB", "P: not found\n"},
+      {"a name",
+       {"P:File ", "D:A\x1b[2JB", "P: not found\n"},
        [](Output& o, const char*) { return o.printf("File %s not found\n", "A\x1b[2JB"); }},
       {"a screen code and the erase constant",
        {"P:\x1b[24;1H\x1b[0;1;37;40mWrong disk, label is ", "D:X\n", "P:   Hit\x1b[K"},
        [](Output& o, const char* c) {
          return o.printf("\x1b[24;1H%sWrong disk, label is %s   Hit%s", c, "X\n", kEraseLine);
        }},
-      {"the same text as a colour, given as data", {"D:\x1b[0;1;37;40m"},
+      {"the same text as a colour, given as data",
+       {"D:\x1b[0;1;37;40m"},
        [](Output& o, const char*) { return o.printf("%s", "\x1b[0;1;37;40m"); }},
-      {"the bell and a typed character", {"P:\a", "D:\x01", "P:\n"},
+      {"the bell and a typed character",
+       {"P:\a", "D:\x01", "P:\n"},
        [](Output& o, const char*) { return o.printf("%c%c\n", 7, 1); }},
-      {"padding and a cut", {"P:[", "D:AB   ", "P:|", "D:abc", "P:]"},
+      {"padding and a cut",
+       {"P:[", "D:AB   ", "P:|", "D:abc", "P:]"},
        [](Output& o, const char*) { return o.printf("[%-5s|%.3s]", "AB", "abcdef"); }},
-      {"widths and precisions from arguments", {"P:<", "D:   xy", "P:>", "D:ab", "P:<", "D:whole", "P:>"},
-       [](Output& o, const char*) { return o.printf("<%*s>%.*s<%.*s>", 5, "xy", 2, "abc", -1, "whole"); }},
-      {"numbers stay with the program's text", {"P:\x1b[12;14H 42 -7 ff 4000000000 3.50 100% 12345678901"},
+      {"widths and precisions from arguments",
+       {"P:<", "D:   xy", "P:>", "D:ab", "P:<", "D:whole", "P:>"},
        [](Output& o, const char*) {
-         return o.printf("\x1b[%u;%uH%3d %ld %x %lu %.2f 100%% %lld", 12u, 14u, 42, -7L, 255u, 4000000000UL,
-                         3.5, 12345678901LL);
+         return o.printf("<%*s>%.*s<%.*s>", 5, "xy", 2, "abc", -1, "whole");
        }},
-      {"a left-aligned number", {"P:: 80      \x1b[8D"},
+      {"numbers stay with the program's text",
+       {"P:\x1b[12;14H 42 -7 ff 4000000000 3.50 100% 12345678901"},
+       [](Output& o, const char*) {
+         return o.printf("\x1b[%u;%uH%3d %ld %x %lu %.2f 100%% %lld", 12u, 14u, 42, -7L, 255u,
+                         4000000000UL, 3.5, 12345678901LL);
+       }},
+      {"a left-aligned number",
+       {"P:: 80      \x1b[8D"},
        [](Output& o, const char*) { return o.printf(": %-8ld\x1b[8D", 80L); }},
   };
   for (const Case& c : cases) {

@@ -38,7 +38,8 @@ bool field(char*& at, char* end, const char* text, size_t k, size_t width, bool 
 
 /// A decimal number in a field: the sign first, then zeros when `zero`
 /// (and not `left`), else blanks.
-bool number(char*& at, char* end, unsigned long magnitude, bool negative, size_t width, bool left, bool zero) {
+bool number(char*& at, char* end, unsigned long magnitude, bool negative, size_t width, bool left,
+            bool zero) {
   char text[24];
   char* first = text + sizeof text;
   do {
@@ -122,7 +123,8 @@ int quickFormat(char* out, size_t size, const char* f, va_list args) {
         if (zero || length) return -1;
         const char* s = va_arg(args, const char*);
         if (!s) return -1;
-        const size_t k = precision < 0 ? std::strlen(s) : strnlen(s, static_cast<size_t>(precision));
+        const size_t k =
+            precision < 0 ? std::strlen(s) : strnlen(s, static_cast<size_t>(precision));
         if (!field(at, end, s, k, w, left)) return -1;
         break;
       }
@@ -137,7 +139,8 @@ int quickFormat(char* out, size_t size, const char* f, va_list args) {
         if (precision >= 0) return -1;
         long v = length == 'l' ? va_arg(args, long) : va_arg(args, int);
         if (length == 'h') v = static_cast<short>(v);
-        const unsigned long magnitude = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+        const unsigned long magnitude =
+            v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
         if (!number(at, end, magnitude, v < 0, w, left, zero)) return -1;
         break;
       }

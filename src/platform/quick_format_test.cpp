@@ -39,7 +39,8 @@ TEST(QuickFormat, AgreesWithTheCLibraryOnEveryFormItTakes) {
   const std::vector<std::string> widths = {"", "1", "2", "3", "8", "11", "20"};
   const std::vector<std::string> precisions = {"", ".0", ".2", ".5", ".40"};
   const std::vector<const char*> texts = {"", "A", "README", "a longer text of some length"};
-  const std::vector<int> ints = {0, 1, -1, 7, 42, -42, 12345, INT_MAX, INT_MIN, 65535, -32768, 40000};
+  const std::vector<int> ints = {0,     1,       -1,      7,     42,     -42,
+                                 12345, INT_MAX, INT_MIN, 65535, -32768, 40000};
   const std::vector<long> longs = {0L, -1L, 4294967295L, LONG_MAX, LONG_MIN, 12345678L};
   int taken = 0;
   for (const auto& flag : flags) {
@@ -86,11 +87,13 @@ TEST(QuickFormat, StarsTakeWidthAndPrecisionFromTheArguments) {
     int width;
     int precision;
   };
-  for (Case c : std::vector<Case>{{0, 0}, {5, 2}, {-5, 2}, {12, -1}, {-12, 40}, {3, 100}, {0, -7}}) {
+  for (Case c :
+       std::vector<Case>{{0, 0}, {5, 2}, {-5, 2}, {12, -1}, {-12, 40}, {3, 100}, {0, -7}}) {
     EXPECT_EQ(quick(512, "[%*.*s]", c.width, c.precision, "comment"),
               libc("[%*.*s]", c.width, c.precision, "comment"))
         << c.width << " " << c.precision;
-    EXPECT_EQ(quick(512, "[%-*s|%*d]", c.width, "x", c.width, -9), libc("[%-*s|%*d]", c.width, "x", c.width, -9));
+    EXPECT_EQ(quick(512, "[%-*s|%*d]", c.width, "x", c.width, -9),
+              libc("[%-*s|%*d]", c.width, "x", c.width, -9));
   }
 }
 
@@ -103,13 +106,14 @@ TEST(QuickFormat, TheListingsFormatsAreTakenWhole) {
   EXPECT_EQ(quick(512, "  %-11s", "UTILITIES  "), "  UTILITIES  ");
   EXPECT_EQ(quick(512, "[%s.ARC]", "TOOLS"), "[TOOLS.ARC]");
   EXPECT_EQ(quick(512, "  (%.*s)", 4, "Utilities"), "  (Util)");
-  EXPECT_EQ(quick(512, "%c\n%s is not a DRAVENTO database!\n", 7, "X.DIR"), "\a\nX.DIR is not a DRAVENTO database!\n");
+  EXPECT_EQ(quick(512, "%c\n%s is not a DRAVENTO database!\n", 7, "X.DIR"),
+            "\a\nX.DIR is not a DRAVENTO database!\n");
   EXPECT_EQ(quick(512, "100%% done"), "100% done");
 }
 
 TEST(QuickFormat, LeavesEverythingElseToTheCLibrary) {
-  for (const char* f : {"%x", "%5.2f", "%p", "%lld", "%zu", "%+d", "% d", "%#o", "%ls", "%lc", "%hhd", "%.3d",
-                        "%5%", "%n", "abc%", "%-", "%9999999d", "%08s", "%.2c"}) {
+  for (const char* f : {"%x", "%5.2f", "%p", "%lld", "%zu", "%+d", "% d", "%#o", "%ls", "%lc",
+                        "%hhd", "%.3d", "%5%", "%n", "abc%", "%-", "%9999999d", "%08s", "%.2c"}) {
     EXPECT_EQ(quick(512, f, 1, 2, 3), "<vsnprintf>") << f;
   }
   EXPECT_EQ(quick(512, "%s", static_cast<const char*>(nullptr)), "<vsnprintf>");

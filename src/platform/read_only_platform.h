@@ -36,15 +36,20 @@ class ReadOnlyPlatform : public Platform {
   void resetDisks() override { machine_.resetDisks(); }
   bool diskSpace(char drive, DiskSpace& out) override { return machine_.diskSpace(drive, out); }
   std::string driveTrouble(char drive) override { return machine_.driveTrouble(drive); }
-  std::unique_ptr<DirectorySearch> findFirst(const std::string& pattern, uint8_t attributes) override {
+  std::unique_ptr<DirectorySearch> findFirst(const std::string& pattern,
+                                             uint8_t attributes) override {
     return machine_.findFirst(pattern, attributes);
   }
-  std::optional<std::string> findVolumeLabel(char drive) override { return machine_.findVolumeLabel(drive); }
+  std::optional<std::string> findVolumeLabel(char drive) override {
+    return machine_.findVolumeLabel(drive);
+  }
   bool renameVolumeLabel(char, const std::string&) override { return false; }
   bool createVolumeLabel(char, const std::string&) override { return false; }
   void releaseMedium(char) override {}
   bool mediumPresent(char drive) override { return machine_.mediumPresent(drive); }
-  std::vector<std::string> takeDiskProblems(char drive) override { return machine_.takeDiskProblems(drive); }
+  std::vector<std::string> takeDiskProblems(char drive) override {
+    return machine_.takeDiskProblems(drive);
+  }
   std::vector<std::string> takeUnreadDirectories(char drive) override {
     return machine_.takeUnreadDirectories(drive);
   }

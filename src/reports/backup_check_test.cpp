@@ -30,7 +30,8 @@ struct Copy {
 std::string listedFiles(const std::vector<Copy>& copies) {
   testing_support::ProgramFixture f;
   program::Program& p = *f.p;
-  p.cfg.printSize = p.cfg.printDate = p.cfg.printVolume = p.cfg.printSubdir = p.cfg.printArcName = 0;
+  p.cfg.printSize = p.cfg.printDate = p.cfg.printVolume = p.cfg.printSubdir = p.cfg.printArcName =
+      0;
   CatalogueBuilder b(p);
   b.volume("TEST");
   b.volume("OTHER");
@@ -43,7 +44,8 @@ std::string listedFiles(const std::vector<Copy>& copies) {
     uint16_t date = packDate(1990, 1, c.day);
     uint16_t time = packTime(c.hour, 0, 0);
     uint16_t dir = disk == 0 ? dirs[onTest++ % 2] : 0;
-    uint16_t i = c.member ? b.member(lastArc[disk], c.name, 1, date, time) : b.file(disk, dir, c.name, 1, date, time);
+    uint16_t i = c.member ? b.member(lastArc[disk], c.name, 1, date, time)
+                          : b.file(disk, dir, c.name, 1, date, time);
     if (std::string(c.name).ends_with(".ARC")) lastArc[disk] = i;
   }
   f.os.type("test\rDOUT.LST\r0\r");
@@ -70,26 +72,39 @@ TEST(BackupCheck, WhichFilesHaveACurrentBackup) {
     const char* listed;
   } cases[] = {
       {"no copy elsewhere", {{0, "A.TXT", 5}}, "A        TXT"},
-      {"copy on the same day, earlier time, counts as current", {{0, "A.TXT", 5, 18}, {1, "A.TXT", 5, 6}}, ""},
+      {"copy on the same day, earlier time, counts as current",
+       {{0, "A.TXT", 5, 18}, {1, "A.TXT", 5, 6}},
+       ""},
       {"newer copy", {{0, "A.TXT", 5}, {1, "A.TXT", 6}}, ""},
       {"older copy", {{0, "A.TXT", 5}, {1, "A.TXT", 4}}, "A        TXT"},
       {"the newest other copy decides (newer one on a third disk)",
-       {{0, "A.TXT", 5}, {1, "A.TXT", 1}, {2, "A.TXT", 9}}, ""},
+       {{0, "A.TXT", 5}, {1, "A.TXT", 1}, {2, "A.TXT", 9}},
+       ""},
       {"newest other copy a day older, a still older one elsewhere",
-       {{0, "A.TXT", 5}, {2, "A.TXT", 4}, {1, "A.TXT", 2}}, "A        TXT"},
-      {"a copy with another extension does not count", {{0, "A.TXT", 5}, {1, "A.DOC", 9}}, "A        TXT"},
+       {{0, "A.TXT", 5}, {2, "A.TXT", 4}, {1, "A.TXT", 2}},
+       "A        TXT"},
+      {"a copy with another extension does not count",
+       {{0, "A.TXT", 5}, {1, "A.DOC", 9}},
+       "A        TXT"},
       {"another name does not count", {{0, "A.TXT", 5}, {1, "AB.TXT", 9}}, "A        TXT"},
       {"two copies on the disk under test, a newer one elsewhere",
-       {{0, "A.TXT", 5}, {0, "A.TXT", 7}, {1, "A.TXT", 8}}, ""},
+       {{0, "A.TXT", 5}, {0, "A.TXT", 7}, {1, "A.TXT", 8}},
+       ""},
       {"two copies on the disk under test, nothing elsewhere",
-       {{0, "A.TXT", 5}, {0, "A.TXT", 7}}, "A        TXT A        TXT"},
-      {"files of other disks are never listed", {{1, "B.TXT", 5}, {0, "A.TXT", 5}, {1, "A.TXT", 5}}, ""},
+       {{0, "A.TXT", 5}, {0, "A.TXT", 7}},
+       "A        TXT A        TXT"},
+      {"files of other disks are never listed",
+       {{1, "B.TXT", 5}, {0, "A.TXT", 5}, {1, "A.TXT", 5}},
+       ""},
       {"an ARC member backed up by a plain file",
-       {{0, "P.ARC", 5}, {0, "M.C", 3, 12, true}, {1, "P.ARC", 5}, {1, "M.C", 3}}, ""},
+       {{0, "P.ARC", 5}, {0, "M.C", 3, 12, true}, {1, "P.ARC", 5}, {1, "M.C", 3}},
+       ""},
       {"a plain file backed up by a member",
-       {{0, "M.C", 3}, {1, "P.ARC", 1}, {1, "M.C", 4, 12, true}, {1, "P.ARC", 1}}, ""},
+       {{0, "M.C", 3}, {1, "P.ARC", 1}, {1, "M.C", 4, 12, true}, {1, "P.ARC", 1}},
+       ""},
       {"an old member copy does not count",
-       {{0, "M.C", 3}, {1, "P.ARC", 1}, {1, "M.C", 2, 12, true}}, "M        C"},
+       {{0, "M.C", 3}, {1, "P.ARC", 1}, {1, "M.C", 2, 12, true}},
+       "M        C"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(listedFiles(c.copies), c.listed) << c.what;

@@ -18,13 +18,16 @@ bool overwriteRefused(program::Program& p, const std::string& name) {
   return !p.con.askYesNo(catalogue::DefaultAnswer::None);
 }
 
-std::optional<Destination> askDestination(program::Program& p, const char* prompt, bool newlineAfterKey) {
+std::optional<Destination> askDestination(program::Program& p, const char* prompt,
+                                          bool newlineAfterKey) {
   p.con.puts(prompt);
   int key = p.os.readKeyEcho() & 0xDF;
   if (newlineAfterKey) p.con.printf("\n");
   switch (key) {
-    case 'P': return Destination{'P', "PRN:"};
-    case 'S': return Destination{'S', "CON:"};
+    case 'P':
+      return Destination{'P', "PRN:"};
+    case 'S':
+      return Destination{'S', "CON:"};
     case 'D': {
       p.con.printf("\nEnter disk file name: ");
       std::optional<std::string> name = p.con.readInputLine(50, true);
@@ -42,13 +45,15 @@ std::optional<Destination> askDestination(program::Program& p, const char* promp
   }
 }
 
-std::optional<TextModeOutput> openListingStream(platform::Platform& os, const Destination& destination) {
+std::optional<TextModeOutput> openListingStream(platform::Platform& os,
+                                                const Destination& destination) {
   std::unique_ptr<platform::File> file = os.open(destination.name, platform::OpenMode::Write);
   if (!file) return std::nullopt;
   return TextModeOutput(std::move(file), !isConsoleName(destination.name));
 }
 
-std::optional<OpenDestination> openDestination(program::Program& p, const Destination& destination) {
+std::optional<OpenDestination> openDestination(program::Program& p,
+                                               const Destination& destination) {
   p.con.printf("\n");
   std::optional<TextModeOutput> out = openListingStream(p.os, destination);
   if (!out) {
@@ -59,7 +64,8 @@ std::optional<OpenDestination> openDestination(program::Program& p, const Destin
 }
 
 std::optional<OpenDestination> askAndOpenDestination(program::Program& p) {
-  std::optional<Destination> destination = askDestination(p, "Output to printer, screen or disk (P/S/D)? ", false);
+  std::optional<Destination> destination =
+      askDestination(p, "Output to printer, screen or disk (P/S/D)? ", false);
   if (!destination) return std::nullopt;
   return openDestination(p, *destination);
 }

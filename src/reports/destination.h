@@ -31,12 +31,14 @@ inline Destination screenDestination() { return Destination{'S', "CON:"}; }
 /// name (ESC, an empty name and a refused overwrite end the question, the
 /// empty name with "What?"); any other key: "What?". None when the command
 /// is to end.
-std::optional<Destination> askDestination(program::Program& p, const char* prompt, bool newlineAfterKey);
+std::optional<Destination> askDestination(program::Program& p, const char* prompt,
+                                          bool newlineAfterKey);
 
 /// Opens `destination` for writing as a listing stream: in text mode, but
 /// for the console, whose screen ends lines itself. None when it cannot be
 /// opened.
-std::optional<TextModeOutput> openListingStream(platform::Platform& os, const Destination& destination);
+std::optional<TextModeOutput> openListingStream(platform::Platform& os,
+                                                const Destination& destination);
 
 /// A listing's destination, opened.
 struct OpenDestination {

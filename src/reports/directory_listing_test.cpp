@@ -21,14 +21,18 @@ const char* kHeadings = "  File name     Size     Last updated     Disk volume S
 
 // The title line of page `page` with an 80-column printer.
 std::string title(int page, bool formFeed = false) {
-  return std::string(formFeed ? "\f       " : "        ") + "DRAVENTO Directory Listing  9: 5  January 6, 1987" +
-         "        page " + std::to_string(page) + "\r\n";
+  return std::string(formFeed ? "\f       " : "        ") +
+         "DRAVENTO Directory Listing  9: 5  January 6, 1987" + "        page " +
+         std::to_string(page) + "\r\n";
 }
 
 const char* kCommand1 = "COMMAND  COM   25000   1/ 6/87  12:00:00  DISK1       Root\r\n";
-const char* kReadme = "README   DOC    1200  12/31/87   8:05:06  DISK1       \\UTIL  Read me first\r\n     (DOCS)\r\n";
+const char* kReadme =
+    "README   DOC    1200  12/31/87   8:05:06  DISK1       \\UTIL  Read me first\r\n     "
+    "(DOCS)\r\n";
 const char* kPkarc = "PKARC    ARC   30000   3/ 1/88   0:00:00  DISK1       \\UTIL\r\n";
-const char* kInside = "INSIDE   TXT     100  12/31/86  10:30:02  DISK1       \\UTIL[PKARC.ARC]  x\r\n";
+const char* kInside =
+    "INSIDE   TXT     100  12/31/86  10:30:02  DISK1       \\UTIL[PKARC.ARC]  x\r\n";
 const char* kCommand2 = "COMMAND  COM   25000   1/ 6/87  12:00:00  DISK2       Root\r\n";
 
 /// A program with the start clock at 9:05 on 6 January 1987 and a small
@@ -44,7 +48,8 @@ struct Listing {
     uint16_t disk2 = b.volume("DISK2");
     uint16_t util = b.subdir(disk1, "\\UTIL");
     b.file(disk1, 0, "COMMAND.COM", 25000, packDate(1987, 1, 6), packTime(12, 0, 0));
-    b.file(disk1, util, "README.DOC", 1200, packDate(1987, 12, 31), packTime(8, 5, 6), "Read me first", "DOCS");
+    b.file(disk1, util, "README.DOC", 1200, packDate(1987, 12, 31), packTime(8, 5, 6),
+           "Read me first", "DOCS");
     uint16_t arc = b.file(disk1, util, "PKARC.ARC", 30000, packDate(1988, 3, 1), 0);
     b.member(arc, "INSIDE.TXT", 100, packDate(1986, 12, 31), packTime(10, 30, 2), "x");
     b.file(disk2, 0, "COMMAND.COM", 25000, packDate(1987, 1, 6), packTime(12, 0, 0));
@@ -59,7 +64,8 @@ struct Listing {
 
 TEST(DirectoryListing, DefaultLayout) {
   Listing l;
-  EXPECT_EQ(l.printToFile(), title(1) + kHeadings + kCommand1 + kReadme + kPkarc + kInside + kCommand2);
+  EXPECT_EQ(l.printToFile(),
+            title(1) + kHeadings + kCommand1 + kReadme + kPkarc + kInside + kCommand2);
 }
 
 TEST(DirectoryListing, SettingsThatChangeTheLayout) {
@@ -69,7 +75,10 @@ TEST(DirectoryListing, SettingsThatChangeTheLayout) {
     std::string expected;
   } cases[] = {
       {"no size, no date (time alone prints nothing)",
-       [](config::ConfigRecord& c) { c.printSize = 0; c.printDate = 0; },
+       [](config::ConfigRecord& c) {
+         c.printSize = 0;
+         c.printDate = 0;
+       },
        "  File name   Disk volume Subdirectory\r\n"
        "COMMAND  COM  DISK1       Root\r\n"
        "README   DOC  DISK1       \\UTIL  Read me first  (DOCS)\r\n"
@@ -77,7 +86,10 @@ TEST(DirectoryListing, SettingsThatChangeTheLayout) {
        "INSIDE   TXT  DISK1       \\UTIL[PKARC.ARC]  x\r\n"
        "COMMAND  COM  DISK2       Root\r\n"},
       {"date without time",
-       [](config::ConfigRecord& c) { c.printTime = 0; c.printVolume = 0; },
+       [](config::ConfigRecord& c) {
+         c.printTime = 0;
+         c.printVolume = 0;
+       },
        "  File name     Size   Updated Subdirectory\r\n"
        "COMMAND  COM   25000   1/ 6/87 Root\r\n"
        "README   DOC    1200  12/31/87 \\UTIL  Read me first  (DOCS)\r\n"
@@ -86,7 +98,10 @@ TEST(DirectoryListing, SettingsThatChangeTheLayout) {
        "COMMAND  COM   25000   1/ 6/87 Root\r\n"},
       {"time without seconds, day/month/year",
        [](config::ConfigRecord& c) {
-         c.printSeconds = 0; c.printVolume = 0; c.printSubdir = 0; c.printArcName = 0;
+         c.printSeconds = 0;
+         c.printVolume = 0;
+         c.printSubdir = 0;
+         c.printArcName = 0;
          c.dateOrder = {config::DatePart::Day, config::DatePart::Month, config::DatePart::Year};
        },
        "  File name     Size    Last updated \r\n"
@@ -98,11 +113,17 @@ TEST(DirectoryListing, SettingsThatChangeTheLayout) {
       {"oneLine off: comments and categories on lines of their own",
        [](config::ConfigRecord& c) { c.oneLine = 0; },
        std::string(kHeadings) + kCommand1 +
-           "README   DOC    1200  12/31/87   8:05:06  DISK1       \\UTIL\r\n     Read me first\r\n     (DOCS)\r\n" +
-           kPkarc + "INSIDE   TXT     100  12/31/86  10:30:02  DISK1       \\UTIL[PKARC.ARC]\r\n     x\r\n" +
+           "README   DOC    1200  12/31/87   8:05:06  DISK1       \\UTIL\r\n     Read me first\r\n "
+           "    (DOCS)\r\n" +
+           kPkarc +
+           "INSIDE   TXT     100  12/31/86  10:30:02  DISK1       \\UTIL[PKARC.ARC]\r\n     x\r\n" +
            kCommand2},
       {"ARC member without the subdirectory column",
-       [](config::ConfigRecord& c) { c.printSubdir = 0; c.printSize = 0; c.printDate = 0; },
+       [](config::ConfigRecord& c) {
+         c.printSubdir = 0;
+         c.printSize = 0;
+         c.printDate = 0;
+       },
        "  File name   Disk volume Subdirectory\r\n"
        "COMMAND  COM  DISK1      \r\n"
        "README   DOC  DISK1        Read me first  (DOCS)\r\n"
@@ -111,10 +132,16 @@ TEST(DirectoryListing, SettingsThatChangeTheLayout) {
        "COMMAND  COM  DISK2      \r\n"},
       {"no comments, no categories, no archive names",
        [](config::ConfigRecord& c) {
-         c.printComment = 0; c.printCategory = 0; c.printArcName = 0; c.printSubdir = 0;
-         c.printSize = 0; c.printDate = 0; c.printVolume = 0;
+         c.printComment = 0;
+         c.printCategory = 0;
+         c.printArcName = 0;
+         c.printSubdir = 0;
+         c.printSize = 0;
+         c.printDate = 0;
+         c.printVolume = 0;
        },
-       "  File name \r\nCOMMAND  COM\r\nREADME   DOC\r\nPKARC    ARC\r\nINSIDE   TXT\r\nCOMMAND  COM\r\n"},
+       "  File name \r\nCOMMAND  COM\r\nREADME   DOC\r\nPKARC    ARC\r\nINSIDE   TXT\r\nCOMMAND  "
+       "COM\r\n"},
   };
   for (const Case& c : cases) {
     Listing l;
@@ -130,7 +157,8 @@ TEST(DirectoryListing, TruncatedLinesEndAtThePrinterWidth) {
     const char* comment;
     const char* line;
   } cases[] = {
-      {40, "A very long comment for this file", "COMMAND  COM Root  A very long comment \r\n"},  // category dropped
+      {40, "A very long comment for this file",
+       "COMMAND  COM Root  A very long comment \r\n"},  // category dropped
       {40, "Short", "COMMAND  COM Root  Short  (GAMES)\r\n"},
       {32, "Short", "COMMAND  COM Root  Short  (GAM)\r\n"},  // category cut
       {20, "ABC", "COMMAND  COM Root\r\n"},  // nothing left to print: not even the blanks
@@ -148,8 +176,10 @@ TEST(DirectoryListing, TruncatedLinesEndAtThePrinterWidth) {
     f.os.type("0\rDOUT.LST\r0\r");
     reports::listDirectory(p, ListMode::Print);
     EXPECT_EQ(f.os.host().contents("OUT.LST").value_or(""),
-              std::string(c.width < 80 ? "  " : "        ") + "DRAVENTO Directory Listing  9: 5  January 6, " +
-                  (c.width < 80 ? "1987   " : "1987        ") + "page 1\r\n  File name  Subdirectory\r\n" + c.line)
+              std::string(c.width < 80 ? "  " : "        ") +
+                  "DRAVENTO Directory Listing  9: 5  January 6, " +
+                  (c.width < 80 ? "1987   " : "1987        ") +
+                  "page 1\r\n  File name  Subdirectory\r\n" + c.line)
         << c.width << " " << c.comment;
   }
 }
@@ -160,7 +190,8 @@ TEST(DirectoryListing, DuplicateFlagComparesWithTheFileListedLast) {
   l.p.cfg.printSize = l.p.cfg.printDate = l.p.cfg.printVolume = l.p.cfg.printSubdir = 0;
   // README, PKARC and INSIDE lie between the two copies in the order but are
   // not selected.
-  EXPECT_EQ(l.printToFile("1\r*.COM\r"), title(1) + "  File name   Subdirectory\r\nCOMMAND  COM \r\nCOMMAND  COM*\r\n");
+  EXPECT_EQ(l.printToFile("1\r*.COM\r"),
+            title(1) + "  File name   Subdirectory\r\nCOMMAND  COM \r\nCOMMAND  COM*\r\n");
 }
 
 TEST(DirectoryListing, SortedByNameEveryLaterCopyIsFlagged) {
@@ -180,8 +211,8 @@ TEST(DirectoryListing, PrinterPageShorterThanOneEntry) {
   Listing l;
   l.p.cfg.printerLines = 2;  // the header alone fills a page
   std::string out = l.printToFile("1\r*.COM\r");
-  EXPECT_EQ(out, title(1) + kHeadings + title(2, true) + kHeadings + kCommand1 + title(3, true) + kHeadings +
-                     kCommand2);
+  EXPECT_EQ(out, title(1) + kHeadings + title(2, true) + kHeadings + kCommand1 + title(3, true) +
+                     kHeadings + kCommand2);
 }
 
 TEST(DirectoryListing, EntryWithOwnLinesCountsThemForThePage) {
@@ -196,8 +227,9 @@ TEST(DirectoryListing, EntryWithOwnLinesCountsThemForThePage) {
   Listing n;
   n.p.cfg.printerLines = 4;
   out = n.printToFile("2\r*\r");
-  EXPECT_EQ(out, title(1) + kHeadings + kCommand1 + title(2, true) + kHeadings + kReadme + title(3, true) +
-                     kHeadings + kPkarc + kInside + title(4, true) + kHeadings + kCommand2);
+  EXPECT_EQ(out, title(1) + kHeadings + kCommand1 + title(2, true) + kHeadings + kReadme +
+                     title(3, true) + kHeadings + kPkarc + kInside + title(4, true) + kHeadings +
+                     kCommand2);
 }
 
 TEST(DirectoryListing, PagingWithAndWithoutPauseAtPageEnd) {
@@ -216,16 +248,19 @@ TEST(DirectoryListing, PagingWithAndWithoutPauseAtPageEnd) {
     Listing l;
     l.p.cfg.printerLines = 3;
     l.p.cfg.pauseAtPageEnd = static_cast<int16_t>(c.pause);
-    std::string keys = std::string("0\r") + c.destination + (c.destination == 'D' ? "OUT.LST\r" : "") + "1\r*.COM\r";
+    std::string keys = std::string("0\r") + c.destination +
+                       (c.destination == 'D' ? "OUT.LST\r" : "") + "1\r*.COM\r";
     for (size_t i = 0; i < c.readyPrompts; ++i) keys += " ";
     l.f.os.type(keys);
     reports::listDirectory(l.p, ListMode::Print);
-    std::string out = c.destination == 'P' ? l.f.os.printed : l.f.os.host().contents("OUT.LST").value_or("");
+    std::string out =
+        c.destination == 'P' ? l.f.os.printed : l.f.os.host().contents("OUT.LST").value_or("");
     EXPECT_EQ(out, title(1) + kHeadings + kCommand1 + title(2, c.formFeed) + kHeadings + kCommand2)
         << c.destination << c.pause;
     std::string screen = l.f.screen();
     size_t prompts = 0;
-    for (size_t at = screen.find("Ready printer"); at != std::string::npos; at = screen.find("Ready printer", at + 1)) {
+    for (size_t at = screen.find("Ready printer"); at != std::string::npos;
+         at = screen.find("Ready printer", at + 1)) {
       ++prompts;
     }
     EXPECT_EQ(prompts, c.readyPrompts) << c.destination << c.pause;
@@ -261,7 +296,8 @@ TEST(DirectoryListing, BreakAsksBeforeTheNextEntry) {
     dry.f.os.type("0\rP0\r ");
     reports::listDirectory(dry.p, ListMode::Print);
     size_t before = dry.f.screen().size();
-    size_t firstEntry = title(1).size() + std::string(kHeadings).size() + std::string(kCommand1).size();
+    size_t firstEntry =
+        title(1).size() + std::string(kHeadings).size() + std::string(kCommand1).size();
 
     Listing l;
     l.f.os.type(std::string("0\rP0\r ") + (abort ? "y" : "n"));
@@ -271,7 +307,8 @@ TEST(DirectoryListing, BreakAsksBeforeTheNextEntry) {
     if (!abort) expected += std::string(kReadme) + kPkarc + kInside + kCommand2;
     EXPECT_EQ(l.f.os.printed, expected) << abort;
     std::string screen = l.f.screen();
-    EXPECT_EQ(screen.substr(before), std::string("Abort printing (Y/N)? ") + " \b" + (abort ? "y" : "n") + "\n");
+    EXPECT_EQ(screen.substr(before),
+              std::string("Abort printing (Y/N)? ") + " \b" + (abort ? "y" : "n") + "\n");
     EXPECT_EQ(l.p.breakFlag.load(), abort);  // cleared by the answer N only
     EXPECT_EQ(l.f.os.keysLeft(), 0u);
   }
@@ -285,14 +322,18 @@ TEST(DirectoryListing, DestinationFailures) {
     const char* tail;
   } cases[] = {
       {"other key", "0\rX", [](platform::TestPlatform&) {}, "(P/S/D)? X\n\aWhat?\n"},
-      {"empty file name", "0\rD\r", [](platform::TestPlatform&) {}, "Enter disk file name: \n\n\aWhat?\n"},
-      {"Esc at the file name", "0\rD\x1b", [](platform::TestPlatform&) {}, "\n*** Command aborted ***\n"},
-      {"printer cannot be opened", "0\rP", [](platform::TestPlatform& os) { os.printerFails = true; },
+      {"empty file name", "0\rD\r", [](platform::TestPlatform&) {},
+       "Enter disk file name: \n\n\aWhat?\n"},
+      {"Esc at the file name", "0\rD\x1b", [](platform::TestPlatform&) {},
+       "\n*** Command aborted ***\n"},
+      {"printer cannot be opened", "0\rP",
+       [](platform::TestPlatform& os) { os.printerFails = true; },
        "(P/S/D)? P\n\aUnable to open PRN: for output\n"},
       {"existing file kept", "0\rDOLD.LST\rn",
        [](platform::TestPlatform& os) { os.host().addFile("\\OLD.LST", "keep"); },
        "File OLD.LST already exists, OK to overwrite it (Y/N)?  \bn\n"},
-      {"disk full", "0\rDOUT.LST\r0\r", [](platform::TestPlatform& os) { os.host().writeLimit = 100; },
+      {"disk full", "0\rDOUT.LST\r0\r",
+       [](platform::TestPlatform& os) { os.host().writeLimit = 100; },
        "\a\nOutput error (full disk?)\n"},
       {"sort abandoned", "\r", [](platform::TestPlatform&) {}, "0 for unsorted:\n\n"},
   };
@@ -335,7 +376,8 @@ TEST(DirectoryListing, NarrowPrinterHeaderIndents) {
   l.p.cfg.printerWidth = 79;
   l.p.start = program::StartClock{23, 59, 0, 31, 12, 1999};
   std::string out = l.printToFile("1\rNONE\r");
-  EXPECT_EQ(out, std::string("  DRAVENTO Directory Listing 23:59  December 31, 1999   page 1\r\n") + kHeadings);
+  EXPECT_EQ(out, std::string("  DRAVENTO Directory Listing 23:59  December 31, 1999   page 1\r\n") +
+                     kHeadings);
 }
 
 }  // namespace
@@ -347,9 +389,13 @@ TEST(DirectoryListing, CategoryFollowsACommentOnItsOwnLineWhenItFits) {
     const char* category;
     const char* lines;
   } cases[] = {
-      {"DOCS", "\r\n     " "123456789012345678901234567890123456789012345678901234567890  (DOCS)\r\n"},
-      {"LONGER CATEGORY", "\r\n     " "123456789012345678901234567890123456789012345678901234567890\r\n"
-                          "     (LONGER CATEGORY)\r\n"},
+      {"DOCS",
+       "\r\n     "
+       "123456789012345678901234567890123456789012345678901234567890  (DOCS)\r\n"},
+      {"LONGER CATEGORY",
+       "\r\n     "
+       "123456789012345678901234567890123456789012345678901234567890\r\n"
+       "     (LONGER CATEGORY)\r\n"},
   };
   for (const Case& c : cases) {
     Listing l;
@@ -357,7 +403,8 @@ TEST(DirectoryListing, CategoryFollowsACommentOnItsOwnLineWhenItFits) {
     b.file(0, 0, "LONG.TXT", 5, packDate(1987, 1, 6), packTime(12, 0, 0),
            "123456789012345678901234567890123456789012345678901234567890", c.category);
     std::string out = l.printToFile("1\rLONG.TXT\r");
-    EXPECT_EQ(out, title(1) + kHeadings + "LONG     TXT       5   1/ 6/87  12:00:00  DISK1       Root" + c.lines)
+    EXPECT_EQ(out, title(1) + kHeadings +
+                       "LONG     TXT       5   1/ 6/87  12:00:00  DISK1       Root" + c.lines)
         << c.category;
   }
 }
@@ -381,10 +428,12 @@ TEST(DirectoryListing, ControlBytesGoToFilesAsStoredAndToTheScreenAsGlyphs) {
     b.file(disk, dir, "X\aY.\x01", 1000, packDate(1987, 1, 6), packTime(12, 0, 0), "\x1b]0;t\a ok",
            "\x1b[?1049h");
   };
-  const std::string stored = std::string("X\aY      \x01  ") + "    1000   1/ 6/87  12:00:00  EV\x1b[2J     " +
+  const std::string stored = std::string("X\aY      \x01  ") +
+                             "    1000   1/ 6/87  12:00:00  EV\x1b[2J     " +
                              " \\\x1b[8m  \x1b]0;t\a ok\r\n     (\x1b[?1049h)\r\n";
-  const std::string shown = "X" + kBullet + "Y      " + kSmile + "  " + "    1000   1/ 6/87  12:00:00  EV" + kArrow +
-                            "[2J      \\" + kArrow + "[8m  " + kArrow + "]0;t" + kBullet + " ok\n     (" + kArrow +
+  const std::string shown = "X" + kBullet + "Y      " + kSmile + "  " +
+                            "    1000   1/ 6/87  12:00:00  EV" + kArrow + "[2J      \\" + kArrow +
+                            "[8m  " + kArrow + "]0;t" + kBullet + " ok\n     (" + kArrow +
                             "[?1049h)\n";
   {
     Listing l;
@@ -404,7 +453,9 @@ TEST(DirectoryListing, ControlBytesGoToFilesAsStoredAndToTheScreenAsGlyphs) {
     l.f.os.type("0\rS0\r ");
     reports::listDirectory(l.p, ListMode::Print);
     std::string screen = l.f.screen();
-    EXPECT_NE(screen.find(onScreen(title(1) + kHeadings) + shown + "Hit any key"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(onScreen(title(1) + kHeadings) + shown + "Hit any key"),
+              std::string::npos)
+        << screen;
   }
 }
 

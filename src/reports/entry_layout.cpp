@@ -22,7 +22,8 @@ void place(uint16_t length, int gap, uint16_t ownExtra, int width, bool oneLine,
 }
 
 // How much of a comment or category to print with truncateLines.
-int printedLength(const config::ConfigRecord& cfg, size_t length, int gap, int width, EntryPlan& plan) {
+int printedLength(const config::ConfigRecord& cfg, size_t length, int gap, int width,
+                  EntryPlan& plan) {
   int shown = static_cast<int>(length);
   if (cfg.truncateLines) {
     plan.runningWidth = static_cast<uint16_t>(plan.runningWidth + length + gap);
@@ -47,15 +48,16 @@ uint16_t baseWidth(const config::ConfigRecord& cfg) {
   return w;
 }
 
-EntryPlan planEntry(const program::Program& p, uint16_t file, uint16_t base, const EntryGeometry& geometry) {
+EntryPlan planEntry(const program::Program& p, uint16_t file, uint16_t base,
+                    const EntryGeometry& geometry) {
   const config::ConfigRecord& cfg = p.cfg;
   const catalogue::FileEntry& f = p.cat.file(file);
   const catalogue::FileEntry& holder = p.cat.holder(file);
   EntryPlan plan;
   plan.runningWidth = base;
   if (cfg.printSubdir) {
-    plan.runningWidth =
-        static_cast<uint16_t>(plan.runningWidth + std::strlen(catalogue::dirPathOf(p.cat, holder)) + 1);
+    plan.runningWidth = static_cast<uint16_t>(plan.runningWidth +
+                                              std::strlen(catalogue::dirPathOf(p.cat, holder)) + 1);
   }
   if (cfg.printArcName && f.isArcMember()) {
     plan.runningWidth = static_cast<uint16_t>(plan.runningWidth + std::strlen(holder.name) +
@@ -64,12 +66,12 @@ EntryPlan planEntry(const program::Program& p, uint16_t file, uint16_t base, con
   }
   if (cfg.truncateLines) return plan;
   if (f.comment.present() && cfg.printComment) {
-    place(static_cast<uint16_t>(f.comment.size()), 2, geometry.commentLineExtra, geometry.width, cfg.oneLine,
-          plan, plan.commentOwnLine);
+    place(static_cast<uint16_t>(f.comment.size()), 2, geometry.commentLineExtra, geometry.width,
+          cfg.oneLine, plan, plan.commentOwnLine);
   }
   if (f.category.present() && cfg.printCategory) {
-    place(static_cast<uint16_t>(f.category.size()), 4, geometry.categoryLineExtra, geometry.width, cfg.oneLine,
-          plan, plan.categoryOwnLine);
+    place(static_cast<uint16_t>(f.category.size()), 4, geometry.categoryLineExtra, geometry.width,
+          cfg.oneLine, plan, plan.categoryOwnLine);
   }
   return plan;
 }

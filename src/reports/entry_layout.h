@@ -96,7 +96,9 @@ class StreamEntrySink : public EntrySink {
   bool keepsDataApart() const override { return out_.keepsDataApart(); }
   bool startOwnLine() override { return out_.puts("\n   ") >= 0; }
   bool endEntry() override { return out_.puts("\n") >= 0; }
-  const char* breakText(EntryBreak b) const override { return b == EntryBreak::OwnLine ? "\n   " : "\n"; }
+  const char* breakText(EntryBreak b) const override {
+    return b == EntryBreak::OwnLine ? "\n   " : "\n";
+  }
   bool take(const EntryText& entry) override { return entry.text.writeTo(out_); }
 
  private:
@@ -131,7 +133,8 @@ uint16_t baseWidth(const config::ConfigRecord& cfg);
 /// the category the same way. Without a comment/category, with
 /// `printComment`/`printCategory` off, or with `truncateLines` on, nothing is
 /// put on an own line.
-EntryPlan planEntry(const program::Program& p, uint16_t file, uint16_t base, const EntryGeometry& geometry);
+EntryPlan planEntry(const program::Program& p, uint16_t file, uint16_t base,
+                    const EntryGeometry& geometry);
 
 /// Writes the entry of file `file` into `sink`: name and extension, the
 /// duplicate flag, size, date (its parts in `dateOrder`), time,

@@ -29,7 +29,7 @@ inline HeaderIndents headerIndents(int printerWidth) {
 /// pauses), in mode Backup the line naming the disk under test, and the
 /// column headings. `page` goes up by one, `lines` becomes the header's
 /// height (2, or 3 in mode Backup). False on a write error.
-bool writeListHeader(program::Program& p, platform::Output& out, ListMode mode, uint16_t& page, uint16_t& lines,
-              char destination);
+bool writeListHeader(program::Program& p, platform::Output& out, ListMode mode, uint16_t& page,
+                     uint16_t& lines, char destination);
 
 }  // namespace reports

@@ -4,7 +4,7 @@ namespace reports {
 
 namespace {
 constexpr const char* kMonthNames[13] = {
-    "illegal month", "January", "February", "March",     "April",   "May",      "June",
+    "illegal month", "January", "February",  "March",   "April",    "May",      "June",
     "July",          "August",  "September", "October", "November", "December",
 };
 }  // namespace

@@ -2,7 +2,6 @@
 // A listing stream: an open file or device written in text mode.
 
 #include <memory>
-
 #include <string>
 
 #include "platform/platform.h"

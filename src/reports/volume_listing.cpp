@@ -40,13 +40,15 @@ std::optional<program::VolumeOrder> orderForKey(int key) {
 bool writeHeader(program::Program& p, platform::Output& out, const char* leadIn, uint16_t page) {
   const program::StartClock& s = p.start;
   return out.printf(
-             "%-8sDRAVENTO Volume Listing %2d:%2d  %s %d, %-15dpage %d\n  Volume     bytes free   bytes total   "
+             "%-8sDRAVENTO Volume Listing %2d:%2d  %s %d, %-15dpage %d\n  Volume     bytes free   "
+             "bytes total   "
              "files   subdirs   indexed   bootable\n",
              leadIn, s.hour, s.minute, reports::monthName(s.month), s.day, s.year, page) >= 0;
 }
 
 // Writes the rows; false on a write error.
-bool writeRows(program::Program& p, platform::Output& out, const uint16_t* order, uint16_t count, char destination) {
+bool writeRows(program::Program& p, platform::Output& out, const uint16_t* order, uint16_t count,
+               char destination) {
   const config::ConfigRecord& cfg = p.cfg;
   p.breakFlag = false;
   if (destination == 'P') p.con.waitPrinterReady();
@@ -69,9 +71,10 @@ bool writeRows(program::Program& p, platform::Output& out, const uint16_t* order
     }
     if (abortRequested(p, catalogue::DefaultAnswer::Yes, BreakReset::AfterNo)) return true;
     auto d = config::dateInPrintOrder(vol.indexedDate, cfg.dateOrder);
-    if (out.printf("%11s%11lu%13lu%9d%9d%6d/%2d/%2d      %c\n", vol.name, static_cast<unsigned long>(vol.freeBytes),
-                   static_cast<unsigned long>(vol.totalBytes), vol.fileCount, vol.dirCount, d[0], d[1], d[2],
-                   vol.bootable) < 0) {
+    if (out.printf("%11s%11lu%13lu%9d%9d%6d/%2d/%2d      %c\n", vol.name,
+                   static_cast<unsigned long>(vol.freeBytes),
+                   static_cast<unsigned long>(vol.totalBytes), vol.fileCount, vol.dirCount, d[0],
+                   d[1], d[2], vol.bootable) < 0) {
       return false;
     }
     ++lines;
@@ -98,7 +101,8 @@ void listVolumes(program::Program& p, bool quick) {
   const uint16_t count = p.cat.volumeCount;
   std::unique_ptr<uint16_t[]> order(new (std::nothrow) uint16_t[count > 0 ? count : 1]());
   if (!order) {
-    p.con.printf("%c%sOut of core in routine vollist%s\n", kBell, p.con.sgrHighlight(), p.con.sgrNormal());
+    p.con.printf("%c%sOut of core in routine vollist%s\n", kBell, p.con.sgrHighlight(),
+                 p.con.sgrNormal());
     return;
   }
   std::iota(order.get(), order.get() + count, uint16_t{0});

@@ -48,7 +48,8 @@ TEST(VolumeListing, QuickModeListsByNameOnTheScreen) {
   Volumes v;
   v.f.os.type(" ");
   reports::listVolumes(v.p, true);
-  EXPECT_EQ(v.f.screen(), onScreen(header(1) + kAlpha + kBeta + kGamma) + "Hit any key for main menu...\r\x1b[K");
+  EXPECT_EQ(v.f.screen(),
+            onScreen(header(1) + kAlpha + kBeta + kGamma) + "Hit any key for main menu...\r\x1b[K");
   EXPECT_EQ(v.f.os.keysLeft(), 0u);
 }
 
@@ -65,9 +66,11 @@ TEST(VolumeListing, SortChoices) {
     Volumes v;
     EXPECT_EQ(v.toFile(c.key), header(1) + c.rows) << c.key;
     std::string on = v.p.con.sgrHighlight(), off = v.p.con.sgrNormal();
-    EXPECT_EQ(v.f.screen(), "Enter " + on + "0" + off + " to sort by volume name, " + on + "1" + off +
-                                " by free space " + c.key +
-                                "\nPrinter, screen or disk output (P/S/D)? D\n\nEnter disk file name: \x1b[KOUT.LST\n")
+    EXPECT_EQ(
+        v.f.screen(),
+        "Enter " + on + "0" + off + " to sort by volume name, " + on + "1" + off +
+            " by free space " + c.key +
+            "\nPrinter, screen or disk output (P/S/D)? D\n\nEnter disk file name: \x1b[KOUT.LST\n")
         << c.key;
   }
 }
@@ -104,7 +107,8 @@ TEST(VolumeListing, PagesWithAndWithoutPause) {
     Volumes v;
     v.p.cfg.printerLines = 4;  // two header lines and two rows a page
     v.p.cfg.pauseAtPageEnd = static_cast<int16_t>(pause);
-    EXPECT_EQ(v.toFile("U"), header(1) + kBeta + kAlpha + header(2, pause ? "        " : "\f       ") + kGamma)
+    EXPECT_EQ(v.toFile("U"),
+              header(1) + kBeta + kAlpha + header(2, pause ? "        " : "\f       ") + kGamma)
         << pause;
   }
   for (int pause : {0, 1}) {
@@ -113,7 +117,8 @@ TEST(VolumeListing, PagesWithAndWithoutPause) {
     v.p.cfg.pauseAtPageEnd = static_cast<int16_t>(pause);
     v.f.os.type(pause ? "UP  " : "UP ");
     reports::listVolumes(v.p, false);
-    EXPECT_EQ(v.f.os.printed, header(1) + kBeta + kAlpha + header(2, pause ? "        " : "\f       ") + kGamma);
+    EXPECT_EQ(v.f.os.printed,
+              header(1) + kBeta + kAlpha + header(2, pause ? "        " : "\f       ") + kGamma);
     EXPECT_EQ(v.f.os.keysLeft(), 0u) << pause;
   }
 }
@@ -125,8 +130,8 @@ TEST(VolumeListing, BreakAsksWithDefaultYes) {
     v.f.os.breakAfter(onScreen(header(1) + kAlpha).size());
     reports::listVolumes(v.p, true);
     bool goesOn = answer[0] == 'n';
-    EXPECT_EQ(v.f.screen(), onScreen(header(1) + kAlpha) + "Abort printing (Y/N)? Y\b" + answer + "\n" +
-                                onScreen(goesOn ? std::string(kBeta) + kGamma : "") +
+    EXPECT_EQ(v.f.screen(), onScreen(header(1) + kAlpha) + "Abort printing (Y/N)? Y\b" + answer +
+                                "\n" + onScreen(goesOn ? std::string(kBeta) + kGamma : "") +
                                 "Hit any key for main menu...\r\x1b[K")
         << answer;
   }

@@ -45,14 +45,16 @@ bool askDate(catalogue::Console& con, const char* prompt, uint16_t& out) {
 }
 
 // Criteria 4 and 7: an empty line stores none, ESC abandons.
-bool askOptionalPattern(catalogue::Console& con, const char* prompt, std::optional<std::string>& out) {
+bool askOptionalPattern(catalogue::Console& con, const char* prompt,
+                        std::optional<std::string>& out) {
   con.puts(prompt);
   out = con.readInputLine(20, true);
   return out || !con.inputAborted;
 }
 
 // Criteria 4 and 7 on one file's text.
-bool optionalPatternMatches(const std::optional<std::string>& pattern, const catalogue::OwnedText& text) {
+bool optionalPatternMatches(const std::optional<std::string>& pattern,
+                            const catalogue::OwnedText& text) {
   if (!pattern && !text.present()) return true;
   if (!pattern || !text.present()) return false;
   return wildMatch(pattern->c_str(), text.c_str());
@@ -77,8 +79,8 @@ bool askCriterion(program::Program& p, int n) {
       sel.diskPattern->resize(11, ' ');
       return true;
     case 4:
-      return askOptionalPattern(con, "Enter category (* matches any, return matches none): ",
-                                sel.categoryPattern);
+      return askOptionalPattern(
+          con, "Enter category (* matches any, return matches none): ", sel.categoryPattern);
     case 5:
       return askDate(con, "Enter earliest date (MM/DD/YY): ", sel.earliestDate) &&
              askDate(con, "Enter latest date (MM/DD/YY): ", sel.latestDate);
@@ -89,8 +91,8 @@ bool askCriterion(program::Program& p, int n) {
       sel.maxSize = static_cast<uint32_t>(con.askNumber(1000000));
       return true;
     case 7:
-      return askOptionalPattern(con, "Enter comment (* matches any, return matches none): ",
-                                sel.commentPattern);
+      return askOptionalPattern(
+          con, "Enter comment (* matches any, return matches none): ", sel.commentPattern);
     case 8:
       con.printf("Configured exceptions will be excluded\n");
       return true;
@@ -147,7 +149,8 @@ bool isSelected(program::Program& p, uint16_t index) {
   if (sel.optionCount == 0) return true;
   const auto& on = sel.active;
 
-  if (on[1] && !(wildMatch(sel.namePattern.c_str(), f.name) && wildMatch(sel.extPattern.c_str(), f.ext))) {
+  if (on[1] &&
+      !(wildMatch(sel.namePattern.c_str(), f.name) && wildMatch(sel.extPattern.c_str(), f.ext))) {
     return false;
   }
   if (on[2]) {
@@ -157,7 +160,8 @@ bool isSelected(program::Program& p, uint16_t index) {
   }
   if (on[3]) {
     uint16_t v = f.volumeIndex();
-    if (!sel.diskPattern || v >= cat.volumeCount || !wildMatch(sel.diskPattern->c_str(), cat.volume(v).name)) {
+    if (!sel.diskPattern || v >= cat.volumeCount ||
+        !wildMatch(sel.diskPattern->c_str(), cat.volume(v).name)) {
       return false;
     }
   }
@@ -168,7 +172,8 @@ bool isSelected(program::Program& p, uint16_t index) {
   if (on[8]) {
     const config::ConfigRecord& cfg = p.cfg;
     for (uint16_t i = 0; i < cfg.exceptionCount && i < cfg.exceptionName.size(); ++i) {
-      if (wildMatch(cfg.exceptionName[i].data(), f.name) && wildMatch(cfg.exceptionExt[i].data(), f.ext)) {
+      if (wildMatch(cfg.exceptionName[i].data(), f.name) &&
+          wildMatch(cfg.exceptionExt[i].data(), f.ext)) {
         return false;
       }
     }

@@ -71,7 +71,8 @@ TEST(FileSelection, EachCriterionSelectsItsFiles) {
       {"6\r\r\r", "COMMAND.COM README.DOC PKARC.ARC INSIDE.TXT README X.COM"},
       {"7\r\r", "COMMAND.COM PKARC.ARC INSIDE.TXT README X.COM"},
       {"7\rREAD*\r", "README.DOC"},
-      {"8\r", "README.DOC PKARC.ARC INSIDE.TXT README X.COM"},  // COMMAND.COM is the default exception
+      {"8\r",
+       "README.DOC PKARC.ARC INSIDE.TXT README X.COM"},  // COMMAND.COM is the default exception
       {"4,1\r*\r*.COM\r", "X.COM"},
       {"1,1\r*.COM\r*.DOC\r", "README.DOC"},  // asked twice, the later answer counts
   };
@@ -120,7 +121,8 @@ TEST(FileSelection, PromptsInTheOrderTyped) {
   ProgramFixture f;
   f.os.type("1,6\r*.COM\r\r5000\r");
   ASSERT_TRUE(selection::askSelection(*f.p, false));
-  EXPECT_EQ(f.screen(), std::string(kMenu) + "\x1b[K1,6\n" + "Enter file selection spec: \x1b[K*.COM\n" +
+  EXPECT_EQ(f.screen(), std::string(kMenu) + "\x1b[K1,6\n" +
+                            "Enter file selection spec: \x1b[K*.COM\n" +
                             "Enter minimum size: : 0       \x1b[8D\n" +
                             "Enter maximum file size: : 1000000 \x1b[8D\x1b[K5000\n");
   EXPECT_EQ(f.p->sel.minSize, 0u);
@@ -140,9 +142,11 @@ TEST(FileSelection, AbandonedDialogues) {
       {"1\r\r", "Enter file selection spec: \n"},
       {"2\r\x1b", "Enter subdirectory name (with leading \\): \n*** Command aborted ***\n"},
       {"3\r\r", "Enter disk name: \n"},
-      {"4\r\x1b", "Enter category (* matches any, return matches none): \n*** Command aborted ***\n"},
+      {"4\r\x1b",
+       "Enter category (* matches any, return matches none): \n*** Command aborted ***\n"},
       {"5\r1/1/87\r\r", "Enter latest date (MM/DD/YY): \n"},
-      {"7\r\x1b", "Enter comment (* matches any, return matches none): \n*** Command aborted ***\n"},
+      {"7\r\x1b",
+       "Enter comment (* matches any, return matches none): \n*** Command aborted ***\n"},
   };
   for (const Case& c : cases) {
     ProgramFixture f;

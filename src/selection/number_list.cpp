@@ -3,7 +3,9 @@
 namespace selection {
 
 namespace {
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // One "%d" at `pos`; false (pos unchanged) when no number is there.
 bool readInt(const std::string& text, size_t& pos, int& value) {

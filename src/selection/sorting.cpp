@@ -36,9 +36,12 @@ int compareOptional(const catalogue::OwnedText& a, const catalogue::OwnedText& b
 /// ranks worked out once instead of the texts. Inlined into each caller so
 /// that the sort's comparison stays one tight loop.
 template <typename DiskOrder, typename DirOrder>
-[[gnu::always_inline]] inline int compareByKeys(const program::SortKeys& sk, size_t keyCount, const catalogue::FileEntry& fa,
-                  const catalogue::FileEntry& fb, const catalogue::FileEntry& ha,
-                  const catalogue::FileEntry& hb, DiskOrder diskOrder, DirOrder dirOrder) {
+[[gnu::always_inline]] inline int compareByKeys(const program::SortKeys& sk, size_t keyCount,
+                                                const catalogue::FileEntry& fa,
+                                                const catalogue::FileEntry& fb,
+                                                const catalogue::FileEntry& ha,
+                                                const catalogue::FileEntry& hb, DiskOrder diskOrder,
+                                                DirOrder dirOrder) {
   int counter = 0;
   for (size_t k = 0; k < keyCount; ++k) {
     int d = sk.directions[k];
@@ -114,8 +117,13 @@ int compareFiles(const program::Program& p, uint16_t a, uint16_t b) {
   const catalogue::FileEntry& hb = cat.holder(b);
   return compareByKeys(
       sk, std::min<size_t>(sk.keyCount, sk.keys.size()), cat.file(a), cat.file(b), ha, hb,
-      [&] { return sign(compareText(catalogue::volumeNameOf(cat, ha), catalogue::volumeNameOf(cat, hb))); },
-      [&] { return sign(compareText(catalogue::dirPathOf(cat, ha), catalogue::dirPathOf(cat, hb))); });
+      [&] {
+        return sign(
+            compareText(catalogue::volumeNameOf(cat, ha), catalogue::volumeNameOf(cat, hb)));
+      },
+      [&] {
+        return sign(compareText(catalogue::dirPathOf(cat, ha), catalogue::dirPathOf(cat, hb)));
+      });
 }
 
 int compareVolumes(const program::Program& p, uint16_t a, uint16_t b) {
@@ -206,7 +214,8 @@ std::vector<uint16_t> textRanks(const catalogue::Catalogue& cat, bool comments) 
     const catalogue::OwnedText& t = comments ? cat.file(i).comment : cat.file(i).category;
     if (!t.present()) continue;
     const std::string_view v = t.view();
-    const bool high = std::any_of(v.begin(), v.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+    const bool high =
+        std::any_of(v.begin(), v.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
     texts.push_back({0, v.data(), static_cast<uint32_t>(v.size()), high, i});
   }
   // The bytes every text shares (a shared terminator excepted).
@@ -228,7 +237,8 @@ std::vector<uint16_t> textRanks(const catalogue::Catalogue& cat, bool comments) 
     if (a.high || b.high) return compareText(a.chars + from, b.chars + from);
     return std::memcmp(a.chars + from, b.chars + from, std::min(a.length, b.length) + 1 - from);
   };
-  std::sort(texts.begin(), texts.end(), [&](const Text& a, const Text& b) { return compare(a, b) < 0; });
+  std::sort(texts.begin(), texts.end(),
+            [&](const Text& a, const Text& b) { return compare(a, b) < 0; });
   std::vector<uint16_t> rank(cat.fileCount, 0);
   uint16_t r = 0;
   for (size_t k = 0; k < texts.size(); ++k) {
@@ -241,7 +251,8 @@ std::vector<uint16_t> textRanks(const catalogue::Catalogue& cat, bool comments) 
 int order(uint64_t a, uint64_t b) { return a < b ? -1 : a > b ? 1 : 0; }
 
 /// compareFiles over gathered entries: the same result for every pair.
-int compareEntries(const program::SortKeys& sk, size_t keyCount, const SortEntry* all, uint16_t a, uint16_t b) {
+int compareEntries(const program::SortKeys& sk, size_t keyCount, const SortEntry* all, uint16_t a,
+                   uint16_t b) {
   const SortEntry& ea = all[a];
   const SortEntry& eb = all[b];
   const SortEntry& ha = all[ea.holder];
@@ -308,7 +319,8 @@ int compareEntries(const program::SortKeys& sk, size_t keyCount, const SortEntry
 /// disk under check.
 bool plainKeys(const program::SortKeys& sk, size_t keyCount) {
   for (size_t k = 0; k < keyCount; ++k) {
-    if (sk.keys[k] == kArcName || sk.keys[k] == kArcExtension || sk.keys[k] == kOnBackupDisk) return false;
+    if (sk.keys[k] == kArcName || sk.keys[k] == kArcExtension || sk.keys[k] == kOnBackupDisk)
+      return false;
   }
   return true;
 }
@@ -331,10 +343,12 @@ void sortPacked(uint16_t n, uint16_t* order, Pack pack) {
       PackedKeys keys;
       pack(i, keys);
       keys.word[W - 1] |= i;
-      numbers[i] = W == 1 ? keys.word[0] : (static_cast<Number>(keys.word[0]) << (W == 1 ? 0 : 64)) | keys.word[1];
+      numbers[i] = W == 1 ? keys.word[0]
+                          : (static_cast<Number>(keys.word[0]) << (W == 1 ? 0 : 64)) | keys.word[1];
     }
     std::sort(numbers.begin(), numbers.end());
-    for (size_t i = 0; i < numbers.size(); ++i) order[i] = static_cast<uint16_t>(numbers[i] & 0xFFFF);
+    for (size_t i = 0; i < numbers.size(); ++i)
+      order[i] = static_cast<uint16_t>(numbers[i] & 0xFFFF);
     return;
   }
   std::vector<std::array<uint64_t, W>> numbers(n);
@@ -345,14 +359,16 @@ void sortPacked(uint16_t n, uint16_t* order, Pack pack) {
     numbers[i][W - 1] |= i;
   }
   std::sort(numbers.begin(), numbers.end());
-  for (size_t i = 0; i < numbers.size(); ++i) order[i] = static_cast<uint16_t>(numbers[i][W - 1] & 0xFFFF);
+  for (size_t i = 0; i < numbers.size(); ++i)
+    order[i] = static_cast<uint16_t>(numbers[i][W - 1] & 0xFFFF);
 }
 
 /// Packs the file's values for the keys in order, each as many bits wide
 /// as it can be and inverted for a decreasing key, so that comparing the
 /// numbers orders as compareEntries does; a key given again adds nothing
 /// (the first one decided already). Returns the bits used (at most 216).
-unsigned packKeys(const program::SortKeys& sk, size_t keyCount, const SortEntry& e, PackedKeys& out) {
+unsigned packKeys(const program::SortKeys& sk, size_t keyCount, const SortEntry& e,
+                  PackedKeys& out) {
   unsigned bit = 0;  // bits filled so far, from the top of word 0
   auto put = [&](uint64_t value, unsigned width, bool decreasing) {
     const uint64_t mask = width == 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1;
@@ -360,7 +376,8 @@ unsigned packKeys(const program::SortKeys& sk, size_t keyCount, const SortEntry&
     while (width > 0) {
       const unsigned room = 64 - bit % 64;
       const unsigned take = std::min(room, width);
-      const uint64_t part = (value >> (width - take)) & (take == 64 ? ~uint64_t{0} : (uint64_t{1} << take) - 1);
+      const uint64_t part =
+          (value >> (width - take)) & (take == 64 ? ~uint64_t{0} : (uint64_t{1} << take) - 1);
       out.word[bit / 64] |= room == take ? part : part << (room - take);
       bit += take;
       width -= take;
@@ -373,15 +390,32 @@ unsigned packKeys(const program::SortKeys& sk, size_t keyCount, const SortEntry&
     seen[key] = true;
     const bool down = sk.directions[k] < 0;
     switch (key) {
-      case kFileName: put(e.name, 64, down); break;
-      case kExtension: put(e.ext, 24, down); break;
-      case kDiskName: put(e.disk, 16, down); break;
-      case kSubdirectory: put(e.dir, 16, down); break;
-      case kSize: put(e.size, 32, down); break;
-      case kDateTime: put(e.stamp, 32, down); break;
-      case kCategory: put(e.category, 16, down); break;
-      case kComment: put(e.comment, 16, down); break;
-      default: break;
+      case kFileName:
+        put(e.name, 64, down);
+        break;
+      case kExtension:
+        put(e.ext, 24, down);
+        break;
+      case kDiskName:
+        put(e.disk, 16, down);
+        break;
+      case kSubdirectory:
+        put(e.dir, 16, down);
+        break;
+      case kSize:
+        put(e.size, 32, down);
+        break;
+      case kDateTime:
+        put(e.stamp, 32, down);
+        break;
+      case kCategory:
+        put(e.category, 16, down);
+        break;
+      case kComment:
+        put(e.comment, 16, down);
+        break;
+      default:
+        break;
     }
   }
   return bit;
@@ -396,7 +430,8 @@ void sortFiles(program::Program& p) {
   std::iota(p.cat.order.begin(), p.cat.order.begin() + n, uint16_t{0});
   const size_t keyCount = std::min<size_t>(sk.keyCount, sk.keys.size());
   const auto uses = [&](uint16_t key) {
-    return std::find(sk.keys.begin(), sk.keys.begin() + keyCount, key) != sk.keys.begin() + keyCount;
+    return std::find(sk.keys.begin(), sk.keys.begin() + keyCount, key) !=
+           sk.keys.begin() + keyCount;
   };
 
   // A name or path absent from the tables compares as "", ranked last here.
@@ -412,8 +447,10 @@ void sortFiles(program::Program& p) {
     for (uint16_t d = 0; d < cat.dirCount; ++d) paths[d] = cat.dirPath[d].c_str();
     dirRanks = ranksOf(paths);
   }
-  const std::vector<uint16_t> commentRanks = uses(kComment) ? textRanks(cat, true) : std::vector<uint16_t>();
-  const std::vector<uint16_t> categoryRanks = uses(kCategory) ? textRanks(cat, false) : std::vector<uint16_t>();
+  const std::vector<uint16_t> commentRanks =
+      uses(kComment) ? textRanks(cat, true) : std::vector<uint16_t>();
+  const std::vector<uint16_t> categoryRanks =
+      uses(kCategory) ? textRanks(cat, false) : std::vector<uint16_t>();
 
   const auto entryOf = [&](uint16_t i) {
     const catalogue::FileEntry& f = cat.file(i);
@@ -426,7 +463,8 @@ void sortFiles(program::Program& p) {
     e.stamp = static_cast<uint32_t>(f.date) << 16 | f.time;
     e.comment = commentRanks.empty() ? 0 : commentRanks[i];
     e.category = categoryRanks.empty() ? 0 : categoryRanks[i];
-    e.disk = diskRanks.empty() ? 0 : diskRanks[std::min<uint16_t>(h.volumeIndex(), cat.volumeCount)];
+    e.disk =
+        diskRanks.empty() ? 0 : diskRanks[std::min<uint16_t>(h.volumeIndex(), cat.volumeCount)];
     e.dir = dirRanks.empty() ? 0 : dirRanks[std::min<uint16_t>(h.dir, cat.dirCount)];
     e.holder = holder;
     e.member = f.isArcMember();
@@ -441,10 +479,22 @@ void sortFiles(program::Program& p) {
     PackedKeys probe;
     const unsigned bits = packKeys(sk, keyCount, SortEntry{}, probe);
     switch ((bits + 16 + 63) / 64) {
-      case 1: sortPacked<1>(n, order, [&](uint16_t i, PackedKeys& k) { packKeys(sk, keyCount, entryOf(i), k); }); break;
-      case 2: sortPacked<2>(n, order, [&](uint16_t i, PackedKeys& k) { packKeys(sk, keyCount, entryOf(i), k); }); break;
-      case 3: sortPacked<3>(n, order, [&](uint16_t i, PackedKeys& k) { packKeys(sk, keyCount, entryOf(i), k); }); break;
-      default: sortPacked<4>(n, order, [&](uint16_t i, PackedKeys& k) { packKeys(sk, keyCount, entryOf(i), k); }); break;
+      case 1:
+        sortPacked<1>(n, order,
+                      [&](uint16_t i, PackedKeys& k) { packKeys(sk, keyCount, entryOf(i), k); });
+        break;
+      case 2:
+        sortPacked<2>(n, order,
+                      [&](uint16_t i, PackedKeys& k) { packKeys(sk, keyCount, entryOf(i), k); });
+        break;
+      case 3:
+        sortPacked<3>(n, order,
+                      [&](uint16_t i, PackedKeys& k) { packKeys(sk, keyCount, entryOf(i), k); });
+        break;
+      default:
+        sortPacked<4>(n, order,
+                      [&](uint16_t i, PackedKeys& k) { packKeys(sk, keyCount, entryOf(i), k); });
+        break;
     }
     return;
   }
@@ -458,7 +508,8 @@ void sortFiles(program::Program& p) {
 }
 
 void sortVolumes(const program::Program& p, uint16_t* indexes, uint16_t count) {
-  sortIndexes(indexes, indexes + count, [&p](uint16_t a, uint16_t b) { return compareVolumes(p, a, b) < 0; });
+  sortIndexes(indexes, indexes + count,
+              [&p](uint16_t a, uint16_t b) { return compareVolumes(p, a, b) < 0; });
 }
 
 }  // namespace selection

@@ -59,9 +59,11 @@ TEST(SortDialogue, KeyListsOrderTheFiles) {
       {"-7,1\r", "MID.TXT MID.DOC AAA.C BIG.EXE YYY.H ZIP.ARC"},
       {"8,1,2\r", "MID.DOC MID.TXT YYY.H ZIP.ARC BIG.EXE AAA.C"},
       {"3,1\r", "BIG.EXE MID.DOC AAA.C MID.TXT YYY.H ZIP.ARC"},  // members on their archive's disk
-      {"4,1\r", "AAA.C BIG.EXE MID.DOC YYY.H ZIP.ARC MID.TXT"},  // members in their archive's directory
+      {"4,1\r",
+       "AAA.C BIG.EXE MID.DOC YYY.H ZIP.ARC MID.TXT"},  // members in their archive's directory
       {"9,10,1\r", "BIG.EXE MID.DOC MID.TXT ZIP.ARC AAA.C YYY.H"},
-      {"9,10,-1\r", "BIG.EXE MID.DOC MID.TXT ZIP.ARC YYY.H AAA.C"},  // the archive still before its members
+      {"9,10,-1\r",
+       "BIG.EXE MID.DOC MID.TXT ZIP.ARC YYY.H AAA.C"},  // the archive still before its members
       {"-9,10,1\r", "ZIP.ARC AAA.C YYY.H MID.DOC MID.TXT BIG.EXE"},
   };
   for (const Case& c : cases) {
@@ -121,8 +123,8 @@ TEST(SortDialogue, RefusedListsLeaveTheOrder) {
 
 TEST(CompareText, BytesAreSignedAndTheTerminatorIsZero) {
   EXPECT_LT(selection::compareText("AB", "ABC"), 0);
-  EXPECT_LT(selection::compareText("AB\x80", "AB"), 0);     // 128..255 before the terminator
-  EXPECT_LT(selection::compareText("\x82", "A"), 0);         // and before ASCII
+  EXPECT_LT(selection::compareText("AB\x80", "AB"), 0);  // 128..255 before the terminator
+  EXPECT_LT(selection::compareText("\x82", "A"), 0);     // and before ASCII
   EXPECT_EQ(selection::compareText("SAME", "SAME"), 0);
 }
 
@@ -154,7 +156,13 @@ TEST(SortFiles, OrdersAsTheFileComparator) {
   std::vector<uint16_t> dirs{0};
   const char* paths[] = {"\\UTIL", "\\UTIL", "\\\x90X", "\\UTIL\\C", "\\A"};
   for (int d = 0; d < 5; ++d) dirs.push_back(b.subdir(static_cast<uint16_t>(d % 5), paths[d]));
-  const char* names[] = {"A.C", "A.ARC", "\x81" "B.TXT", "A", "BB.ARC", "A.ARC"};
+  const char* names[] = {"A.C",
+                         "A.ARC",
+                         "\x81"
+                         "B.TXT",
+                         "A",
+                         "BB.ARC",
+                         "A.ARC"};
   std::vector<uint16_t> archives;
   for (int i = 0; i < 120; ++i) {
     const char* name = names[random() % 6];
@@ -163,13 +171,19 @@ TEST(SortFiles, OrdersAsTheFileComparator) {
       b.member(archives[random() % archives.size()], name, random() % 3, random() % 2, 0, comment);
       continue;
     }
-    uint16_t file = b.file(static_cast<uint16_t>(random() % 5), dirs[random() % dirs.size()], name, random() % 3,
-                           random() % 2, 0, comment, random() % 2 ? "" : "Cat");
+    uint16_t file = b.file(static_cast<uint16_t>(random() % 5), dirs[random() % dirs.size()], name,
+                           random() % 3, random() % 2, 0, comment, random() % 2 ? "" : "Cat");
     if (std::string(name).find(".ARC") != std::string::npos) archives.push_back(file);
   }
   const std::vector<std::vector<int>> keyLists = {
-      {3, 1}, {4, 2}, {-3, 4, 9, 10, 1, 2}, {9, 10, 1, 2}, {3, 4, 9, 10, 1, 2, 6, 5, 7, 8},
-      {-4, -3, 8, 1}, {11, 3, 4}, {9, -10, 2, 1},
+      {3, 1},
+      {4, 2},
+      {-3, 4, 9, 10, 1, 2},
+      {9, 10, 1, 2},
+      {3, 4, 9, 10, 1, 2, 6, 5, 7, 8},
+      {-4, -3, 8, 1},
+      {11, 3, 4},
+      {9, -10, 2, 1},
   };
   for (const std::vector<int>& keys : keyLists) {
     p.sort.keyCount = static_cast<uint16_t>(keys.size());
@@ -183,7 +197,8 @@ TEST(SortFiles, OrdersAsTheFileComparator) {
     std::stable_sort(expected.begin(), expected.end(),
                      [&p](uint16_t a, uint16_t x) { return selection::compareFiles(p, a, x) < 0; });
     selection::sortFiles(p);
-    EXPECT_EQ(std::vector<uint16_t>(p.cat.order.begin(), p.cat.order.begin() + p.cat.fileCount), expected)
+    EXPECT_EQ(std::vector<uint16_t>(p.cat.order.begin(), p.cat.order.begin() + p.cat.fileCount),
+              expected)
         << "keys starting " << keys[0];
   }
 }
@@ -209,26 +224,58 @@ TEST_P(PreparedKeys, OrderAsTheTexts) {
   std::mt19937 engine(11);
   auto random = [&engine](uint32_t n) { return static_cast<uint32_t>(engine() % n); };
   const uint16_t disk = b.volume("DISK");
-  const char* names[] = {"A", "AB", "A\xE1", "ABCDEFGH", "ABCDEFGG", "\x80", "\xFF" "A", "Z", "",
-                         "A.B", "A.", ".C", "AB.\x81", "ABCDEFGH.XYZ", "ABCDEFGH.XY", "X.ARC", "Y.ARC"};
+  const char* names[] = {"A",
+                         "AB",
+                         "A\xE1",
+                         "ABCDEFGH",
+                         "ABCDEFGG",
+                         "\x80",
+                         "\xFF"
+                         "A",
+                         "Z",
+                         "",
+                         "A.B",
+                         "A.",
+                         ".C",
+                         "AB.\x81",
+                         "ABCDEFGH.XYZ",
+                         "ABCDEFGH.XY",
+                         "X.ARC",
+                         "Y.ARC"};
   const std::string longStem(250, 'w');
   const std::string stem = "Shared words ";
   const std::vector<std::string> texts =
-      GetParam() == 0
-          ? std::vector<std::string>{"",  "a",   "ab",           "a\xE1",        "\x80",
-                                     "A", "a b", longStem + "1", longStem + "2", longStem + "\xC1",
-                                     longStem, longStem + "10"}
-          : std::vector<std::string>{stem,          stem + "a",        stem + "\x81",     stem + "1234567",
-                                     stem + "12345678", stem + "123456789", stem + "12345670", stem + "1234567\xE0",
-                                     stem + "12345678" + longStem, stem + "12345678" + longStem + "\x90",
-                                     stem + "12345678" + longStem + "a"};
+      GetParam() == 0 ? std::vector<std::string>{"",
+                                                 "a",
+                                                 "ab",
+                                                 "a\xE1",
+                                                 "\x80",
+                                                 "A",
+                                                 "a b",
+                                                 longStem + "1",
+                                                 longStem + "2",
+                                                 longStem + "\xC1",
+                                                 longStem,
+                                                 longStem + "10"}
+                      : std::vector<std::string>{stem,
+                                                 stem + "a",
+                                                 stem + "\x81",
+                                                 stem + "1234567",
+                                                 stem + "12345678",
+                                                 stem + "123456789",
+                                                 stem + "12345670",
+                                                 stem + "1234567\xE0",
+                                                 stem + "12345678" + longStem,
+                                                 stem + "12345678" + longStem + "\x90",
+                                                 stem + "12345678" + longStem + "a"};
   std::vector<uint16_t> archives;
   for (int i = 0; i < 300; ++i) {
     const char* name = names[random(static_cast<uint32_t>(std::size(names)))];
     const std::string& comment = texts[random(static_cast<uint32_t>(std::size(texts)))];
     const std::string& category = texts[random(static_cast<uint32_t>(std::size(texts)))];
     if (!archives.empty() && random(5) == 0) {
-      b.member(archives[random(static_cast<uint32_t>(archives.size()))], name, random(4), 0, 0, comment, category);
+      b.member(archives[random(static_cast<uint32_t>(archives.size()))], name, random(4), 0, 0,
+               comment, category);
       continue;
     }
     const uint16_t file = b.file(disk, 0, name, random(4), static_cast<uint16_t>(random(3)),
@@ -236,7 +283,15 @@ TEST_P(PreparedKeys, OrderAsTheTexts) {
     if (std::string(name).find(".ARC") != std::string::npos) archives.push_back(file);
   }
   const std::vector<std::vector<int>> keyLists = {
-      {1}, {-1, 2}, {2, 1}, {7}, {-8}, {8, 7, 1, 2}, {7, -8, 6, 5}, {9, 10, 1}, {-10, 9, 2, 1},
+      {1},
+      {-1, 2},
+      {2, 1},
+      {7},
+      {-8},
+      {8, 7, 1, 2},
+      {7, -8, 6, 5},
+      {9, 10, 1},
+      {-10, 9, 2, 1},
       {8, 7, 3, 4, 9, 10, 1, 2, -6, 5},
   };
   for (const std::vector<int>& keys : keyLists) {
@@ -250,7 +305,8 @@ TEST_P(PreparedKeys, OrderAsTheTexts) {
     std::stable_sort(expected.begin(), expected.end(),
                      [&p](uint16_t a, uint16_t x) { return selection::compareFiles(p, a, x) < 0; });
     selection::sortFiles(p);
-    EXPECT_EQ(std::vector<uint16_t>(p.cat.order.begin(), p.cat.order.begin() + p.cat.fileCount), expected)
+    EXPECT_EQ(std::vector<uint16_t>(p.cat.order.begin(), p.cat.order.begin() + p.cat.fileCount),
+              expected)
         << "keys starting " << keys[0] << ", " << keys.size() << " keys";
   }
 }

@@ -12,10 +12,18 @@ TEST(WildMatch, FollowsTheStarAndQuestionMarkRules) {
     const char* text;
     int expected;
   } cases[] = {
-      {"?", "", 1},          {"", "A", 0},          {"readme", "README", 1},
-      {"A*B", "AXYZ", 1},    {"AB?", "AB", 1},      {"AB??*", "AB", 1},
-      {"AB", "ABC", 0},      {"ABC", "AB", 0},      {"A?C", "ABC", 1},
-      {"DISK*", "DISK1      ", 1}, {"*", "", 1},     {"", "", 1},
+      {"?", "", 1},
+      {"", "A", 0},
+      {"readme", "README", 1},
+      {"A*B", "AXYZ", 1},
+      {"AB?", "AB", 1},
+      {"AB??*", "AB", 1},
+      {"AB", "ABC", 0},
+      {"ABC", "AB", 0},
+      {"A?C", "ABC", 1},
+      {"DISK*", "DISK1      ", 1},
+      {"*", "", 1},
+      {"", "", 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(selection::wildMatch(c.pattern, c.text), c.expected) << c.pattern << " ~ " << c.text;
@@ -30,10 +38,8 @@ TEST(FilePattern, SplitsAtTheDotAndEndsAfterAStar) {
     const char* name;
     const char* ext;
   } cases[] = {
-      {"*.*", "*", "*"},
-      {"*", "*", ""},
-      {"READ.ME", "READ", "ME"},
-      {"ABCDEFGHIJ.TXT", "ABCDEFGH", "TXT"},
+      {"*.*", "*", "*"},          {"*", "*", ""},
+      {"READ.ME", "READ", "ME"},  {"ABCDEFGHIJ.TXT", "ABCDEFGH", "TXT"},
       {"AB*CD.C*X", "AB*", "C*"},
   };
   for (const Case& c : cases) {

@@ -21,18 +21,23 @@ std::string entry(char letter, const std::string& text) {
 std::string defaultScreen() {
   auto text = [](char letter) -> std::string {
     switch (letter) {
-      case 'B': return "Business";
-      case 'G': return "Games";
-      case 'U': return "Utilities";
-      case 'W': return "Word Processing";
-      default: return "";
+      case 'B':
+        return "Business";
+      case 'G':
+        return "Games";
+      case 'U':
+        return "Utilities";
+      case 'W':
+        return "Word Processing";
+      default:
+        return "";
     }
   };
   std::string s = std::string(kClear) +
                   "To make changes entered here permanent, select \"O\"\n"
                   "from the main menu and save the configuration.\n"
-                  "\x1b[4;20H" + kHighlight + "Predefined categories (with Alt key)" + kNormal +
-                  "\n\n";
+                  "\x1b[4;20H" +
+                  kHighlight + "Predefined categories (with Alt key)" + kNormal + "\n\n";
   for (char r = 0; r < 8; ++r) {
     s += entry('A' + r, text('A' + r)) + " " + entry('J' + r, text('J' + r)) + " " +
          entry('S' + r, text('S' + r)) + "\n";
@@ -84,12 +89,11 @@ TEST(Categories, AltLetterChangesTheTextAndRedrawsItInPlace) {
   f.os.key(alt('Z')).type("Zip files\r");
   f.os.type("q");
   setup::editCategories(*f.p);
-  EXPECT_EQ(f.screen(), defaultScreen() + "\x1b[18;1HEnter string for Alt-B: \x1b[KSpreadsheets\n" +
-                            redraw(7, 4, "Spreadsheets") +
-                            "\x1b[18;1HEnter string for Alt-J: \x1b[KJokes\n" +
-                            redraw(6, 30, "Jokes") +
-                            "\x1b[18;1HEnter string for Alt-Z: \x1b[KZip files\n" +
-                            redraw(13, 56, "Zip files"));
+  EXPECT_EQ(f.screen(),
+            defaultScreen() + "\x1b[18;1HEnter string for Alt-B: \x1b[KSpreadsheets\n" +
+                redraw(7, 4, "Spreadsheets") + "\x1b[18;1HEnter string for Alt-J: \x1b[KJokes\n" +
+                redraw(6, 30, "Jokes") + "\x1b[18;1HEnter string for Alt-Z: \x1b[KZip files\n" +
+                redraw(13, 56, "Zip files"));
   EXPECT_STREQ(f.p->cfg.categories[1].data(), "Spreadsheets");
 
   // Every later line input inserts the new text.

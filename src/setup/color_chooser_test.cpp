@@ -23,14 +23,14 @@ TEST(ColorChooser, ShowsTheHelpAndSamplesAndStopsAtEnter) {
   ProgramFixture f;
   f.os.type("n").type("\r");
   setup::chooseColors(*f.p);
-  std::string expected =
-      std::string("Do you want color? ") + yn('N', "n") + "\x1b[=2h" + kNormal + kClear + kClear +
-      "Use + and - keys to cycle forward and backward through colors,\n"
-      "SPACE to advance through attributes/foreground/background, tab to\n"
-      "advance to next message type, and ENTER when done.  On most\n"
-      "systems, only some combinations will work.\n"
-      "\x1b[6;20HAttribute   Foreground  Background\n" +
-      samples(kNormal, kHighlight, kStatus) + "\x1b[8;20H";
+  std::string expected = std::string("Do you want color? ") + yn('N', "n") + "\x1b[=2h" + kNormal +
+                         kClear + kClear +
+                         "Use + and - keys to cycle forward and backward through colors,\n"
+                         "SPACE to advance through attributes/foreground/background, tab to\n"
+                         "advance to next message type, and ENTER when done.  On most\n"
+                         "systems, only some combinations will work.\n"
+                         "\x1b[6;20HAttribute   Foreground  Background\n" +
+                         samples(kNormal, kHighlight, kStatus) + "\x1b[8;20H";
   EXPECT_EQ(f.screen(), expected);
   EXPECT_EQ(f.p->cfg.colorMode, 0);
 }
@@ -40,12 +40,12 @@ TEST(ColorChooser, KeysStepThroughValuesColumnsAndTypes) {
     const char* keys;
     std::array<int16_t, 3> attr, fore, back;
   } cases[] = {
-      {"-\r", {4, 1, 4}, {7, 7, 0}, {0, 0, 7}},                // none back to inverse
-      {"\t\t+\r", {0, 1, 0}, {7, 7, 0}, {0, 0, 7}},            // inverse on to none
-      {" ++++++++\r", {0, 1, 4}, {7, 7, 0}, {0, 0, 7}},        // eight steps come round
-      {" +\r", {0, 1, 4}, {0, 7, 0}, {0, 0, 7}},               // white on to black
-      {"  -\t+\r", {0, 1, 4}, {7, 7, 0}, {7, 1, 7}},           // background, next type
-      {"   +\t\t\t+\r", {2, 1, 4}, {7, 7, 0}, {0, 0, 7}},      // SPACE and TAB wrap round
+      {"-\r", {4, 1, 4}, {7, 7, 0}, {0, 0, 7}},            // none back to inverse
+      {"\t\t+\r", {0, 1, 0}, {7, 7, 0}, {0, 0, 7}},        // inverse on to none
+      {" ++++++++\r", {0, 1, 4}, {7, 7, 0}, {0, 0, 7}},    // eight steps come round
+      {" +\r", {0, 1, 4}, {0, 7, 0}, {0, 0, 7}},           // white on to black
+      {"  -\t+\r", {0, 1, 4}, {7, 7, 0}, {7, 1, 7}},       // background, next type
+      {"   +\t\t\t+\r", {2, 1, 4}, {7, 7, 0}, {0, 0, 7}},  // SPACE and TAB wrap round
   };
   for (const Case& c : cases) {
     ProgramFixture f;
@@ -66,8 +66,9 @@ TEST(ColorChooser, TheCursorFollowsAndChangesShowAtOnce) {
                             "\x1b[10;32H\x1b[8;1H"}) {
     EXPECT_NE(screen.find(place), std::string::npos) << place;
   }
-  std::string tail = "\x1b[9;1H\x1b[0;1;30;40m  Highlights   \x1b[0m\x1b[9;20Hbold      "
-                     "\x1b[9;32Hblack  \x1b[9;44Hblack  ";
+  std::string tail =
+      "\x1b[9;1H\x1b[0;1;30;40m  Highlights   \x1b[0m\x1b[9;20Hbold      "
+      "\x1b[9;32Hblack  \x1b[9;44Hblack  ";
   EXPECT_NE(screen.find(tail), std::string::npos);
   EXPECT_EQ(screen.substr(screen.size() - 7), "\x1b[8;32H");  // back on Normal text
 }

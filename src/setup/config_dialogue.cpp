@@ -18,7 +18,6 @@ namespace setup {
 
 namespace {
 
-
 /// A line of the display that depends on one flag.
 void either(program::Program& p, int16_t flag, const char* yes, const char* no) {
   p.con.puts(flag ? yes : no);
@@ -131,8 +130,8 @@ void showConfiguration(program::Program& p) {
   either(p, c.expertMode, "  Menu display off (expert mode)\n",
          "  Menu display on (non-expert mode)\n");
   either(p, c.ibmPfLayout, "  PF key layout matches IBM PC\n", "  Alternate PF key layout\n");
-  p.con.printf("  Screen colors: %s Normal text %s Highlights %s Status %s\n",
-               p.con.sgrNormal(), p.con.sgrHighlight(), p.con.sgrStatus(), p.con.sgrNormal());
+  p.con.printf("  Screen colors: %s Normal text %s Highlights %s Status %s\n", p.con.sgrNormal(),
+               p.con.sgrHighlight(), p.con.sgrStatus(), p.con.sgrNormal());
   showExceptions(p);
 }
 
@@ -141,10 +140,12 @@ void askQuestions(program::Program& p) {
   indexing::chooseIndexingDrives(p);
   c.maxFiles = askLimit(p, "Enter max number of files", c.maxFiles, 0, true);
   c.maxDisks = askLimit(p, "Enter max number of disks", c.maxDisks, 0, false);
-  c.maxSubdirs = askLimit(p, "Enter max number of subdirectories", c.maxSubdirs, kMinSubdirs, false);
+  c.maxSubdirs =
+      askLimit(p, "Enter max number of subdirectories", c.maxSubdirs, kMinSubdirs, false);
   askFlag(p, "Do you want to extract info from .ARC files? ", c.extractArc);
   askFlag(p, "Do you want to create .BAK files? ", c.makeBakFiles);
-  c.printerWidth = static_cast<int16_t>(askWord(p, "Enter printer width (columns)", c.printerWidth));
+  c.printerWidth =
+      static_cast<int16_t>(askWord(p, "Enter printer width (columns)", c.printerWidth));
   c.printerLines = static_cast<int16_t>(
       askWord(p, "Enter (printable) lines per page on printer", c.printerLines));
   askFlag(p, "Print all info on the same line if possible? ", c.oneLine);
@@ -169,8 +170,8 @@ void askQuestions(program::Program& p) {
   askFlag(p, "Print comments? ", c.printComment);
   askFlag(p, "Print categories? ", c.printCategory);
   for (;;) {
-    p.con.printf("Date style, 0=%s, 1=%s, 2=%s? ", config::kDateStyleNames[0], config::kDateStyleNames[1],
-                 config::kDateStyleNames[2]);
+    p.con.printf("Date style, 0=%s, 1=%s, 2=%s? ", config::kDateStyleNames[0],
+                 config::kDateStyleNames[1], config::kDateStyleNames[2]);
     uint16_t style = static_cast<uint16_t>(p.con.askNumber(c.dateStyle));
     if (style <= 2) {
       config::setDateStyle(c, static_cast<int16_t>(style));

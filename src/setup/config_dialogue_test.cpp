@@ -32,12 +32,12 @@ const char* kDrives =
 
 TEST(Dialogue, EveryQuestionInOrderWithItsRulesAndTheNewDisplay) {
   Configured f;
-  f.os.type("y").type("n");                   // changes, no file
-  f.os.type("b1c");                           // drives B and (after a complaint) C
+  f.os.type("y").type("n");  // changes, no file
+  f.os.type("b1c");          // drives B and (after a complaint) C
   f.os.type("20000\r").type("\r").type("99999\r");
-  f.os.type("y").type("n");                   // .ARC, .BAK
-  f.os.type("132\r").type("\r");              // width, lines
-  f.os.type("n");                             // one line: truncation is not asked
+  f.os.type("y").type("n");                       // .ARC, .BAK
+  f.os.type("132\r").type("\r");                  // width, lines
+  f.os.type("n");                                 // one line: truncation is not asked
   f.os.type("y").type("y").type("\r").type("n");  // pause, dup., sizes, dates: no time asked
   f.os.type("n").type("\r").type("n").type("\r").type("n");
   f.os.type("5\r").type("1\r");               // date style 5 is refused
@@ -59,12 +59,12 @@ TEST(Dialogue, EveryQuestionInOrderWithItsRulesAndTheNewDisplay) {
       number("600", "99999") + "Do you want to extract info from .ARC files? " + yn('N', "y") +
       "Do you want to create .BAK files? " + yn('Y', "n") + "Enter printer width (columns)" +
       number("80", "132") + "Enter (printable) lines per page on printer" + number("66", "") +
-      "Print all info on the same line if possible? " + yn('Y', "n") +
-      "Pause at end of page? " + yn('N', "y") + "Flag duplicate file names? " + yn('N', "y") +
-      "Print file sizes? " + yn('Y', "\r") + "Print file update dates? " + yn('Y', "n") +
-      "Print volume name? " + yn('Y', "n") + "Print subdirectory names? " + yn('Y', "\r") +
-      "Print .ARC file name for members of .ARC file? " + yn('Y', "n") +
-      "Print comments? " + yn('Y', "\r") + "Print categories? " + yn('Y', "n") +
+      "Print all info on the same line if possible? " + yn('Y', "n") + "Pause at end of page? " +
+      yn('N', "y") + "Flag duplicate file names? " + yn('N', "y") + "Print file sizes? " +
+      yn('Y', "\r") + "Print file update dates? " + yn('Y', "n") + "Print volume name? " +
+      yn('Y', "n") + "Print subdirectory names? " + yn('Y', "\r") +
+      "Print .ARC file name for members of .ARC file? " + yn('Y', "n") + "Print comments? " +
+      yn('Y', "\r") + "Print categories? " + yn('Y', "n") +
       "Date style, 0=mm/dd/yy, 1=dd/mm/yy, 2=yy/mm/dd? " + number("0", "5") +
       "Date style, 0=mm/dd/yy, 1=dd/mm/yy, 2=yy/mm/dd? " + number("0", "1") +
       "Start in expert mode (menu display off)? " + yn('N', "y") +
@@ -73,7 +73,8 @@ TEST(Dialogue, EveryQuestionInOrderWithItsRulesAndTheNewDisplay) {
       "Enter new exception list (one per line)\n"
       "\x1b[K*.BAK\n"
       "\n"
-      "Do you want to change the screen colors? " + yn('N', "n") +
+      "Do you want to change the screen colors? " +
+      yn('N', "n") +
       "\nCurrent configuration info:\n"
       "  Disks to be indexed will be read alternately from drive(s) B and C\n"
       "  Limit of 16379 files\n"
@@ -89,8 +90,9 @@ TEST(Dialogue, EveryQuestionInOrderWithItsRulesAndTheNewDisplay) {
       "  Printing will pause at page breaks\n"
       "  Menu display off (expert mode)\n"
       "  Alternate PF key layout\n"
-      "  Screen colors: " + kNormal + " Normal text " + kHighlight + " Highlights " + kStatus +
-      " Status " + kNormal + "\n"
+      "  Screen colors: " +
+      kNormal + " Normal text " + kHighlight + " Highlights " + kStatus + " Status " + kNormal +
+      "\n"
       "  Exceptions list: *.BAK \n" +
       kChanges + yn('N', "n") + "\n" + kSave + yn('N', "n");
   EXPECT_EQ(f.screen(), expected);
@@ -102,8 +104,9 @@ TEST(Dialogue, EveryQuestionInOrderWithItsRulesAndTheNewDisplay) {
   EXPECT_EQ(c.truncateLines, 0);
   EXPECT_EQ(c.printTime, 0);
   EXPECT_EQ(c.printSeconds, 0);
-  EXPECT_EQ(c.dateOrder, (std::array<config::DatePart, 3>{
-                             config::DatePart::Day, config::DatePart::Month, config::DatePart::Year}));
+  EXPECT_EQ(c.dateOrder,
+            (std::array<config::DatePart, 3>{config::DatePart::Day, config::DatePart::Month,
+                                             config::DatePart::Year}));
   EXPECT_EQ(c.exceptionCount, 1);
   EXPECT_STREQ(c.exceptionName[0].data(), "*");
   EXPECT_STREQ(c.exceptionExt[0].data(), "BAK");
@@ -116,10 +119,10 @@ TEST(Dialogue, TruncationAndTimeQuestionsFollowTheirSwitches) {
   Configured f;
   f.p->cfg.printSeconds = 1;
   f.os.type("yn").type("aa").type("\r\r\r").type("\r\r").type("\r\r");
-  f.os.type("\r").type("y");           // one line, then truncate long lines
-  f.os.type("\r\r\r\r").type("n");      // pause, dup., sizes, dates, then no time
+  f.os.type("\r").type("y");        // one line, then truncate long lines
+  f.os.type("\r\r\r\r").type("n");  // pause, dup., sizes, dates, then no time
   f.os.type("\r\r\r\r\r").type("\r").type("\r\r");
-  f.os.type("y").type("\r");           // an empty exception list
+  f.os.type("y").type("\r");  // an empty exception list
   f.os.type("n").type("n").type("n");
   setup::configureByDialogue(*f.p);
   std::string screen = f.screen();
@@ -152,9 +155,8 @@ TEST(Dialogue, TheExceptionListStopsAtTwentyAndShowsFourToALine) {
   std::string screen = f.screen();
   std::string indent(19, ' ');
   EXPECT_NE(screen.find("  Exceptions list: F1.C F2.C F3.C F4.C \n" + indent +
-                        "F5.C F6.C F7.C F8.C \n" + indent + "F9.C F10.C F11.C F12.C \n" +
-                        indent + "F13.C F14.C F15.C F16.C \n" + indent +
-                        "F17.C F18.C F19.C F20.C \n"),
+                        "F5.C F6.C F7.C F8.C \n" + indent + "F9.C F10.C F11.C F12.C \n" + indent +
+                        "F13.C F14.C F15.C F16.C \n" + indent + "F17.C F18.C F19.C F20.C \n"),
             std::string::npos)
       << screen;
 }

@@ -7,10 +7,9 @@
 #include "catalogue/text_lines.h"
 #include "platform/byte_view.h"
 #include "platform/screen_code.h"
-#include "setup/colors.h"
-#include "setup/size_limits.h"
 #include "program/program.h"
 #include "setup/colors.h"
+#include "setup/size_limits.h"
 
 namespace setup {
 
@@ -30,7 +29,8 @@ class ItemReader {
     if (low < 0) return false;
     int high = in_.getByte();
     if (high < 0) return false;
-    const unsigned char two[2] = {static_cast<unsigned char>(low), static_cast<unsigned char>(high)};
+    const unsigned char two[2] = {static_cast<unsigned char>(low),
+                                  static_cast<unsigned char>(high)};
     uint16_t value = platform::loadLe16(two);
     if (value == kEndMark) return false;
     out = value;
@@ -74,8 +74,8 @@ class ItemReader {
     unsigned char bytes[18];
     if (in_.read(bytes, sizeof bytes) != sizeof bytes) return false;
     std::array<int16_t, 3>* fields[3] = {&cfg.colorAttr, &cfg.colorFore, &cfg.colorBack};
-    const std::array<int16_t, 3>* defaults[3] = {&config::kDefaultColorAttr, &config::kDefaultColorFore,
-                                                 &config::kDefaultColorBack};
+    const std::array<int16_t, 3>* defaults[3] = {
+        &config::kDefaultColorAttr, &config::kDefaultColorFore, &config::kDefaultColorBack};
     for (size_t part = 0; part < 3; ++part) {
       uint16_t highest = part == 0 ? config::kMaxAttribute : config::kMaxColor;
       for (size_t i = 0; i < 3; ++i) {
@@ -107,9 +107,9 @@ bool readItems(program::Program& p, ItemReader& r) {
   keepLimitsInRange(c);
   if (!r.flag(c.expertMode)) return false;
   if (!r.word(c.printerWidth) || !r.word(c.printerLines)) return false;
-  for (int16_t* f : {&c.makeBakFiles, &c.oneLine, &c.pauseAtPageEnd, &c.printSize, &c.printDate,
-                     &c.printTime, &c.printSeconds, &c.printVolume, &c.printSubdir,
-                     &c.printComment, &c.printCategory}) {
+  for (int16_t* f :
+       {&c.makeBakFiles, &c.oneLine, &c.pauseAtPageEnd, &c.printSize, &c.printDate, &c.printTime,
+        &c.printSeconds, &c.printVolume, &c.printSubdir, &c.printComment, &c.printCategory}) {
     if (!r.flag(*f)) return false;
   }
   if (!r.line(c.indexRoot[0]) || !r.line(c.indexPattern[0])) return false;
@@ -197,21 +197,23 @@ void writeItems(const config::ConfigRecord& c, ItemWriter& w) {
   w.flag(c.expertMode);
   w.word(c.printerWidth);
   w.word(c.printerLines);
-  for (int16_t f : {c.makeBakFiles, c.oneLine, c.pauseAtPageEnd, c.printSize, c.printDate,
-                    c.printTime, c.printSeconds, c.printVolume, c.printSubdir, c.printComment,
-                    c.printCategory}) {
+  for (int16_t f :
+       {c.makeBakFiles, c.oneLine, c.pauseAtPageEnd, c.printSize, c.printDate, c.printTime,
+        c.printSeconds, c.printVolume, c.printSubdir, c.printComment, c.printCategory}) {
     w.flag(f);
   }
   w.line(c.indexRoot[0].data());
   w.line(c.indexPattern[0].data());
-  uint16_t count = c.exceptionCount < config::kMaxExceptions ? c.exceptionCount : config::kMaxExceptions;
+  uint16_t count =
+      c.exceptionCount < config::kMaxExceptions ? c.exceptionCount : config::kMaxExceptions;
   w.word(count);
   for (uint16_t i = 0; i < count; ++i) {
     w.line(c.exceptionName[i].data());
     w.line(c.exceptionExt[i].data());
   }
   for (const auto& category : c.categories) w.line(category.data());
-  for (int16_t f : {c.extractArc, c.printArcName, c.flagDuplicates, c.truncateLines, c.ibmPfLayout}) {
+  for (int16_t f :
+       {c.extractArc, c.printArcName, c.flagDuplicates, c.truncateLines, c.ibmPfLayout}) {
     w.flag(f);
   }
   w.colors(c);

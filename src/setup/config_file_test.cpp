@@ -24,19 +24,21 @@ std::string storedFields(const config::ConfigRecord& c) {
   std::ostringstream s;
   s << c.maxFiles << ' ' << c.maxDisks << ' ' << c.maxSubdirs << " x" << c.expertMode << ' '
     << c.printerWidth << ' ' << c.printerLines << " f";
-  for (int16_t f : {c.makeBakFiles, c.oneLine, c.pauseAtPageEnd, c.printSize, c.printDate,
-                    c.printTime, c.printSeconds, c.printVolume, c.printSubdir, c.printComment,
-                    c.printCategory}) {
+  for (int16_t f :
+       {c.makeBakFiles, c.oneLine, c.pauseAtPageEnd, c.printSize, c.printDate, c.printTime,
+        c.printSeconds, c.printVolume, c.printSubdir, c.printComment, c.printCategory}) {
     s << f;
   }
-  s << " [" << c.indexRoot[0].data() << '|' << c.indexPattern[0].data() << "] e" << c.exceptionCount;
+  s << " [" << c.indexRoot[0].data() << '|' << c.indexPattern[0].data() << "] e"
+    << c.exceptionCount;
   for (uint16_t i = 0; i < c.exceptionCount && i < 20; ++i) {
     s << ' ' << c.exceptionName[i].data() << '.' << c.exceptionExt[i].data();
   }
   s << " c";
   for (const auto& cat : c.categories) s << '|' << cat.data();
   s << " f";
-  for (int16_t f : {c.extractArc, c.printArcName, c.flagDuplicates, c.truncateLines, c.ibmPfLayout}) {
+  for (int16_t f :
+       {c.extractArc, c.printArcName, c.flagDuplicates, c.truncateLines, c.ibmPfLayout}) {
     s << f;
   }
   s << " k";
@@ -95,10 +97,10 @@ std::string defaultFile() {
   bytes += "A:\\\nA:\\*.*\n";
   bytes += std::string("\x01\x00", 2);
   bytes += "COMMAND\nCOM\n";
-  bytes += "\nBusiness\n\n\n\n\nGames\n";      // A to G
-  bytes += std::string(13, '\n');              // H to T
+  bytes += "\nBusiness\n\n\n\n\nGames\n";     // A to G
+  bytes += std::string(13, '\n');             // H to T
   bytes += "Utilities\n\nWord Processing\n";  // U, V, W
-  bytes += "\n\n\n";                           // X, Y, Z
+  bytes += "\n\n\n";                          // X, Y, Z
   bytes += "NYNNY";
   bytes += std::string("\0\0\1\0\4\0\7\0\7\0\0\0\0\0\0\0\7\0", 18);
   bytes += "A:\\\nA:\\*.*\n";
@@ -140,8 +142,9 @@ TEST(ConfigFile, RoundTripReproducesEveryStoredFieldButNotStyleOrMode) {
   EXPECT_STREQ(g.p->cfg.style.sgrNormal, "\x1b[0;7;31;45m");
   EXPECT_STREQ(g.p->cfg.style.sgrHighlight, "\x1b[0;5;32;46m");
   EXPECT_STREQ(g.p->cfg.style.sgrStatus, "\x1b[0;4;33;44m");
-  EXPECT_EQ(g.screen(), "\x1b[2h\x1b[0;7;31;45m\x1b[H\x1b[2J"
-                        "Configuration initialized from file DRAVENTO.CNF\n");
+  EXPECT_EQ(g.screen(),
+            "\x1b[2h\x1b[0;7;31;45m\x1b[H\x1b[2J"
+            "Configuration initialized from file DRAVENTO.CNF\n");
   EXPECT_GE(g.os.host().resets, 1);
 }
 
@@ -169,20 +172,20 @@ std::vector<Item> itemsOf(const config::ConfigRecord& from) {
   member(&ConfigRecord::expertMode, 1);
   member(&ConfigRecord::printerWidth, 2);
   member(&ConfigRecord::printerLines, 2);
-  for (auto flag : {&ConfigRecord::makeBakFiles, &ConfigRecord::oneLine,
-                    &ConfigRecord::pauseAtPageEnd, &ConfigRecord::printSize,
-                    &ConfigRecord::printDate, &ConfigRecord::printTime,
-                    &ConfigRecord::printSeconds, &ConfigRecord::printVolume,
-                    &ConfigRecord::printSubdir, &ConfigRecord::printComment,
-                    &ConfigRecord::printCategory}) {
+  for (auto flag :
+       {&ConfigRecord::makeBakFiles, &ConfigRecord::oneLine, &ConfigRecord::pauseAtPageEnd,
+        &ConfigRecord::printSize, &ConfigRecord::printDate, &ConfigRecord::printTime,
+        &ConfigRecord::printSeconds, &ConfigRecord::printVolume, &ConfigRecord::printSubdir,
+        &ConfigRecord::printComment, &ConfigRecord::printCategory}) {
     member(flag, 1);
   }
   auto line = [&](auto get, size_t length) {
     add(length + 1, [get](ConfigRecord& to, const ConfigRecord& src) { get(to) = get(src); });
   };
-  line([](auto& c) -> auto& { return c.indexRoot[0]; }, std::strlen(from.indexRoot[0].data()));
-  line([](auto& c) -> auto& { return c.indexPattern[0]; },
-       std::strlen(from.indexPattern[0].data()));
+  line(
+      [](auto& c) -> auto& { return c.indexRoot[0]; }, std::strlen(from.indexRoot[0].data()));
+  line(
+      [](auto& c) -> auto& { return c.indexPattern[0]; }, std::strlen(from.indexPattern[0].data()));
   // The old list goes before the count is read.
   items.back().apply = [old = items.back().apply](ConfigRecord& to, const ConfigRecord& src) {
     old(to, src);
@@ -199,11 +202,12 @@ std::vector<Item> itemsOf(const config::ConfigRecord& from) {
         });
   }
   for (size_t i = 0; i < 26; ++i) {
-    line([i](auto& c) -> auto& { return c.categories[i]; }, std::strlen(from.categories[i].data()));
+    line(
+        [i](auto& c) -> auto& { return c.categories[i]; }, std::strlen(from.categories[i].data()));
   }
-  for (auto flag : {&ConfigRecord::extractArc, &ConfigRecord::printArcName,
-                    &ConfigRecord::flagDuplicates, &ConfigRecord::truncateLines,
-                    &ConfigRecord::ibmPfLayout}) {
+  for (auto flag :
+       {&ConfigRecord::extractArc, &ConfigRecord::printArcName, &ConfigRecord::flagDuplicates,
+        &ConfigRecord::truncateLines, &ConfigRecord::ibmPfLayout}) {
     member(flag, 1);
   }
   add(18, [](ConfigRecord& to, const ConfigRecord& src) {
@@ -211,9 +215,10 @@ std::vector<Item> itemsOf(const config::ConfigRecord& from) {
     to.colorFore = src.colorFore;
     to.colorBack = src.colorBack;
   });
-  line([](auto& c) -> auto& { return c.indexRoot[1]; }, std::strlen(from.indexRoot[1].data()));
-  line([](auto& c) -> auto& { return c.indexPattern[1]; },
-       std::strlen(from.indexPattern[1].data()));
+  line(
+      [](auto& c) -> auto& { return c.indexRoot[1]; }, std::strlen(from.indexRoot[1].data()));
+  line(
+      [](auto& c) -> auto& { return c.indexPattern[1]; }, std::strlen(from.indexPattern[1].data()));
   return items;
 }
 
@@ -416,7 +421,9 @@ TEST(ConfigFile, TextLinesLoseBitSevenAndLongLinesLeaveTheirRest) {
   EXPECT_STREQ(h.p->cfg.categories[7].data(), "Games");
   EXPECT_EQ(h.p->cfg.colorAttr, (std::array<int16_t, 3>{0, 1, 4}));
   EXPECT_STREQ(h.p->cfg.indexRoot[1].data(), "");
-  EXPECT_EQ(h.screen(), "\x1b[2h\x1b[0;0;37;40m\x1b[H\x1b[2JConfiguration initialized from file DRAVENTO.CNF\n");
+  EXPECT_EQ(
+      h.screen(),
+      "\x1b[2h\x1b[0;0;37;40m\x1b[H\x1b[2JConfiguration initialized from file DRAVENTO.CNF\n");
 }
 
 TEST(ConfigFile, ColourValuesOutOfRangeTakeTheirStartUpColoursAndTheRestIsRead) {

@@ -21,14 +21,14 @@ bool sameStoredFields(const config::ConfigRecord& a, const config::ConfigRecord&
       a.printerLines != b.printerLines || a.exceptionCount != b.exceptionCount) {
     return false;
   }
-  const int16_t flagsA[] = {a.makeBakFiles, a.oneLine, a.pauseAtPageEnd, a.printSize,
-                            a.printDate, a.printTime, a.printSeconds, a.printVolume,
-                            a.printSubdir, a.printComment, a.printCategory, a.extractArc,
-                            a.printArcName, a.flagDuplicates, a.truncateLines, a.ibmPfLayout};
-  const int16_t flagsB[] = {b.makeBakFiles, b.oneLine, b.pauseAtPageEnd, b.printSize,
-                            b.printDate, b.printTime, b.printSeconds, b.printVolume,
-                            b.printSubdir, b.printComment, b.printCategory, b.extractArc,
-                            b.printArcName, b.flagDuplicates, b.truncateLines, b.ibmPfLayout};
+  const int16_t flagsA[] = {a.makeBakFiles, a.oneLine,        a.pauseAtPageEnd, a.printSize,
+                            a.printDate,    a.printTime,      a.printSeconds,   a.printVolume,
+                            a.printSubdir,  a.printComment,   a.printCategory,  a.extractArc,
+                            a.printArcName, a.flagDuplicates, a.truncateLines,  a.ibmPfLayout};
+  const int16_t flagsB[] = {b.makeBakFiles, b.oneLine,        b.pauseAtPageEnd, b.printSize,
+                            b.printDate,    b.printTime,      b.printSeconds,   b.printVolume,
+                            b.printSubdir,  b.printComment,   b.printCategory,  b.extractArc,
+                            b.printArcName, b.flagDuplicates, b.truncateLines,  b.ibmPfLayout};
   if (std::memcmp(flagsA, flagsB, sizeof flagsA) != 0) return false;
   for (size_t d = 0; d < 2; ++d) {
     if (!sameText(a.indexRoot[d].data(), b.indexRoot[d].data()) ||

@@ -33,8 +33,8 @@ void runDialogue(program::Program& p, const SizeLimits& old) {
 void setStartupSettings(program::Program& p) {
   setStartupDefaults(p.cfg, p.os.coreLeft());
   buildColors(p);
-  std::optional<std::string> name = catalogue::resolveFileName(
-      std::nullopt, p.os.environment("DRVOCNF"), kDefaultConfigName);
+  std::optional<std::string> name =
+      catalogue::resolveFileName(std::nullopt, p.os.environment("DRVOCNF"), kDefaultConfigName);
   p.cfg.configFileName = name.value_or(kDefaultConfigName);
 }
 

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "setup/categories.h"
 #include "config/config_defaults.h"
-#include "setup/config_file.h"
 #include "dialogue_text.h"
 #include "setup/categories.h"
 #include "setup/config_file.h"
@@ -38,7 +36,8 @@ TEST(StartUp, WithoutAFileRunsTheDialogueAndCanSaveTheDefaults) {
   EXPECT_EQ(f.p->cat.maxSubdirs(), 600);
   EXPECT_EQ(f.p->cat.dirCount, 1);
   ASSERT_TRUE(f.os.host().contents("DRAVENTO.CNF"));
-  EXPECT_EQ(f.os.host().contents("DRAVENTO.CNF")->size(), 32u + 11 + 2 + 12 + 26 + 37 + 5 + 18 + 11);
+  EXPECT_EQ(f.os.host().contents("DRAVENTO.CNF")->size(),
+            32u + 11 + 2 + 12 + 26 + 37 + 5 + 18 + 11);
   EXPECT_EQ(f.os.keysLeft(), 0u);
 
   // The next run starts from that file and goes on to load a catalogue.
@@ -128,9 +127,10 @@ TEST(StartUp, AColourOutOfRangeStillLoadsTheFileAndThenACatalogue) {
   g.os.host().addFile("DRAVENTO.CNF", bytes);
   g.os.type("\x1b");  // at the catalogue name
   setup::configureAtStartUp(*g.p);
-  EXPECT_EQ(g.screen(), std::string("\x1b[2h") + kNormal + kClear + "\x1b[2h" + kNormal + kClear +
-                            "Configuration initialized from file DRAVENTO.CNF\n"
-                            "\nName of input file (default DRAVENTO.DIR): \n*** Command aborted ***\n");
+  EXPECT_EQ(g.screen(),
+            std::string("\x1b[2h") + kNormal + kClear + "\x1b[2h" + kNormal + kClear +
+                "Configuration initialized from file DRAVENTO.CNF\n"
+                "\nName of input file (default DRAVENTO.DIR): \n*** Command aborted ***\n");
   EXPECT_EQ(g.p->cfg.colorFore, (std::array<int16_t, 3>{7, 7, 0}));
   EXPECT_EQ(g.os.keysLeft(), 0u);
 }

@@ -49,7 +49,8 @@ inline std::string defaultDisplay() {
          "  Exceptions list: COMMAND.COM \n";
 }
 
-constexpr const char* kChanges = "\nDo you want to make any changes or read in a configuration file? ";
+constexpr const char* kChanges =
+    "\nDo you want to make any changes or read in a configuration file? ";
 constexpr const char* kReadFile = "\nRead a configuration file? ";
 constexpr const char* kSave = "\nDo you want to save configuration info? ";
 constexpr const char* kFileName = "Enter configuration file name\n     (default is %s): ";

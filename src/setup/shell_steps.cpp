@@ -11,7 +11,8 @@ namespace {
 using platform::kBell;
 }  // namespace
 
-int runMenuProgram(platform::Platform& os, bool (*startUp)(program::Program&), void (*mainLoop)(program::Program&)) {
+int runMenuProgram(platform::Platform& os, bool (*startUp)(program::Program&),
+                   void (*mainLoop)(program::Program&)) {
   auto program = std::make_unique<program::Program>(os);
   if (!startUp(*program)) return 0;
   mainLoop(*program);

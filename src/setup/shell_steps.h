@@ -15,7 +15,8 @@ namespace setup {
 
 /// Runs a menu program on `os`: a fresh program, `startUp`, then `mainLoop`
 /// unless the start-up refused to go on. Gives the exit status, 0.
-int runMenuProgram(platform::Platform& os, bool (*startUp)(program::Program&), void (*mainLoop)(program::Program&));
+int runMenuProgram(platform::Platform& os, bool (*startUp)(program::Program&),
+                   void (*mainLoop)(program::Program&));
 
 /// Waits until the clock's seconds have changed `secondChanges` times and
 /// keeps the last reading as the start time.

@@ -13,10 +13,8 @@ TEST(StartClock, SleepsUntilTheSecondChangesAndKeepsItsBeginning) {
     int tick;                   // hundredths the clock moves per reading
     int hour, minute, second;   // the start time kept
   } cases[] = {
-      {1, {9, 59, 59, 40}, 1, 10, 0, 0},
-      {1, {23, 59, 59, 99}, 1, 0, 0, 0},
-      {1, {12, 0, 0, 0}, 50, 12, 0, 1},
-      {3, {12, 0, 0, 0}, 1, 12, 0, 3},
+      {1, {9, 59, 59, 40}, 1, 10, 0, 0}, {1, {23, 59, 59, 99}, 1, 0, 0, 0},
+      {1, {12, 0, 0, 0}, 50, 12, 0, 1},  {3, {12, 0, 0, 0}, 1, 12, 0, 3},
       {3, {12, 0, 58, 70}, 1, 12, 1, 1},
   };
   for (const Case& c : cases) {

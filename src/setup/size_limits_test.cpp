@@ -5,13 +5,13 @@
 #include <string>
 
 #include "catalogue/catalogue_notices.h"
-#include "setup/catalogue_commands.h"
 #include "config/config_defaults.h"
+#include "dialogue_text.h"
+#include "indexing/add_disks.h"
+#include "setup/catalogue_commands.h"
 #include "setup/config_dialogue.h"
 #include "setup/config_file.h"
 #include "setup/configure.h"
-#include "dialogue_text.h"
-#include "indexing/add_disks.h"
 #include "support/program_fixture.h"
 
 namespace {

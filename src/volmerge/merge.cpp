@@ -39,7 +39,8 @@ class Merge {
   }
 
   int run() {
-    con_.printf("DRAVENTO database merging utility version %s - %s\n", DRAVENTO_VERSION, DRAVENTO_RELEASE_DATE);
+    con_.printf("DRAVENTO database merging utility version %s - %s\n", DRAVENTO_VERSION,
+                DRAVENTO_RELEASE_DATE);
     if (!openInput("Enter name of first input database: ", first_)) return readError();
     if (!openInput("Enter name of second input database: ", second_)) return readError();
     refuseOversizedMerge();
@@ -64,9 +65,12 @@ class Merge {
     in.reader = std::make_unique<catalogue::RecordReader>(*in.file);
     char version[catalogue::kVersionRoom + 1];
     switch (catalogue::readHeaderLines(*in.reader, version)) {
-      case catalogue::HeaderRead::Ok: break;
-      case catalogue::HeaderRead::ReadError: return false;
-      case catalogue::HeaderRead::NotCatalogue: con_.fatalStop("Not a DRAVENTO database!");
+      case catalogue::HeaderRead::Ok:
+        break;
+      case catalogue::HeaderRead::ReadError:
+        return false;
+      case catalogue::HeaderRead::NotCatalogue:
+        con_.fatalStop("Not a DRAVENTO database!");
     }
     if (catalogue::isRelease1(version)) {
       con_.printf("This is a release 1 database.  It must be loaded and resaved by\n");
@@ -75,16 +79,20 @@ class Merge {
       con_.fatalStop("Bad version");
     }
     if (!catalogue::readCounts(*in.reader, in.counts)) return false;
-    con_.printf("%d disks, %d subdirectories, %d files\n", in.counts.volumes, in.counts.dirs, in.counts.files);
+    con_.printf("%d disks, %d subdirectories, %d files\n", in.counts.volumes, in.counts.dirs,
+                in.counts.files);
     return true;
   }
 
   /// The merged counts must fit in 16 bits (0xFFFF reads as an error) and
   /// every volume index must stay below the ARC member bit.
   void refuseOversizedMerge() {
-    const unsigned long volumes = static_cast<unsigned long>(first_.counts.volumes) + second_.counts.volumes;
-    const unsigned long dirs = static_cast<unsigned long>(first_.counts.dirs) + second_.counts.dirs - 1;
-    const unsigned long files = static_cast<unsigned long>(first_.counts.files) + second_.counts.files;
+    const unsigned long volumes =
+        static_cast<unsigned long>(first_.counts.volumes) + second_.counts.volumes;
+    const unsigned long dirs =
+        static_cast<unsigned long>(first_.counts.dirs) + second_.counts.dirs - 1;
+    const unsigned long files =
+        static_cast<unsigned long>(first_.counts.files) + second_.counts.files;
     if (volumes > 0x8000 || dirs >= 0xFFFF || files >= 0xFFFF) {
       con_.fatalStop(
           "Merged database too large: %lu disks (32768 max), %lu subdirectories (65534 max), "
@@ -104,7 +112,8 @@ class Merge {
     }
     outputName_ = *name;
     catalogue::removeLeftoverScratch(os_, outputName_);
-    std::optional<catalogue::ScratchFile> scratch = catalogue::createScratchBeside(os_, outputName_);
+    std::optional<catalogue::ScratchFile> scratch =
+        catalogue::createScratchBeside(os_, outputName_);
     if (!scratch) con_.fatalStop("Can't open output file");
     scratchName_ = scratch->name;
     output_ = std::move(scratch->file);
@@ -112,10 +121,11 @@ class Merge {
 
   int copyAll() {
     catalogue::RecordWriter& w = *writer_;
-    catalogue::writeHeader(w, catalogue::CatalogueCounts{
-                                  static_cast<uint16_t>(first_.counts.volumes + second_.counts.volumes),
-                                  static_cast<uint16_t>(first_.counts.dirs + second_.counts.dirs - 1),
-                                  static_cast<uint16_t>(first_.counts.files + second_.counts.files)});
+    catalogue::writeHeader(
+        w, catalogue::CatalogueCounts{
+               static_cast<uint16_t>(first_.counts.volumes + second_.counts.volumes),
+               static_cast<uint16_t>(first_.counts.dirs + second_.counts.dirs - 1),
+               static_cast<uint16_t>(first_.counts.files + second_.counts.files)});
     if (w.failed()) return writeError();
 
     size_t k = 0;
@@ -133,11 +143,13 @@ class Merge {
     shift.files = first_.counts.files;
     shift.subdirs = static_cast<uint16_t>(first_.counts.dirs - 1);
     for (uint16_t i = 0; i < first_.counts.dirs; ++i) {
-      if (copySubdirectory(*first_.reader, w, none, false) != CopyResult::Copied) return readError();
+      if (copySubdirectory(*first_.reader, w, none, false) != CopyResult::Copied)
+        return readError();
       if (w.failed()) return writeError();
     }
     for (uint16_t i = 0; i < second_.counts.dirs; ++i) {
-      if (copySubdirectory(*second_.reader, w, shift, i == 0) != CopyResult::Copied) return readError();
+      if (copySubdirectory(*second_.reader, w, shift, i == 0) != CopyResult::Copied)
+        return readError();
       if (w.failed()) return writeError();
     }
     for (uint16_t i = 0; i < first_.counts.files; ++i) {

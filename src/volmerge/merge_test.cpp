@@ -74,8 +74,10 @@ struct MergeRun {
   /// Runs with the typed lines; a fatal stop gives its status.
   int run(const std::vector<std::string>& lines) {
     for (const std::string& l : lines) {
-      if (l == "\x1b") os.key(kEsc);
-      else os.type(l + "\r");
+      if (l == "\x1b")
+        os.key(kEsc);
+      else
+        os.type(l + "\r");
     }
     try {
       status = volmerge::runVolmerge(os);
@@ -89,9 +91,11 @@ struct MergeRun {
 std::string prompts(const std::string& one, const std::string& two, const std::string& out) {
   return std::string(kTitle) + "Enter name of first input database: \x1b[K" + one +
          "\n2 disks, 2 subdirectories, 3 files\n"
-         "Enter name of second input database: \x1b[K" + two +
+         "Enter name of second input database: \x1b[K" +
+         two +
          "\n2 disks, 3 subdirectories, 4 files\n"
-         "Enter name for merged database: \x1b[K" + out + "\n";
+         "Enter name for merged database: \x1b[K" +
+         out + "\n";
 }
 
 TEST(Volmerge, MergesIntoTheDocumentedLayoutThatLoads) {
@@ -106,7 +110,8 @@ TEST(Volmerge, MergesIntoTheDocumentedLayoutThatLoads) {
   catalogue::Catalogue cat;
   catalogue::allocateCatalogue(cat, con, 100, 10, 10);
   platform::StringFile in(*m.os.host().contents("OUT.DIR"));
-  EXPECT_EQ(catalogue::readCatalogue(cat, con, in, "OUT.DIR", {100, 10, 10}), catalogue::LoadOutcome::Loaded);
+  EXPECT_EQ(catalogue::readCatalogue(cat, con, in, "OUT.DIR", {100, 10, 10}),
+            catalogue::LoadOutcome::Loaded);
   EXPECT_EQ(cat.fileCount, 7);
   EXPECT_STREQ(cat.holder(6).name, "PACK");
 }
@@ -114,13 +119,14 @@ TEST(Volmerge, MergesIntoTheDocumentedLayoutThatLoads) {
 TEST(Volmerge, MergingACatalogueWithItselfReportsEveryDisk) {
   MergeRun m;
   EXPECT_EQ(m.run({"one.dir", "one.dir", "self.dir"}), 0);
-  EXPECT_EQ(m.os.takeScreen(),
-            std::string(kTitle) +
-                "Enter name of first input database: \x1b[KONE.DIR\n2 disks, 2 subdirectories, 3 files\n"
-                "Enter name of second input database: \x1b[KONE.DIR\n2 disks, 2 subdirectories, 3 files\n"
-                "Enter name for merged database: \x1b[KSELF.DIR\n"
-                "Error: duplicate volume name DISK1      \n"
-                "Error: duplicate volume name DISK2      \n** Done **\n");
+  EXPECT_EQ(
+      m.os.takeScreen(),
+      std::string(kTitle) +
+          "Enter name of first input database: \x1b[KONE.DIR\n2 disks, 2 subdirectories, 3 files\n"
+          "Enter name of second input database: \x1b[KONE.DIR\n2 disks, 2 subdirectories, 3 files\n"
+          "Enter name for merged database: \x1b[KSELF.DIR\n"
+          "Error: duplicate volume name DISK1      \n"
+          "Error: duplicate volume name DISK2      \n** Done **\n");
   std::string out = *m.os.host().contents("SELF.DIR");
   EXPECT_EQ(out.substr(13, 6), std::string("\x04\x00\x03\x00\x06\x00", 6));
 }
@@ -134,8 +140,9 @@ TEST(Volmerge, ControlBytesShowAsGlyphsInTheMessageAndStayInTheFile) {
   MergeRun m(one.s, one.s);
   EXPECT_EQ(m.run({"one.dir", "two.dir", "out.dir"}), 0);
   std::string screen = m.os.takeScreen();
-  EXPECT_NE(screen.find("Error: duplicate volume name EV\xe2\x86\x90[2J\xe2\x80\xa2    \n** Done **\n"),
-            std::string::npos)
+  EXPECT_NE(
+      screen.find("Error: duplicate volume name EV\xe2\x86\x90[2J\xe2\x80\xa2    \n** Done **\n"),
+      std::string::npos)
       << screen;
   CatalogueBytes merged;
   merged.header(2, 3, 2).volume("EV\x1b[2J\a").volume("EV\x1b[2J\a");
@@ -155,11 +162,20 @@ TEST(Volmerge, ProblemsBeforeTheOutputAreFatalStops) {
     const char* error;
   } cases[] = {
       {"empty first name", {""}, "Enter name of first input database: \n", "Need a file name!"},
-      {"esc", {"\x1b"}, "Enter name of first input database: \n*** Command aborted ***\n", "Need a file name!"},
-      {"missing", {"none.dir"}, "Enter name of first input database: \x1b[KNONE.DIR\n", "Can't open file"},
-      {"not a catalogue", {"junk.dir"}, "Enter name of first input database: \x1b[KJUNK.DIR\n",
+      {"esc",
+       {"\x1b"},
+       "Enter name of first input database: \n*** Command aborted ***\n",
+       "Need a file name!"},
+      {"missing",
+       {"none.dir"},
+       "Enter name of first input database: \x1b[KNONE.DIR\n",
+       "Can't open file"},
+      {"not a catalogue",
+       {"junk.dir"},
+       "Enter name of first input database: \x1b[KJUNK.DIR\n",
        "Not a DRAVENTO database!"},
-      {"release 1", {"one.dir", "old.dir"},
+      {"release 1",
+       {"one.dir", "old.dir"},
        "Enter name of first input database: \x1b[KONE.DIR\n2 disks, 2 subdirectories, 3 files\n"
        "Enter name of second input database: \x1b[KOLD.DIR\n"
        "This is a release 1 database.  It must be loaded and resaved by\n"
@@ -193,10 +209,12 @@ TEST(Volmerge, ProblemsBeforeTheOutputAreFatalStops) {
 
 TEST(Volmerge, InputThatEndsAtAPromptIsAnEmptyAnswer) {
   const std::string first = "Enter name of first input database: ";
-  const std::string second = "\x1b[KONE.DIR\n2 disks, 2 subdirectories, 3 files\n"
-                             "Enter name of second input database: ";
-  const std::string output = "\x1b[KTWO.DIR\n2 disks, 3 subdirectories, 4 files\n"
-                             "Enter name for merged database: ";
+  const std::string second =
+      "\x1b[KONE.DIR\n2 disks, 2 subdirectories, 3 files\n"
+      "Enter name of second input database: ";
+  const std::string output =
+      "\x1b[KTWO.DIR\n2 disks, 3 subdirectories, 4 files\n"
+      "Enter name for merged database: ";
   struct Case {
     const char* keys;  // everything piped in
     std::string screen;
@@ -232,23 +250,29 @@ TEST(Volmerge, RefusesMergesThatOverflowTheCountsOrTheVolumeIndexes) {
     const char* error;
   } cases[] = {
       {0x4000, 1, 0, 0x4001, 1, 0,
-       "Merged database too large: 32769 disks (32768 max), 1 subdirectories (65534 max), 0 files (65534 max)"},
+       "Merged database too large: 32769 disks (32768 max), 1 subdirectories (65534 max), 0 files "
+       "(65534 max)"},
       {0, 0x8000, 0, 0, 0x8000, 0,
-       "Merged database too large: 0 disks (32768 max), 65535 subdirectories (65534 max), 0 files (65534 max)"},
+       "Merged database too large: 0 disks (32768 max), 65535 subdirectories (65534 max), 0 files "
+       "(65534 max)"},
       {0, 1, 0x8000, 0, 1, 0x7FFF,
-       "Merged database too large: 0 disks (32768 max), 1 subdirectories (65534 max), 65535 files (65534 max)"},
+       "Merged database too large: 0 disks (32768 max), 1 subdirectories (65534 max), 65535 files "
+       "(65534 max)"},
   };
   for (const Case& c : cases) {
-    MergeRun m(CatalogueBytes().header(c.d1, c.s1, c.f1).s, CatalogueBytes().header(c.d2, c.s2, c.f2).s);
+    MergeRun m(CatalogueBytes().header(c.d1, c.s1, c.f1).s,
+               CatalogueBytes().header(c.d2, c.s2, c.f2).s);
     EXPECT_EQ(m.run({"one.dir", "two.dir", "out.dir"}), 32767);
     EXPECT_EQ(m.os.errorText(), std::string("\nABORT:- ") + c.error + "\n");
     EXPECT_EQ(fileNames(m.os.host()).size(), 2u);
   }
   // Exactly at the limits the merge goes on (and here fails for want of records).
-  MergeRun m(CatalogueBytes().header(0x4000, 1, 0x7FFF).s, CatalogueBytes().header(0x4000, 0x7FFF, 0x7FFF).s);
+  MergeRun m(CatalogueBytes().header(0x4000, 1, 0x7FFF).s,
+             CatalogueBytes().header(0x4000, 0x7FFF, 0x7FFF).s);
   EXPECT_EQ(m.run({"one.dir", "two.dir", "out.dir"}), volmerge::kMergeFailed);
   std::string screen = m.os.takeScreen();
-  EXPECT_NE(screen.find("16384 disks, 32767 subdirectories, 32767 files\nEnter name for merged database: "),
+  EXPECT_NE(screen.find(
+                "16384 disks, 32767 subdirectories, 32767 files\nEnter name for merged database: "),
             std::string::npos);
   EXPECT_EQ(screen.substr(screen.size() - 25), "Error reading input file\n");
   EXPECT_EQ(fileNames(m.os.host()).size(), 2u);
@@ -264,7 +288,8 @@ TEST(Volmerge, ReadErrorsLeaveNoOutput) {
     EXPECT_EQ(m.run(lines), volmerge::kMergeFailed) << "cut at " << cut;
     std::string screen = m.os.takeScreen();
     EXPECT_EQ(screen.substr(screen.size() - 25), "Error reading input file\n") << "cut at " << cut;
-    EXPECT_EQ(fileNames(m.os.host()), (std::vector<std::string>{"ONE.DIR", "TWO.DIR"})) << "cut at " << cut;
+    EXPECT_EQ(fileNames(m.os.host()), (std::vector<std::string>{"ONE.DIR", "TWO.DIR"}))
+        << "cut at " << cut;
   }
 }
 
@@ -293,10 +318,10 @@ TEST(Volmerge, TheOutputAppearsWholeInOneStepAndNeverOverAnything) {
   m.os.host().addFile("~DRV0001.TMP", "left by a merge that was cut short");
   EXPECT_EQ(m.run({"one.dir", "two.dir", "out.dir"}), 0);
   EXPECT_EQ(m.os.host().contents("OUT.DIR"), mergedOutput());
-  EXPECT_EQ(m.os.host().journal,
-            (std::vector<std::string>{"remove ~DRV0001.TMP", "create ~DRV0001.TMP",
-                                      "sync ~DRV0001.TMP", "rename ~DRV0001.TMP OUT.DIR",
-                                      "sync directory OUT.DIR"}));
+  EXPECT_EQ(
+      m.os.host().journal,
+      (std::vector<std::string>{"remove ~DRV0001.TMP", "create ~DRV0001.TMP", "sync ~DRV0001.TMP",
+                                "rename ~DRV0001.TMP OUT.DIR", "sync directory OUT.DIR"}));
   EXPECT_EQ(fileNames(m.os.host()), (std::vector<std::string>{"ONE.DIR", "TWO.DIR", "OUT.DIR"}));
 
   // A cut at any step leaves no output or the whole of it.

@@ -15,9 +15,14 @@ CopyResult copyText(catalogue::RecordReader& in, catalogue::RecordWriter& out) {
   char text[catalogue::kTextRoom + 1];
   size_t length = 0;
   switch (catalogue::readMarkedText(in, text, length)) {
-    case catalogue::TextRead::ReadError: return CopyResult::ReadError;
-    case catalogue::TextRead::None: catalogue::writeMarkedText(out, nullptr, 0); break;
-    case catalogue::TextRead::Text: catalogue::writeMarkedText(out, text, std::strlen(text)); break;
+    case catalogue::TextRead::ReadError:
+      return CopyResult::ReadError;
+    case catalogue::TextRead::None:
+      catalogue::writeMarkedText(out, nullptr, 0);
+      break;
+    case catalogue::TextRead::Text:
+      catalogue::writeMarkedText(out, text, std::strlen(text));
+      break;
   }
   return CopyResult::Copied;
 }
@@ -27,7 +32,8 @@ CopyResult copyText(catalogue::RecordReader& in, catalogue::RecordWriter& out) {
 CopyResult copyVolume(catalogue::RecordReader& in, catalogue::RecordWriter& out, char name[12]) {
   unsigned char record[catalogue::kVolumeRecordSize];
   if (in.read(record, sizeof record) != sizeof record) return CopyResult::ReadError;
-  std::memcpy(name, record + catalogue::volume_record::kName, catalogue::volume_record::kNameLength);
+  std::memcpy(name, record + catalogue::volume_record::kName,
+              catalogue::volume_record::kNameLength);
   name[catalogue::volume_record::kNameLength] = '\0';
   out.bytes(record, sizeof record);
   return CopyResult::Copied;
@@ -40,7 +46,8 @@ CopyResult copySubdirectory(catalogue::RecordReader& in, catalogue::RecordWriter
   size_t length = 0;
   if (!catalogue::readSubdirectory(in, volume, path, length)) return CopyResult::ReadError;
   if (drop) return CopyResult::Copied;
-  catalogue::writeSubdirectory(out, static_cast<uint16_t>(volume + shift.volumes), path, std::strlen(path));
+  catalogue::writeSubdirectory(out, static_cast<uint16_t>(volume + shift.volumes), path,
+                               std::strlen(path));
   return CopyResult::Copied;
 }
 
@@ -49,7 +56,8 @@ void shiftFileFields(unsigned char fields[catalogue::kFileFieldsSize], const Ind
   const uint16_t volume = platform::loadLe16(fields + kVolume);
   const uint16_t dir = platform::loadLe16(fields + kDir);
   const uint16_t arcBit = volume & catalogue::ARC_MEMBER;
-  platform::storeLe16(fields + kVolume, static_cast<uint16_t>(((volume + shift.volumes) & 0x7FFF) | arcBit));
+  platform::storeLe16(fields + kVolume,
+                      static_cast<uint16_t>(((volume + shift.volumes) & 0x7FFF) | arcBit));
   if (arcBit) {
     platform::storeLe16(fields + kDir, static_cast<uint16_t>(dir + shift.files));
   } else if (dir != 0) {
@@ -57,7 +65,8 @@ void shiftFileFields(unsigned char fields[catalogue::kFileFieldsSize], const Ind
   }
 }
 
-CopyResult copyFile(catalogue::RecordReader& in, catalogue::RecordWriter& out, const IndexShift& shift) {
+CopyResult copyFile(catalogue::RecordReader& in, catalogue::RecordWriter& out,
+                    const IndexShift& shift) {
   unsigned char fields[catalogue::kFileFieldsSize];
   if (in.read(fields, sizeof fields) != sizeof fields) return CopyResult::ReadError;
   shiftFileFields(fields, shift);

@@ -30,7 +30,8 @@ CopyResult copySubdirectory(catalogue::RecordReader& in, catalogue::RecordWriter
 
 /// Copies one file record with its indexes moved by `shift`; comment and
 /// category markers come out as a blank or "C".
-CopyResult copyFile(catalogue::RecordReader& in, catalogue::RecordWriter& out, const IndexShift& shift);
+CopyResult copyFile(catalogue::RecordReader& in, catalogue::RecordWriter& out,
+                    const IndexShift& shift);
 
 /// Moves the volume and dir words of the 25 stored bytes of a file by `shift`.
 void shiftFileFields(unsigned char fields[catalogue::kFileFieldsSize], const IndexShift& shift);

@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t copied = 0;
   const std::string output = copyAll(input, shift, copied);
   size_t recopied = 0;
-  if (copyAll(output, volmerge::IndexShift{}, recopied) != output || recopied != copied) std::abort();
+  if (copyAll(output, volmerge::IndexShift{}, recopied) != output || recopied != copied)
+    std::abort();
 
   // The shift touches only the volume index and the dir word.
   if (input.size() >= catalogue::kFileFieldsSize) {

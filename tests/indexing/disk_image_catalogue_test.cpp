@@ -11,8 +11,8 @@
 #include "indexing/add_disks.h"
 #include "media/disk_image_test_tools.h"
 #include "media/media_drive.h"
-#include "support/memory_drive.h"
 #include "program/program.h"
+#include "support/memory_drive.h"
 #include "support/test_platform.h"
 
 namespace {

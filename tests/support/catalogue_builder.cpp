@@ -28,9 +28,9 @@ uint16_t CatalogueBuilder::subdir(uint16_t vol, const std::string& path) {
   return cat.dirCount++;
 }
 
-uint16_t CatalogueBuilder::append(uint16_t volumeField, uint16_t dir, const std::string& nameExt, uint32_t size,
-                                  uint16_t date, uint16_t time, const std::string& comment,
-                                  const std::string& category) {
+uint16_t CatalogueBuilder::append(uint16_t volumeField, uint16_t dir, const std::string& nameExt,
+                                  uint32_t size, uint16_t date, uint16_t time,
+                                  const std::string& comment, const std::string& category) {
   catalogue::Catalogue& cat = p_.cat;
   auto f = std::make_unique<catalogue::FileEntry>();
   size_t dot = nameExt.find('.');
@@ -51,17 +51,18 @@ uint16_t CatalogueBuilder::append(uint16_t volumeField, uint16_t dir, const std:
   return cat.fileCount++;
 }
 
-uint16_t CatalogueBuilder::file(uint16_t vol, uint16_t dir, const std::string& nameExt, uint32_t size,
-                                uint16_t date, uint16_t time, const std::string& comment,
-                                const std::string& category) {
+uint16_t CatalogueBuilder::file(uint16_t vol, uint16_t dir, const std::string& nameExt,
+                                uint32_t size, uint16_t date, uint16_t time,
+                                const std::string& comment, const std::string& category) {
   return append(vol, dir, nameExt, size, date, time, comment, category);
 }
 
-uint16_t CatalogueBuilder::member(uint16_t archive, const std::string& nameExt, uint32_t size, uint16_t date,
-                                  uint16_t time, const std::string& comment, const std::string& category) {
+uint16_t CatalogueBuilder::member(uint16_t archive, const std::string& nameExt, uint32_t size,
+                                  uint16_t date, uint16_t time, const std::string& comment,
+                                  const std::string& category) {
   uint16_t vol = p_.cat.file(archive).volumeIndex();
-  return append(static_cast<uint16_t>(vol | catalogue::ARC_MEMBER), archive, nameExt, size, date, time, comment,
-                category);
+  return append(static_cast<uint16_t>(vol | catalogue::ARC_MEMBER), archive, nameExt, size, date,
+                time, comment, category);
 }
 
 }  // namespace testing_support

@@ -15,8 +15,8 @@ class CatalogueBuilder {
   explicit CatalogueBuilder(program::Program& p) : p_(p) {}
 
   /// Appends a volume (the name is blank-padded to 11); returns its index.
-  uint16_t volume(const std::string& name, uint32_t freeBytes = 100000, uint32_t totalBytes = 362496,
-                  uint16_t indexedDate = 0x0E26, char bootable = 'N');
+  uint16_t volume(const std::string& name, uint32_t freeBytes = 100000,
+                  uint32_t totalBytes = 362496, uint16_t indexedDate = 0x0E26, char bootable = 'N');
   /// Appends a subdirectory of volume `vol` ("\\UTIL"); returns its index.
   uint16_t subdir(uint16_t vol, const std::string& path);
   /// Appends a file "NAME.EXT" of volume `vol` in subdirectory `dir` (0 is
@@ -25,14 +25,16 @@ class CatalogueBuilder {
                 uint16_t date = 0x0E26, uint16_t time = 0x6000, const std::string& comment = "",
                 const std::string& category = "");
   /// Appends a member of the archive file `archive`.
-  uint16_t member(uint16_t archive, const std::string& nameExt, uint32_t size = 500, uint16_t date = 0x0E26,
-                  uint16_t time = 0x6000, const std::string& comment = "", const std::string& category = "");
+  uint16_t member(uint16_t archive, const std::string& nameExt, uint32_t size = 500,
+                  uint16_t date = 0x0E26, uint16_t time = 0x6000, const std::string& comment = "",
+                  const std::string& category = "");
   /// The entry last made.
   catalogue::FileEntry& last() { return p_.cat.file(static_cast<uint16_t>(p_.cat.fileCount - 1)); }
 
  private:
-  uint16_t append(uint16_t volumeField, uint16_t dir, const std::string& nameExt, uint32_t size, uint16_t date,
-                  uint16_t time, const std::string& comment, const std::string& category);
+  uint16_t append(uint16_t volumeField, uint16_t dir, const std::string& nameExt, uint32_t size,
+                  uint16_t date, uint16_t time, const std::string& comment,
+                  const std::string& category);
   program::Program& p_;
 };
 

@@ -24,8 +24,10 @@ using TempDir = testing_support::TempDir;
 inline std::string q(const std::string& text) {
   std::string out = "'";
   for (char c : text) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
   }
   return out + "'";
 }
@@ -51,12 +53,13 @@ inline std::string capture(const std::string& command) {
 
 /// True when mkfs.fat and the mtools programs the tests use are installed.
 inline bool haveTools() {
-  return run("command -v mkfs.fat && command -v mcopy && command -v mmd && command -v mattrib"
-             " && command -v mlabel && command -v mdir && command -v mdel");
+  return run(
+      "command -v mkfs.fat && command -v mcopy && command -v mmd && command -v mattrib"
+      " && command -v mlabel && command -v mdir && command -v mdel");
 }
 
-#define FAT_TEST_NEEDS_TOOLS()                                                   \
-  do {                                                                           \
+#define FAT_TEST_NEEDS_TOOLS()                                                  \
+  do {                                                                          \
     if (!fat_test::haveTools()) GTEST_SKIP() << "mtools or dosfstools missing"; \
   } while (0)
 

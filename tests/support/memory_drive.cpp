@@ -146,12 +146,14 @@ std::unique_ptr<DirectorySearch> MemoryDrive::findFirst(const std::string& patte
   auto search = std::make_unique<media::ListedSearch>();
   if (dir != &root_ && (attributes & kDirectory)) {
     for (const char* dots : {".", ".."}) {
-      if (dosMaskMatch(mask, dots)) search->entries.push_back(entryFor(dots, kDirectory, 0x0021, 0, 0));
+      if (dosMaskMatch(mask, dots))
+        search->entries.push_back(entryFor(dots, kDirectory, 0x0021, 0, 0));
     }
   }
   if (dir == &root_ && label && (attributes & kVolumeLabel)) {
-    search->entries.push_back(entryFor(label->substr(0, 8) + (label->size() > 8 ? "." + label->substr(8) : ""),
-                                       kVolumeLabel, 0x0021, 0, 0));
+    search->entries.push_back(
+        entryFor(label->substr(0, 8) + (label->size() > 8 ? "." + label->substr(8) : ""),
+                 kVolumeLabel, 0x0021, 0, 0));
   }
   for (auto& c : dir->children) {
     // The label lives apart from the entries; an entry marked as one is never handed out.

@@ -36,8 +36,8 @@ class MemoryDrive : public Drive {
   MemoryDrive();
 
   /// Adds a file at `path` ("\\UTIL\\X.COM"); missing directories are made.
-  Node& addFile(const std::string& path, const std::string& content = "",
-                uint16_t date = 0x0021, uint16_t time = 0, uint8_t attributes = kArchive);
+  Node& addFile(const std::string& path, const std::string& content = "", uint16_t date = 0x0021,
+                uint16_t time = 0, uint8_t attributes = kArchive);
   /// Adds a directory at `path`; missing parents are made.
   Node& addDirectory(const std::string& path, uint8_t attributes = kDirectory);
   /// The node at `path`, or nullptr.
@@ -46,16 +46,16 @@ class MemoryDrive : public Drive {
   std::optional<std::string> contents(const std::string& path);
 
   // Settings and faults.
-  std::optional<std::string> label;      // 11 characters when set
+  std::optional<std::string> label;  // 11 characters when set
   DiskSpace space{2, 100, 512, 354};
-  bool readOnly = false;                 // writes and label changes fail
-  long writeLimit = -1;                  // bytes that may still be written, -1 = unlimited
-  bool failClose = false;                // close of a written file fails
-  bool present = true;                   // false: the changer is empty
-  int resets = 0;                        // how often reset() was called
-  int releases = 0;                      // how often releaseMedium() was called
-  std::vector<std::string> problems;     // handed out once by takeProblems()
-  bool failSync = false;                 // syncing a written file fails
+  bool readOnly = false;              // writes and label changes fail
+  long writeLimit = -1;               // bytes that may still be written, -1 = unlimited
+  bool failClose = false;             // close of a written file fails
+  bool present = true;                // false: the changer is empty
+  int resets = 0;                     // how often reset() was called
+  int releases = 0;                   // how often releaseMedium() was called
+  std::vector<std::string> problems;  // handed out once by takeProblems()
+  bool failSync = false;              // syncing a written file fails
   /// Paths held by symbolic links: never listed, opened, replaced or
   /// written through, but the name is taken.
   std::vector<std::string> links;

@@ -1,5 +1,6 @@
-#include "catalogue/catalogue_notices.h"
 #include "support/program_fixture.h"
+
+#include "catalogue/catalogue_notices.h"
 
 namespace testing_support {
 

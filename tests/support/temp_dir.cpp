@@ -25,7 +25,8 @@ TempDir::~TempDir() {
   const auto open = fs::perms::owner_all;
   fs::permissions(path_, open, fs::perm_options::add, ec);
   // Each directory is opened up before the walk goes into it.
-  for (auto it = fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, ec);
+  for (auto it = fs::recursive_directory_iterator(
+           path_, fs::directory_options::skip_permission_denied, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     std::error_code entry;
     if (it->is_symlink(entry)) continue;

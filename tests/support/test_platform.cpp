@@ -61,13 +61,27 @@ TestPlatform& TestPlatform::type(const std::string& text) {
   for (unsigned char c : text) {
     uint16_t scan = 0;
     switch (c) {
-      case '\r': scan = 0x1C; break;
-      case '\n': c = '\r'; scan = 0x1C; break;
-      case 27: scan = 0x01; break;
-      case 8: scan = 0x0E; break;
-      case '\t': scan = 0x0F; break;
-      case ' ': scan = 0x39; break;
-      default: break;
+      case '\r':
+        scan = 0x1C;
+        break;
+      case '\n':
+        c = '\r';
+        scan = 0x1C;
+        break;
+      case 27:
+        scan = 0x01;
+        break;
+      case 8:
+        scan = 0x0E;
+        break;
+      case '\t':
+        scan = 0x0F;
+        break;
+      case ' ':
+        scan = 0x39;
+        break;
+      default:
+        break;
     }
     keys_.push_back(static_cast<uint16_t>((scan << 8) | c));
   }
@@ -200,6 +214,7 @@ class ConsoleFile : public File {
   bool writeData(const char* data, size_t n) override { return screen_.writeData(data, n); }
   bool keepsDataApart() const override { return screen_.keepsDataApart(); }
   bool close() override { return true; }
+
  private:
   Output& screen_;
 };
@@ -223,6 +238,7 @@ class PrinterFile : public File {
     return true;
   }
   bool close() override { return true; }
+
  private:
   std::string& sink_;
   long& limit_;

@@ -53,18 +53,18 @@ class TestPlatform : public RoutedPlatform {
   // of U+263A), so that a test sees which path every byte took.
   std::string& screenText() { return screen_.bytes; }
   std::string& errorText() { return errors_.bytes; }
-  std::string printed;            // bytes sent to "PRN:"
-  bool printerFails = false;      // "PRN:" cannot be opened
-  long printerWriteLimit = -1;    // bytes the printer takes before failing
+  std::string printed;          // bytes sent to "PRN:"
+  bool printerFails = false;    // "PRN:" cannot be opened
+  long printerWriteLimit = -1;  // bytes the printer takes before failing
   /// Returns and forgets what was written to the screen so far.
   std::string takeScreen();
 
   // Machine state.
   Date date{1987, 1, 6};
   TimeOfDay time{12, 0, 0, 0};
-  int tickHundredths = 50;        // the clock advances this much per reading
-  int clockReadings = 0;          // times the program read the time of day
-  int secondWaits = 0;            // times it slept until the second changed
+  int tickHundredths = 50;  // the clock advances this much per reading
+  int clockReadings = 0;    // times the program read the time of day
+  int secondWaits = 0;      // times it slept until the second changed
   std::map<std::string, std::string> env;
   uint32_t memory = 500000;
   std::map<char, std::string> driveTroubles;  // what driveTrouble() says per letter
@@ -113,6 +113,7 @@ class TestPlatform : public RoutedPlatform {
     bool writeBytes(const char* data, size_t n) override;
     bool writeData(const char* data, size_t n) override;
     bool keepsDataApart() const override { return true; }
+
    private:
     TestPlatform& owner_;
   };

@@ -9,13 +9,14 @@ bool handleCommandLine(const char* program, const char* version, const char* sum
                        char** argv, int& status) {
   if (argc <= 1) return false;
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::printf("Usage: %s [--help | --version]\n"
-                "%s\n"
-                "The program takes no other arguments: it is driven by keys and prompts.\n"
-                "See %s(1) for the keys and the environment variables.\n"
-                "  --help     show this text\n"
-                "  --version  show the version\n",
-                program, summary, program);
+    std::printf(
+        "Usage: %s [--help | --version]\n"
+        "%s\n"
+        "The program takes no other arguments: it is driven by keys and prompts.\n"
+        "See %s(1) for the keys and the environment variables.\n"
+        "  --help     show this text\n"
+        "  --version  show the version\n",
+        program, summary, program);
     status = 0;
     return true;
   }

@@ -24,12 +24,12 @@ TEST(CoreLeftCache, MeasuresAgainOnlyWhenTheAnswerIsStale) {
     int measuredSoFar;
   };
   const Step steps[] = {
-      {milliseconds(0), 1000, 1000, 1},                          // the first call measures
-      {milliseconds(1), 500, 1000, 1},                           // fresh: the kept answer
+      {milliseconds(0), 1000, 1000, 1},  // the first call measures
+      {milliseconds(1), 500, 1000, 1},   // fresh: the kept answer
       {CoreLeftCache::kFreshFor - milliseconds(1), 500, 1000, 1},
-      {CoreLeftCache::kFreshFor, 500, 500, 2},                   // stale: measured again
+      {CoreLeftCache::kFreshFor, 500, 500, 2},  // stale: measured again
       {CoreLeftCache::kFreshFor + milliseconds(1), 7, 500, 2},
-      {milliseconds(0), 7, 7, 3},                                // a clock that went back
+      {milliseconds(0), 7, 7, 3},  // a clock that went back
   };
   for (const Step& s : steps) {
     memory = s.memoryNow;

@@ -5,17 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "media/host_directory_drive.h"
-#include "media/media_drive.h"
-#include "platform/cp437.h"
-#include "media/fat_source.h"
-#include "media/fat_volume.h"
-#include "media/host_directory_drive.h"
-#include "media/media_drive.h"
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include "media/fat_source.h"
+#include "media/fat_volume.h"
+#include "media/host_directory_drive.h"
+#include "media/media_drive.h"
+#include "platform/cp437.h"
 
 namespace platform {
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "support/fat_test_tools.h"
 #include "platform/posix/posix_platform.h"
+#include "support/fat_test_tools.h"
 #include "support/unprivileged.h"
 
 namespace platform {
@@ -33,10 +33,11 @@ class MappingTroubleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(dir_.path().empty());
-    fs::permissions(dir_.path(), fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+    fs::permissions(dir_.path(),
+                    fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
     fat_test::writeHostFile(dir_ / "notes.txt", "Shopping list\nmilk\n");
-    fat_test::writeHostFile(dir_ / "letter.txt", std::string(40, 'D') + "ear reader,\n" +
-                                                     std::string(2000, 'x') + "\n");
+    fat_test::writeHostFile(dir_ / "letter.txt",
+                            std::string(40, 'D') + "ear reader,\n" + std::string(2000, 'x') + "\n");
     fat_test::writeHostFile(dir_ / "zero.img", std::string(1474560, '\0'));
     fat_test::writeHostFile(dir_ / "empty.img", "");
     fs::create_directory(dir_ / "tree");
@@ -51,13 +52,11 @@ TEST_F(MappingTroubleTest, SaysWhatTheMappingNamesAndWhyItCannotBeRead) {
     std::string value;
     std::string said;
   } cases[] = {
-      {path("notes.txt"), "DRVO_Q names " + path("notes.txt") +
-                              ": not a FAT image"},
-      {path("letter.txt"), "DRVO_Q names " + path("letter.txt") +
-                               ": not a FAT image"},
-      {path("zero.img"), "DRVO_Q names " + path("zero.img") +
-                             ": not a FAT image"},
-      {path("empty.img"), "DRVO_Q names " + path("empty.img") + ": not a FAT image (the file is empty)"},
+      {path("notes.txt"), "DRVO_Q names " + path("notes.txt") + ": not a FAT image"},
+      {path("letter.txt"), "DRVO_Q names " + path("letter.txt") + ": not a FAT image"},
+      {path("zero.img"), "DRVO_Q names " + path("zero.img") + ": not a FAT image"},
+      {path("empty.img"),
+       "DRVO_Q names " + path("empty.img") + ": not a FAT image (the file is empty)"},
       {path("missing.img"), "DRVO_Q names " + path("missing.img") + ": no such file or directory"},
       {path("notes.txt/inner"), "DRVO_Q names " + path("notes.txt/inner") + ": not a directory"},
       {"", "DRVO_Q names nothing (the variable is empty)"},

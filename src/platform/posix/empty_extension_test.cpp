@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "support/fat_test_tools.h"
 #include "platform/posix/posix_platform.h"
+#include "support/fat_test_tools.h"
 #include "support/test_platform.h"
 
 namespace platform {
@@ -32,9 +32,9 @@ struct Lookup {
   const char* content;  // nullptr: not found
 };
 const Lookup kLookups[] = {
-    {"\\NOEXT.", "root"},        {"\\NOEXT", "root"},          {"NOEXT.", "root"},
-    {"\\SUB\\INNER.", "inner"},  {"\\SUB.\\INNER.", "inner"},  {"\\sub.\\inner.", "inner"},
-    {"\\MISSING.", nullptr},     {"\\NOEXT..", nullptr},       {"\\SUB.\\", nullptr},
+    {"\\NOEXT.", "root"},       {"\\NOEXT", "root"},         {"NOEXT.", "root"},
+    {"\\SUB\\INNER.", "inner"}, {"\\SUB.\\INNER.", "inner"}, {"\\sub.\\inner.", "inner"},
+    {"\\MISSING.", nullptr},    {"\\NOEXT..", nullptr},      {"\\SUB.\\", nullptr},
 };
 
 void expectLookups(Platform& os, char letter) {

@@ -3,11 +3,10 @@
 // through a link or a second name planted where it writes.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -145,7 +144,8 @@ TEST_P(SwapTest, SwappingASubdirectoryForALinkNeverLetsAnAccessOut) {
         ++escapes;
         fs::remove(outside_ + "/new.txt");
         fs::remove(outside_ + "/made.txt");
-        if (fs::exists(outside_ + "/moved.txt")) fs::rename(outside_ + "/moved.txt", outside_ + "/keep.txt");
+        if (fs::exists(outside_ + "/moved.txt"))
+          fs::rename(outside_ + "/moved.txt", outside_ + "/keep.txt");
       }
     }
     swapper.stop();
@@ -202,14 +202,17 @@ TEST_F(ConfinementTest, NothingIsWrittenThroughAPlantedLinkOrSecondName) {
        [](const std::string& d, const std::string& o) {
          fs::create_symlink(o + "/made", d + "/NEW.TXT");
        },
-       [](media::HostDirectoryDrive& drive) { return writeAll(drive.createFile("NEW.TXT"), "new"); },
+       [](media::HostDirectoryDrive& drive) {
+         return writeAll(drive.createFile("NEW.TXT"), "new");
+       },
        false},
       {"a link at a name linked to",
        [](const std::string& d, const std::string& o) {
          put(d + "/CAT.DIR", "catalogue");
          fs::create_symlink(o + "/made", d + "/CAT.BAK");
        },
-       [](media::HostDirectoryDrive& drive) { return drive.linkFile("CAT.DIR", "CAT.BAK"); }, false},
+       [](media::HostDirectoryDrive& drive) { return drive.linkFile("CAT.DIR", "CAT.BAK"); },
+       false},
       {"a link at a name renamed to",
        [](const std::string& d, const std::string& o) {
          put(d + "/CAT.DIR", "catalogue");
@@ -250,8 +253,8 @@ TEST_F(ConfinementTest, EveryKindOfEntryTakesAName) {
   ASSERT_EQ(mkfifo((root_ + "/pipe").c_str(), 0644), 0);
   put(root_ + "/.dravento-label", "WORK\n");
   media::HostDirectoryDrive drive(root_, true);
-  for (const char* name : {"\\FILE", "\\file", "\\DIR", "\\dangling", "\\pipe",
-                           "\\.dravento-label", "\\.dravento-label.new"}) {
+  for (const char* name : {"\\FILE", "\\file", "\\DIR", "\\dangling", "\\pipe", "\\.dravento-label",
+                           "\\.dravento-label.new"}) {
     EXPECT_TRUE(drive.nameTaken(name)) << name;
     EXPECT_EQ(drive.createFile(name), nullptr) << name;
   }
@@ -277,7 +280,8 @@ TEST_F(ConfinementTest, ALinkIsASecondNameOrWhereThereAreNoneACopy) {
   testing_support::TempDir shm("dravento-copy-", "/dev/shm");
   if (shm.path().empty()) GTEST_SKIP() << "no /dev/shm";
   const std::string& other = shm.path();
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   stat(root_.c_str(), &a);
   stat(other.c_str(), &b);
   if (a.st_dev == b.st_dev) GTEST_SKIP() << "/dev/shm is on the same file system";
@@ -295,7 +299,9 @@ TEST_F(ConfinementTest, ALinkIsASecondNameOrWhereThereAreNoneACopy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolution, SwapTest, ::testing::Values(true, false),
-                         [](const auto& test_info) { return test_info.param ? "openat2" : "openat"; });
+                         [](const auto& test_info) {
+                           return test_info.param ? "openat2" : "openat";
+                         });
 
 }  // namespace
 }  // namespace platform

@@ -11,13 +11,8 @@
 #include "media/host_directory_drive.h"
 #include "platform/posix/core_left.h"
 #include "platform/posix/drive_mapping.h"
-#include "media/host_directory_drive.h"
-#include "platform/posix/core_left.h"
-#include "platform/posix/drive_mapping.h"
-#include "platform/posix/printer.h"
 #include "platform/posix/printer.h"
 #include "platform/screen_code.h"
-#include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal.h"
 
 namespace platform {
@@ -39,6 +34,7 @@ class ScreenOutput : public Output {
   bool writeBytes(const char* data, size_t n) override { return t_.write({data, n}); }
   bool writeData(const char* data, size_t n) override { return t_.writeData({data, n}); }
   bool keepsDataApart() const override { return true; }
+
  private:
   Terminal& t_;
 };
@@ -50,6 +46,7 @@ class ErrorOutput : public Output {
   bool writeBytes(const char* data, size_t n) override { return t_.writeError({data, n}); }
   bool writeData(const char* data, size_t n) override { return t_.writeErrorData({data, n}); }
   bool keepsDataApart() const override { return true; }
+
  private:
   Terminal& t_;
 };
@@ -64,6 +61,7 @@ class ConsoleFile : public File {
   bool writeData(const char* data, size_t n) override { return t_.writeData({data, n}); }
   bool keepsDataApart() const override { return true; }
   bool close() override { return t_.flush(); }
+
  private:
   Terminal& t_;
 };
@@ -95,13 +93,16 @@ class PosixPlatform : public RoutedPlatform {
 
   void scrollRectangle(int top, int left, int bottom, int right, int lines) override {
     if (top < 1 || left < 1 || bottom < top || right < left) return;
-    std::string s = "\x1b" "7\x1b[0;37;40m";  // save cursor and colours; blanks are grey on black
+    std::string s =
+        "\x1b"
+        "7\x1b[0;37;40m";  // save cursor and colours; blanks are grey on black
     int height = bottom - top + 1;
     bool fullWidth = left == 1 && right >= 80;
     if (lines == 0 || lines >= height || -lines >= height) {
       for (int row = top; row <= bottom; ++row) {
         s += "\x1b[" + std::to_string(row) + ";" + std::to_string(left) + "H";
-        s += fullWidth ? std::string("\x1b[2K") : std::string(static_cast<size_t>(right - left + 1), ' ');
+        s += fullWidth ? std::string("\x1b[2K")
+                       : std::string(static_cast<size_t>(right - left + 1), ' ');
       }
     } else if (fullWidth) {
       // Scroll inside a scroll region: index at its bottom line moves it
@@ -109,16 +110,21 @@ class PosixPlatform : public RoutedPlatform {
       s += "\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r";
       if (lines > 0) {
         s += "\x1b[" + std::to_string(bottom) + ";1H";
-        for (int i = 0; i < lines; ++i) s += "\x1b" "D";
+        for (int i = 0; i < lines; ++i)
+          s += "\x1b"
+               "D";
       } else {
         s += "\x1b[" + std::to_string(top) + ";1H";
-        for (int i = 0; i < -lines; ++i) s += "\x1b" "M";
+        for (int i = 0; i < -lines; ++i)
+          s += "\x1b"
+               "M";
       }
       s += "\x1b[r";
     }
     // A part-width rectangle is not moved: terminals have no portable way
     // to scroll part of a line range.
-    s += "\x1b" "8";
+    s += "\x1b"
+         "8";
     terminal_.writeRaw(s);
   }
 

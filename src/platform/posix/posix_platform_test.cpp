@@ -1,9 +1,7 @@
 #include "platform/posix/posix_platform.h"
-#include "support/temp_dir.h"
-
-#include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -11,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "support/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -71,7 +71,8 @@ TEST_F(PosixPlatformTest, WaitingForTheNextSecondSleeps) {
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuAfter);
   clock_gettime(CLOCK_MONOTONIC, &wallAfter);
   auto seconds = [](const timespec& a, const timespec& b) {
-    return static_cast<double>(b.tv_sec - a.tv_sec) + static_cast<double>(b.tv_nsec - a.tv_nsec) / 1e9;
+    return static_cast<double>(b.tv_sec - a.tv_sec) +
+           static_cast<double>(b.tv_nsec - a.tv_nsec) / 1e9;
   };
   EXPECT_NE(after.second, before.second);
   EXPECT_LT(seconds(wallBefore, wallAfter), 1.5);

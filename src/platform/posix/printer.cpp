@@ -92,8 +92,8 @@ std::unique_ptr<File> startCommand(const std::string& command) {
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
   pid_t child = 0;
-  int error = posix_spawn(&child, "/bin/sh", &actions, &attributes, const_cast<char**>(argv),
-                          environ);
+  int error =
+      posix_spawn(&child, "/bin/sh", &actions, &attributes, const_cast<char**>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   ::close(pipeFds[0]);

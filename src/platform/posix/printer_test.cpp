@@ -101,7 +101,8 @@ TEST_F(PrinterTest, FailingCommandIsReportedNotHung) {
   ASSERT_NE(gone, nullptr);
   std::string block(65536, 'x');
   bool allWritten = true;
-  for (int i = 0; i < 8 && allWritten; ++i) allWritten = gone->writeBytes(block.data(), block.size());
+  for (int i = 0; i < 8 && allWritten; ++i)
+    allWritten = gone->writeBytes(block.data(), block.size());
   EXPECT_FALSE(allWritten);
   gone->close();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));

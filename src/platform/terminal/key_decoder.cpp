@@ -90,15 +90,31 @@ uint16_t altCharacter(uint8_t c) {
   if (isLetter(c)) return make(letterScan(c), 0);
   if (c >= '1' && c <= '9') return make(static_cast<uint8_t>(0x78 + c - '1'), 0);
   switch (c) {
-    case '0': return make(0x81, 0);
-    case '-': return make(0x82, 0);
-    case '=': return make(0x83, 0);
-    case '[': case ']': case ';': case '\'': case '`': case '\\': case ',': case '.': case '/':
+    case '0':
+      return make(0x81, 0);
+    case '-':
+      return make(0x82, 0);
+    case '=':
+      return make(0x83, 0);
+    case '[':
+    case ']':
+    case ';':
+    case '\'':
+    case '`':
+    case '\\':
+    case ',':
+    case '.':
+    case '/':
       return make(letterScan(c), 0);
-    case 0x7F: case 0x08: return make(0x0E, 0);
-    case 0x0D: return make(0x1C, 0);
-    case 0x09: return make(0xA5, 0);
-    default: return kUnknownKey;
+    case 0x7F:
+    case 0x08:
+      return make(0x0E, 0);
+    case 0x0D:
+      return make(0x1C, 0);
+    case 0x09:
+      return make(0xA5, 0);
+    default:
+      return kUnknownKey;
   }
 }
 
@@ -106,11 +122,20 @@ uint16_t altCharacter(uint8_t c) {
 /// keys" reports and the CSI u form).
 uint16_t characterWithModifiers(uint32_t code, Modifiers m) {
   switch (code) {
-    case 13: return m.ctrl ? make(0x1C, 0x0A) : m.alt ? make(0x1C, 0) : make(0x1C, 0x0D);
-    case 9: return m.ctrl ? make(0x94, 0) : m.alt ? make(0xA5, 0) : m.shift ? make(0x0F, 0) : make(0x0F, 9);
-    case 27: return m.alt ? make(0x01, 0) : make(0x01, 0x1B);
-    case 8: case 127: return m.ctrl ? make(0x0E, 0x7F) : m.alt ? make(0x0E, 0) : make(0x0E, 8);
-    default: break;
+    case 13:
+      return m.ctrl ? make(0x1C, 0x0A) : m.alt ? make(0x1C, 0) : make(0x1C, 0x0D);
+    case 9:
+      return m.ctrl    ? make(0x94, 0)
+             : m.alt   ? make(0xA5, 0)
+             : m.shift ? make(0x0F, 0)
+                       : make(0x0F, 9);
+    case 27:
+      return m.alt ? make(0x01, 0) : make(0x01, 0x1B);
+    case 8:
+    case 127:
+      return m.ctrl ? make(0x0E, 0x7F) : m.alt ? make(0x0E, 0) : make(0x0E, 8);
+    default:
+      break;
   }
   if (code >= 0x20 && code < 0x7F) {
     auto c = static_cast<uint8_t>(code);
@@ -126,30 +151,62 @@ uint16_t characterWithModifiers(uint32_t code, Modifiers m) {
 /// The numbered keys of "ESC [ n ~".
 uint16_t tildeKey(int n, Modifiers m) {
   switch (n) {
-    case 1: case 7: return namedKey(Named::Home, m);
-    case 2: return namedKey(Named::Ins, m);
-    case 3: return namedKey(Named::Del, m);
-    case 4: case 8: return namedKey(Named::End, m);
-    case 5: return namedKey(Named::PgUp, m);
-    case 6: return namedKey(Named::PgDn, m);
-    case 11: case 12: case 13: case 14: case 15: return functionKey(n - 10, m);
-    case 17: case 18: case 19: case 20: case 21: return functionKey(n - 11, m);
-    case 23: case 24: return functionKey(n - 12, m);
-    default: return kUnknownKey;
+    case 1:
+    case 7:
+      return namedKey(Named::Home, m);
+    case 2:
+      return namedKey(Named::Ins, m);
+    case 3:
+      return namedKey(Named::Del, m);
+    case 4:
+    case 8:
+      return namedKey(Named::End, m);
+    case 5:
+      return namedKey(Named::PgUp, m);
+    case 6:
+      return namedKey(Named::PgDn, m);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return functionKey(n - 10, m);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return functionKey(n - 11, m);
+    case 23:
+    case 24:
+      return functionKey(n - 12, m);
+    default:
+      return kUnknownKey;
   }
 }
 
 /// Cursor keys and F1-F4 by their final letter (CSI and SS3 forms).
 std::optional<uint16_t> letterKey(uint8_t final, Modifiers m) {
   switch (final) {
-    case 'A': return namedKey(Named::Up, m);
-    case 'B': return namedKey(Named::Down, m);
-    case 'C': return namedKey(Named::Right, m);
-    case 'D': return namedKey(Named::Left, m);
-    case 'H': return namedKey(Named::Home, m);
-    case 'F': return namedKey(Named::End, m);
-    case 'P': case 'Q': case 'R': case 'S': return functionKey(final - 'P' + 1, m);
-    default: return std::nullopt;
+    case 'A':
+      return namedKey(Named::Up, m);
+    case 'B':
+      return namedKey(Named::Down, m);
+    case 'C':
+      return namedKey(Named::Right, m);
+    case 'D':
+      return namedKey(Named::Left, m);
+    case 'H':
+      return namedKey(Named::Home, m);
+    case 'F':
+      return namedKey(Named::End, m);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return functionKey(final - 'P' + 1, m);
+    default:
+      return std::nullopt;
   }
 }
 
@@ -168,8 +225,8 @@ KeyStep decodeCsi(std::string_view bytes, bool final) {
   size_t i = 2;
   while (i < bytes.size() && i < kLongest) {
     auto b = static_cast<uint8_t>(bytes[i]);
-    if (b >= 0x40 && b <= 0x7E) break;        // final byte
-    if (b < 0x20 || b > 0x3F) {               // not part of a sequence
+    if (b >= 0x40 && b <= 0x7E) break;  // final byte
+    if (b < 0x20 || b > 0x3F) {         // not part of a sequence
       return done(i, kUnknownKey);
     }
     ++i;
@@ -186,8 +243,8 @@ KeyStep decodeCsi(std::string_view bytes, bool final) {
   size_t consumed = i + 1;
 
   // Terminal reports and private sequences carry no key.
-  if (!params.empty() && (params[0] == '<' || params[0] == '=' || params[0] == '>' ||
-                          params[0] == '?')) {
+  if (!params.empty() &&
+      (params[0] == '<' || params[0] == '=' || params[0] == '>' || params[0] == '?')) {
     return done(consumed, std::nullopt);
   }
   std::vector<int> numbers;
@@ -213,7 +270,10 @@ KeyStep decodeCsi(std::string_view bytes, bool final) {
   };
 
   switch (finalByte) {
-    case '~': case '^': case '$': case '@': {
+    case '~':
+    case '^':
+    case '$':
+    case '@': {
       int n = number(0, 0);
       if (n == 200 || n == 201) return done(consumed, std::nullopt);  // paste brackets
       Modifiers m = Modifiers::fromParameter(number(1, 1));
@@ -230,7 +290,8 @@ KeyStep decodeCsi(std::string_view bytes, bool final) {
                                                    Modifiers::fromParameter(number(1, 1))));
     case 'Z':
       return done(consumed, make(0x0F, 0));
-    case 'I': case 'O':
+    case 'I':
+    case 'O':
       return done(consumed, std::nullopt);  // focus reports
     case 'R':
       // A cursor position report (row;column) rather than F3 with modifiers.
@@ -272,19 +333,32 @@ KeyStep decodeSs3(std::string_view bytes, bool final) {
   size_t consumed = i + 1;
   if (auto key = letterKey(c, Modifiers::fromParameter(modifier))) return done(consumed, key);
   switch (c) {
-    case 'M': return done(consumed, make(0x1C, 0x0D));        // keypad Enter
-    case 'a': return done(consumed, namedKey(Named::Up, {false, false, true}));
-    case 'b': return done(consumed, namedKey(Named::Down, {false, false, true}));
-    case 'c': return done(consumed, namedKey(Named::Right, {false, false, true}));
-    case 'd': return done(consumed, namedKey(Named::Left, {false, false, true}));
-    case 'j': return done(consumed, make(0x37, '*'));
-    case 'k': return done(consumed, make(0x4E, '+'));
-    case 'l': return done(consumed, make(0x33, ','));
-    case 'm': return done(consumed, make(0x4A, '-'));
-    case 'n': return done(consumed, make(0x53, '.'));
-    case 'o': return done(consumed, make(0x35, '/'));
-    case 'X': return done(consumed, make(0x0D, '='));
-    default: break;
+    case 'M':
+      return done(consumed, make(0x1C, 0x0D));  // keypad Enter
+    case 'a':
+      return done(consumed, namedKey(Named::Up, {false, false, true}));
+    case 'b':
+      return done(consumed, namedKey(Named::Down, {false, false, true}));
+    case 'c':
+      return done(consumed, namedKey(Named::Right, {false, false, true}));
+    case 'd':
+      return done(consumed, namedKey(Named::Left, {false, false, true}));
+    case 'j':
+      return done(consumed, make(0x37, '*'));
+    case 'k':
+      return done(consumed, make(0x4E, '+'));
+    case 'l':
+      return done(consumed, make(0x33, ','));
+    case 'm':
+      return done(consumed, make(0x4A, '-'));
+    case 'n':
+      return done(consumed, make(0x53, '.'));
+    case 'o':
+      return done(consumed, make(0x35, '/'));
+    case 'X':
+      return done(consumed, make(0x0D, '='));
+    default:
+      break;
   }
   if (c >= 'p' && c <= 'y') {
     static constexpr uint8_t kKeypadScan[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B,
@@ -314,17 +388,29 @@ KeyStep decodePlain(std::string_view bytes, bool final, const DecodeOptions& opt
 uint16_t keyForCharacter(uint8_t c) {
   if (c >= 0x20 && c < 0x7F) return make(kAsciiScan[c - 0x20], c);
   switch (c) {
-    case 0x00: return make(0x03, 0);
-    case 0x08: case 0x7F: return make(0x0E, 0x08);
-    case 0x09: return make(0x0F, 0x09);
-    case 0x0A: return make(0x1C, 0x0A);
-    case 0x0D: return make(0x1C, 0x0D);
-    case 0x1B: return make(0x01, 0x1B);
-    case 0x1C: return make(0x2B, 0x1C);
-    case 0x1D: return make(0x1B, 0x1D);
-    case 0x1E: return make(0x07, 0x1E);
-    case 0x1F: return make(0x0C, 0x1F);
-    default: break;
+    case 0x00:
+      return make(0x03, 0);
+    case 0x08:
+    case 0x7F:
+      return make(0x0E, 0x08);
+    case 0x09:
+      return make(0x0F, 0x09);
+    case 0x0A:
+      return make(0x1C, 0x0A);
+    case 0x0D:
+      return make(0x1C, 0x0D);
+    case 0x1B:
+      return make(0x01, 0x1B);
+    case 0x1C:
+      return make(0x2B, 0x1C);
+    case 0x1D:
+      return make(0x1B, 0x1D);
+    case 0x1E:
+      return make(0x07, 0x1E);
+    case 0x1F:
+      return make(0x0C, 0x1F);
+    default:
+      break;
   }
   if (c < 0x20) return make(letterScan(static_cast<uint8_t>('a' + c - 1)), c);  // Ctrl+letter
   return make(0, c);  // characters 128-255 (typed as Alt+keypad on a PC)

@@ -46,7 +46,10 @@ const std::vector<KeyCase> kCases = {
     {"any", "Alt+Q", "\x1bq", 0x1000},
     {"any", "Alt+M", "\x1bm", 0x3200},
     {"any", "Alt+Z", "\x1bz", 0x2C00},
-    {"any", "Alt+1", "\x1b" "1", 0x7800},
+    {"any", "Alt+1",
+     "\x1b"
+     "1",
+     0x7800},
     {"any", "Alt+Backspace", "\x1b\x7f", 0x0E00},
     // xterm (normal cursor mode, then application mode) and its modifiers.
     {"xterm", "Up", "\x1b[A", 0x4800},

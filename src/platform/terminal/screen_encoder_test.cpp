@@ -53,8 +53,8 @@ TEST(ScreenEncoder, DataShowsEveryByteAsItsGlyph) {
   };
   const Case cases[] = {
       {"plain", "plain"},
-      {"\x01\x02", "\xe2\x98\xba\xe2\x98\xbb"},          // smiling faces
-      {"\x1b[2J", "\xe2\x86\x90[2J"},                        // <- [2J, not a clear
+      {"\x01\x02", "\xe2\x98\xba\xe2\x98\xbb"},  // smiling faces
+      {"\x1b[2J", "\xe2\x86\x90[2J"},            // <- [2J, not a clear
       {"\x1b[?1049h\x1b[8m", "\xe2\x86\x90[?1049h\xe2\x86\x90[8m"},
       {"\n\r\b\a\t\f", "\xe2\x97\x99\xe2\x99\xaa\xe2\x97\x98\xe2\x80\xa2\xe2\x97\x8b\xe2\x99\x80"},
       {std::string("\0", 1), " "},
