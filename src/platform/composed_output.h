@@ -67,18 +67,9 @@ class ComposedOutput : public Output {
     }
     size_ += n;
   }
-  void appendFill(char c, size_t n) {
-    char* at = room(n);
-    if (n <= 16) {
-      for (size_t i = 0; i < n; ++i) at[i] = c;
-    } else {
-      std::memset(at, c, n);
-    }
-    size_ += n;
-  }
-  /// Formats the plain conversions of `format` onto the text; false (the
-  /// text as it was) when the format holds anything else.
-  bool appendPlain(const char* format, va_list args);
+  /// Formats `format` onto the end of the text (data not kept apart).
+  int appendFormatted(const char* format, va_list args);
+
   std::unique_ptr<char[]> text_;
   size_t size_ = 0;
   size_t capacity_ = 0;
