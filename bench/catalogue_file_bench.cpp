@@ -4,7 +4,7 @@
 // 1,000, 16,000 and 65,533 files (the format's maximum), without and with
 // comments and categories.
 //
-//   catalogue_file_bench [--runs N] [--dir DIR] [--sizes A,B,...]
+//   catalogue_file_bench [--runs N] [--dir DIR] [--sizes A,B,...] [--only none|comments]
 //   catalogue_file_bench --peak FILES [--texts]   one G and W of a fresh
 //       catalogue of that size; prints the peak resident memory
 //       (run it under /usr/bin/time -v to see the same figure)
@@ -109,7 +109,10 @@ int main(int argc, char** argv) {
 
   bench::printTableHead(runs, base);
   std::vector<std::pair<std::string, std::vector<std::pair<double, double>>>> growth;
+  const std::string only = bench::optionValue(argc, argv, "--only", "");
   for (bench::Texts texts : {bench::Texts::None, bench::Texts::Short}) {
+    if (only == "none" && texts != bench::Texts::None) continue;
+    if (only == "comments" && texts != bench::Texts::Short) continue;
     growth.push_back({std::string("G then W, ") + bench::textsName(texts), {}});
     for (uint32_t files : bench::sizesFrom(argc, argv, {1000, 16000, 65533})) {
       bench::CatalogueShape shape;

@@ -40,9 +40,17 @@ if command -v clang++ >/dev/null; then
   cmake --build build-fuzz -j"$jobs" --target fuzzers
   for fuzzer in build-fuzz/fuzz/*; do
     [ -x "$fuzzer" ] || continue
+    name=$(basename "$fuzzer")
     corpus=$(mktemp -d)
-    echo "-- $(basename "$fuzzer")"
-    "$fuzzer" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 2
+    echo "-- $name"
+    # Inputs that once failed are replayed first; a new failure's input is
+    # kept in the scratch folder, never in the tree.
+    regressions=tests/fuzz_regressions/$name
+    if [ -d "$regressions" ]; then
+      "$fuzzer" -rss_limit_mb=2048 "$regressions"/* 2>&1 | tail -n 1
+    fi
+    "$fuzzer" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 \
+      -artifact_prefix="$corpus/" "$corpus" 2>&1 | tail -n 2
     rm -rf "$corpus"
   done
 else
