@@ -1,6 +1,7 @@
 #include "catalogue/catalogue_file.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -97,12 +98,24 @@ class Loader {
     // in its growing blocks.
     auto* records =
         static_cast<FileEntry*>(cat_.arena.allocateBlock(size_t{files_} * sizeof(FileEntry)));
+    // Most files carry no texts: their fields and two blank markers are
+    // taken in one piece when the buffer holds them.
+    const size_t bareRecord = kFileFieldsSize + (release1 ? 1 : 2);
     for (uint16_t i = 0; i < files_; ++i) {
       FileEntry& f = *new (records + i) FileEntry;
-      cat_.files[i] = FileRef::inArena(&f);
+      assert(!cat_.files[i]);
+      cat_.files[i].fillEmpty(&f);
       nf_ = i;
       filesBegun_ = i + 1;
       cat_.order[i] = i;
+      if (const unsigned char* bare = in_.buffered(bareRecord);
+          bare && bare[kFileFieldsSize] == kNoTextMarker && bare[bareRecord - 1] == kNoTextMarker) {
+        decodeFileFields(bare, f);
+        in_.skip(bareRecord);
+        if (!indexesInRange(f, i)) return LoadOutcome::ReadError;
+        if (f.isArcMember() && f.dir > i) archiveNamedAhead_ = true;
+        continue;
+      }
       if (const unsigned char* whole = in_.take(kFileFieldsSize)) {
         decodeFileFields(whole, f);
       } else {
@@ -114,8 +127,8 @@ class Loader {
       }
       if (!indexesInRange(f, i)) return LoadOutcome::ReadError;
       if (f.isArcMember() && f.dir > i) archiveNamedAhead_ = true;
-      if (!readText(f.comment, text)) return LoadOutcome::ReadError;
-      if (!release1 && !readText(f.category, text)) return LoadOutcome::ReadError;
+      if (!readText(f.comment)) return LoadOutcome::ReadError;
+      if (!release1 && !readText(f.category)) return LoadOutcome::ReadError;
     }
 
     // Archives named before they are read can only be checked now.
@@ -137,14 +150,19 @@ class Loader {
     return f.dir > i || !cat_.files[f.dir]->isArcMember();
   }
 
-  /// A marked text into `into`; false on a read error.
-  bool readText(OwnedText& into, char* text) {
+  /// A marked text into `into`, read straight into the catalogue's arena
+  /// (at an even address) and kept there up to its first terminator; false
+  /// on a read error.
+  bool readText(OwnedText& into) {
+    char* at = static_cast<char*>(cat_.arena.reserve(kTextRoom + 1, 2));
     size_t length = 0;
-    switch (readMarkedText(in_, text, length)) {
+    switch (readMarkedText(in_, at, length)) {
       case TextRead::None:
         return true;
       case TextRead::Text:
-        into.setInArena(keep(text, length));
+        at[length] = '\0';
+        cat_.arena.commit(length + 1);
+        into.setInArena(at);
         return true;
       case TextRead::ReadError:
         return false;
@@ -334,6 +352,13 @@ bool writeCatalogue(const Catalogue& cat, platform::File& out) {
   };
   for (uint16_t i = 0; i < cat.fileCount; ++i) {
     const FileEntry& f = cat.file(i);
+    // A file without texts in one piece: its fields and two blank markers.
+    if (!f.comment.present() && !f.category.present()) {
+      unsigned char* at = w.claim(kFileFieldsSize + 2);
+      encodeFileFields(f, at);
+      at[kFileFieldsSize] = at[kFileFieldsSize + 1] = kNoTextMarker;
+      continue;
+    }
     encodeFileFields(f, w.claim(kFileFieldsSize));
     writeText(f.comment);
     writeText(f.category);

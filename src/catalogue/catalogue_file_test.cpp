@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -201,6 +202,81 @@ TEST(CatalogueFile, EveryPlaceOfALongTextIsReadAlike) {
       EXPECT_EQ(f.cat.dirPath[1].c_str(), expected(text)) << int(odd) << " at " << at;
       EXPECT_EQ(f.cat.file(0).comment.c_str(), expected(text)) << int(odd) << " at " << at;
       EXPECT_EQ(f.cat.file(0).category.c_str(), expected(text + text)) << int(odd) << " at " << at;
+    }
+  }
+}
+
+/// A file that hands out its bytes a few at a time, so that a reader's
+/// buffer ends at ever other places.
+class PieceFile : public platform::File {
+ public:
+  explicit PieceFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  int getByte() override {
+    return at_ < bytes_.size() ? static_cast<unsigned char>(bytes_[at_++]) : -1;
+  }
+  size_t read(void* out, size_t n) override {
+    n = std::min({n, bytes_.size() - at_, 1 + pieces_++ % 13});
+    std::memcpy(out, bytes_.data() + at_, n);
+    at_ += n;
+    return n;
+  }
+  bool writeBytes(const char*, size_t) override { return false; }
+  bool close() override { return true; }
+
+ private:
+  std::string bytes_;
+  size_t at_ = 0;
+  size_t pieces_ = 0;
+};
+
+TEST(CatalogueFile, FilesWithAndWithoutTextsReadAlikeWhereverTheReadsEnd) {
+  // Files whose texts come and go in a pattern, read whole (some 130 KB,
+  // past the reader's own buffer) and in pieces of 1 to 13 bytes, which
+  // cut every kind of record at every place; for both file versions.
+  for (const char* version : {"3.1", "1.0"}) {
+    const bool release1 = version[0] == '1';
+    constexpr uint16_t kFiles = 4000;
+    Bytes b;
+    b.line("DRAVENTO").line(version).word(1).word(1).word(kFiles);
+    b.volume("V", 1, 0, kFiles, 0, 0, 'N');
+    b.dir(0, "Root");
+    auto comment = [](int i) { return std::string(static_cast<size_t>(i % 7), 'c') + "!"; };
+    auto category = [](int i) { return "k" + std::string(static_cast<size_t>(i % 3), 'x'); };
+    for (int i = 0; i < kFiles; ++i) {
+      b.file(("F" + std::to_string(i)).c_str(), "TXT", 0, 0, static_cast<uint32_t>(i));
+      if (i % 4 == 1 || i % 4 == 3) {
+        b.with(comment(i));
+      } else {
+        b.none();
+      }
+      if (!release1) {
+        if (i % 4 >= 2) {
+          b.with(category(i));
+        } else {
+          b.none();
+        }
+      }
+    }
+    Fixture f;
+    allocateCatalogue(f.cat, kFiles, 1, 1);
+    f.limits = CatalogueLimits{kFiles, 1, 1};
+    ASSERT_EQ(f.load(b.s), LoadOutcome::Loaded) << version;
+    ASSERT_EQ(f.cat.fileCount, kFiles);
+    const std::string whole = f.written();
+    PieceFile pieces(b.s);
+    ASSERT_EQ(readCatalogueFile(f.cat, pieces, f.limits).outcome, LoadOutcome::Loaded);
+    EXPECT_EQ(f.written(), whole);
+    for (uint16_t i = 0; i < kFiles; ++i) {
+      const FileEntry& e = f.cat.file(i);
+      ASSERT_EQ(e.name, "F" + std::to_string(i)) << version;
+      ASSERT_EQ(e.size, i);
+      ASSERT_EQ(e.comment.present(), i % 4 == 1 || i % 4 == 3) << i;
+      ASSERT_STREQ(e.comment.c_str(), e.comment.present() ? comment(i).c_str() : "") << i;
+      ASSERT_EQ(e.category.present(), !release1 && i % 4 >= 2) << i;
+      ASSERT_STREQ(e.category.c_str(), e.category.present() ? category(i).c_str() : "") << i;
+    }
+    if (!release1) {
+      EXPECT_EQ(whole, b.s);
     }
   }
 }

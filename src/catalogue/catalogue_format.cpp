@@ -40,21 +40,4 @@ void writeSubdirectory(RecordWriter& out, uint16_t volume, const char* path, siz
   out.lineAfter(word, sizeof word, path, length);
 }
 
-TextRead readMarkedText(RecordReader& in, char* text, size_t& length) {
-  const int marker = in.getByte();
-  if (marker < 0) return TextRead::ReadError;
-  if (marker == kNoTextMarker) return TextRead::None;
-  if (in.line(text, kTextRoom, length) != LineRead::Ok) return TextRead::ReadError;
-  return TextRead::Text;
-}
-
-void writeMarkedText(RecordWriter& out, const char* text, size_t length) {
-  if (!text) {
-    out.byte(kNoTextMarker);
-    return;
-  }
-  const unsigned char marker = kTextMarker;
-  out.lineAfter(&marker, 1, text, length);
-}
-
 }  // namespace catalogue

@@ -164,10 +164,23 @@ enum class TextRead { None, Text, ReadError };
 
 /// Reads a marker and, unless it is the blank, the text line after it (into
 /// `text`, kTextRoom + 1 bytes; `length` up to its first terminator).
-TextRead readMarkedText(RecordReader& in, char* text, size_t& length);
+inline TextRead readMarkedText(RecordReader& in, char* text, size_t& length) {
+  const int marker = in.getByte();
+  if (marker < 0) return TextRead::ReadError;
+  if (marker == kNoTextMarker) return TextRead::None;
+  if (in.line(text, kTextRoom, length) != LineRead::Ok) return TextRead::ReadError;
+  return TextRead::Text;
+}
 
 /// Writes the blank marker for no text (`text` null), else the text marker
 /// and the text line.
-void writeMarkedText(RecordWriter& out, const char* text, size_t length);
+inline void writeMarkedText(RecordWriter& out, const char* text, size_t length) {
+  if (!text) {
+    out.byte(kNoTextMarker);
+    return;
+  }
+  const unsigned char marker = kTextMarker;
+  out.lineAfter(&marker, 1, text, length);
+}
 
 }  // namespace catalogue

@@ -31,6 +31,17 @@ class RecordArena {
     used_ = at + n;
     return blocks_.back().get() + at;
   }
+  /// Room for up to `n` bytes aligned to `align`, as allocate() gives, of
+  /// which only as many as commit() then says are kept; nothing may be
+  /// allocated in between. For a text whose length is known once it is in
+  /// place.
+  void* reserve(size_t n, size_t align) {
+    void* at = allocate(n, align);
+    used_ -= n;
+    return at;
+  }
+  /// Keeps the first `n` bytes of the last reserve().
+  void commit(size_t n) { used_ += n; }
   /// A block of exactly `n` bytes of its own (for a table of records of
   /// known count), leaving the current block open for the small pieces.
   void* allocateBlock(size_t n);

@@ -10,7 +10,7 @@ namespace catalogue {
 
 bool RecordReader::refill() {
   pos_ = 0;
-  end_ = in_.read(buffer_.data(), buffer_.size());
+  end_ = in_.read(buffer_.get(), kBufferSize);
   return end_ > 0;
 }
 
@@ -21,7 +21,7 @@ size_t RecordReader::read(void* out, size_t n) {
     if (pos_ == end_ && !refill()) break;
     size_t k = end_ - pos_;
     if (k > n - done) k = n - done;
-    std::memcpy(to + done, buffer_.data() + pos_, k);
+    std::memcpy(to + done, buffer_.get() + pos_, k);
     pos_ += k;
     done += k;
   }
@@ -29,13 +29,13 @@ size_t RecordReader::read(void* out, size_t n) {
 }
 
 bool RecordReader::gather(size_t n) {
-  if (n > buffer_.size()) return false;
+  if (n > kBufferSize) return false;
   const size_t kept = end_ - pos_;
-  std::memmove(buffer_.data(), buffer_.data() + pos_, kept);
+  std::memmove(buffer_.get(), buffer_.get() + pos_, kept);
   pos_ = 0;
   end_ = kept;
   while (end_ < n) {
-    const size_t got = in_.read(buffer_.data() + end_, buffer_.size() - end_);
+    const size_t got = in_.read(buffer_.get() + end_, kBufferSize - end_);
     if (got == 0) return false;
     end_ += got;
   }
@@ -44,7 +44,7 @@ bool RecordReader::gather(size_t n) {
 
 bool RecordReader::word(uint16_t& value) {
   if (end_ - pos_ >= 2) {
-    value = platform::loadLe16(buffer_.data() + pos_);
+    value = platform::loadLe16(buffer_.get() + pos_);
     pos_ += 2;
     return true;
   }
@@ -69,7 +69,7 @@ LineRead RecordReader::line(char* text, uint16_t room, size_t& length) {
   for (;;) {
     if (pos_ == end_ && !refill()) return finish(LineRead::EndOfFile);
     const size_t available = end_ - pos_;
-    const unsigned char* from = buffer_.data() + pos_;
+    const unsigned char* from = buffer_.get() + pos_;
     for (size_t i = 0; i < available; ++i) {
       // Eight characters at a time while they fit and none ends the text.
       // The characters before the first that does come along too (the rest
@@ -117,7 +117,7 @@ void RecordWriter::spill(const void* data, size_t n) {
     if (!out_.writeBytes(static_cast<const char*>(data), n)) failed_ = true;
     return;
   }
-  std::memcpy(buffer_.data(), data, n);
+  std::memcpy(buffer_.get(), data, n);
   used_ = n;
 }
 
@@ -138,7 +138,7 @@ bool RecordWriter::flush() {
     return false;
   }
   if (used_ > 0) {
-    if (!out_.writeBytes(buffer_.data(), used_)) failed_ = true;
+    if (!out_.writeBytes(buffer_.get(), used_)) failed_ = true;
     used_ = 0;
   }
   return !failed_;

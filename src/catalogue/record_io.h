@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "platform/platform.h"
 
@@ -29,7 +29,7 @@ enum class LineRead { Ok, EndOfFile, TooLong };
 /// Reads a catalogue file through a buffer of its own.
 class RecordReader {
  public:
-  explicit RecordReader(platform::File& in) : in_(in), buffer_(kBufferSize) {}
+  explicit RecordReader(platform::File& in) : in_(in), buffer_(new unsigned char[kBufferSize]) {}
   /// Next byte, or -1 at end of file.
   int getByte() {
     if (pos_ == end_ && !refill()) return -1;
@@ -52,10 +52,17 @@ class RecordReader {
   /// when the file ends first; valid until the next read.
   const unsigned char* take(size_t n) {
     if (end_ - pos_ < n && !gather(n)) return nullptr;
-    const unsigned char* at = buffer_.data() + pos_;
+    const unsigned char* at = buffer_.get() + pos_;
     pos_ += n;
     return at;
   }
+  /// The next `n` bytes in place when the buffer already holds them (no
+  /// read is made), else nullptr; they stay unread until skip().
+  const unsigned char* buffered(size_t n) const {
+    return end_ - pos_ >= n ? buffer_.get() + pos_ : nullptr;
+  }
+  /// Passes over `n` bytes that buffered() showed.
+  void skip(size_t n) { pos_ += n; }
 
  private:
   /// As large as the host file's own buffer, so that reads go straight in.
@@ -64,7 +71,7 @@ class RecordReader {
   /// Moves the unread bytes to the front and reads until `n` are there.
   bool gather(size_t n);
   platform::File& in_;
-  std::vector<unsigned char> buffer_;
+  std::unique_ptr<unsigned char[]> buffer_;
   size_t pos_ = 0;
   size_t end_ = 0;
 };
@@ -72,10 +79,10 @@ class RecordReader {
 /// Writes a catalogue file through a buffer of its own; remembers a failure.
 class RecordWriter {
  public:
-  explicit RecordWriter(platform::File& out) : out_(out), buffer_(kBufferSize) {}
+  explicit RecordWriter(platform::File& out) : out_(out), buffer_(new char[kBufferSize]) {}
   void bytes(const void* data, size_t n) {
     if (used_ + n <= kBufferSize) {
-      std::memcpy(buffer_.data() + used_, data, n);
+      std::memcpy(buffer_.get() + used_, data, n);
       used_ += n;
     } else {
       spill(data, n);
@@ -92,7 +99,7 @@ class RecordWriter {
   /// to be filled in place; the bytes count as written.
   unsigned char* claim(size_t n) {
     if (kBufferSize - used_ < n) flushForRoom();
-    unsigned char* at = reinterpret_cast<unsigned char*>(buffer_.data()) + used_;
+    unsigned char* at = reinterpret_cast<unsigned char*>(buffer_.get()) + used_;
     used_ += n;
     return at;
   }
@@ -136,7 +143,7 @@ class RecordWriter {
   /// Passes on the buffer so that it is empty again.
   void flushForRoom();
   platform::File& out_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;
   bool failed_ = false;
 };

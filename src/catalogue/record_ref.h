@@ -27,6 +27,10 @@ class RecordRef {
     ref.bits_ = reinterpret_cast<uintptr_t>(record) | 1u;
     return ref;
   }
+  /// Takes a record constructed in the arena into a slot known to be empty
+  /// (as every slot is after the catalogue is freed), without looking at
+  /// what the slot held: a load fills tens of thousands of slots.
+  void fillEmpty(T* record) { bits_ = reinterpret_cast<uintptr_t>(record) | 1u; }
   RecordRef(RecordRef&& other) noexcept : bits_(std::exchange(other.bits_, 0)) {}
   RecordRef& operator=(RecordRef&& other) noexcept {
     if (this != &other) {

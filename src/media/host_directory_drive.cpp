@@ -44,7 +44,8 @@ platform::FoundEntry foundEntry(const std::string& dosName, uint8_t attributes,
 }
 
 /// Reads the names of the entries of an open directory from its start,
-/// through the handle itself, and hands each to `take`; false (with errno)
+/// through the handle itself, and hands each to `take` with its kind as the
+/// directory tells it (DT_UNKNOWN where it does not); false (with errno)
 /// when the directory cannot be read.
 template <typename Take>
 bool readNames(const DirectoryHandle& dir, Take take) {
@@ -57,7 +58,7 @@ bool readNames(const DirectoryHandle& dir, Take take) {
     if (n == 0) return true;
     for (ssize_t at = 0; at < n;) {
       const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
-      take(e->d_name);
+      take(e->d_name, e->d_type);
       at += e->d_reclen;
     }
   }
@@ -170,8 +171,8 @@ const HostDirectoryDrive::KeptNames* HostDirectoryDrive::keptNames(const Directo
 
 std::vector<HostDirectoryDrive::Listed> HostDirectoryDrive::list(const DirectoryHandle& dir,
                                                                  bool atRoot, bool keep,
-                                                                 int* failure,
-                                                                 struct stat* selfOut) const {
+                                                                 int* failure, struct stat* selfOut,
+                                                                 bool namesOnly) const {
   std::vector<Listed> entries;
   if (failure) *failure = 0;
   const int dfd = dir.fd();
@@ -183,33 +184,44 @@ std::vector<HostDirectoryDrive::Listed> HostDirectoryDrive::list(const Directory
   if (selfOut) *selfOut = timed ? self : (struct stat){};
   // Names first, sorted, then each one's kind and times: the entries come
   // out in byte order without moving whole entries around.
-  std::vector<std::string> hostNames;
-  const bool read = readNames(dir, [&](const char* name) {
-    if (listable(atRoot, name)) hostNames.emplace_back(name);
+  struct Named {
+    std::string host;
+    unsigned char type;  // as the directory tells it
+    bool operator<(const Named& other) const { return host < other.host; }
+  };
+  std::vector<Named> named;
+  const bool read = readNames(dir, [&](const char* name, unsigned char type) {
+    if (listable(atRoot, name)) named.push_back({name, type});
   });
   if (!read) {
     if (failure) *failure = errno;
     if (selfOut) *selfOut = (struct stat){};
     return entries;
   }
-  std::sort(hostNames.begin(), hostNames.end());
-  entries.reserve(hostNames.size());
+  std::sort(named.begin(), named.end());
+  entries.reserve(named.size());
+  std::vector<std::string> hostNames;
+  hostNames.reserve(named.size());
   const int flags = statFlags();
-  size_t listed = 0;
-  for (std::string& name : hostNames) {
+  for (Named& name : named) {
     Listed item;
-    if (fstatat(dfd, name.c_str(), &item.info, flags) != 0) {
+    // A file or directory that is no link is known by its name alone when
+    // only names are asked for; a link (followed off a confined drive) and
+    // a kind the directory does not tell are looked at.
+    if (namesOnly && (name.type == DT_REG || name.type == DT_DIR)) {
+      item.info.st_mode = name.type == DT_REG ? S_IFREG : S_IFDIR;
+    } else if (namesOnly && name.type != DT_UNKNOWN && (name.type != DT_LNK || confined_)) {
+      continue;  // a device, pipe or socket, or a link on a confined drive
+    } else if (fstatat(dfd, name.host.c_str(), &item.info, flags) != 0) {
       // Gone since the directory was read is no loss; anything else is.
       if (failure && !*failure && errno != ENOENT) *failure = errno;
       continue;
     }
     if (!S_ISREG(item.info.st_mode) && !S_ISDIR(item.info.st_mode)) continue;
-    item.host = name;
+    item.host = name.host;
     entries.push_back(std::move(item));
-    if (&hostNames[listed] != &name) hostNames[listed] = std::move(name);
-    ++listed;
+    hostNames.push_back(std::move(name.host));
   }
-  hostNames.resize(listed);
   std::vector<std::string> dosNames = assignDosNames(hostNames);
   for (size_t i = 0; i < entries.size(); ++i) entries[i].dos = std::move(dosNames[i]);
   if (keep) keepNames(atRoot, self, entries);
@@ -255,10 +267,18 @@ bool HostDirectoryDrive::findEntry(const DirectoryHandle& dir, bool atRoot,
       return true;
     }
   }
-  std::vector<Listed> entries = list(dir, atRoot, true);
+  // Only the names take part in the match: the entry it finds is looked at
+  // on its own.
+  std::vector<Listed> entries = list(dir, atRoot, true, nullptr, nullptr, true);
   const Listed* e = bestMatch(entries, host, component);
   if (!e) return false;
+  struct stat info {};
+  if (fstatat(dir.fd(), e->host.c_str(), &info, statFlags()) != 0 ||
+      !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+    return false;
+  }
   out = *e;
+  out.info = info;
   return true;
 }
 

@@ -112,8 +112,11 @@ class HostDirectoryDrive : public platform::Drive {
   /// The listed entries of a host directory in byte order; `keep`: their
   /// names are kept for resolving paths. `failure` (when given) receives the
   /// errno of what kept the directory or an entry from being read, else 0.
+  /// With `namesOnly` an entry whose kind the directory itself tells is not
+  /// looked at, and its `info` is left empty but for that kind.
   std::vector<Listed> list(const DirectoryHandle& dir, bool atRoot, bool keep = false,
-                           int* failure = nullptr, struct stat* self = nullptr) const;
+                           int* failure = nullptr, struct stat* self = nullptr,
+                           bool namesOnly = false) const;
   void keepNames(bool atRoot, const struct stat& self, const std::vector<Listed>& entries) const;
   const KeptNames* keptNames(const DirectoryHandle& dir, bool atRoot) const;
   /// After a change made through this drive: nothing kept is trusted.

@@ -419,6 +419,40 @@ TEST_F(HostDirectoryTest, WorkingDirectoryTakesHostPaths) {
   EXPECT_EQ(readAll(cwd.open(base_ / "other/x.cnf", platform::OpenMode::Read)), "cnf");
 }
 
+TEST_F(HostDirectoryTest, NamesFoundWithoutRegardToCaseAreOnlyFilesAndDirectories) {
+  // Each name below differs from its host name in case, so it is found only
+  // through a reading of the directory: what that takes must be what a
+  // listing shows. A link counts in the working directory (as what it
+  // points to) and never on a mapped drive.
+  file("plain.txt", "plain");
+  fs::create_directory(host("folder"));
+  file("folder/in.txt", "in");
+  fs::create_symlink(host("plain.txt"), host("tofile.txt"));
+  fs::create_directory_symlink(host("folder"), host("todir"));
+  fs::create_symlink(host("gone.txt"), host("dangling.txt"));
+  ASSERT_EQ(mkfifo(host("pipe.txt").c_str(), 0644), 0);
+  HostDirectoryDrive mapped(root_, true);
+  HostDirectoryDrive cwd(root_, false);
+  struct Case {
+    std::string path;
+    std::string mapped;  // what the mapped drive reads; empty: not opened
+    std::string cwd;     // what the working directory reads
+  };
+  const Case cases[] = {
+      {"PLAIN.TXT", "plain", "plain"}, {"FOLDER\\IN.TXT", "in", "in"}, {"TOFILE.TXT", "", "plain"},
+      {"TODIR\\IN.TXT", "", "in"},     {"DANGLING.TXT", "", ""},       {"PIPE.TXT", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(readAll(mapped.open("\\" + c.path, platform::OpenMode::Read)), c.mapped) << c.path;
+    EXPECT_EQ(readAll(cwd.open(c.path, platform::OpenMode::Read)), c.cwd) << c.path;
+  }
+  EXPECT_TRUE(mapped.fileExists("\\PLAIN.TXT"));
+  EXPECT_FALSE(mapped.fileExists("\\TOFILE.TXT"));
+  EXPECT_TRUE(cwd.fileExists("TOFILE.TXT"));
+  EXPECT_FALSE(cwd.fileExists("FOLDER"));
+  EXPECT_FALSE(cwd.fileExists("PIPE.TXT"));
+}
+
 TEST(DosAlias, NamesAndAliases) {
   struct Case {
     std::vector<std::string> hostNames;
