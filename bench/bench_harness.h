@@ -110,6 +110,12 @@ struct Comparison {
   std::string reference;          // what the tool does, as shown in the table
   std::function<void()> prepare;  // untimed, before each run of the program's path
   std::function<void()> ours;
+  /// Instead of prepare and ours, for a path that can do its work k times
+  /// in a run as the tool does (below): the untimed preparation of k times
+  /// and the k times themselves, timed as one run and divided by k, so that
+  /// both sides run alike warm.
+  std::function<void(int k)> prepareTimes;
+  std::function<void(int k)> oursTimes;
   /// The tool doing the same work `k` times in one run (find over k copies
   /// of the root, cp of k names of the file, ...); empty for no tool.
   std::function<Tool(int k)> tool;
@@ -140,12 +146,16 @@ struct Outcome {
 /// so that a run holds some 30 ms of work), and its time is divided by k.
 inline Outcome compare(const Comparison& c, int runs) {
   const bool hasTool = static_cast<bool>(c.tool);
+  int k = 1;
   auto runOurs = [&] {
+    if (c.oursTimes) {
+      if (c.prepareTimes) c.prepareTimes(k);
+      return timed([&] { c.oursTimes(k); }) / k;
+    }
     if (c.prepare) c.prepare();
     return timed(c.ours);
   };
   runOurs();
-  int k = 1;
   if (hasTool) {
     runTool(c.tool(1));
     const double startup = runTool(c.toolStartup);

@@ -41,19 +41,25 @@ std::string sizeLabel(uint32_t files, bench::Texts texts, size_t bytes) {
   return label;
 }
 
-/// One G and one W, checked: the file loads whole and is written back byte
-/// for byte.
+/// G and W in turn, checked: the file loads whole and is written back byte
+/// for byte. Run k times, the writes go to OUT0.DIR ... OUTk-1.DIR, as cp
+/// beside it copies to k names.
 struct LoadAndSave {
   bench::ScriptedPlatform& os;
   program::Program& p;
   uint32_t files;
-  void prepare() {
-    os.removeFile("OUT.DIR");
-    os.type("IN.DIR\rOUT.DIR\r");
+  static std::string outName(int i) { return "OUT" + std::to_string(i) + ".DIR"; }
+  void prepare(int k = 1) {
+    for (int i = 0; i < k; ++i) {
+      os.removeFile(outName(i));
+      os.type("IN.DIR\r" + outName(i) + "\r");
+    }
   }
-  void run() {
-    setup::loadCatalogue(p);
-    setup::saveCatalogue(p);
+  void run(int k = 1) {
+    for (int i = 0; i < k; ++i) {
+      setup::loadCatalogue(p);
+      setup::saveCatalogue(p);
+    }
     if (p.cat.fileCount != files || os.keysLeft() != 0) {
       std::fprintf(stderr, "G loaded %u of %u files\n", p.cat.fileCount, files);
       std::exit(1);
@@ -128,8 +134,8 @@ int main(int argc, char** argv) {
       c.task = "G then W";
       c.size = sizeLabel(files, texts, image.size()) + (fromFile ? "" : ", limits set directly");
       c.reference = "cp";
-      c.prepare = [&] { gw.prepare(); };
-      c.ours = [&] { gw.run(); };
+      c.prepareTimes = [&](int k) { gw.prepare(k); };
+      c.oursTimes = [&](int k) { gw.run(k); };
       c.tool = [](int k) {
         // k names of the file (hard links, kept apart from the directory G
         // and W work in), each copied once into COPIES.
@@ -142,7 +148,7 @@ int main(int argc, char** argv) {
       c.aim = 2;
       bench::Outcome o = bench::compare(c, runs);
       growth.back().second.push_back({files, o.ours.median});
-      if (slurp("OUT.DIR") != image) {
+      if (slurp(LoadAndSave::outName(0)) != image) {
         std::fprintf(stderr, "W did not write back the bytes G read\n");
         return 1;
       }
@@ -151,8 +157,7 @@ int main(int argc, char** argv) {
   std::printf("\n");
   for (const auto& [task, points] : growth) bench::printGrowth(task, points);
   std::printf(
-      "\nThe configuration file keeps limits up to %u; the format's maximum is set on the\n"
-      "record and the tables directly.\n",
-      setup::kMaxTableSize);
+      "\nG then W runs as many times in a timed run as cp copies (x k), each W to a name of\n"
+      "its own, so that both sides run alike warm; its time is divided by k too.\n");
   return 0;
 }

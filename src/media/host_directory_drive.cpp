@@ -82,6 +82,24 @@ const Entry* bestMatch(const std::vector<Entry>& entries, const std::string& hos
   return nullptr;
 }
 
+/// Whether a host name could answer to a DOS path component without an
+/// alias (one holding no "~"): the component is its exact name, or the name
+/// is the component in another case. Every match that is no alias is one
+/// of these.
+bool mayAnswerTo(const char* hostName, const std::string& host, const std::string& component) {
+  if (host == hostName) return true;
+  const size_t length = std::strlen(hostName);
+  bool ascii = true;
+  for (size_t i = 0; i < length && ascii; ++i) {
+    ascii = static_cast<unsigned char>(hostName[i]) < 0x80;
+  }
+  if (ascii) {
+    return length == component.size() && platform::sameDosName(hostName, component);
+  }
+  auto cp = platform::utf8ToCp437(hostName);
+  return cp && platform::sameDosName(*cp, component);
+}
+
 /// Whether a directory last changed long enough ago that a change now
 /// would give it a different modification time.
 bool settled(const struct stat& dir) {
@@ -265,6 +283,20 @@ bool HostDirectoryDrive::findEntry(const DirectoryHandle& dir, bool atRoot,
       out.info = info;
       out.dos.clear();
       return true;
+    }
+  }
+  // A component that is no alias and that no host name answers to names
+  // nothing: the names alone tell, without working out the directory's
+  // aliases. (A directory whose names are kept is read whole, so that the
+  // next look-up finds them.)
+  if (component.find('~') == std::string::npos) {
+    struct stat self {};
+    if (fstat(dir.fd(), &self) == 0 && !settled(self)) {
+      bool candidate = false;
+      const bool read = readNames(dir, [&](const char* name, unsigned char) {
+        candidate = candidate || (listable(atRoot, name) && mayAnswerTo(name, host, component));
+      });
+      if (read && !candidate) return false;
     }
   }
   // Only the names take part in the match: the entry it finds is looked at

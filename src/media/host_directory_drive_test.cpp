@@ -425,6 +425,7 @@ TEST_F(HostDirectoryTest, NamesFoundWithoutRegardToCaseAreOnlyFilesAndDirectorie
   // listing shows. A link counts in the working directory (as what it
   // points to) and never on a mapped drive.
   file("plain.txt", "plain");
+  file("caf\xc3\xa9.txt", "accent");  // "CAF\x82.TXT" in code page 437
   fs::create_directory(host("folder"));
   file("folder/in.txt", "in");
   fs::create_symlink(host("plain.txt"), host("tofile.txt"));
@@ -439,8 +440,14 @@ TEST_F(HostDirectoryTest, NamesFoundWithoutRegardToCaseAreOnlyFilesAndDirectorie
     std::string cwd;     // what the working directory reads
   };
   const Case cases[] = {
-      {"PLAIN.TXT", "plain", "plain"}, {"FOLDER\\IN.TXT", "in", "in"}, {"TOFILE.TXT", "", "plain"},
-      {"TODIR\\IN.TXT", "", "in"},     {"DANGLING.TXT", "", ""},       {"PIPE.TXT", "", ""},
+      {"PLAIN.TXT", "plain", "plain"},
+      {"FOLDER\\IN.TXT", "in", "in"},
+      {"TOFILE.TXT", "", "plain"},
+      {"TODIR\\IN.TXT", "", "in"},
+      {"DANGLING.TXT", "", ""},
+      {"PIPE.TXT", "", ""},
+      {"CAF\x82.TXT", "accent", "accent"},
+      {"MISSING.TXT", "", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(readAll(mapped.open("\\" + c.path, platform::OpenMode::Read)), c.mapped) << c.path;
