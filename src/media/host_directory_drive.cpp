@@ -246,6 +246,25 @@ std::vector<HostDirectoryDrive::Listed> HostDirectoryDrive::list(const Directory
   return entries;
 }
 
+void HostDirectoryDrive::lookAt(const DirectoryHandle& dir, std::vector<Listed>& entries,
+                                const std::string* mask, int* failure) const {
+  const int flags = statFlags();
+  size_t kept = 0;
+  for (Listed& e : entries) {
+    const bool asked = !mask || platform::dosMaskMatch(*mask, e.dos);
+    if (asked) {
+      if (fstatat(dir.fd(), e.host.c_str(), &e.info, flags) != 0) {
+        if (failure && !*failure && errno != ENOENT) *failure = errno;
+        continue;
+      }
+      if (!S_ISREG(e.info.st_mode) && !S_ISDIR(e.info.st_mode)) continue;
+    }
+    if (&entries[kept] != &e) entries[kept] = std::move(e);
+    ++kept;
+  }
+  entries.resize(kept);
+}
+
 bool HostDirectoryDrive::findEntry(const DirectoryHandle& dir, bool atRoot,
                                    const std::string& component, Listed& out) const {
   std::string host = hostNameFor(component);
@@ -479,9 +498,14 @@ std::unique_ptr<platform::DirectorySearch> HostDirectoryDrive::findFirst(const s
       if (unopened == EACCES || unopened == EPERM) noteUnread(parts, unopened);
       return nullptr;
     }
+    // The names first; then every entry is looked at for a listing that is
+    // kept for the next search (see below), else only those this search's
+    // mask takes.
     listing->entries =
-        list(listing->dir, listing->atRoot, false, &listing->failure, &listing->self);
+        list(listing->dir, listing->atRoot, false, &listing->failure, &listing->self, true);
     self = listing->self;
+    const bool kept = listing->self.st_ino != 0 && settled(listing->self);
+    lookAt(listing->dir, listing->entries, kept ? nullptr : &parts.back(), &listing->failure);
   }
   const DirectoryHandle& dir = listing->dir;
   const bool atRoot = listing->atRoot;

@@ -117,6 +117,12 @@ class HostDirectoryDrive : public platform::Drive {
   std::vector<Listed> list(const DirectoryHandle& dir, bool atRoot, bool keep = false,
                            int* failure = nullptr, struct stat* self = nullptr,
                            bool namesOnly = false) const;
+  /// Completes the entries of a names-only listing: each that `mask` (when
+  /// given) takes is looked at, and dropped when it is gone or no file or
+  /// directory now; the others are left as their names gave them.
+  /// `failure` as for list().
+  void lookAt(const DirectoryHandle& dir, std::vector<Listed>& entries, const std::string* mask,
+              int* failure) const;
   void keepNames(bool atRoot, const struct stat& self, const std::vector<Listed>& entries) const;
   const KeptNames* keptNames(const DirectoryHandle& dir, bool atRoot) const;
   /// After a change made through this drive: nothing kept is trusted.

@@ -104,6 +104,23 @@ TEST_F(HostDirectoryTest, SearchGivesDosEntriesInHostNameOrder) {
   EXPECT_EQ(names(all(drive.findFirst("\\R*.*", 0))),
             (std::vector<std::string>{"README", "RO.DAT"}));
   EXPECT_EQ(drive.findFirst("\\*.ZIP", 0), nullptr);
+
+  // What a mask takes comes with all it says, as in a search of everything.
+  auto taken = all(drive.findFirst("\\?.TXT", 0));
+  ASSERT_EQ(names(taken), (std::vector<std::string>{"A.TXT", "B.TXT"}));
+  EXPECT_EQ(taken[1].size, plain[2].size);
+  EXPECT_EQ(taken[1].date, plain[2].date);
+  EXPECT_EQ(taken[1].time, plain[2].time);
+  auto readOnly = all(drive.findFirst("\\RO.*", 0));
+  ASSERT_EQ(readOnly.size(), 1u);
+  EXPECT_EQ(readOnly[0].attributes, plain[4].attributes);
+  auto alias = all(drive.findFirst("\\LONG*.*", 0));
+  ASSERT_EQ(names(alias), (std::vector<std::string>{"LONGFI~1.TEX"}));
+  EXPECT_EQ(alias[0].size, 4u);
+  auto hidden = all(drive.findFirst("\\HIDDEN~1", platform::kHidden));
+  ASSERT_EQ(hidden.size(), 1u);
+  EXPECT_EQ(hidden[0].attributes, platform::kArchive | platform::kHidden);
+  EXPECT_EQ(drive.findFirst("\\PIPE", platform::kHidden | platform::kSystem), nullptr);
 }
 
 TEST_F(HostDirectoryTest, SubdirectoryHasDotEntries) {
