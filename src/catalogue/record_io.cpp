@@ -56,6 +56,21 @@ bool RecordReader::word(uint16_t& value) {
 
 namespace {
 constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+
+/// Sixteen characters as one vector (the compiler's own, on any machine).
+using Sixteen = unsigned char __attribute__((vector_size(16)));
+
+/// Of sixteen characters with bit 7 cleared: how many come before the first
+/// that ends a text (a terminator or a line feed), or 16 when none does.
+size_t plainOfSixteen(Sixteen chars) {
+  const auto ends = (chars == 0) | (chars == '\n');
+  uint64_t halves[2];
+  std::memcpy(halves, &ends, sizeof halves);
+  if ((halves[0] | halves[1]) == 0) return 16;
+  if constexpr (std::endian::native != std::endian::little) return 0;
+  return halves[0] != 0 ? static_cast<size_t>(std::countr_zero(halves[0])) / 8
+                        : 8 + static_cast<size_t>(std::countr_zero(halves[1])) / 8;
+}
 }  // namespace
 
 LineRead RecordReader::line(char* text, uint16_t room, size_t& length) {
@@ -71,10 +86,24 @@ LineRead RecordReader::line(char* text, uint16_t room, size_t& length) {
     const size_t available = end_ - pos_;
     const unsigned char* from = buffer_.get() + pos_;
     for (size_t i = 0; i < available; ++i) {
-      // Eight characters at a time while they fit and none ends the text.
-      // The characters before the first that does come along too (the rest
-      // of the eight are overwritten or lie past the end).
-      while (available - i >= 8 && room - n >= 8) {
+      // Sixteen, then eight characters at a time while they fit and none
+      // ends the text. The characters before the first that does come along
+      // too (the rest are overwritten or lie past the end).
+      bool ended = false;
+      while (available - i >= 16 && room - n >= 16) {
+        Sixteen chars;
+        std::memcpy(&chars, from + i, sizeof chars);
+        chars &= 0x7F;
+        std::memcpy(text + n, &chars, sizeof chars);
+        const size_t plain = plainOfSixteen(chars);
+        n += plain;
+        i += plain;
+        if (plain < 16) {
+          ended = true;
+          break;
+        }
+      }
+      while (!ended && available - i >= 8 && room - n >= 8) {
         uint64_t eight;
         std::memcpy(&eight, from + i, 8);
         eight &= kLow7;
