@@ -154,15 +154,18 @@ class Loader {
   /// (at an even address) and kept there up to its first terminator; false
   /// on a read error.
   bool readText(OwnedText& into) {
-    char* at = static_cast<char*>(cat_.arena.reserve(kTextRoom + 1, 2));
+    char* start =
+        static_cast<char*>(cat_.arena.reserve(kTextRoom + OwnedText::kOverhead, kArenaTextAlign));
+    char* at = start + 1;
     size_t length = 0;
     switch (readMarkedText(in_, at, length)) {
       case TextRead::None:
         return true;
       case TextRead::Text:
+        start[0] = OwnedText::lengthByte(length);
         at[length] = '\0';
-        cat_.arena.commit(length + 1);
-        into.setInArena(at);
+        cat_.arena.commit(length + OwnedText::kOverhead);
+        into.setInArena(start);
         return true;
       case TextRead::ReadError:
         return false;
@@ -170,13 +173,18 @@ class Loader {
     return false;
   }
 
-  /// A copy of the text in the catalogue's arena, at an even address.
+  /// A copy of the text in the catalogue's arena, laid out as an arena
+  /// text (see OwnedText::setInArena).
   const char* keep(const char* text, size_t length) {
-    char* at = static_cast<char*>(cat_.arena.allocate(length + 1, 2));
-    std::memcpy(at, text, length);
-    at[length] = '\0';
-    return at;
+    char* start =
+        static_cast<char*>(cat_.arena.allocate(length + OwnedText::kOverhead, kArenaTextAlign));
+    start[0] = OwnedText::lengthByte(length);
+    std::memcpy(start + 1, text, length);
+    start[length + 1] = '\0';
+    return start;
   }
+  /// Arena texts start at even addresses: the odd ones mark them.
+  static constexpr size_t kArenaTextAlign = 2;
 
   const char* volumeNameOf(const FileEntry& f, bool known = true) const {
     uint16_t v = f.volumeIndex();
@@ -343,12 +351,10 @@ bool writeCatalogue(const Catalogue& cat, platform::File& out) {
   for (uint16_t i = 0; i < cat.volumeCount; ++i)
     encodeVolume(cat.volume(i), w.claim(kVolumeRecordSize));
   for (uint16_t i = 0; i < cat.dirCount; ++i) {
-    const char* path = cat.dirPath[i].c_str();
-    writeSubdirectory(w, cat.dirVolume[i], path, std::strlen(path));
+    writeSubdirectory(w, cat.dirVolume[i], cat.dirPath[i].c_str(), cat.dirPath[i].size());
   }
   auto writeText = [&w](const OwnedText& text) {
-    const char* chars = text.present() ? text.c_str() : nullptr;
-    writeMarkedText(w, chars, chars ? std::strlen(chars) : 0);
+    writeMarkedText(w, text.present() ? text.c_str() : nullptr, text.size());
   };
   for (uint16_t i = 0; i < cat.fileCount; ++i) {
     const FileEntry& f = cat.file(i);

@@ -73,21 +73,44 @@ TEST(RecordRef, HeapRecordsAreDeletedAndArenaRecordsOnlyDestroyed) {
 
 TEST(OwnedText, ATextInTheArenaIsLeftThereAndReplacedLikeAnyOther) {
   RecordArena arena;
-  auto* chars = static_cast<char*>(arena.allocate(6, 2));
-  std::memcpy(chars, "arena", 6);
+  auto* start = static_cast<char*>(arena.allocate(5 + OwnedText::kOverhead, 2));
+  start[0] = OwnedText::lengthByte(5);
+  std::memcpy(start + 1, "arena", 6);
   OwnedText text;
-  text.setInArena(chars);
+  text.setInArena(start);
   EXPECT_STREQ(text.c_str(), "arena");
   EXPECT_EQ(text.size(), 5u);
   OwnedText moved = std::move(text);
   EXPECT_FALSE(text.present());
   EXPECT_EQ(moved.view(), "arena");
   moved.set("on the heap");  // the arena's copy stays as it was
-  EXPECT_STREQ(chars, "arena");
+  EXPECT_STREQ(start + 1, "arena");
   EXPECT_EQ(moved.view(), "on the heap");
-  moved.setInArena(chars);
+  moved.setInArena(start);
   moved.reset();
-  EXPECT_STREQ(chars, "arena");
+  EXPECT_STREQ(start + 1, "arena");
+}
+
+TEST(OwnedText, SizesAreThoseOfTheTextUpToItsTerminator) {
+  struct Case {
+    std::string given;
+    size_t size;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"one", 3},
+      {std::string(254, 'x'), 254},
+      {std::string(255, 'x'), 255},
+      {std::string(1000, 'x'), 1000},
+      {std::string("ab\0cd", 5), 2},  // what c_str() shows
+  };
+  for (const Case& c : cases) {
+    OwnedText text(c.given);
+    EXPECT_EQ(text.size(), c.size) << c.given.size();
+    EXPECT_EQ(std::strlen(text.c_str()), c.size) << c.given.size();
+    EXPECT_EQ(text.view(), c.given.substr(0, c.size)) << c.given.size();
+  }
+  EXPECT_EQ(OwnedText().size(), 0u);
 }
 
 // A load puts the records and texts in the catalogue's arena; whatever the
