@@ -1,5 +1,6 @@
 #include "platform/quick_format.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
@@ -20,43 +21,107 @@ bool digits(const char*& f, int& value) {
   return true;
 }
 
-/// Writes `k` bytes of `text` in a field of `width` at `at`, blank-filled on
-/// the left or (with `left`) on the right; false when they pass `end`.
-bool field(char*& at, char* end, const char* text, size_t k, size_t width, bool left) {
-  const size_t fill = width > k ? width - k : 0;
-  if (static_cast<size_t>(end - at) < k + fill) return false;
-  if (!left) {
-    for (size_t i = 0; i < fill; ++i) *at++ = ' ';
+// The pieces are short: a plain loop costs less than a call of the library.
+inline void copyShort(char* to, const char* from, size_t k) {
+  if (k > 16) {
+    std::memcpy(to, from, k);
+    return;
   }
-  std::memcpy(at, text, k);
+  for (size_t i = 0; i < k; ++i) to[i] = from[i];
+}
+
+inline void blanks(char* to, size_t k) {
+  if (k > 16) {
+    std::memset(to, ' ', k);
+    return;
+  }
+  for (size_t i = 0; i < k; ++i) to[i] = ' ';
+}
+
+/// Writes `k` bytes of `text` in a field of `width` at `at`, blank-filled on
+/// the left or (with `left`) on the right; returns where it ends, or null
+/// when it would pass `end`. (The write position is passed by value and
+/// returned, so that it stays in a register.)
+inline char* field(char* at, char* end, const char* text, size_t k, size_t width, bool left) {
+  const size_t fill = width > k ? width - k : 0;
+  if (static_cast<size_t>(end - at) < k + fill) return nullptr;
+  if (!left) {
+    blanks(at, fill);
+    at += fill;
+  }
+  copyShort(at, text, k);
   at += k;
   if (left) {
-    for (size_t i = 0; i < fill; ++i) *at++ = ' ';
+    blanks(at, fill);
+    at += fill;
   }
-  return true;
+  return at;
+}
+
+/// The length of `s`, but no more than `most`: the first bytes looked at
+/// one by one, as texts here are mostly short, the rest by the library.
+inline size_t textLength(const char* s, size_t most) {
+  constexpr size_t kLooked = 16;
+  const size_t first = most < kLooked ? most : kLooked;
+  for (size_t i = 0; i < first; ++i) {
+    if (!s[i]) return i;
+  }
+  if (first == most) return most;
+  return first + strnlen(s + first, most - first);
+}
+
+/// Writes the digits of `v` so that they end just before `last`; returns
+/// where they begin. Two digits a step: each step's division waits for the
+/// one before it.
+char* decimal(uint32_t v, char* last) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char* first = last;
+  while (v >= 100) {
+    const uint32_t pair = (v % 100) * 2;
+    v /= 100;
+    first -= 2;
+    first[0] = kPairs[pair];
+    first[1] = kPairs[pair + 1];
+  }
+  if (v >= 10) {
+    first -= 2;
+    first[0] = kPairs[v * 2];
+    first[1] = kPairs[v * 2 + 1];
+  } else {
+    *--first = static_cast<char>('0' + v);
+  }
+  return first;
 }
 
 /// A decimal number in a field: the sign first, then zeros when `zero`
-/// (and not `left`), else blanks.
-bool number(char*& at, char* end, unsigned long magnitude, bool negative, size_t width, bool left,
-            bool zero) {
+/// (and not `left`), else blanks. Returns where it ends, or null.
+char* number(char* at, char* end, unsigned long magnitude, bool negative, size_t width, bool left,
+             bool zero) {
   char text[24];
-  char* first = text + sizeof text;
-  do {
-    *--first = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude > 0);
+  char* const last = text + sizeof text;
+  char* first = last;
+  if (magnitude > UINT32_MAX) {
+    do {
+      *--first = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude > 0);
+  } else {
+    first = decimal(static_cast<uint32_t>(magnitude), last);
+  }
   if (!(zero && !left)) {
     if (negative) *--first = '-';
-    return field(at, end, first, static_cast<size_t>(text + sizeof text - first), width, left);
+    return field(at, end, first, static_cast<size_t>(last - first), width, left);
   }
-  const size_t k = static_cast<size_t>(text + sizeof text - first) + (negative ? 1 : 0);
+  const size_t k = static_cast<size_t>(last - first) + (negative ? 1 : 0);
   const size_t fill = width > k ? width - k : 0;
-  if (static_cast<size_t>(end - at) < k + fill) return false;
+  if (static_cast<size_t>(end - at) < k + fill) return nullptr;
   if (negative) *at++ = '-';
   for (size_t i = 0; i < fill; ++i) *at++ = '0';
-  while (first < text + sizeof text) *at++ = *first++;
-  return true;
+  while (first < last) *at++ = *first++;
+  return at;
 }
 
 }  // namespace
@@ -123,15 +188,14 @@ int quickFormat(char* out, size_t size, const char* f, va_list args) {
         if (zero || length) return -1;
         const char* s = va_arg(args, const char*);
         if (!s) return -1;
-        const size_t k =
-            precision < 0 ? std::strlen(s) : strnlen(s, static_cast<size_t>(precision));
-        if (!field(at, end, s, k, w, left)) return -1;
+        const size_t k = textLength(s, precision < 0 ? SIZE_MAX : static_cast<size_t>(precision));
+        at = field(at, end, s, k, w, left);
         break;
       }
       case 'c': {
         if (zero || length || precision >= 0) return -1;
         const char ch = static_cast<char>(va_arg(args, int));
-        if (!field(at, end, &ch, 1, w, left)) return -1;
+        at = field(at, end, &ch, 1, w, left);
         break;
       }
       case 'd':
@@ -141,19 +205,20 @@ int quickFormat(char* out, size_t size, const char* f, va_list args) {
         if (length == 'h') v = static_cast<short>(v);
         const unsigned long magnitude =
             v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-        if (!number(at, end, magnitude, v < 0, w, left, zero)) return -1;
+        at = number(at, end, magnitude, v < 0, w, left, zero);
         break;
       }
       case 'u': {
         if (precision >= 0) return -1;
         unsigned long v = length == 'l' ? va_arg(args, unsigned long) : va_arg(args, unsigned);
         if (length == 'h') v = static_cast<unsigned short>(v);
-        if (!number(at, end, v, false, w, left, zero)) return -1;
+        at = number(at, end, v, false, w, left, zero);
         break;
       }
       default:
         return -1;
     }
+    if (!at) return -1;
   }
   *at = '\0';
   return static_cast<int>(at - out);
