@@ -21,21 +21,40 @@ bool digits(const char*& f, int& value) {
   return true;
 }
 
-// The pieces are short: a plain loop costs less than a call of the library.
+// The pieces are short: a few fixed-size moves (which overlap where `k`
+// is not a power of two) cost less than a call of the library.
+template <typename Word>
+inline void move2(char* to, const char* from, size_t k) {
+  Word a, b;
+  std::memcpy(&a, from, sizeof a);
+  std::memcpy(&b, from + k - sizeof b, sizeof b);
+  std::memcpy(to, &a, sizeof a);
+  std::memcpy(to + k - sizeof b, &b, sizeof b);
+}
+
 inline void copyShort(char* to, const char* from, size_t k) {
-  if (k > 16) {
-    std::memcpy(to, from, k);
-    return;
+  if (k >= 8) {
+    if (k <= 16) {
+      move2<uint64_t>(to, from, k);
+    } else {
+      std::memcpy(to, from, k);
+    }
+  } else if (k >= 4) {
+    move2<uint32_t>(to, from, k);
+  } else if (k > 0) {
+    to[0] = from[0];
+    to[k / 2] = from[k / 2];
+    to[k - 1] = from[k - 1];
   }
-  for (size_t i = 0; i < k; ++i) to[i] = from[i];
 }
 
 inline void blanks(char* to, size_t k) {
+  static constexpr char kBlanks[17] = "                ";
   if (k > 16) {
     std::memset(to, ' ', k);
-    return;
+  } else {
+    copyShort(to, kBlanks, k);
   }
-  for (size_t i = 0; i < k; ++i) to[i] = ' ';
 }
 
 /// Writes `k` bytes of `text` in a field of `width` at `at`, blank-filled on
