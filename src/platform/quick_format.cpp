@@ -1,5 +1,6 @@
 #include "platform/quick_format.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -8,6 +9,8 @@ namespace platform {
 namespace {
 
 constexpr int kWidestField = 4096;
+/// The widest number field written with one fixed-size move.
+constexpr size_t kFieldMove = 16;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -89,6 +92,33 @@ inline size_t textLength(const char* s, size_t most) {
   return first + strnlen(s + first, most - first);
 }
 
+/// A text of at most `most` bytes, blank-filled on the right to `width`:
+/// its first bytes copied as they are measured (one test a byte rather
+/// than a pass to measure and another to copy), the rest of a long one by
+/// the library. Returns where it ends, or null when it would pass `end`.
+inline char* leftText(char* at, char* end, const char* s, size_t most, size_t width) {
+  constexpr size_t kLooked = 16;
+  const size_t room = static_cast<size_t>(end - at);
+  const size_t first = std::min(std::min(most, kLooked), room);
+  size_t k = 0;
+  while (k < first && s[k]) {
+    at[k] = s[k];
+    ++k;
+  }
+  if (k == first && k < most && s[k]) {
+    k += strnlen(s + k, most - k);
+    if (k > room) return nullptr;
+    std::memcpy(at + first, s + first, k - first);
+  }
+  at += k;
+  if (width > k) {
+    if (static_cast<size_t>(end - at) < width - k) return nullptr;
+    blanks(at, width - k);
+    at += width - k;
+  }
+  return at;
+}
+
 /// Writes the digits of `v` so that they end just before `last`; returns
 /// where they begin. Two digits a step: each step's division waits for the
 /// one before it.
@@ -119,8 +149,11 @@ char* decimal(uint32_t v, char* last) {
 /// (and not `left`), else blanks. Returns where it ends, or null.
 char* number(char* at, char* end, unsigned long magnitude, bool negative, size_t width, bool left,
              bool zero) {
-  char text[24];
-  char* const last = text + sizeof text;
+  // Room for the digits (the last of them blanks first, for the field a
+  // fixed-size move takes), then the blanks such a move reads past them.
+  char text[24 + kFieldMove];
+  char* const last = text + 24;
+  std::memset(last - kFieldMove, ' ', 2 * kFieldMove);
   char* first = last;
   if (magnitude > UINT32_MAX) {
     do {
@@ -132,7 +165,16 @@ char* number(char* at, char* end, unsigned long magnitude, bool negative, size_t
   }
   if (!(zero && !left)) {
     if (negative) *--first = '-';
-    return field(at, end, first, static_cast<size_t>(last - first), width, left);
+    const auto k = static_cast<size_t>(last - first);
+    if (!left && width <= kFieldMove && k <= kFieldMove &&
+        static_cast<size_t>(end - at) >= kFieldMove) {
+      // The field is the last max(width, k) bytes of the blanks before
+      // the digits: one fixed-size move of them, whatever the lengths.
+      const size_t shown = std::max(width, k);
+      std::memcpy(at, last - shown, kFieldMove);
+      return at + shown;
+    }
+    return field(at, end, first, k, width, left);
   }
   const size_t k = static_cast<size_t>(last - first) + (negative ? 1 : 0);
   const size_t fill = width > k ? width - k : 0;
@@ -207,8 +249,9 @@ int quickFormat(char* out, size_t size, const char* f, va_list args) {
         if (zero || length) return -1;
         const char* s = va_arg(args, const char*);
         if (!s) return -1;
-        const size_t k = textLength(s, precision < 0 ? SIZE_MAX : static_cast<size_t>(precision));
-        at = field(at, end, s, k, w, left);
+        const size_t most = precision < 0 ? SIZE_MAX : static_cast<size_t>(precision);
+        at = left || w == 0 ? leftText(at, end, s, most, w)
+                            : field(at, end, s, textLength(s, most), w, left);
         break;
       }
       case 'c': {

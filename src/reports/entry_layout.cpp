@@ -89,14 +89,14 @@ bool EntrySink::take(const EntryText& entry) {
 namespace {
 /// A line change of the entry: as text when the sink spells it so, else
 /// as a mark for the sink to move at. Returns where the new line begins in
-/// the entry's text.
+/// the entry's text, or (after a break spelt as text, which may end in an
+/// indent) a little after: never before.
 size_t breakEntry(const EntrySink& sink, EntryText& entry, EntryBreak kind) {
   if (const char* text = sink.breakText(kind)) {
     entry.text.puts(text);
-    const char* lineEnd = std::strrchr(text, '\n');
-    return entry.text.size() - (lineEnd ? std::strlen(lineEnd + 1) : std::strlen(text));
+  } else {
+    entry.breaks.emplace_back(entry.text.size(), kind);
   }
-  entry.breaks.emplace_back(entry.text.size(), kind);
   return entry.text.size();
 }
 }  // namespace
