@@ -21,6 +21,7 @@ class ColumnSink : public reports::EntrySink {
   bool writeBytes(const char* data, size_t n) override;
   bool startOwnLine() override { return nextSlot(); }
   bool endEntry() override { return nextSlot(); }
+  size_t lineWidth() const override { return page_.geometry().columnWidth; }
 
  private:
   bool nextSlot();

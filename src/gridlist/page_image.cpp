@@ -11,11 +11,6 @@ size_t PageGeometry::imageBytes() const {
   return (size_t{columnCount} + printerWidth) * printerLines + size_t{100} * columnCount;
 }
 
-size_t PageGeometry::columnOffset(uint16_t c) const {
-  size_t header = size_t{headerHeight} * (size_t{printerWidth} + 1);
-  return header + size_t{c} * (size_t{rows()} * (size_t{columnWidth} + 1) + 100);
-}
-
 int columnWidthFor(int printerWidth, int columnCount) {
   return (printerWidth + 2) / columnCount - 2;
 }
@@ -36,22 +31,6 @@ void PageImage::clear() {
   size_t size = g_.imageBytes();
   if (g_.columnOffset(g_.columnCount) > size) size = g_.columnOffset(g_.columnCount);
   std::memset(bytes_.get(), 0, size);
-}
-
-char* PageImage::headerSlot(uint16_t line) {
-  return bytes_.get() + size_t{line} * (size_t{g_.printerWidth} + 1);
-}
-
-const char* PageImage::headerSlot(uint16_t line) const {
-  return bytes_.get() + size_t{line} * (size_t{g_.printerWidth} + 1);
-}
-
-char* PageImage::slot(uint16_t column, uint16_t row) {
-  return bytes_.get() + g_.columnOffset(column) + size_t{row} * (size_t{g_.columnWidth} + 1);
-}
-
-const char* PageImage::slot(uint16_t column, uint16_t row) const {
-  return bytes_.get() + g_.columnOffset(column) + size_t{row} * (size_t{g_.columnWidth} + 1);
 }
 
 char* printIntoSlot(char* at, char* end, const char* format, ...) {

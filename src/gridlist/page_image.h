@@ -20,7 +20,10 @@ struct PageGeometry {
   /// Bytes of the whole image: (columns + width) x lines + 100 x columns.
   size_t imageBytes() const;
   /// Where column `c` begins, counted from the start of the image.
-  size_t columnOffset(uint16_t c) const;
+  size_t columnOffset(uint16_t c) const {
+    const size_t header = size_t{headerHeight} * (size_t{printerWidth} + 1);
+    return header + size_t{c} * (size_t{rows()} * (size_t{columnWidth} + 1) + 100);
+  }
 };
 
 /// The column width for `columnCount` columns on a printer `printerWidth`
@@ -38,10 +41,18 @@ class PageImage {
   /// Clears the whole image to zero bytes.
   void clear();
 
-  char* headerSlot(uint16_t line);
-  const char* headerSlot(uint16_t line) const;
-  char* slot(uint16_t column, uint16_t row);
-  const char* slot(uint16_t column, uint16_t row) const;
+  char* headerSlot(uint16_t line) {
+    return bytes_.get() + size_t{line} * (size_t{g_.printerWidth} + 1);
+  }
+  const char* headerSlot(uint16_t line) const {
+    return bytes_.get() + size_t{line} * (size_t{g_.printerWidth} + 1);
+  }
+  char* slot(uint16_t column, uint16_t row) {
+    return bytes_.get() + g_.columnOffset(column) + size_t{row} * (size_t{g_.columnWidth} + 1);
+  }
+  const char* slot(uint16_t column, uint16_t row) const {
+    return bytes_.get() + g_.columnOffset(column) + size_t{row} * (size_t{g_.columnWidth} + 1);
+  }
   /// The last byte a text in that slot may use (its terminator position).
   char* headerSlotEnd(uint16_t line) { return headerSlot(line) + g_.printerWidth; }
   char* slotEnd(uint16_t column, uint16_t row) { return slot(column, row) + g_.columnWidth; }

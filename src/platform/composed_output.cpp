@@ -44,29 +44,40 @@ bool ComposedOutput::writeData(const char* data, size_t n) {
 int ComposedOutput::format(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  const int n = apart_ ? vprintf(format, args) : appendFormatted(format, args);
+  if (apart_) {
+    const int n = vprintf(format, args);
+    va_end(args);
+    return n;
+  }
+  // The plain conversions straight into the room the buffer has (at least a
+  // short piece's). The arguments are taken afresh for the C library rather
+  // than copied first: a copy of them on every call costs more than the
+  // formatting of a short piece.
+  constexpr size_t kShort = 128;
+  room(kShort);
+  int n = quickFormat(text_.get() + size_, capacity_ - size_, format, args);
+  va_end(args);
+  if (n >= 0) {
+    size_ += static_cast<size_t>(n);
+    return n;
+  }
+  va_start(args, format);
+  n = appendFormatted(format, args);
   va_end(args);
   return n;
 }
 
 int ComposedOutput::appendFormatted(const char* format, va_list args) {
-  // The plain conversions straight into the room the buffer has (at least a
-  // short piece's); anything more, or a piece that does not fit, goes to
-  // vsnprintf, formatted again into room made to its size when needed.
-  constexpr size_t kShort = 128;
-  room(kShort);
+  // Anything more than the plain conversions, or a piece that does not fit,
+  // goes to vsnprintf, formatted again into room made to its size when
+  // needed.
   va_list copy;
   va_copy(copy, args);
-  int n = quickFormat(text_.get() + size_, capacity_ - size_, format, copy);
+  int n = std::vsnprintf(text_.get() + size_, capacity_ - size_, format, copy);
   va_end(copy);
-  if (n < 0) {
-    va_copy(copy, args);
-    n = std::vsnprintf(text_.get() + size_, capacity_ - size_, format, copy);
-    va_end(copy);
-    if (n < 0) return n;
-    if (static_cast<size_t>(n) >= capacity_ - size_) {
-      std::vsnprintf(room(static_cast<size_t>(n)), static_cast<size_t>(n) + 1, format, args);
-    }
+  if (n < 0) return n;
+  if (static_cast<size_t>(n) >= capacity_ - size_) {
+    std::vsnprintf(room(static_cast<size_t>(n)), static_cast<size_t>(n) + 1, format, args);
   }
   size_ += static_cast<size_t>(n);
   return n;

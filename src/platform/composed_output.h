@@ -67,7 +67,8 @@ class ComposedOutput : public Output {
     }
     size_ += n;
   }
-  /// Formats `format` onto the end of the text (data not kept apart).
+  /// Formats `format` onto the end of the text with the C library (data
+  /// not kept apart).
   int appendFormatted(const char* format, va_list args);
 
   std::unique_ptr<char[]> text_;

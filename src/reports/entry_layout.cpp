@@ -88,13 +88,16 @@ bool EntrySink::take(const EntryText& entry) {
 
 namespace {
 /// A line change of the entry: as text when the sink spells it so, else
-/// as a mark for the sink to move at.
-void breakEntry(const EntrySink& sink, EntryText& entry, EntryBreak kind) {
+/// as a mark for the sink to move at. Returns where the new line begins in
+/// the entry's text, or (after a break spelt as text, which may end in an
+/// indent) a little after: never before.
+size_t breakEntry(const EntrySink& sink, EntryText& entry, EntryBreak kind) {
   if (const char* text = sink.breakText(kind)) {
     entry.text.puts(text);
   } else {
     entry.breaks.emplace_back(entry.text.size(), kind);
   }
+  return entry.text.size();
 }
 }  // namespace
 
@@ -111,6 +114,11 @@ bool writeEntry(EntrySink& sink, const program::Program& p, uint16_t file, Entry
   entry.text.clear(sink.keepsDataApart());
   entry.breaks.clear();
   platform::ComposedOutput& out = entry.text;
+  // A sink that keeps only the start of a line (a column) is given no field
+  // that would begin past what it keeps.
+  const size_t kept = sink.lineWidth();
+  size_t lineStart = 0;
+  auto shows = [&] { return out.size() - lineStart < kept; };
   out.format("%-9s%-3s", f.name, f.ext);
   bool duplicate = false;
   if (previousListed) {
@@ -118,31 +126,31 @@ bool writeEntry(EntrySink& sink, const program::Program& p, uint16_t file, Entry
     duplicate = std::strcmp(prev.name, f.name) == 0 && std::strcmp(prev.ext, f.ext) == 0;
   }
   previousListed = file;
-  if (cfg.flagDuplicates) out.puts(duplicate ? "*" : " ");
-  if (cfg.printSize) out.format("%8ld", static_cast<long>(f.size));
-  if (cfg.printDate) {
+  if (cfg.flagDuplicates && shows()) out.puts(duplicate ? "*" : " ");
+  if (cfg.printSize && shows()) out.format("%8ld", static_cast<long>(f.size));
+  if (cfg.printDate && shows()) {
     auto d = config::dateInPrintOrder(f.date, cfg.dateOrder);
     out.format("  %2u/%2u/%2u", d[0], d[1], d[2]);
-    if (cfg.printTime) {
+    if (cfg.printTime && shows()) {
       out.format("  %2u:%02u", catalogue::timeHour(f.time), catalogue::timeMinute(f.time));
-      if (cfg.printSeconds) out.format(":%02u", catalogue::timeSecond(f.time));
+      if (cfg.printSeconds && shows()) out.format(":%02u", catalogue::timeSecond(f.time));
     }
   }
-  if (cfg.printVolume) out.format("  %-11s", catalogue::volumeNameOf(cat, f));
-  if (cfg.printSubdir) out.format(" %s", catalogue::dirPathOf(cat, holder));
-  if (cfg.printArcName && f.isArcMember()) {
+  if (cfg.printVolume && shows()) out.format("  %-11s", catalogue::volumeNameOf(cat, f));
+  if (cfg.printSubdir && shows()) out.format(" %s", catalogue::dirPathOf(cat, holder));
+  if (cfg.printArcName && f.isArcMember() && shows()) {
     if (!cfg.printSubdir) out.puts("  ");
     out.format("[%s.%s]", holder.name, holder.ext);  // the archive's own name
   }
   if (f.comment.present() && cfg.printComment) {
-    if (plan.commentOwnLine) breakEntry(sink, entry, EntryBreak::OwnLine);
+    if (plan.commentOwnLine) lineStart = breakEntry(sink, entry, EntryBreak::OwnLine);
     int shown = printedLength(cfg, f.comment.size(), 2, geometry.width, plan);
-    if (shown > 0) out.format("  %.*s", shown, f.comment.c_str());
+    if (shown > 0 && shows()) out.format("  %.*s", shown, f.comment.c_str());
   }
   if (f.category.present() && cfg.printCategory) {
-    if (plan.categoryOwnLine) breakEntry(sink, entry, EntryBreak::OwnLine);
+    if (plan.categoryOwnLine) lineStart = breakEntry(sink, entry, EntryBreak::OwnLine);
     int shown = printedLength(cfg, f.category.size(), 4, geometry.width, plan);
-    if (shown > 0) out.format("  (%.*s)", shown, f.category.c_str());
+    if (shown > 0 && shows()) out.format("  (%.*s)", shown, f.category.c_str());
   }
   breakEntry(sink, entry, EntryBreak::End);
   return sink.take(entry);

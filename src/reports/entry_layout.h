@@ -10,6 +10,7 @@
 //   line count += plan.lines;  ... page or column break test ...
 //   writeEntry(sink, p, F, plan, geometry, previousListed);
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -76,6 +77,10 @@ class EntrySink : public platform::Output {
   /// directory listing: "\n   " and "\n"); nullptr when it is a move of
   /// the sink's own (a column's next slot).
   virtual const char* breakText(EntryBreak) const { return nullptr; }
+  /// The most bytes of one line of an entry the sink keeps: the rest of the
+  /// line is dropped, so writeEntry need not compose it (a column keeps its
+  /// width). No limit unless a sink says so.
+  virtual size_t lineWidth() const { return SIZE_MAX; }
   /// Takes one composed entry: its text between the breaks as writeBytes
   /// and writeData would, and each break as startOwnLine or endEntry.
   virtual bool take(const EntryText& entry);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "catalogue/packed_date.h"
 #include "config/date_style.h"
@@ -45,3 +49,67 @@ TEST(EntryLayout, DateAndTimeComeFromTheEntryItself) {
 }
 
 }  // namespace
+
+/// Keeps each line of the entries it takes, cut at `width` bytes, and says
+/// so through lineWidth when `tellsWidth`: as a column does.
+class CuttingSink : public reports::EntrySink {
+ public:
+  CuttingSink(size_t width, bool tellsWidth) : width_(width), tells_(tellsWidth) {}
+  std::vector<std::string> lines{""};
+  bool writeBytes(const char* data, size_t n) override {
+    std::string& line = lines.back();
+    line.append(data, std::min(n, width_ - std::min(width_, line.size())));
+    return true;
+  }
+  bool startOwnLine() override { return newLine(); }
+  bool endEntry() override { return newLine(); }
+  size_t lineWidth() const override { return tells_ ? width_ : SIZE_MAX; }
+
+ private:
+  bool newLine() {
+    lines.emplace_back();
+    return true;
+  }
+  size_t width_;
+  bool tells_;
+};
+
+// A sink that keeps only the start of each line gets the same bytes there
+// whether or not writeEntry leaves out what falls past it: on the entry's
+// first line and on the comment's and category's own lines.
+TEST(EntryLayout, WhatASinkCutsOffIsLeftOutWithoutChangingWhatItKeeps) {
+  testing_support::ProgramFixture f;
+  program::Program& p = *f.p;
+  testing_support::CatalogueBuilder b(p);
+  uint16_t v = b.volume("DISK");
+  uint16_t d = b.subdir(v, "\\TOOLS\\SMALL");
+  std::vector<uint16_t> files = {
+      b.file(v, d, "PLAIN.TXT", 123456),
+      b.file(v, d, "NOTED.DOC", 42, 0x0E26, 0x6000, "A comment long enough to need a line",
+             "Category"),
+      b.file(v, 0, "SHORT.C", 7, 0x0E26, 0x6000, "Hi", "Cat"),
+  };
+  files.push_back(b.member(files[1], "INNER.BAS", 9, 0x0E26, 0x6000, "", "Games"));
+  struct Setting {
+    int16_t oneLine, truncate, subdir;
+  };
+  for (Setting s : std::vector<Setting>{{1, 0, 1}, {0, 0, 1}, {1, 1, 1}, {1, 0, 0}}) {
+    p.cfg.oneLine = s.oneLine;
+    p.cfg.truncateLines = s.truncate;
+    p.cfg.printSubdir = s.subdir;
+    for (size_t width : {1u, 12u, 20u, 25u, 38u, 60u}) {
+      const reports::EntryGeometry geometry =
+          reports::EntryGeometry::forColumn(static_cast<int>(width));
+      CuttingSink told(width, true), untold(width, false);
+      std::optional<uint16_t> previousTold, previousUntold;
+      for (uint16_t file : files) {
+        reports::EntryPlan plan = reports::planEntry(p, file, reports::baseWidth(p.cfg), geometry);
+        reports::EntryPlan same = plan;
+        ASSERT_TRUE(reports::writeEntry(told, p, file, plan, geometry, previousTold));
+        ASSERT_TRUE(reports::writeEntry(untold, p, file, same, geometry, previousUntold));
+      }
+      EXPECT_EQ(told.lines, untold.lines)
+          << "width " << width << " oneLine " << s.oneLine << " truncate " << s.truncate;
+    }
+  }
+}
