@@ -165,10 +165,21 @@ enum class TextRead { None, Text, ReadError };
 /// Reads a marker and, unless it is the blank, the text line after it (into
 /// `text`, kTextRoom + 1 bytes; `length` up to its first terminator).
 inline TextRead readMarkedText(RecordReader& in, char* text, size_t& length) {
+  switch (const size_t plain = in.markedLine(kNoTextMarker, text, kTextRoom)) {
+    case RecordReader::kBlank:
+      return TextRead::None;
+    case RecordReader::kNotPlain:
+      break;
+    default:
+      length = plain;
+      return TextRead::Text;
+  }
   const int marker = in.getByte();
   if (marker < 0) return TextRead::ReadError;
   if (marker == kNoTextMarker) return TextRead::None;
-  if (in.line(text, kTextRoom, length) != LineRead::Ok) return TextRead::ReadError;
+  size_t read = 0;
+  if (in.line(text, kTextRoom, read) != LineRead::Ok) return TextRead::ReadError;
+  length = read;
   return TextRead::Text;
 }
 

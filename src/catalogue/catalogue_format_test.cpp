@@ -129,7 +129,10 @@ TEST(CatalogueFormat, MarkedTexts) {
     std::string bytes;
     TextRead expected;
     std::string text;
+    int next = -1;  // the byte read after the text
   };
+  const std::string longText = "Ultima IV: Quest of the Avatar, disk 2";  // past sixteen
+  const std::string full(kTextRoom, 'a');
   const Case cases[] = {
       {"blank", " ", TextRead::None, ""},
       {"text", "CShell\n", TextRead::Text, "Shell"},
@@ -137,15 +140,34 @@ TEST(CatalogueFormat, MarkedTexts) {
       {"no marker", "", TextRead::ReadError, ""},
       {"text without its line feed", "CShell", TextRead::ReadError, ""},
       {"text too long", "C" + std::string(kTextRoom + 1, 'a') + "\n", TextRead::ReadError, ""},
+      {"long text, more after", "C" + longText + "\n C", TextRead::Text, longText, ' '},
+      {"sixteen characters", "C0123456789abcdef\nC", TextRead::Text, "0123456789abcdef", 'C'},
+      {"text of the whole room", "C" + full + "\nx", TextRead::Text, full, 'x'},
+      {"bit 7 cleared", "C\xD5ltima IV: Quest of the Avatar\n ", TextRead::Text,
+       "Ultima IV: Quest of the Avatar", ' '},
+      {"a line feed with bit 7 ends it", "CUltima IV: Quest\x8Aof the Avatar\n", TextRead::Text,
+       "Ultima IV: Quest", 'o'},
+      {"kept up to a terminator", "CUltima IV: Quest" + std::string(1, '\0') + "of the Avatar\n ",
+       TextRead::Text, "Ultima IV: Quest", ' '},
+      {"a terminator with bit 7", "CUltima IV: Quest\x80of the Avatar\n ", TextRead::Text,
+       "Ultima IV: Quest", ' '},
   };
   for (const Case& c : cases) {
     char text[kTextRoom + 1] = {};
     size_t length = 0;
-    EXPECT_EQ(readFrom(c.bytes, [&](RecordReader& in) { return readMarkedText(in, text, length); }),
+    int next = -1;
+    EXPECT_EQ(readFrom(c.bytes,
+                       [&](RecordReader& in) {
+                         TextRead how = readMarkedText(in, text, length);
+                         next = in.getByte();
+                         return how;
+                       }),
               c.expected)
         << c.what;
     if (c.expected == TextRead::Text) {
       EXPECT_EQ(std::string(text, length), c.text) << c.what;
+      EXPECT_EQ(text[length], '\0') << c.what;
+      EXPECT_EQ(next, c.next) << c.what;
     }
   }
 }

@@ -24,7 +24,7 @@ class RecordArena {
   /// max_align_t), from the current block or a new one.
   void* allocate(size_t n, size_t align) {
     size_t at = (used_ + align - 1) & ~(align - 1);
-    if (blocks_.empty() || at + n > size_) {
+    if (at + n > size_ || blocks_.empty()) {
       newBlock(n);
       at = 0;
     }

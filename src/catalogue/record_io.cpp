@@ -56,21 +56,6 @@ bool RecordReader::word(uint16_t& value) {
 
 namespace {
 constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-
-/// Sixteen characters as one vector (the compiler's own, on any machine).
-using Sixteen = unsigned char __attribute__((vector_size(16)));
-
-/// Of sixteen characters with bit 7 cleared: how many come before the first
-/// that ends a text (a terminator or a line feed), or 16 when none does.
-size_t plainOfSixteen(Sixteen chars) {
-  const auto ends = (chars == 0) | (chars == '\n');
-  uint64_t halves[2];
-  std::memcpy(halves, &ends, sizeof halves);
-  if ((halves[0] | halves[1]) == 0) return 16;
-  if constexpr (std::endian::native != std::endian::little) return 0;
-  return halves[0] != 0 ? static_cast<size_t>(std::countr_zero(halves[0])) / 8
-                        : 8 + static_cast<size_t>(std::countr_zero(halves[1])) / 8;
-}
 }  // namespace
 
 LineRead RecordReader::line(char* text, uint16_t room, size_t& length) {

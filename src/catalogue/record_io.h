@@ -1,6 +1,7 @@
 #pragma once
 // Buffered byte, word and line access to the records of a catalogue file.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +22,21 @@ constexpr uint64_t lineEndBits(uint64_t eight) {
   const uint64_t lf = eight ^ (kOnes * '\n');
   const uint64_t isLf = (lf - kOnes) & ~lf & kHighs;
   return zero | isLf;
+}
+
+/// Sixteen characters as one vector (the compiler's own, on any machine).
+using Sixteen = unsigned char __attribute__((vector_size(16)));
+
+/// Of sixteen characters with bit 7 cleared: how many come before the first
+/// that ends a text (a terminator or a line feed), or 16 when none does.
+inline size_t plainOfSixteen(Sixteen chars) {
+  const auto ends = (chars == 0) | (chars == '\n');
+  uint64_t halves[2];
+  std::memcpy(halves, &ends, sizeof halves);
+  if ((halves[0] | halves[1]) == 0) return 16;
+  if constexpr (std::endian::native != std::endian::little) return 0;
+  return halves[0] != 0 ? static_cast<size_t>(std::countr_zero(halves[0])) / 8
+                        : 8 + static_cast<size_t>(std::countr_zero(halves[1])) / 8;
 }
 
 /// How reading a text line of a catalogue file ended.
@@ -47,6 +63,42 @@ class RecordReader {
   LineRead line(char* text, uint16_t room) {
     size_t length = 0;
     return line(text, room, length);
+  }
+  /// What markedLine() found besides a line.
+  static constexpr size_t kBlank = SIZE_MAX;
+  static constexpr size_t kNotPlain = SIZE_MAX - 1;
+  /// The common case of a marker byte and the text line after it, inline:
+  /// kBlank when the marker is `blank` (it is passed over, and no line
+  /// follows); else, when the buffer holds the whole line and it has no
+  /// terminator and fits sixteen characters at a time in `text` (room + 1
+  /// bytes), the marker is passed over, the line taken as line() takes it
+  /// and its length returned. Otherwise nothing is taken and it is
+  /// kNotPlain: the caller reads the marker and line() the line.
+  size_t markedLine(unsigned char blank, char* text, uint16_t room) {
+    // The position is read once and written once: stores to the text may
+    // be to anything, as far as the compiler knows.
+    const size_t pos = pos_;
+    const size_t available = end_ - pos;
+    const unsigned char* at = buffer_.get() + pos;
+    if (available == 0) return kNotPlain;
+    if (at[0] == blank) {
+      pos_ = pos + 1;
+      return kBlank;
+    }
+    for (size_t n = 0; n + 16 <= size_t{room} + 1 && n + 17 <= available; n += 16) {
+      Sixteen chars;
+      std::memcpy(&chars, at + 1 + n, sizeof chars);
+      chars &= 0x7F;
+      std::memcpy(text + n, &chars, sizeof chars);
+      const size_t plain = plainOfSixteen(chars);
+      if (plain == 16) continue;
+      const size_t length = n + plain;
+      if (text[length] != '\n') return kNotPlain;
+      text[length] = '\0';
+      pos_ = pos + length + 2;
+      return length;
+    }
+    return kNotPlain;
   }
   /// The next `n` bytes (at most the buffer's size) in place, or nullptr
   /// when the file ends first; valid until the next read.
