@@ -101,21 +101,37 @@ class Loader {
     // Most files carry no texts: their fields and two blank markers are
     // taken in one piece when the buffer holds them.
     const size_t bareRecord = kFileFieldsSize + (release1 ? 1 : 2);
+    FileRef* const slots = cat_.files.data();
+    uint16_t* const order = cat_.order.data();
     for (uint16_t i = 0; i < files_; ++i) {
-      FileEntry& f = *new (records + i) FileEntry;
-      assert(!cat_.files[i]);
-      cat_.files[i].fillEmpty(&f);
-      nf_ = i;
-      filesBegun_ = i + 1;
-      cat_.order[i] = i;
-      if (const unsigned char* bare = in_.buffered(bareRecord);
-          bare && bare[kFileFieldsSize] == kNoTextMarker && bare[bareRecord - 1] == kNoTextMarker) {
+      // A run of files without texts, each taken in one piece while the
+      // buffer holds it; nothing in it can throw, so the count of records
+      // begun is brought up to date at its end.
+      while (const unsigned char* bare = in_.buffered(bareRecord)) {
+        if (bare[kFileFieldsSize] != kNoTextMarker || bare[bareRecord - 1] != kNoTextMarker) break;
+        FileEntry& f = *new (records + i) FileEntry;
+        assert(!slots[i]);
+        slots[i].fillEmpty(&f);
+        order[i] = i;
         decodeFileFields(bare, f);
         in_.skip(bareRecord);
-        if (!indexesInRange(f, i)) return LoadOutcome::ReadError;
+        if (!indexesInRange(f, i)) {
+          nf_ = i;
+          filesBegun_ = i + 1;
+          return LoadOutcome::ReadError;
+        }
         if (f.isArcMember() && f.dir > i) archiveNamedAhead_ = true;
-        continue;
+        if (++i == files_) break;
       }
+      filesBegun_ = i;
+      nf_ = i - 1;
+      if (i == files_) break;
+      FileEntry& f = *new (records + i) FileEntry;
+      assert(!slots[i]);
+      slots[i].fillEmpty(&f);
+      nf_ = i;
+      filesBegun_ = i + 1;
+      order[i] = i;
       if (const unsigned char* whole = in_.take(kFileFieldsSize)) {
         decodeFileFields(whole, f);
       } else {
