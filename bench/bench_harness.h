@@ -259,7 +259,8 @@ inline void printTableHead(int runs, const std::filesystem::path& where) {
       "and the median of the ratios of the runs taken side by side,\n"
       "in %s; the reference's start-up (the same tool on an empty input, timed just before\n"
       "and after each run) is taken off its times, and a reference whose work is short beside\n"
-      "its start-up does it k times a run (x k), its time divided by k.\n\n",
+      "its start-up does it k times a run (x k), its time divided by k. An aim is judged only\n"
+      "at the sizes it is set for; at 1,000 files the fixed costs of a command weigh most.\n\n",
       runs, (where.string() + " (" + fileSystemOf(where) + ")").c_str());
   std::printf("| task | size | ms | reference ms | ratio | aim |\n|---|---|---|---|---|---|\n");
 }

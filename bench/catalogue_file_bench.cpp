@@ -5,6 +5,7 @@
 // comments and categories.
 //
 //   catalogue_file_bench [--runs N] [--dir DIR] [--sizes A,B,...] [--only none|comments]
+//                        [--aim none]   (no aim judged: for a run on a disk)
 //   catalogue_file_bench --peak FILES [--texts]   one G and W of a fresh
 //       catalogue of that size; prints the peak resident memory
 //       (run it under /usr/bin/time -v to see the same figure)
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
   bench::printTableHead(runs, base);
   std::vector<std::pair<std::string, std::vector<std::pair<double, double>>>> growth;
   const std::string only = bench::optionValue(argc, argv, "--only", "");
+  const bool noAim = bench::optionValue(argc, argv, "--aim", "") == "none";
   for (bench::Texts texts : {bench::Texts::None, bench::Texts::Short}) {
     if (only == "none" && texts != bench::Texts::None) continue;
     if (only == "comments" && texts != bench::Texts::Short) continue;
@@ -145,7 +147,9 @@ int main(int argc, char** argv) {
         return t;
       };
       c.toolStartup = {{"cp", "EMPTY", "COPY.DIR"}, "", ""};
-      c.aim = 2;
+      // The aim is set for the largest catalogue, on a file system that
+      // holds files in memory (below, W syncs them to the medium; cp does not).
+      c.aim = files >= 65533 && !noAim ? 2 : 0;
       bench::Outcome o = bench::compare(c, runs);
       growth.back().second.push_back({files, o.ours.median});
       if (slurp(LoadAndSave::outName(0)) != image) {

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
       return t;
     };
     c.toolStartup = {{"find", "EMPTY", "-printf", "%p %s %T@\\n"}, "", "FIND.OUT"};
-    c.aim = 1.1;
+    c.aim = files >= 16000 ? 1.1 : 0;
     growth.push_back({files, bench::compare(c, runs).ours.median});
     std::filesystem::remove_all(tree);
   }

@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         c.tool = [](int) { return bench::Tool{{"sort", "REF.IN"}, "", "SORT.OUT"}; };
         c.repeatable = false;
         c.toolStartup = {{"sort", "EMPTY"}, "", "SORT.OUT"};
-        c.aim = 1.5;
+        c.aim = files >= 16000 ? 1.5 : 0;
         growth.back().second.push_back({files, bench::compare(c, runs).ours.median});
       }
     }

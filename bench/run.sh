@@ -22,7 +22,8 @@ done
 disk="${TMPDIR:-/tmp}"
 if [ "$(stat -f -c %T "$disk")" != "$(stat -f -c %T /dev/shm 2>/dev/null || echo none)" ]; then
   echo "== catalogue_file_bench on $disk"
-  "$bin/catalogue_file_bench" --dir "$disk" --sizes 65533 "$@"
+  echo "(W syncs its file and the directory to the medium, cp does not: shown, not judged)"
+  "$bin/catalogue_file_bench" --dir "$disk" --sizes 65533 --aim none "$@"
 fi
 
 echo "== peak memory of one G then W at the format's maximum"
