@@ -132,6 +132,11 @@ class Loader {
       nf_ = i;
       filesBegun_ = i + 1;
       order[i] = i;
+      if (takeWholeRecord(f, release1)) {
+        if (!indexesInRange(f, i)) return LoadOutcome::ReadError;
+        if (f.isArcMember() && f.dir > i) archiveNamedAhead_ = true;
+        continue;
+      }
       if (const unsigned char* whole = in_.take(kFileFieldsSize)) {
         decodeFileFields(whole, f);
       } else {
@@ -164,6 +169,55 @@ class Loader {
     if (!f.isArcMember()) return f.dir < dirs_;
     if (f.dir >= files_) return false;
     return f.dir > i || !cat_.files[f.dir]->isArcMember();
+  }
+
+  /// The longest a file record can be, and some room to read past it.
+  static constexpr size_t kLongestRecord = kFileFieldsSize + 2 * (1 + kTextRoom + 1) + 32;
+  /// Arena room for the texts of one record laid out as arena texts, and
+  /// the sixteen bytes a move may run past the last.
+  static constexpr size_t kRecordTextsRoom = 2 * (kTextRoom + OwnedText::kOverhead + 1) + 16;
+
+  /// The common case of a file record with texts: when the buffer holds the
+  /// longest record there can be, its fields and texts are taken through
+  /// one cursor into `f` and the arena, and it is true. A text with a
+  /// terminator in it or too long for its room leaves everything as it
+  /// was: false, and the record is read piece by piece.
+  bool takeWholeRecord(FileEntry& f, bool release1) {
+    const unsigned char* const record = in_.buffered(kLongestRecord);
+    if (!record) return false;
+    char* const room =
+        static_cast<char*>(cat_.arena.reserve(kRecordTextsRoom, kArenaTextAlign));
+    const unsigned char* at = record + kFileFieldsSize;
+    char* out = room;
+    char* starts[2] = {nullptr, nullptr};
+    for (int t = 0; t < (release1 ? 1 : 2); ++t) {
+      if (*at++ == kNoTextMarker) continue;
+      char* text = out + 1;
+      size_t length = 0;
+      for (;; length += 16) {
+        if (length > kTextRoom) return false;
+        Sixteen chars;
+        std::memcpy(&chars, at + length, sizeof chars);
+        chars &= 0x7F;
+        std::memcpy(text + length, &chars, sizeof chars);
+        const size_t plain = plainOfSixteen(chars);
+        if (plain == 16) continue;
+        length += plain;
+        break;
+      }
+      if (length > kTextRoom || text[length] != '\n') return false;
+      text[length] = '\0';
+      out[0] = OwnedText::lengthByte(length);
+      starts[t] = out;
+      out += (length + OwnedText::kOverhead + 1) & ~size_t{1};
+      at += length + 1;
+    }
+    decodeFileFields(record, f);
+    cat_.arena.commit(static_cast<size_t>(out - room));
+    if (starts[0]) f.comment.setInArena(starts[0]);
+    if (starts[1]) f.category.setInArena(starts[1]);
+    in_.skip(static_cast<size_t>(at - record));
+    return true;
   }
 
   /// A marked text into `into`, read straight into the catalogue's arena

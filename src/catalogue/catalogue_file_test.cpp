@@ -181,9 +181,15 @@ TEST(CatalogueFile, ControlBytesAndEscapesInNamesAndTextsAreKeptAndWrittenBack) 
   EXPECT_EQ(f.written(), bytes);
 }
 
+/// Bytes after the last record, which a load never reads: with them the
+/// reader's buffer holds the longest record there can be after each record,
+/// and records are taken whole rather than piece by piece.
+const std::string kTrailingBytes(600, '-');
+
 // Texts are read several characters at a time; a byte that ends a text or
 // loses bit 7 must be found at every place of a line, in paths and texts
-// alike, and a control byte anywhere stays.
+// alike, and a control byte anywhere stays; whether the record is taken
+// whole or piece by piece.
 TEST(CatalogueFile, EveryPlaceOfALongTextIsReadAlike) {
   const std::string plain = "abcdefghijklmnopqrstuvwx";
   auto expected = [](std::string text) {
@@ -198,10 +204,13 @@ TEST(CatalogueFile, EveryPlaceOfALongTextIsReadAlike) {
       Bytes b;
       b.header(1, 2, 1).volume("V").dir(0, "Root").dir(0, text);
       b.file("A", "", 0, 1).with(text).with(text + text);
-      ASSERT_EQ(f.load(b.s), LoadOutcome::Loaded) << at;
-      EXPECT_EQ(f.cat.dirPath[1].c_str(), expected(text)) << int(odd) << " at " << at;
-      EXPECT_EQ(f.cat.file(0).comment.c_str(), expected(text)) << int(odd) << " at " << at;
-      EXPECT_EQ(f.cat.file(0).category.c_str(), expected(text + text)) << int(odd) << " at " << at;
+      for (const std::string& after : {std::string(), kTrailingBytes}) {
+        ASSERT_EQ(f.load(b.s + after), LoadOutcome::Loaded) << at;
+        EXPECT_EQ(f.cat.dirPath[1].c_str(), expected(text)) << int(odd) << " at " << at;
+        EXPECT_EQ(f.cat.file(0).comment.c_str(), expected(text)) << int(odd) << " at " << at;
+        EXPECT_EQ(f.cat.file(0).category.c_str(), expected(text + text))
+            << int(odd) << " at " << at;
+      }
     }
   }
 }
@@ -435,18 +444,24 @@ TEST(CatalogueFile, LinesLongerThanTheirRoomAreReadErrors) {
       {"category", Bytes(head).dir(0, "\\D").file("A", "", 0, 1).none().with(over).s, "0, 1, 0"},
   };
   for (const Case& c : cases) {
-    Fixture f;
-    EXPECT_EQ(f.load(c.bytes), LoadOutcome::ReadError) << c.what;
-    EXPECT_EQ(
-        f.os.takeScreen(),
-        std::string("\n\nLoading...\a\nError reading database, nv, ns, nf = ") + c.counters + ".\n")
-        << c.what;
-    f.expectEmpty();
+    for (const std::string& after : {std::string(), kTrailingBytes}) {
+      Fixture f;
+      EXPECT_EQ(f.load(c.bytes + after), LoadOutcome::ReadError) << c.what;
+      EXPECT_EQ(f.os.takeScreen(),
+                std::string("\n\nLoading...\a\nError reading database, nv, ns, nf = ") +
+                    c.counters + ".\n")
+          << c.what;
+      f.expectEmpty();
+    }
   }
-  Fixture f;
-  EXPECT_EQ(f.load(Bytes(head).dir(0, "\\D").file("A", "", 0, 1).with(fits).with(fits).s),
-            LoadOutcome::Loaded);
-  EXPECT_EQ(f.cat.file(0).comment.size(), 254u);
+  for (const std::string& after : {std::string(), kTrailingBytes}) {
+    Fixture f;
+    EXPECT_EQ(
+        f.load(Bytes(head).dir(0, "\\D").file("A", "", 0, 1).with(fits).with(fits).s + after),
+        LoadOutcome::Loaded);
+    EXPECT_EQ(f.cat.file(0).comment.size(), 254u);
+    EXPECT_EQ(f.cat.file(0).category.view(), fits);
+  }
 }
 
 TEST(CatalogueFile, IndexesOutsideTheTablesAreRefusedAsReadErrors) {

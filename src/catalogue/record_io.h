@@ -7,6 +7,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/platform.h"
 
 namespace catalogue {
@@ -31,12 +35,19 @@ using Sixteen = unsigned char __attribute__((vector_size(16)));
 /// that ends a text (a terminator or a line feed), or 16 when none does.
 inline size_t plainOfSixteen(Sixteen chars) {
   const auto ends = (chars == 0) | (chars == '\n');
+#if defined(__SSE2__)
+  // One bit a character, in a single step: the shortest way from the
+  // characters to the count.
+  const auto bits = static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(ends)));
+  return bits == 0 ? 16 : static_cast<size_t>(std::countr_zero(bits));
+#else
   uint64_t halves[2];
   std::memcpy(halves, &ends, sizeof halves);
   if ((halves[0] | halves[1]) == 0) return 16;
   if constexpr (std::endian::native != std::endian::little) return 0;
   return halves[0] != 0 ? static_cast<size_t>(std::countr_zero(halves[0])) / 8
                         : 8 + static_cast<size_t>(std::countr_zero(halves[1])) / 8;
+#endif
 }
 
 /// How reading a text line of a catalogue file ended.
