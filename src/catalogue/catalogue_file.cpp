@@ -185,8 +185,7 @@ class Loader {
   bool takeWholeRecord(FileEntry& f, bool release1) {
     const unsigned char* const record = in_.buffered(kLongestRecord);
     if (!record) return false;
-    char* const room =
-        static_cast<char*>(cat_.arena.reserve(kRecordTextsRoom, kArenaTextAlign));
+    char* const room = static_cast<char*>(cat_.arena.reserve(kRecordTextsRoom, kArenaTextAlign));
     const unsigned char* at = record + kFileFieldsSize;
     char* out = room;
     char* starts[2] = {nullptr, nullptr};
@@ -423,8 +422,17 @@ bool writeCatalogue(const Catalogue& cat, platform::File& out) {
   for (uint16_t i = 0; i < cat.dirCount; ++i) {
     writeSubdirectory(w, cat.dirVolume[i], cat.dirPath[i].c_str(), cat.dirPath[i].size());
   }
+  // An arena text can be read in whole pieces past its end (the arena
+  // leaves room after each block), so a short one is moved without waiting
+  // for its length.
+  static_assert(RecordArena::kReadSlack + 2 >= RecordWriter::kPieceRun);
   auto writeText = [&w](const OwnedText& text) {
-    writeMarkedText(w, text.present() ? text.c_str() : nullptr, text.size());
+    const size_t length = text.size();
+    if (text.inArena() && length < RecordWriter::kPieceRun) {
+      w.pieceLine(kTextMarker, text.c_str(), length);
+      return;
+    }
+    writeMarkedText(w, text.present() ? text.c_str() : nullptr, length);
   };
   for (uint16_t i = 0; i < cat.fileCount; ++i) {
     const FileEntry& f = cat.file(i);

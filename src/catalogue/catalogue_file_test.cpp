@@ -239,9 +239,11 @@ class PieceFile : public platform::File {
 };
 
 TEST(CatalogueFile, FilesWithAndWithoutTextsReadAlikeWhereverTheReadsEnd) {
-  // Files whose texts come and go in a pattern, read whole (some 130 KB,
-  // past the reader's own buffer) and in pieces of 1 to 13 bytes, which
-  // cut every kind of record at every place; for both file versions.
+  // Files whose texts come and go in a pattern, read whole (some 200 KB,
+  // past the reader's and the writer's own buffers) and in pieces of 1 to
+  // 13 bytes, which cut every kind of record at every place; for both file
+  // versions. Comments of every length from 1 to 71 are written back at
+  // ever other places of the writer's buffer.
   for (const char* version : {"3.1", "1.0"}) {
     const bool release1 = version[0] == '1';
     constexpr uint16_t kFiles = 4000;
@@ -249,7 +251,7 @@ TEST(CatalogueFile, FilesWithAndWithoutTextsReadAlikeWhereverTheReadsEnd) {
     b.line("DRAVENTO").line(version).word(1).word(1).word(kFiles);
     b.volume("V", 1, 0, kFiles, 0, 0, 'N');
     b.dir(0, "Root");
-    auto comment = [](int i) { return std::string(static_cast<size_t>(i % 7), 'c') + "!"; };
+    auto comment = [](int i) { return std::string(static_cast<size_t>(i % 71), 'c') + "!"; };
     auto category = [](int i) { return "k" + std::string(static_cast<size_t>(i % 3), 'x'); };
     for (int i = 0; i < kFiles; ++i) {
       b.file(("F" + std::to_string(i)).c_str(), "TXT", 0, 0, static_cast<uint32_t>(i));
@@ -456,9 +458,8 @@ TEST(CatalogueFile, LinesLongerThanTheirRoomAreReadErrors) {
   }
   for (const std::string& after : {std::string(), kTrailingBytes}) {
     Fixture f;
-    EXPECT_EQ(
-        f.load(Bytes(head).dir(0, "\\D").file("A", "", 0, 1).with(fits).with(fits).s + after),
-        LoadOutcome::Loaded);
+    EXPECT_EQ(f.load(Bytes(head).dir(0, "\\D").file("A", "", 0, 1).with(fits).with(fits).s + after),
+              LoadOutcome::Loaded);
     EXPECT_EQ(f.cat.file(0).comment.size(), 254u);
     EXPECT_EQ(f.cat.file(0).category.view(), fits);
   }

@@ -40,6 +40,8 @@ class OwnedText {
   ~OwnedText() { reset(); }
 
   bool present() const { return bits_ != 0; }
+  /// True for a text laid out in the catalogue's arena.
+  bool inArena() const { return (bits_ & 1u) != 0; }
   explicit operator bool() const { return present(); }
   /// The text; "" when absent.
   const char* c_str() const { return bits_ ? start() + 1 : ""; }

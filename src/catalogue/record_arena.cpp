@@ -12,12 +12,14 @@ constexpr size_t kLargestBlock = size_t{1} << 20;
 }  // namespace
 
 void RecordArena::newBlock(size_t atLeast) {
-  size_t size = blocks_.empty() ? kFirstBlock : std::min(size_ * 2, kLargestBlock);
-  size = std::max(size, atLeast);
-  blocks_.emplace_back(new std::byte[size]);
-  size_ = size;
+  // The slack comes out of the block's own bytes, so that blocks keep the
+  // sizes the allocator serves best.
+  size_t bytes = blocks_.empty() ? kFirstBlock : std::min((size_ + kReadSlack) * 2, kLargestBlock);
+  bytes = std::max(bytes, atLeast + kReadSlack);
+  blocks_.emplace_back(new std::byte[bytes]);
+  size_ = bytes - kReadSlack;
   used_ = 0;
-  held_ += size;
+  held_ += bytes;
 }
 
 void* RecordArena::allocateBlock(size_t n) {

@@ -14,6 +14,11 @@ namespace catalogue {
 /// block cannot be had.
 class RecordArena {
  public:
+  /// Bytes after the end of every block that belong to it but are never
+  /// handed out: whatever lies in a block may be read in whole pieces that
+  /// run up to this far past its end.
+  static constexpr size_t kReadSlack = 64;
+
   RecordArena() = default;
   RecordArena(const RecordArena&) = delete;
   RecordArena& operator=(const RecordArena&) = delete;

@@ -44,6 +44,23 @@ TEST(RecordArena, PiecesAreAlignedAndBlocksGoTogether) {
   EXPECT_NE(arena.allocate(10, 1), nullptr);  // usable again
 }
 
+TEST(RecordArena, TheLastPieceOfABlockMayBeReadPastItsEnd) {
+  // Pieces are handed out until a second block begins; the last piece of
+  // the first is read kReadSlack bytes on (a sanitizer build sees any read
+  // outside the block).
+  RecordArena arena;
+  char* last = static_cast<char*>(arena.allocate(1, 1));
+  for (int n = 0; n < (1 << 20); ++n) {
+    char* piece = static_cast<char*>(arena.allocate(1, 1));
+    if (piece != last + 1) break;  // a new block: `last` ended the one before
+    last = piece;
+  }
+  *last = 'z';
+  char past[RecordArena::kReadSlack + 1];
+  std::memcpy(past, last, sizeof past);
+  EXPECT_EQ(past[0], 'z');
+}
+
 TEST(RecordRef, HeapRecordsAreDeletedAndArenaRecordsOnlyDestroyed) {
   int gone = 0;
   RecordArena arena;

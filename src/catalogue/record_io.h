@@ -142,7 +142,8 @@ class RecordReader {
 /// Writes a catalogue file through a buffer of its own; remembers a failure.
 class RecordWriter {
  public:
-  explicit RecordWriter(platform::File& out) : out_(out), buffer_(new char[kBufferSize]) {}
+  explicit RecordWriter(platform::File& out)
+      : out_(out), buffer_(new char[kBufferSize + kPieceRun]) {}
   void bytes(const void* data, size_t n) {
     if (used_ + n <= kBufferSize) {
       std::memcpy(buffer_.get() + used_, data, n);
@@ -181,6 +182,19 @@ class RecordWriter {
     std::memcpy(at, lead, leadLength);
     copyShort(at + leadLength, text, length);
     at[leadLength + length] = '\n';
+  }
+  /// The longest text pieceLine() takes, and how far past a text's start
+  /// it reads (and past the claimed bytes it may write the buffer).
+  static constexpr size_t kPieceRun = 64;
+  /// A lead byte, a text shorter than kPieceRun whose first kPieceRun bytes
+  /// may all be read, and a line feed, as lineAfter() writes them: the text
+  /// is moved in four pieces of sixteen whatever its length, so that the
+  /// move need not wait for the length.
+  void pieceLine(unsigned char lead, const char* text, size_t length) {
+    unsigned char* at = claim(1 + length + 1);
+    at[0] = lead;
+    for (size_t k = 0; k < kPieceRun; k += 16) std::memcpy(at + 1 + k, text + k, 16);
+    at[1 + length] = '\n';
   }
   /// Passes on what is buffered; false when any write so far failed.
   bool flush();
