@@ -14,16 +14,26 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DDRAVENTO_STRICT=ON -DDRAV
 cmake --build build-bench -j6 >/dev/null
 bin=build-bench/bench
 
+# Every benchmark, and the reference tools it starts, runs on one CPU (the
+# last this shell may use, or BENCH_CPU), so that neither side gains from
+# other cores or loses to moves between them; BENCH_NO_PIN=1 runs unpinned.
+pin=()
+if command -v taskset >/dev/null && [ -z "${BENCH_NO_PIN:-}" ]; then
+  cpu=${BENCH_CPU:-$(taskset -pc $$ | sed 's/.*: //; s/.*[,-]//')}
+  pin=(taskset -c "$cpu")
+  echo "(all runs on CPU $cpu)"
+fi
+
 for bench in indexing catalogue_file listing sort merge; do
   echo "== ${bench}_bench"
-  "$bin/${bench}_bench" "$@"
+  "${pin[@]}" "$bin/${bench}_bench" "$@"
 done
 
 disk="${TMPDIR:-/tmp}"
 if [ "$(stat -f -c %T "$disk")" != "$(stat -f -c %T /dev/shm 2>/dev/null || echo none)" ]; then
   echo "== catalogue_file_bench on $disk"
   echo "(W syncs its file and the directory to the medium, cp does not: shown, not judged)"
-  "$bin/catalogue_file_bench" --dir "$disk" --sizes 65533 --aim none "$@"
+  "${pin[@]}" "$bin/catalogue_file_bench" --dir "$disk" --sizes 65533 --aim none "$@"
 fi
 
 echo "== peak memory of one G then W at the format's maximum"
@@ -38,5 +48,5 @@ done
 
 for bench in alias_index fat_index catalogue_memory; do
   echo "== ${bench}_bench"
-  "$bin/${bench}_bench"
+  "${pin[@]}" "$bin/${bench}_bench"
 done
