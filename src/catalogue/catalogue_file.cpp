@@ -191,21 +191,11 @@ class Loader {
     char* starts[2] = {nullptr, nullptr};
     for (int t = 0; t < (release1 ? 1 : 2); ++t) {
       if (*at++ == kNoTextMarker) continue;
-      char* text = out + 1;
-      size_t length = 0;
-      for (;; length += 16) {
-        if (length > kTextRoom) return false;
-        Sixteen chars;
-        std::memcpy(&chars, at + length, sizeof chars);
-        chars &= 0x7F;
-        std::memcpy(text + length, &chars, sizeof chars);
-        const size_t plain = plainOfSixteen(chars);
-        if (plain == 16) continue;
-        length += plain;
-        break;
-      }
-      if (length > kTextRoom || text[length] != '\n') return false;
-      text[length] = '\0';
+      // The room reserved lets the moves cover every length up to the
+      // text's room and the line feed after it.
+      const size_t readable = kLongestRecord - static_cast<size_t>(at - record);
+      const size_t length = copyPlainLine(at, readable, out + 1, kTextRoom + 2, kTextRoom);
+      if (length == kNotPlainLine) return false;
       out[0] = OwnedText::lengthByte(length);
       starts[t] = out;
       out += (length + OwnedText::kOverhead + 1) & ~size_t{1};
@@ -424,8 +414,9 @@ bool writeCatalogue(const Catalogue& cat, platform::File& out) {
   }
   // An arena text can be read in whole pieces past its end (the arena
   // leaves room after each block), so a short one is moved without waiting
-  // for its length.
-  static_assert(RecordArena::kReadSlack + 2 >= RecordWriter::kPieceRun);
+  // for its length. Its length byte and terminator lie inside the block:
+  // the pieces end within kPieceRun - 1 bytes after its last byte.
+  static_assert(RecordArena::kReadSlack + 1 >= RecordWriter::kPieceRun);
   auto writeText = [&w](const OwnedText& text) {
     const size_t length = text.size();
     if (text.inArena() && length < RecordWriter::kPieceRun) {

@@ -50,6 +50,32 @@ inline size_t plainOfSixteen(Sixteen chars) {
 #endif
 }
 
+/// What copyPlainLine() gives for a line it does not take.
+constexpr size_t kNotPlainLine = SIZE_MAX - 1;
+
+/// The common case of a text line at `from`, of which `readable` bytes may
+/// be read: when it ends in a line feed found by moves of sixteen
+/// characters that fit `writable` bytes of `text`, and holds no terminator
+/// and at most `room` characters, its characters with bit 7 cleared and a
+/// terminator go to `text` and its length is returned. Otherwise it is
+/// kNotPlainLine, and what `text` holds is of no use.
+inline size_t copyPlainLine(const unsigned char* from, size_t readable, char* text,
+                            size_t writable, size_t room) {
+  for (size_t n = 0; n + 16 <= writable && n + 16 <= readable; n += 16) {
+    Sixteen chars;
+    std::memcpy(&chars, from + n, sizeof chars);
+    chars &= 0x7F;
+    std::memcpy(text + n, &chars, sizeof chars);
+    const size_t plain = plainOfSixteen(chars);
+    if (plain == 16) continue;
+    const size_t length = n + plain;
+    if (length > room || text[length] != '\n') return kNotPlainLine;
+    text[length] = '\0';
+    return length;
+  }
+  return kNotPlainLine;
+}
+
 /// How reading a text line of a catalogue file ended.
 enum class LineRead { Ok, EndOfFile, TooLong };
 
@@ -77,13 +103,13 @@ class RecordReader {
   }
   /// What markedLine() found besides a line.
   static constexpr size_t kBlank = SIZE_MAX;
-  static constexpr size_t kNotPlain = SIZE_MAX - 1;
+  static constexpr size_t kNotPlain = kNotPlainLine;
   /// The common case of a marker byte and the text line after it, inline:
   /// kBlank when the marker is `blank` (it is passed over, and no line
   /// follows); else, when the buffer holds the whole line and it has no
   /// terminator and fits sixteen characters at a time in `text` (room + 1
-  /// bytes), the marker is passed over, the line taken as line() takes it
-  /// and its length returned. Otherwise nothing is taken and it is
+  /// bytes, see copyPlainLine), the marker is passed over, the line taken
+  /// as line() takes it and its length returned. Otherwise nothing is taken and it is
   /// kNotPlain: the caller reads the marker and line() the line.
   size_t markedLine(unsigned char blank, char* text, uint16_t room) {
     // The position is read once and written once: stores to the text may
@@ -96,20 +122,9 @@ class RecordReader {
       pos_ = pos + 1;
       return kBlank;
     }
-    for (size_t n = 0; n + 16 <= size_t{room} + 1 && n + 17 <= available; n += 16) {
-      Sixteen chars;
-      std::memcpy(&chars, at + 1 + n, sizeof chars);
-      chars &= 0x7F;
-      std::memcpy(text + n, &chars, sizeof chars);
-      const size_t plain = plainOfSixteen(chars);
-      if (plain == 16) continue;
-      const size_t length = n + plain;
-      if (text[length] != '\n') return kNotPlain;
-      text[length] = '\0';
-      pos_ = pos + length + 2;
-      return length;
-    }
-    return kNotPlain;
+    const size_t length = copyPlainLine(at + 1, available - 1, text, size_t{room} + 1, room);
+    if (length != kNotPlain) pos_ = pos + length + 2;
+    return length;
   }
   /// The next `n` bytes (at most the buffer's size) in place, or nullptr
   /// when the file ends first; valid until the next read.
@@ -183,8 +198,9 @@ class RecordWriter {
     copyShort(at + leadLength, text, length);
     at[leadLength + length] = '\n';
   }
-  /// The longest text pieceLine() takes, and how far past a text's start
-  /// it reads (and past the claimed bytes it may write the buffer).
+  /// pieceLine() takes texts shorter than this and reads this many bytes
+  /// from a text's start, whatever its length (and may write the buffer up
+  /// to this far past the bytes it claims).
   static constexpr size_t kPieceRun = 64;
   /// A lead byte, a text shorter than kPieceRun whose first kPieceRun bytes
   /// may all be read, and a line feed, as lineAfter() writes them: the text
