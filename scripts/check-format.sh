@@ -12,7 +12,7 @@ if clang-format --dry-run --Werror "${files[@]}" 2>/tmp/clang-format.$$; then
   rm -f /tmp/clang-format.$$
   echo "Formatting holds (${#files[@]} files)."
 else
-  grep -E '^[^ ].*warning:' /tmp/clang-format.$$ | cut -d: -f1 | sort -u | sed 's/^/not formatted: /' >&2
+  grep -E '^[^ ].*(warning|error):' /tmp/clang-format.$$ | cut -d: -f1 | sort -u | sed 's/^/not formatted: /' >&2
   rm -f /tmp/clang-format.$$
   echo "Run: bash scripts/check-format.sh --fix" >&2
   exit 1

@@ -59,8 +59,8 @@ constexpr size_t kNotPlainLine = SIZE_MAX - 1;
 /// and at most `room` characters, its characters with bit 7 cleared and a
 /// terminator go to `text` and its length is returned. Otherwise it is
 /// kNotPlainLine, and what `text` holds is of no use.
-inline size_t copyPlainLine(const unsigned char* from, size_t readable, char* text,
-                            size_t writable, size_t room) {
+inline size_t copyPlainLine(const unsigned char* from, size_t readable, char* text, size_t writable,
+                            size_t room) {
   for (size_t n = 0; n + 16 <= writable && n + 16 <= readable; n += 16) {
     Sixteen chars;
     std::memcpy(&chars, from + n, sizeof chars);
