@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "catalogue/catalogue_notices.h"
 #include "catalogue/packed_date.h"
@@ -79,6 +80,23 @@ void dropStoppedDisk(catalogue::Catalogue& cat, uint16_t firstFile, uint16_t fir
   cat.volumes[cat.volumeCount] = std::move(previous);
 }
 
+/// A drive whose disk space cannot be had: the refusal, and one reason.
+/// What the letter names says why on the line after it; a medium that can
+/// say no more than its own notes (an image of a changer) says them
+/// before, as the damage of a disk.
+void refuseDrive(program::Program& p, char letter) {
+  std::vector<std::string> problems = p.os.takeDiskProblems(letter);
+  std::string trouble = p.os.driveTrouble(letter);
+  if (trouble.empty()) {
+    for (const std::string& problem : problems) {
+      p.con.printf("\n%cDamaged disk, not read in full: %s", kBell, problem.c_str());
+    }
+  }
+  p.con.printf("\n%cInvalid indexing drive mode letter %c:\n", kBell, letter);
+  if (!trouble.empty()) p.con.printf("%s\n", trouble.c_str());
+  p.con.printf("\n");
+}
+
 bool reachedDiskLimit(program::Program& p) {
   if (p.cat.volumeCount < p.cfg.maxDisks && p.cat.volumeCount < p.cat.maxDisks()) return false;
   p.con.printf("Reached limit of %d disks\n", p.cfg.maxDisks);
@@ -108,14 +126,7 @@ void addDisks(program::Program& p) {
     }
     platform::DiskSpace space;
     if (!p.os.diskSpace(letter, space) || space.sectorsPerCluster == 0xFFFF) {
-      // An image that cannot be read at all says why before the drive is refused.
-      for (const std::string& problem : p.os.takeDiskProblems(letter)) {
-        con.printf("\n%cDamaged disk, not read in full: %s", kBell, problem.c_str());
-      }
-      con.printf("\n%cInvalid indexing drive mode letter %c:\n", kBell, letter);
-      std::string trouble = p.os.driveTrouble(letter);
-      if (!trouble.empty()) con.printf("%s\n", trouble.c_str());
-      con.printf("\n");
+      refuseDrive(p, letter);
       return;
     }
 

@@ -166,6 +166,20 @@ TEST(AddDisks, ADriveThatCannotBeReadIsExplainedOnTheNextLine) {
   EXPECT_EQ(f.p->cat.volumeCount, 0);
 }
 
+TEST(AddDisks, AFileRefusedWholeIsExplainedOnceAfterTheRefusal) {
+  ProgramFixture f;
+  f.os.drive('A').space.sectorsPerCluster = 0xFFFF;
+  f.os.drive('A').problems = {"the packed file holds no disk image"};
+  f.os.driveTroubles['A'] = "DRVO_A names /tmp/x.zip: the packed file holds no disk image";
+  f.os.type(" ");
+  indexing::addDisks(*f.p);
+  EXPECT_EQ(f.screen(), prompt('A') +
+                            "\n\aInvalid indexing drive mode letter A:\n"
+                            "DRVO_A names /tmp/x.zip: the packed file holds no disk image\n\n");
+  // The notes were taken with the refusal: the next disk does not repeat them.
+  EXPECT_TRUE(f.os.drive('A').problems.empty());
+}
+
 TEST(AddDisks, MissingDriveAndEmptyChangerEndTheCommand) {
   ProgramFixture f;
   useDrives(f, 'A', 'Q');

@@ -132,8 +132,9 @@ class Platform {
   /// Disk free space; false when the drive does not exist.
   virtual bool diskSpace(char drive, DiskSpace& out) = 0;
   /// For a drive whose disk space cannot be had: one line that says what
-  /// stands behind the letter and why it cannot be read; empty when there is
-  /// nothing more to say (no drive was ever set up for the letter).
+  /// stands behind the letter and why it cannot be read (or, for a letter
+  /// that names nothing, what to set); empty when there is nothing more to
+  /// say than the medium's own notes (takeDiskProblems).
   virtual std::string driveTrouble(char drive) = 0;
   /// Find first: `pattern` is a DOS path with wild cards ("A:\\UTIL\\*.*").
   /// Returns nullptr when nothing matches. `attributes` selects entries as

@@ -7,9 +7,12 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "media/disk_image_file.h"
+#include "media/disk_image_kind.h"
 #include "media/fat_source.h"
 #include "media/fat_volume.h"
 #include "media/host_directory_drive.h"
@@ -27,15 +30,45 @@ std::string reasonFor(int error) {
   return text;
 }
 
+/// The kind of the image file at `hostPath`, from its first bytes and name.
+media::DiskImageKind imageKindOf(const std::string& hostPath) {
+  uint8_t head[512];
+  size_t n = 0;
+  if (FILE* f = std::fopen(hostPath.c_str(), "rb")) {
+    n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+  }
+  return media::classifyDiskImage(hostPath, head, n);
+}
+
 /// Why the FAT volume of a readable image or device cannot be found; empty
-/// when it can. (What in the boot sector is wrong is left out: the line is
-/// for someone who mapped the wrong file.)
+/// when it can. One reason, in the words that fit the kind of file: a file
+/// refused whole (a packed file with no image in it, a sector image the
+/// decoder gave up on) says why in its own words; a file read as sectors
+/// that hold no FAT volume is "not a FAT image". (What in the boot sector
+/// is wrong is left out: the line is for someone who mapped the wrong file.)
 std::string whyNoFatVolume(const std::string& hostPath, bool device) {
-  std::shared_ptr<media::HostFatSource> source = media::HostFatSource::open(hostPath);
+  const media::DiskImageKind kind = device ? media::DiskImageKind::Raw : imageKindOf(hostPath);
+  std::string packedImage;
+  if (kind == media::DiskImageKind::Packed) {
+    media::PackedListing listing = media::listPackedImages(hostPath);
+    // Several images make a changer, whose images each speak for themselves.
+    if (listing.refusal.empty() && listing.images.size() > 1) return "";
+    if (!listing.images.empty()) packedImage = listing.images.front().name;
+  }
+  errno = 0;
+  std::shared_ptr<media::FatSource> source =
+      device ? media::HostFatSource::open(hostPath) : media::openDiskImageFile(hostPath);
   if (!source) return reasonFor(errno ? errno : EIO);
+  std::vector<std::string> notes = source->notes();
+  if (source->size() == 0 && !notes.empty()) return notes.front();
   std::vector<std::string> problems;
   if (media::FatVolume::open(source, problems)) return "";
   if (device) return "holds no FAT file system";
+  if (!packedImage.empty()) return "its image " + packedImage + " holds no FAT file system";
+  if (kind != media::DiskImageKind::Raw) {
+    return std::string("the ") + media::diskImageKindName(kind) + " image holds no FAT file system";
+  }
   return source->size() == 0 ? "not a FAT image (the file is empty)" : "not a FAT image";
 }
 
@@ -87,11 +120,15 @@ std::string whyMappingUnreadable(const std::string& hostPath) {
 }
 
 std::string mappingTrouble(char letter, const std::optional<std::string>& value) {
-  if (!value) return "";
+  const std::string variable = mappingVariable(letter);
+  if (!value) {
+    return variable + " is not set: set it to a directory or disk image, e.g. " + variable +
+           "=/path/to/disk.img";
+  }
   std::string why = whyMappingUnreadable(*value);
   if (why.empty()) return "";
-  if (value->empty()) return mappingVariable(letter) + " names " + why;
-  return mappingVariable(letter) + " names " + shownPath(*value) + ": " + why;
+  if (value->empty()) return variable + " names " + why;
+  return variable + " names " + shownPath(*value) + ": " + why;
 }
 
 }  // namespace platform

@@ -24,9 +24,9 @@ std::unique_ptr<Drive> driveForMapping(const std::string& hostPath);
 std::string whyMappingUnreadable(const std::string& hostPath);
 
 /// The line that tells what the variable for `letter` names and why it
-/// cannot be read ("DRVO_A names /tmp/x.txt: not a FAT image (...)"), the
-/// path in code page 437; empty when `value` is none or nothing stands in
-/// the way.
+/// cannot be read ("DRVO_A names /tmp/x.txt: not a FAT image"), the path in
+/// code page 437, or, when `value` is none, what to set ("DRVO_A is not set:
+/// set it to ..."); empty when nothing stands in the way.
 std::string mappingTrouble(char letter, const std::optional<std::string>& value);
 
 }  // namespace platform

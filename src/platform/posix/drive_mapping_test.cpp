@@ -97,8 +97,22 @@ TEST_F(MappingTroubleTest, AFormattedImageIsReadable) {
   EXPECT_EQ(whyMappingUnreadable(path("good.img")), "");
 }
 
-TEST(MappingTrouble, AnUnsetVariableAddsNothing) {
-  EXPECT_EQ(mappingTrouble('Q', std::nullopt), "");
+TEST_F(MappingTroubleTest, APackedFileSaysWhatItHolds) {
+  if (std::system("command -v zip >/dev/null 2>&1") != 0) GTEST_SKIP() << "zip missing";
+  const std::string work = fat_test::q(dir_.path());
+  ASSERT_TRUE(fat_test::run("cd " + work + " && zip -q texts.zip notes.txt"));
+  ASSERT_TRUE(
+      fat_test::run("cd " + work + " && cp notes.txt NOTES.IMG && zip -q one.zip NOTES.IMG"));
+  EXPECT_EQ(askDrive(path("texts.zip")),
+            "DRVO_Q names " + path("texts.zip") + ": the packed file holds no disk image");
+  EXPECT_EQ(askDrive(path("one.zip")),
+            "DRVO_Q names " + path("one.zip") + ": its image NOTES.IMG holds no FAT file system");
+}
+
+TEST(MappingTrouble, AnUnsetVariableSaysWhatToSet) {
+  EXPECT_EQ(mappingTrouble('Q', std::nullopt),
+            "DRVO_Q is not set: set it to a directory or disk image, e.g. "
+            "DRVO_Q=/path/to/disk.img");
   EXPECT_EQ(mappingTrouble('Q', std::string("/nowhere/caf\xc3\xa9\x01.img")),
             "DRVO_Q names /nowhere/caf\x82?.img: no such file or directory");
 }
