@@ -353,7 +353,7 @@ bool moveIntoPlace(Console& con, const std::string& scratch, const std::string& 
 
 std::optional<std::string> offeredCatalogueName(std::optional<std::string> last,
                                                 platform::Platform& os) {
-  return resolveFileName(std::move(last), os.environment("DRVODIR"), "DRAVENTO.DIR");
+  return completeFileName(std::move(last), os.environment("DRVODIR"), "DRAVENTO.DIR");
 }
 
 bool askCatalogueFileName(Catalogue& cat, Console& con, const char* prompt) {

@@ -120,6 +120,38 @@ TEST(CatalogueDialogue, AHostPathDoesNotTakeTheDriveOfAnEarlierName) {
   EXPECT_EQ(d.cat.fileCount, 2);
 }
 
+TEST(CatalogueDialogue, TheNameUsedIsTheNameOfferedNextTime) {
+  // A name typed without a drive keeps its directories whole (they are host
+  // names) when it takes the drive of the name offered; the next prompt
+  // offers that name, and ENTER or a new base name finds the same directory.
+  Dialogue d;
+  d.os.env["DRVODIR"] = "B:CAT";
+  d.os.drive('B').addDirectory("\\LONGDIRECTORY");
+  struct Step {
+    const char* typed;
+    const char* shown;
+  } steps[] = {
+      {"longdirectory/x\r", "(default B:CAT.DIR): \x1b[KLONGDIRECTORY/X\nWritten to disk\n"},
+      {"\r",
+       "(default B:LONGDIRECTORY/X.DIR): \nOld file renamed B:LONGDIRECTORY/X.BAK\n"
+       "Written to disk\n"},
+      {"y\r", "(default B:LONGDIRECTORY/X.DIR): \x1b[KY\nWritten to disk\n"},
+      // Typed with its drive, a directory is a DOS name and is cut as DOS cuts it.
+      {"b:\\longdirectory\\z\r",
+       "(default B:LONGDIRECTORY/Y.DIR): \x1b[KB:\\LONGDIRECTORY\\Z\n"
+       "\aUnable to open file B:\\LONGDIRE\\Z.DIR for output\n"},
+      {"\r",
+       "(default B:\\LONGDIRE\\Z.DIR): \n\aUnable to open file B:\\LONGDIRE\\Z.DIR for output\n"},
+  };
+  for (const Step& step : steps) {
+    d.os.type(step.typed);
+    saveCatalogue(d.cat, d.con, true);
+    EXPECT_EQ(d.os.takeScreen(), std::string("\nName of output file ") + step.shown) << step.typed;
+  }
+  EXPECT_TRUE(d.os.drive('B').contents("\\LONGDIRECTORY\\X.DIR"));
+  EXPECT_TRUE(d.os.drive('B').contents("\\LONGDIRECTORY\\Y.DIR"));
+}
+
 TEST(CatalogueDialogue, BackupReplacesTheOlderBackup) {
   Dialogue d;
   d.os.host().addFile("DRAVENTO.DIR", "previous");

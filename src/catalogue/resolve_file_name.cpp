@@ -41,9 +41,8 @@ FileNameParts merge(const FileNameParts& first, const FileNameParts& second) {
   return out;
 }
 
-}  // namespace
-
-FileNameParts splitFileName(const std::string& name) {
+/// See splitFileName; `cutDirectories` false leaves the directory as it is.
+FileNameParts splitName(const std::string& name, bool cutDirectories) {
   FileNameParts parts;
   size_t pos = 0;
   if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':') {
@@ -59,7 +58,8 @@ FileNameParts splitFileName(const std::string& name) {
     // them; a name without a drive is a path on the host, whose directories
     // exist under their full names, so cutting them would lead elsewhere.
     std::string directory = name.substr(pos, lastSeparator + 1 - pos);
-    parts.directory = parts.drive.empty() ? directory : cutDirectoryComponents(directory);
+    parts.directory =
+        parts.drive.empty() || !cutDirectories ? directory : cutDirectoryComponents(directory);
     pos = lastSeparator + 1;
   }
   size_t dot = name.find('.', pos);
@@ -72,28 +72,52 @@ FileNameParts splitFileName(const std::string& name) {
   return parts;
 }
 
-std::optional<std::string> resolveFileName(std::optional<std::string> typed,
-                                           std::optional<std::string> current,
-                                           const std::string& fallback) {
+/// Merges `first` (or, without it, `second`) with `second` and then with
+/// `fallback`, part by part. Only the directory of a name typed just now
+/// (`firstIsTyped`) is cut: the other names are names in use, the
+/// environment's or the built-in one, and a name in use is the one that was
+/// used, so resolving it again gives it back unchanged (a typed
+/// "LONGDIRECTORY\\X" that took its drive from the current name keeps its
+/// directory whole the next time it is offered).
+std::optional<std::string> completeName(std::optional<std::string> first,
+                                        std::optional<std::string> second,
+                                        const std::string& fallback, bool firstIsTyped) {
   try {
     std::string p;
     std::string q;
-    if (typed || current) {
-      p = typed ? *typed : *current;
-      q = current ? *current : *typed;
+    if (first || second) {
+      p = first ? *first : *second;
+      q = second ? *second : *first;
     } else {
       p = fallback;
       q = fallback;
     }
-    typed.reset();
-    current.reset();
+    first.reset();
+    second.reset();
     FileNameParts merged =
-        merge(merge(splitFileName(p), splitFileName(q)), splitFileName(fallback));
+        merge(merge(splitName(p, firstIsTyped), splitName(q, false)), splitName(fallback, false));
     if (isHostPath(p)) merged.drive.clear();
     return merged.drive + merged.directory + merged.base + merged.extension;
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
+}
+
+}  // namespace
+
+FileNameParts splitFileName(const std::string& name) { return splitName(name, true); }
+
+std::optional<std::string> resolveFileName(std::optional<std::string> typed,
+                                           std::optional<std::string> current,
+                                           const std::string& fallback) {
+  const bool fresh = typed.has_value();
+  return completeName(std::move(typed), std::move(current), fallback, fresh);
+}
+
+std::optional<std::string> completeFileName(std::optional<std::string> inUse,
+                                            std::optional<std::string> current,
+                                            const std::string& fallback) {
+  return completeName(std::move(inUse), std::move(current), fallback, false);
 }
 
 }  // namespace catalogue

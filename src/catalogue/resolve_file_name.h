@@ -15,17 +15,27 @@ struct FileNameParts {
 };
 
 /// Splits a name into drive, directory, base name and extension, cutting each
-/// directory component and the base name to 8 characters and the extension
-/// to 4 characters including its dot.
+/// directory component (of a name with a drive) and the base name to 8
+/// characters and the extension to 4 characters including its dot.
 FileNameParts splitFileName(const std::string& name);
 
 /// Completes a name part by part: each of the four parts comes from the typed
 /// name when it has one (the current name when nothing was typed), otherwise
 /// from the current name, and what is still missing from `fallback`. A name
 /// that starts with "/" or "./" is a path on the host and takes no drive.
-/// The typed and current names are consumed. None only when memory runs out.
+/// Only the typed name is cut (splitFileName); the current name and the
+/// fallback are taken as they stand, so that a name once resolved comes out
+/// the same when it is resolved again. The typed and current names are
+/// consumed. None only when memory runs out.
 std::optional<std::string> resolveFileName(std::optional<std::string> typed,
                                            std::optional<std::string> current,
                                            const std::string& fallback);
+
+/// Completes `inUse`, the name a prompt took last, from `current` and
+/// `fallback` as resolveFileName completes a typed name, but without cutting
+/// any of its parts: the name offered is the name that was used.
+std::optional<std::string> completeFileName(std::optional<std::string> inUse,
+                                            std::optional<std::string> current,
+                                            const std::string& fallback);
 
 }  // namespace catalogue

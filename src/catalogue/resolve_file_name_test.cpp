@@ -66,5 +66,31 @@ TEST(ResolveFileName, HostPathsNeverTakeADrive) {
   }
 }
 
+TEST(ResolveFileName, ANameResolvedOnceComesBackTheSame) {
+  // The name a prompt took is offered next time (completeFileName) and is
+  // what ENTER or a typed part keeps (the current name): nothing of it is cut
+  // again, whatever drive it took.
+  const ResolveCase cases[] = {
+      {"LONGDIRECTORY/X", "B:DRAVENTO.DIR", "", "B:LONGDIRECTORY/X.DIR"},
+      {"\\SUBDIRECTORY\\CATS", "Q:DRAVENTO.DIR", "", "Q:\\SUBDIRECTORY\\CATS.DIR"},
+      {"B:\\SUBDIRECTORY\\CATS", "DRAVENTO.DIR", "", "B:\\SUBDIREC\\CATS.DIR"},
+      {"/home/someone/collections/cats", "Q:DRAVENTO.DIR", "",
+       "/home/someone/collections/cats.DIR"},
+  };
+  for (const ResolveCase& c : cases) {
+    SCOPED_TRACE(*c.typed);
+    const std::optional<std::string> used = resolveFileName(c.typed, c.current, c.fallback);
+    ASSERT_EQ(used, c.expected);
+    EXPECT_EQ(completeFileName(used, "B:OTHER.DIR", "DRAVENTO.DIR"), used);
+    EXPECT_EQ(resolveFileName(std::nullopt, used, ""), used);
+    const std::string dir = c.expected.substr(0, c.expected.find_last_of("/\\") + 1);
+    EXPECT_EQ(resolveFileName("NEW", used, ""), dir + "NEW.DIR");
+  }
+  // Nothing used yet: the environment's name and the built-in one complete
+  // each other as they stand.
+  EXPECT_EQ(completeFileName(std::nullopt, "C:\\CATALOGUES\\", "DRAVENTO.DIR"),
+            "C:\\CATALOGUES\\DRAVENTO.DIR");
+}
+
 }  // namespace
 }  // namespace catalogue

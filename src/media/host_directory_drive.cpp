@@ -415,6 +415,24 @@ bool HostDirectoryDrive::hiddenEntryAt(const Place& place) const {
          errno != ENOENT;
 }
 
+std::string HostDirectoryDrive::deviceAt(const Place& place) const {
+  if (confined_) return "";
+  const std::string host = hostNameFor(place.leaf);
+  struct stat info {};
+  if (fstatat(place.dir.fd(), host.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    return S_ISCHR(info.st_mode) ? host : "";
+  }
+  std::string device;
+  readNames(place.dir, [&](const char* name, unsigned char type) {
+    if (!device.empty() || (type != DT_CHR && type != DT_UNKNOWN)) return;
+    if (!listable(false, name) || !mayAnswerTo(name, host, place.leaf)) return;
+    if (fstatat(place.dir.fd(), name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISCHR(info.st_mode)) {
+      device = name;
+    }
+  });
+  return device;
+}
+
 bool HostDirectoryDrive::isLabelName(const Place& place) const {
   if (!confined_ || !place.atRoot) return false;
   std::string host = hostNameFor(place.leaf);
@@ -632,6 +650,13 @@ std::unique_ptr<platform::File> HostDirectoryDrive::open(const std::string& path
   Place place;
   if (!locate(path, place)) return nullptr;
   if (place.found && !S_ISREG(place.entry.info.st_mode)) return nullptr;
+  // A device named by a host path (a listing sent to /dev/null) is that
+  // device, read or written as it is, never a new file beside it.
+  if (!place.found) {
+    if (std::string device = deviceAt(place); !device.empty()) {
+      return openDeviceAt(place.dir.fd(), device, mode);
+    }
+  }
   if (mode == platform::OpenMode::Read) {
     if (!place.found) return nullptr;
     return openFileAt(place.dir.fd(), place.hostName(), mode, reach());

@@ -161,6 +161,10 @@ class HostDirectoryDrive : public platform::Drive {
   bool hiddenEntryAt(const Place& place) const;
 
   bool isLabelName(const Place& place) const;
+  /// Off a confined drive: the host name of the character device that the
+  /// place's leaf names (its exact name, else one that answers to it in
+  /// another case), which a listing never shows; empty when there is none.
+  std::string deviceAt(const Place& place) const;
   bool writeLabel(const std::string& label);
   /// Remembers that the directory of a search pattern's `parts` could not be
   /// read in full, for errno `error`.

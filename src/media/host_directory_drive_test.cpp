@@ -477,6 +477,36 @@ TEST_F(HostDirectoryTest, NamesFoundWithoutRegardToCaseAreOnlyFilesAndDirectorie
   EXPECT_FALSE(cwd.fileExists("PIPE.TXT"));
 }
 
+TEST(HostDevices, AHostPathToADeviceIsThatDeviceInAnyCase) {
+  if (!fs::is_character_file("/dev/null") || !fs::is_character_file("/dev/full")) {
+    GTEST_SKIP() << "no /dev/null or /dev/full here";
+  }
+  HostDirectoryDrive cwd(".", false);
+  // The name as the prompt upper-cases it finds the device: the question
+  // "already exists" and the listing are about the same file.
+  for (const char* name : {"/DEV/NULL", "/dev/null"}) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<platform::File> read = cwd.open(name, platform::OpenMode::Read);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->getByte(), -1);
+    std::unique_ptr<platform::File> written = cwd.open(name, platform::OpenMode::Write);
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(written->writeBytes("listing\r\n", 9));
+    EXPECT_TRUE(written->close());
+  }
+  // A full device reports its error; no regular file appears beside it.
+  std::unique_ptr<platform::File> full = cwd.open("/DEV/FULL", platform::OpenMode::Write);
+  ASSERT_TRUE(full);
+  full->writeBytes("listing\r\n", 9);
+  EXPECT_FALSE(full->close());
+  EXPECT_FALSE(fs::exists("/dev/FULL"));
+  EXPECT_FALSE(fs::exists("/dev/NULL"));
+  EXPECT_FALSE(cwd.fileExists("/DEV/NULL"));  // a device is no file to keep a catalogue in
+  // A drive behind a letter shows and opens no device.
+  HostDirectoryDrive mapped("/dev", true);
+  EXPECT_FALSE(mapped.open("\\NULL", platform::OpenMode::Read));
+}
+
 TEST(DosAlias, NamesAndAliases) {
   struct Case {
     std::vector<std::string> hostNames;

@@ -171,6 +171,28 @@ std::unique_ptr<platform::File> openFileAt(int dir, const std::string& name,
   return regularFile(openBelow(dir, name, flagsFor(mode), reach), mode);
 }
 
+std::unique_ptr<platform::File> openDeviceAt(int dir, const std::string& name,
+                                             platform::OpenMode mode) {
+  int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  if (mode == platform::OpenMode::Read) {
+    flags |= O_RDONLY;
+  } else {
+    flags |= O_WRONLY | (mode == platform::OpenMode::Append ? O_APPEND : 0);
+  }
+  int fd = openBelow(dir, name, flags, Reach::Beneath);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  // A device written to waits as it must (a printer that is busy); one read
+  // from gives what it has at once.
+  int status = fcntl(fd, F_GETFL);
+  if (mode != platform::OpenMode::Read && status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return std::make_unique<FdFile>(fd);
+}
+
 std::unique_ptr<platform::File> createFileAt(int dir, const std::string& name) {
   int fd = openBelow(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, Reach::Beneath);
   if (fd < 0) return nullptr;

@@ -53,6 +53,13 @@ std::unique_ptr<platform::File> openHostFile(const std::string& hostPath, platfo
 std::unique_ptr<platform::File> openFileAt(int dir, const std::string& name,
                                            platform::OpenMode mode, Reach reach);
 
+/// Opens the character device `name` of the host directory `dir` (never
+/// through a link) as the device it is: written without being created or
+/// truncated, read without waiting for input. nullptr unless it is a
+/// character device.
+std::unique_ptr<platform::File> openDeviceAt(int dir, const std::string& name,
+                                             platform::OpenMode mode);
+
 /// Creates the new regular file `name` in `dir` for writing, never through
 /// a link and never over an existing entry (O_CREAT | O_EXCL | O_NOFOLLOW);
 /// nullptr with errno (EEXIST when the name is taken) on failure.
