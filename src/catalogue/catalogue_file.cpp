@@ -11,6 +11,7 @@
 #include "catalogue/catalogue_notices.h"
 #include "catalogue/record_io.h"
 #include "catalogue/resolve_file_name.h"
+#include "catalogue/table_limits.h"
 #include "catalogue/temporary_name.h"
 #include "catalogue/text_lines.h"
 #include "platform/dos_names.h"
@@ -387,6 +388,7 @@ LoadOutcome readCatalogue(Catalogue& cat, Console& con, platform::File& in, cons
       con.printf("\n%cDatabase too large, has %d files, %d disks, %d subdirectories.\n", kBell,
                  r.counts.files, r.counts.volumes, r.counts.dirs);
       con.printf("Configuration info must be changed to read this database.\n");
+      con.printf("%s\n", limitsNeededLine(r.counts).c_str());
       break;
     case LoadOutcome::ReadError:
       con.printf("%c\nError reading database, nv, ns, nf = %d, %d, %d.\n", kBell, r.lastVolume,

@@ -365,23 +365,43 @@ TEST(CatalogueFile, CountsOfFFFFAreReadErrors) {
 }
 
 TEST(CatalogueFile, CountsAboveTheMaximaAreRefused) {
+  // After the refusal: the limits the file needs, and where they are set.
+  const std::string withO = ": set them with O.\n";
+  const std::string beyondO =
+      ": O sets up to 16379, the configuration file up to 65534 (32767 disks); see dravento(1), "
+      "FILES.\n";
   struct Case {
     uint16_t volumes, dirs, files;
-  } cases[] = {{101, 1, 0}, {1, 201, 0}, {1, 1, 1001}};
+    std::string how;
+  } cases[] = {
+      {101, 1, 0, withO},   {1, 201, 0, withO},     {1, 1, 1001, withO},
+      {1, 1, 16379, withO}, {1, 1, 16380, beyondO}, {16380, 70, 40000, beyondO},
+  };
   for (const Case& c : cases) {
     Bytes b;
     b.line("DRAVENTO").line("3.1").word(c.volumes).word(c.dirs).word(c.files);
     Fixture f;
     EXPECT_EQ(f.load(b.s), LoadOutcome::TooLarge);
-    char expected[200];
+    char expected[300];
     std::snprintf(
         expected, sizeof expected,
         "\n\nLoading...\n\aDatabase too large, has %d files, %d disks, %d subdirectories.\n"
-        "Configuration info must be changed to read this database.\n",
-        c.files, c.volumes, c.dirs);
-    EXPECT_EQ(f.os.takeScreen(), expected);
+        "Configuration info must be changed to read this database.\n"
+        "It needs limits of at least %d files, %d disks, %d subdirectories",
+        c.files, c.volumes, c.dirs, c.files, c.volumes, c.dirs);
+    EXPECT_EQ(f.os.takeScreen(), expected + c.how);
     f.expectEmpty();
   }
+  // More disks than a file can number: no limits hold it.
+  Bytes b;
+  b.line("DRAVENTO").line("3.1").word(32768).word(1).word(0);
+  Fixture f;
+  EXPECT_EQ(f.load(b.s), LoadOutcome::TooLarge);
+  EXPECT_EQ(f.os.takeScreen(),
+            "\n\nLoading...\n\aDatabase too large, has 0 files, 32768 disks, 1 subdirectories.\n"
+            "Configuration info must be changed to read this database.\n"
+            "No limits hold it: a catalogue has at most 32767 disks and 65534 files and "
+            "subdirectories.\n");
 }
 
 TEST(CatalogueFile, TheReaderTellsWhatHappenedAndPrintsNothing) {

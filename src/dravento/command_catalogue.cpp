@@ -1,6 +1,9 @@
 #include "dravento/command_catalogue.h"
 
 #include "catalogue/catalogue_file.h"
+#include "catalogue/catalogue_format.h"
+#include "catalogue/record_io.h"
+#include "catalogue/table_limits.h"
 #include "setup/categories.h"
 #include "setup/config_file.h"
 #include "setup/configure.h"
@@ -24,6 +27,39 @@ std::string messageLines(const std::string& screenText) {
   return out;
 }
 
+namespace {
+
+/// The counts the catalogue file `name` declares; none when it cannot be
+/// opened or does not start as a catalogue (the load then says why).
+std::optional<catalogue::CatalogueCounts> declaredCounts(platform::Platform& os,
+                                                         const std::string& name) {
+  std::unique_ptr<platform::File> in = os.open(name, platform::OpenMode::Read);
+  if (!in) return std::nullopt;
+  catalogue::RecordReader reader(*in);
+  char version[catalogue::kVersionRoom + 1];
+  catalogue::CatalogueCounts counts;
+  const bool read = catalogue::readHeaderLines(reader, version) == catalogue::HeaderRead::Ok &&
+                    catalogue::readCounts(reader, counts);
+  in->close();
+  if (!read) return std::nullopt;
+  return counts;
+}
+
+/// A form that only reads adds nothing to its catalogue: its tables are
+/// made for the file it reads, however small the configured limits, up to
+/// what the format can count.
+void sizeTablesFor(program::Program& p, platform::Platform& os, const std::string& name) {
+  if (std::optional<catalogue::CatalogueCounts> counts = declaredCounts(os, name)) {
+    const catalogue::NeededLimits needed = catalogue::limitsFor(*counts);
+    p.cfg.maxFiles = needed.files;
+    p.cfg.maxDisks = needed.disks;
+    p.cfg.maxSubdirs = needed.subdirs;
+  }
+  setup::applyLimits(p, setup::SizeLimits{});
+}
+
+}  // namespace
+
 bool loadCommandCatalogue(program::Program& p, platform::ReadOnlyPlatform& view,
                           const std::optional<std::string>& name, std::string& message) {
   setup::setUpCategories(p);
@@ -35,10 +71,9 @@ bool loadCommandCatalogue(program::Program& p, platform::ReadOnlyPlatform& view,
       return false;
     }
   }
-  setup::applyLimits(p, setup::SizeLimits{});
-
   std::string fileName =
       name.value_or(catalogue::offeredCatalogueName(std::nullopt, view).value_or(""));
+  sizeTablesFor(p, view, fileName);
   view.takeScreen();
   const catalogue::CatalogueLimits limits{p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs};
   std::optional<catalogue::LoadOutcome> outcome =

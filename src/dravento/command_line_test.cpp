@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -164,18 +165,42 @@ TEST(FindCommand, AConfigurationFileThatCannotBeReadIsAnError) {
             "possibly created by a previous version of DRAVENTO?\n");
 }
 
-TEST(FindCommand, ACatalogueLargerThanTheLimitsIsRefusedAsGRefusesIt) {
-  Shell s;
-  s.os.memory = 1000;  // the small default limits: 100 disks
+TEST(FindCommand, ReadOnlyFormsReadCataloguesBeyondTheConfiguredLimits) {
+  // The forms that only read make their tables for the file, whatever the
+  // configuration says: here its small defaults (1000 files, 100 disks,
+  // 200 subdirectories) and a catalogue larger in every count.
   ProgramFixture f;
-  catalogue::allocateCatalogue(f.p->cat, f.p->con, 10, 200, 10);
+  catalogue::allocateCatalogue(f.p->cat, f.p->con, 1200, 200, 300);
   CatalogueBuilder b(*f.p);
   for (int i = 0; i < 101; ++i) b.volume("D" + std::to_string(i));
-  s.os.host().addFile("BIG.DIR", testing_support::writeToText(f.p->cat).bytes);
-  EXPECT_EQ(s.run({"--find", "*.*", "BIG.DIR"}), 2);
+  for (int i = 0; i < 250; ++i) b.subdir(static_cast<uint16_t>(i % 101), "\\S" + std::to_string(i));
+  for (int i = 0; i < 1100; ++i) {
+    b.file(static_cast<uint16_t>(i % 101), 0, "F" + std::to_string(i) + (i % 2 ? ".TXT" : ".COM"),
+           1);
+  }
+  const std::string big = testing_support::writeToText(f.p->cat).bytes;
+  auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+  Shell s;
+  s.os.memory = 1000;
+  s.os.host().addFile("BIG.DIR", big);
+  EXPECT_EQ(s.run({"--find", "*.TXT", "BIG.DIR"}), 0);
+  EXPECT_EQ(lines(s.out()), 550);
+  EXPECT_EQ(s.run({"--export", "csv", "BIG.DIR"}), 0);
+  EXPECT_EQ(lines(s.out()), 1 + 1100);
+  EXPECT_EQ(s.run({"--export", "jsonl", "BIG.DIR", "--volumes"}), 0);
+  EXPECT_EQ(lines(s.out()), 101);
+  EXPECT_EQ(s.err(), "");
+
+  // Only what no catalogue may hold is refused, with G's message.
+  std::string tooMany =
+      std::string("DRAVENTO\n3.1\n") + '\x00' + '\x80' + '\x01' + '\x00' + '\x00' + '\x00';
+  s.os.host().addFile("HUGE.DIR", tooMany);
+  EXPECT_EQ(s.run({"--find", "*.*", "HUGE.DIR"}), 2);
   EXPECT_EQ(s.err(),
-            "Database too large, has 0 files, 101 disks, 1 subdirectories.\n"
-            "Configuration info must be changed to read this database.\n");
+            "Database too large, has 0 files, 32768 disks, 1 subdirectories.\n"
+            "Configuration info must be changed to read this database.\n"
+            "No limits hold it: a catalogue has at most 32767 disks and 65534 files and "
+            "subdirectories.\n");
 }
 
 TEST(FindCommand, NothingIsWritten) {

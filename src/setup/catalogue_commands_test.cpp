@@ -27,7 +27,8 @@ TEST(CatalogueCommands, WriteAndLoadTakeTheirSettingsFromTheConfiguration) {
             "\nName of input file (default DRAVENTO.DIR): \n"
             "Freeing previously used space, may take a while for large database...\n\nLoading...\n"
             "\aDatabase too large, has 3 files, 3 disks, 1 subdirectories.\n"
-            "Configuration info must be changed to read this database.\n");
+            "Configuration info must be changed to read this database.\n"
+            "It needs limits of at least 3 files, 3 disks, 1 subdirectories: set them with O.\n");
   EXPECT_EQ(f.p->cat.volumeCount, 0);
 }
 

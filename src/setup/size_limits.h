@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "catalogue/table_limits.h"
 #include "config/config_record.h"
 
 namespace program {
@@ -11,8 +12,8 @@ struct Program;
 
 namespace setup {
 
-/// The highest value each size limit may take.
-constexpr uint16_t kMaxTableSize = 16379;
+/// The highest value each size limit may take in the dialogue.
+constexpr uint16_t kMaxTableSize = catalogue::kMostTypedLimit;
 /// The lowest subdirectory limit: the table always holds entry 0 "Root".
 constexpr uint16_t kMinSubdirs = 1;
 
@@ -32,7 +33,7 @@ uint16_t tableLimit(long value, uint16_t lowest);
 
 /// The most disks a catalogue can hold: a file's volume index keeps bit 15
 /// to mark an archive member.
-constexpr uint16_t kMaxStoredDisks = 0x7FFF;
+constexpr uint16_t kMaxStoredDisks = catalogue::kMostStoredDisks;
 
 /// Brings the record's three limits into the range the catalogue can hold,
 /// so that every catalogue the tables can hold is one the file format can
