@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a release build and checks what it holds:
-# the three programs and their man pages, unpacked into a scratch root, where
-# each program answers --version with the suite's version.
+# Builds the Debian package from a release build and checks what it holds,
+# unpacked into a scratch root: the three programs, each answering --version
+# with the suite's version; their man pages, gzipped, of that version; and in
+# /usr/share/doc/dravento the plain-text manual DRAVENTO.DOC (the README and
+# every man page), the copyright file and the changelog, gzipped, whose last
+# entry is this version.
 set -euo pipefail
 build=${1:-build}
 cd "$(dirname "$0")/.."
@@ -13,11 +16,28 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 version=$(sed -n 's/^project(dravento VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+fail() { echo "$*" >&2; exit 1; }
+doc=$root/usr/share/doc/dravento
+test -f "$doc/DRAVENTO.DOC" || fail "missing /usr/share/doc/dravento/DRAVENTO.DOC"
+grep -q "^DRAVENTO disk indexing programs, version $version" "$doc/DRAVENTO.DOC" || fail "DRAVENTO.DOC has another version"
+awk 'FNR == NR { readme = readme $0 "\n"; next } { text = text $0 "\n" }
+     END { exit index(text, readme) == 0 }' README.md "$doc/DRAVENTO.DOC" || fail "DRAVENTO.DOC lacks the README"
+if grep -q $'\e\|\b' "$doc/DRAVENTO.DOC"; then fail "DRAVENTO.DOC holds escape sequences or overstrikes"; fi
 for program in dravento gridlist volmerge; do
-  test -x "$root/usr/bin/$program" || { echo "missing /usr/bin/$program" >&2; exit 1; }
-  test -f "$root/usr/share/man/man1/$program.1" || { echo "missing the $program man page" >&2; exit 1; }
-  grep -q "DRAVENTO $version" "$root/usr/share/man/man1/$program.1" || { echo "$program.1 has another version" >&2; exit 1; }
-  [ "$("$root/usr/bin/$program" --version)" = "$program $version" ] || { echo "$program --version is not $version" >&2; exit 1; }
+  test -x "$root/usr/bin/$program" || fail "missing /usr/bin/$program"
+  page=$root/usr/share/man/man1/$program.1.gz
+  test -f "$page" || fail "missing the $program man page, gzipped"
+  test ! -e "$root/usr/share/man/man1/$program.1" || fail "the $program man page is also there unzipped"
+  zcat "$page" | grep -q "DRAVENTO $version" || fail "$program.1 has another version"
+  name_line=$(zcat "$page" | sed -n '/^\.SH NAME/{n;s/\\-/-/;p;q}')
+  grep -qF "$name_line" "$doc/DRAVENTO.DOC" || fail "DRAVENTO.DOC lacks the $program man page"
+  [ "$("$root/usr/bin/$program" --version)" = "$program $version" ] || fail "$program --version is not $version"
 done
+zcat "$root/usr/share/man/man1/dravento.1.gz" | grep -q '/usr/share/doc/dravento/DRAVENTO\.DOC' ||
+  fail "dravento(1) does not say where the DOC file is"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
+  fail "the copyright file is not in Debian's format"
+gzip -t "$doc/changelog.gz" || fail "changelog.gz is no gzip file"
+zcat "$doc/changelog.gz" | head -n 1 | grep -q "^dravento ($version) " || fail "the changelog's last entry is not $version"
 dpkg-deb -f "$deb" Depends | grep -q libstdc++ || { echo "the package names no dependencies" >&2; exit 1; }
 echo "Package contents checked."

@@ -12,7 +12,8 @@ bash scripts/check-layers.sh
 
 bash scripts/install-deps.sh
 
-jobs=$(nproc)
+# JOBS sets how many compilers and tests run at once (default: every core).
+jobs=${JOBS:-$(nproc)}
 fuzz_seconds=${FUZZ_SECONDS:-20}
 
 echo "== Formatting"

@@ -6,9 +6,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh --build-only
-echo "Building DRAVENTO in build/ (the first build takes a minute or two)..."
+# JOBS sets how many compilers run at once (default: every core).
+jobs=${JOBS:-$(nproc)}
+echo "Building DRAVENTO in build/ with $jobs jobs (the first build takes a few minutes)..."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)" >/dev/null
+cmake --build build -j"$jobs" >/dev/null
 # The samples are made once; rm -rf samples/generated makes them afresh.
 [ -d samples/generated/disk1 ] || bash samples/make_samples.sh >/dev/null
 export DRVO_A="$root/samples/generated/disk1"
