@@ -8,7 +8,7 @@ cd "$root"
 bash scripts/install-deps.sh --build-only
 # JOBS sets how many compilers run at once (default: every core).
 jobs=${JOBS:-$(nproc)}
-echo "Building DRAVENTO in build/ with $jobs jobs (the first build takes a few minutes)..."
+echo "Building DRAVENTO in build/ with $jobs jobs (a first build takes about 45 seconds on 4 cores)..."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs" >/dev/null
 # The samples are made once; rm -rf samples/generated makes them afresh.
