@@ -30,6 +30,22 @@ std::string reasonFor(int error) {
   return text;
 }
 
+/// A host path as it can be shown: code page 437, "?" for what has no
+/// place there (other characters, control bytes, bad UTF-8).
+std::string shownPath(const std::string& hostPath) {
+  std::string out;
+  Utf8Step step;
+  for (std::string_view rest = hostPath; !rest.empty(); rest.remove_prefix(step.length)) {
+    step = decodeUtf8(rest);
+    if (step.length == 0) break;
+    std::optional<uint8_t> byte;
+    if (step.character) byte = cp437FromUnicode(*step.character);
+    bool control = byte && (*byte < 32 || *byte == 127);
+    out += byte && !control ? static_cast<char>(*byte) : '?';
+  }
+  return out;
+}
+
 /// The kind of the image file at `hostPath`, from its first bytes and name.
 media::DiskImageKind imageKindOf(const std::string& hostPath) {
   uint8_t head[512];
@@ -65,27 +81,13 @@ std::string whyNoFatVolume(const std::string& hostPath, bool device) {
   std::vector<std::string> problems;
   if (media::FatVolume::open(source, problems)) return "";
   if (device) return "holds no FAT file system";
-  if (!packedImage.empty()) return "its image " + packedImage + " holds no FAT file system";
+  if (!packedImage.empty()) {
+    return "its image " + shownPath(packedImage) + " holds no FAT file system";
+  }
   if (kind != media::DiskImageKind::Raw) {
     return std::string("the ") + media::diskImageKindName(kind) + " image holds no FAT file system";
   }
   return source->size() == 0 ? "not a FAT image (the file is empty)" : "not a FAT image";
-}
-
-/// A host path as it can be shown: code page 437, "?" for what has no
-/// place there (other characters, control bytes, bad UTF-8).
-std::string shownPath(const std::string& hostPath) {
-  std::string out;
-  Utf8Step step;
-  for (std::string_view rest = hostPath; !rest.empty(); rest.remove_prefix(step.length)) {
-    step = decodeUtf8(rest);
-    if (step.length == 0) break;
-    std::optional<uint8_t> byte;
-    if (step.character) byte = cp437FromUnicode(*step.character);
-    bool control = byte && (*byte < 32 || *byte == 127);
-    out += byte && !control ? static_cast<char>(*byte) : '?';
-  }
-  return out;
 }
 
 }  // namespace
