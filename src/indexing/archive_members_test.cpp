@@ -43,10 +43,10 @@ std::vector<std::string> namesOf(const Scan& s) {
 }
 
 TEST(ArchiveKind, ExtensionsThatAreRead) {
-  for (const char* ext : {"ARC", "PAK", "ZIP", "LZH", "LHA", "ARJ"}) {
+  for (const char* ext : {"ARC", "ARK", "PAK", "ZIP", "LZH", "LHA", "LZS", "ARJ", "EXE", "COM"}) {
     EXPECT_TRUE(indexing::isArchiveExtension(ext)) << ext;
   }
-  for (const char* ext : {"", "ZOO", "arc", "ZI", "ZIPX", "EXE", "TXT"}) {
+  for (const char* ext : {"", "ZOO", "arc", "ZI", "ZIPX", "exe", "EX", "TXT"}) {
     EXPECT_FALSE(indexing::isArchiveExtension(ext)) << ext;
   }
 }

@@ -1,3 +1,5 @@
+#include "indexing/zip_members.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "indexing/archive_test_tools.h"
-#include "indexing/zip_lzh_members.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ std::vector<Source> sources() {
       {"Long File Name.text", text + text, "2003-07-01 10:11:13", "LONGFI~2.TEX"},
       {"Long File Name 2.text", "two", "2024-08-30 02:30:00", "LONGFI~1.TEX"},
       {"sub/inner.dat", "xy", "1999-03-28 01:59:58", "INNER.DAT"},
-      {"sub/deeper/readme.doc", "deep", "2010-10-31 02:30:01", "README~1.DOC"},
+      {"sub/deeper/readme.doc", "deep", "2010-10-31 02:30:01", "README.DOC"},
   };
 }
 
@@ -183,12 +184,14 @@ TEST(ZipMembers, DamagedArchivesKeepWhatWasReadAndTheScanGoesOn) {
       // Without its end record the local headers are read one by one.
       {"cut in the central directory", zip.substr(0, nth(zip, central, 1) + 10), {all, ""}},
       {"a name that runs past the end of the file", zip.substr(0, 30 + 3), {{}, kBad}},
+      // The members are listed from the central directory, as unzip -l and
+      // zipinfo list them: a local header is not read.
       {"local header: name length too large",
        with(second + 26, archive_test::le(0xFFFF, 2)),
-       {first, kFoundBad}},
+       {all, ""}},
       {"local header: extra field length too large",
        with(second + 28, archive_test::le(0xFFF0, 2)),
-       {first, kFoundBad}},
+       {all, ""}},
       {"local header: stored size lies", with(second + 18, archive_test::le(500, 4)), {all, ""}},
       // A central directory that cannot be read gives way to the local headers.
       {"central directory: name length too large",
@@ -228,7 +231,7 @@ std::string zip64Extra(uint64_t size, uint64_t stored) {
          le(static_cast<uint32_t>(stored >> 32), 4);
 }
 
-TEST(ZipMembers, NamesBecomeUniqueDosNamesWithoutTheirPath) {
+TEST(ZipMembers, NamesBecomeDosNamesWithoutTheirPath) {
   struct Row {
     const char* what;
     std::string zip;
@@ -244,7 +247,7 @@ TEST(ZipMembers, NamesBecomeUniqueDosNamesWithoutTheirPath) {
        {"A.B"}},
       {"one name in two directories",
        zipLocal("A/X.TXT", "1") + zipLocal("B/X.TXT", "2"),
-       {"X.TXT", "X~1.TXT"}},
+       {"X.TXT", "X.TXT"}},
       {"long names get aliases",
        zipLocal("Meeting notes.text", "1") + zipLocal("Meeting minutes.text", "2"),
        {"MEETIN~2.TEX", "MEETIN~1.TEX"}},
