@@ -34,8 +34,8 @@ struct Entry {
   uint64_t data = 0;    // bytes of stored data behind it
   std::string name;
   uint32_t size = 0;
-  uint32_t dosStamp = 0;                // levels 0 and 1
-  std::optional<uint32_t> unixTime;     // levels 2 and 3, or given besides
+  uint32_t dosStamp = 0;             // levels 0 and 1
+  std::optional<uint32_t> unixTime;  // levels 2 and 3, or given besides
   std::optional<uint16_t> dosAttribute;
   std::optional<uint16_t> unixMode;
   bool directory = false;  // the method -lhd- (also used for links)
@@ -47,7 +47,8 @@ uint16_t crc16(std::string_view bytes) {
   for (unsigned char b : bytes) {
     crc ^= b;
     for (int bit = 0; bit < 8; ++bit) {
-      crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+      crc =
+          (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
     }
   }
   return crc;

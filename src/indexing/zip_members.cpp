@@ -81,7 +81,8 @@ bool isRegularFile(std::string_view name, uint8_t host, uint32_t attributes) {
 std::optional<ZipEnd> findZipEnd(ArchiveBytes& in, bool exact) {
   const uint64_t size = in.size();
   if (size < kEndRecord) return std::nullopt;
-  const uint64_t from = size > kEndRecord + kLongestComment ? size - kEndRecord - kLongestComment : 0;
+  const uint64_t from =
+      size > kEndRecord + kLongestComment ? size - kEndRecord - kLongestComment : 0;
   const std::string tail = in.bytesAt(from, static_cast<size_t>(size - from));
   const platform::ByteView t = viewOf(tail);
   for (size_t at = tail.size() - kEndRecord + 1; at-- > 0;) {

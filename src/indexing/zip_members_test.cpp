@@ -312,3 +312,100 @@ TEST(ZipMembers, SizesAndTimes) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> namesIn(const Scan& s) {
+  std::vector<std::string> names;
+  for (const Caught& m : s.members) names.push_back(m.name);
+  return names;
+}
+
+TEST(ZipMembers, EachMemberKeepsItsOwnDosName) {
+  if (!haveZip()) GTEST_SKIP() << "zip missing";
+  fat_test::TempDir dir;
+  // A DOS project tree: the same name in two folders, lower case as Unix
+  // zip stores it, and one long name.
+  const char* paths[] = {"BIT_STRE/WORKING/CLASS_D1.CPP", "BIT_STRE/SAVED/CLASS_D1.CPP",
+                         "bit_stre/saved/class_d2.cpp", "bit_stre/Long name.cpp"};
+  std::string list;
+  for (const char* path : paths) {
+    fat_test::run("mkdir -p \"$(dirname " + q(dir / path) + ")\"");
+    fat_test::writeHostFile(dir / path, path);
+    list += " " + q(path);
+  }
+  ASSERT_TRUE(fat_test::run("cd " + q(dir.path()) + " && zip -q -D T.ZIP" + list));
+  ASSERT_EQ(zipinfoListing(dir / "T.ZIP").size(), 4u);
+  Scan s = archive_test::scanArchive("T.ZIP", fat_test::readHostFile(dir / "T.ZIP"));
+  EXPECT_EQ(s.screen, "");
+  EXPECT_EQ(namesIn(s), (std::vector<std::string>{"CLASS_D1.CPP", "CLASS_D1.CPP", "CLASS_D2.CPP",
+                                                  "LONGNA~1.CPP"}));
+}
+
+TEST(ZipMembers, EntriesThatAreNoFilesAreLeftOut) {
+  using archive_test::zip::ZipEntry;
+  constexpr uint32_t kUnixDir = 040755u << 16, kUnixLink = 0120777u << 16,
+                     kUnixFifo = 010644u << 16, kUnixFile = 0100644u << 16;
+  const std::vector<ZipEntry> entries = {
+      {"A.TXT", "a"},
+      {"DOSDIR", "", 0, 0x10},                 // a directory by its attribute alone
+      {"VOLUME", "", 0, 0x08},                 // PKZIP's -$: the disk's label
+      {"READONLY.TXT", "r", 0, 0x21},          // attributes a file may have
+      {"NTFS/", "", 10, 0x10},                 // a directory by its trailing slash
+      {"UNIXDIR", "", 3, kUnixDir},            // a Unix directory without a slash
+      {"link", "A.TXT", 3, kUnixLink},         // a symbolic link, its target as data
+      {"fifo", "", 3, kUnixFifo},              // a named pipe
+      {"unix.txt", "u", 3, kUnixFile | 0x10},  // the mode says file
+      {"OS2.DAT", "o", 6, 0x20},
+  };
+  Scan s = archive_test::scanArchive("T.ZIP", archive_test::zip::zipArchive(entries));
+  EXPECT_EQ(s.screen, "");
+  EXPECT_EQ(namesIn(s), (std::vector<std::string>{"A.TXT", "READONLY.TXT", "UNIX.TXT", "OS2.DAT"}));
+}
+
+TEST(ZipMembers, LinksAndDirectoriesZipStoresAreLeftOut) {
+  if (!haveZip()) GTEST_SKIP() << "zip missing";
+  fat_test::TempDir dir;
+  fat_test::run("mkdir -p " + q(dir / "docs/empty"));
+  fat_test::writeHostFile(dir / "docs/read.me", "text");
+  fat_test::run("ln -s read.me " + q(dir / "docs/link.me"));
+  ASSERT_TRUE(fat_test::run("cd " + q(dir.path()) + " && zip -q -r -y T.ZIP docs"));
+  const std::string listing = fat_test::capture("zipinfo " + q(dir / "T.ZIP"));
+  ASSERT_NE(listing.find("lrwx"), std::string::npos) << listing;  // zip stored the link
+  Scan s = archive_test::scanArchive("T.ZIP", fat_test::readHostFile(dir / "T.ZIP"));
+  EXPECT_EQ(s.screen, "");
+  EXPECT_EQ(namesIn(s), std::vector<std::string>{"READ.ME"});
+}
+
+TEST(ZipMembers, AnArchiveWithBytesInFrontIsReadAsUnzipReadsIt) {
+  if (!haveZip()) GTEST_SKIP() << "zip missing";
+  fat_test::TempDir dir;
+  for (const char* name : {"ONE.TXT", "TWO.TXT"}) fat_test::writeHostFile(dir / name, name);
+  ASSERT_TRUE(fat_test::run("cd " + q(dir.path()) + " && zip -q -X T.ZIP ONE.TXT TWO.TXT"));
+  const std::string zip = fat_test::readHostFile(dir / "T.ZIP");
+  const std::string prefix = "a loader stub, then padding" + std::string(300, '\0');
+  fat_test::writeHostFile(dir / "SHIFTED.ZIP", prefix + zip);
+  // zip -A counts the bytes in front into the offsets, as a self-extractor's
+  // maker does.
+  fat_test::writeHostFile(dir / "ADJUSTED.ZIP", prefix + zip);
+  ASSERT_TRUE(fat_test::run("cd " + q(dir.path()) + " && zip -q -A ADJUSTED.ZIP"));
+  for (const char* name : {"SHIFTED.ZIP", "ADJUSTED.ZIP"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(zipinfoListing(dir / name).size(), 2u) << "zipinfo reads it too";
+    Scan s = archive_test::scanArchive(name, fat_test::readHostFile(dir / name));
+    EXPECT_EQ(s.screen, "");
+    EXPECT_TRUE(s.goesOn);
+    EXPECT_EQ(namesIn(s), (std::vector<std::string>{"ONE.TXT", "TWO.TXT"}));
+  }
+  // A prefixed archive whose central directory is damaged: its local headers.
+  std::string damaged = prefix + zip;
+  damaged[prefix.size() + nth(zip, "PK\x01\x02", 1) + 28] = '\xff';
+  Scan d = archive_test::scanArchive("DAMAGED.ZIP", damaged);
+  EXPECT_EQ(d.screen, "");
+  EXPECT_EQ(namesIn(d), (std::vector<std::string>{"ONE.TXT", "TWO.TXT"}));
+  // Bytes in front with no ZIP end record behind: no archive.
+  Scan junk = archive_test::scanArchive("JUNK.ZIP", prefix + "PK\x03\x04 and no more");
+  EXPECT_EQ(junk.screen, "A:\\JUNK.ZIP is not a SEA .ARC file\n");
+}
+
+}  // namespace
