@@ -29,8 +29,10 @@ TEST(FileBytes, ReadsAnywhereAndLearnsTheLength) {
     const size_t middle = length / 2;
     EXPECT_EQ(in.bytesAt(middle, 300), bytes.substr(middle, 300));
     EXPECT_EQ(in.size(), length);
-    EXPECT_EQ(in.bytesAt(length > 22 ? length - 22 : 0, 22), bytes.substr(length > 22 ? length - 22 : 0));
-    EXPECT_EQ(in.bytesAt(3, 10), bytes.substr(std::min<size_t>(3, length), 10));  // behind: read again
+    EXPECT_EQ(in.bytesAt(length > 22 ? length - 22 : 0, 22),
+              bytes.substr(length > 22 ? length - 22 : 0));
+    EXPECT_EQ(in.bytesAt(3, 10),
+              bytes.substr(std::min<size_t>(3, length), 10));  // behind: read again
     EXPECT_EQ(in.bytesAt(0, length), bytes);
     EXPECT_EQ(in.bytesAt(length, 4), "");
     EXPECT_EQ(in.bytesAt(length + 1000, 4), "");

@@ -39,7 +39,8 @@ std::string soundArchive(int kind) {
       return arc::arcMember("CRUSH.DAT", "c", 10) + arc::arcMember("OLD", "o", 1) + arc::kArcEnd;
     case 4:
       return mz::exeProgram("code -lh5- PK") +
-             zip::zipArchive({{"ONE.TXT", "1"}, {"DIR", "", 0, 0x10}, {"l", "x", 3, 0120777u << 16}});
+             zip::zipArchive(
+                 {{"ONE.TXT", "1"}, {"DIR", "", 0, 0x10}, {"l", "x", 3, 0120777u << 16}});
     case 5:
       return mz::exeProgram() + soundArchive(1);
     case 6:

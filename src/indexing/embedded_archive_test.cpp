@@ -40,8 +40,8 @@ TEST(EmbeddedArchive, AProgramCarryingAnArchiveIsWalkedLikeIt) {
   fat_test::TempDir dir;
   const std::string zip = packed(dir, "zip -q -X T.ZIP", "T.ZIP");
   const std::string arj = packed(dir, "arj a T.ARJ", "T.ARJ");
-  const std::string lzh1 = lzh::lzhArchive({{1, "ONE.TXT", "one", 0x12345678},
-                                            {1, "TWO.TXT", "two, longer", 0x12345678}});
+  const std::string lzh1 = lzh::lzhArchive(
+      {{1, "ONE.TXT", "one", 0x12345678}, {1, "TWO.TXT", "two, longer", 0x12345678}});
   const std::string lzh0 = lzh::lzhArchive({{0, "ONE.TXT", "one", 0x12345678, "", "-lh0-"},
                                             {0, "TWO.TXT", "two", 0x12345678, "", "-lh0-"}});
   const std::string exe = mz::exeProgram(), com = mz::comProgram();
@@ -102,8 +102,8 @@ TEST(EmbeddedArchive, OrdinaryAndDamagedProgramsCarryNoArchive) {
                        std::string(18, '\0') + "\x60\xea\x10\x00" + std::string(40, 'x');
   // An LZH header whose byte sum is right, and what follows is no archive.
   std::string lone = lzh::lzhMember({0, "FAKE.TXT", "fake", 0x12345678});
-  std::string lzh = lzh::lzhArchive({{1, "ONE.TXT", "one", 0x12345678},
-                                     {1, "TWO.TXT", "two", 0x12345678}});
+  std::string lzh =
+      lzh::lzhArchive({{1, "ONE.TXT", "one", 0x12345678}, {1, "TWO.TXT", "two", 0x12345678}});
   std::string arj = arj::mainHeader() + arj::member("ONE.TXT", "one") + arj::kEnd;
   std::string zip = zip::zipArchive({{"ONE.TXT", "one"}, {"TWO.TXT", "two"}});
   std::string brokenLzh = lzh;
@@ -146,8 +146,7 @@ TEST(EmbeddedArchive, TheArchiveThatStartsFirstIsTheOne) {
   // An LHA self-extractor holding a ZIP archive as a stored member: the ZIP
   // end record closes the file but the LZH archive starts first.
   std::string inner = zip::zipArchive({{"IN.TXT", "in"}});
-  std::string outer =
-      lzh::lzhArchive({{1, "INNER.ZIP", inner, 0x12345678}});
+  std::string outer = lzh::lzhArchive({{1, "INNER.ZIP", inner, 0x12345678}});
   outer.pop_back();  // without its end mark the ZIP record ends the file
   indexing::MemoryBytes bytes(mz::exeProgram() + outer);
   std::optional<indexing::EmbeddedArchive> found = indexing::findEmbeddedArchive(bytes, 100);
