@@ -16,6 +16,11 @@ namespace indexing {
 
 namespace {
 
+/// The largest program searched in memory; a larger one is searched where
+/// it lies, trying fewer places, as each may mean reading it again.
+constexpr uint64_t kProgramInMemory = 16u << 20;
+constexpr size_t kCandidatesOnMedium = 16;
+
 /// The extension of a name as the directory search gives it ("" for none).
 const char* extensionOf(const char* name) {
   const char* dot = std::strchr(name, '.');
@@ -39,8 +44,15 @@ AfterArchive addArchiveMembers(program::Program& p, const std::string& pattern, 
   }
   const size_t room = memberRoom(p);
   if (program) {
-    // A program that carries no sound archive is just a program.
-    std::optional<EmbeddedArchive> found = findEmbeddedArchive(in, room);
+    // A program that carries no sound archive is just a program. The search
+    // reads here and there: a program of a usual size is searched in memory.
+    std::optional<EmbeddedArchive> found;
+    if (in.size() <= kProgramInMemory) {
+      MemoryBytes copy(in.bytesAt(0, static_cast<size_t>(in.size())));
+      found = findEmbeddedArchive(copy, room);
+    } else {
+      found = findEmbeddedArchive(in, room, kCandidatesOnMedium);
+    }
     return found ? appendMembers(p, path, archiveIndex, found->walk) : AfterArchive::GoOn;
   }
   switch (archiveKindOf(in.bytesAt(0, kSignatureBytes))) {

@@ -44,7 +44,8 @@ constexpr uint64_t kLzhTrailing = 1024;
 
 }  // namespace
 
-std::optional<EmbeddedArchive> findEmbeddedArchive(ArchiveBytes& in, size_t room) {
+std::optional<EmbeddedArchive> findEmbeddedArchive(ArchiveBytes& in, size_t room,
+                                                   size_t mostCandidates) {
   std::optional<EmbeddedArchive> found;
   if (std::optional<ZipEnd> end = findZipEnd(in, true)) {
     std::optional<uint64_t> start;
@@ -57,15 +58,18 @@ std::optional<EmbeddedArchive> findEmbeddedArchive(ArchiveBytes& in, size_t room
   // The bytes searched, with room for a header's first bytes at the end.
   const std::string bytes = in.bytesAt(span.from, static_cast<size_t>(to - span.from) + 7);
   const size_t last = static_cast<size_t>(to - span.from);
-  for (size_t i = 0; i < last; ++i) {
+  size_t candidates = 0;
+  for (size_t i = 0; i < last && candidates < mostCandidates; ++i) {
     const char c = bytes[i];
     const uint64_t at = span.from + i;
     if (c == '\x60' && i + 1 < bytes.size() && bytes[i + 1] == '\xea') {
+      ++candidates;
       WalkResult walk = walkArjHeaders(in, at, room, true);
       if (sound(walk)) return EmbeddedArchive{ArchiveKind::Arj, at, std::move(walk)};
     }
     // An LZH method name such as -lh5- two bytes on.
     if (i + 6 < bytes.size() && bytes[i + 2] == '-' && bytes[i + 3] == 'l' && bytes[i + 6] == '-') {
+      ++candidates;
       WalkResult walk = walkLzhHeaders(in, at, room);
       const bool closesFile = walk.members.size() >= room || in.size() - walk.stop <= kLzhTrailing;
       if (sound(walk) && closesFile) return EmbeddedArchive{ArchiveKind::Lzh, at, std::move(walk)};

@@ -25,6 +25,9 @@ struct EmbeddedArchive {
 /// the most searched in all.
 constexpr uint64_t kSearchBehindImage = 1 << 16;
 constexpr uint64_t kLongestSearch = 1 << 20;
+/// The most places whose headers are walked: a program holds few header
+/// marks by chance, and a file made of them must not take long.
+constexpr size_t kMostCandidates = 4096;
 
 /// The archive in the program `in` (an .EXE or .COM file), if it carries
 /// one: a ZIP archive whose end record closes the file and whose central
@@ -33,6 +36,9 @@ constexpr uint64_t kLongestSearch = 1 << 20;
 /// archive's end (for LZH, at the end of the file); the one that starts
 /// first. Each walk gathers at most
 /// `room` members. None for an ordinary program, or a damaged archive.
-std::optional<EmbeddedArchive> findEmbeddedArchive(ArchiveBytes& in, size_t room);
+/// The walks jump about the file: `in` is best held in memory; a file read
+/// from its medium is given fewer places to try (`mostCandidates`).
+std::optional<EmbeddedArchive> findEmbeddedArchive(ArchiveBytes& in, size_t room,
+                                                   size_t mostCandidates = kMostCandidates);
 
 }  // namespace indexing

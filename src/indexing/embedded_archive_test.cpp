@@ -113,6 +113,8 @@ TEST(EmbeddedArchive, OrdinaryAndDamagedProgramsCarryNoArchive) {
   std::string brokenZip = zip;
   brokenZip[zip.find("PK\x01\x02") + 1] = 'X';
   std::string notMain = arj::header(arj::basicBytes(arj::basicOf("ONE.TXT", 0))) + arj::kEnd;
+  std::string marks;
+  for (size_t i = 0; i <= indexing::kMostCandidates; ++i) marks += "\x60\xea";
   const std::string exe = mz::exeProgram(decoys);
   struct Row {
     const char* what;
@@ -130,6 +132,8 @@ TEST(EmbeddedArchive, OrdinaryAndDamagedProgramsCarryNoArchive) {
       {"a ZIP archive with bytes after its end record", exe + zip + "tail"},
       // The search for LZH and ARJ archives ends 64 KiB behind the image.
       {"an archive far behind the image", exe + std::string(70000, '\xf6') + lzh},
+      // Header marks are tried at only so many places.
+      {"a program made of header marks", mz::exeProgram(marks) + arj},
       {"no bytes at all", ""},
       {"a broken header", "MZ\xff\xff\xff\xff"},
   };

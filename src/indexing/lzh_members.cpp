@@ -21,8 +21,9 @@ constexpr size_t kLevel0Least = 22;
 constexpr size_t kLevel1Least = 25;
 constexpr size_t kLevel2Least = 26;
 constexpr size_t kLevel3Fixed = 32;
-/// The longest level 3 header read; no archiver writes one nearly as long.
-constexpr uint32_t kLevel3Longest = 1 << 20;
+/// The longest level 3 header read, as long as a level 2 header can be; no
+/// archiver writes one nearly as long.
+constexpr uint32_t kLevel3Longest = 0xFFFF;
 
 /// DOS attribute bits of entries that are no file.
 constexpr uint16_t kLabelOrDirectory = 0x08 | 0x10;
