@@ -59,9 +59,8 @@ platform::ByteView viewOf(const std::string& s) {
   return platform::ByteView(reinterpret_cast<const uint8_t*>(s.data()), s.size());
 }
 
-/// Takes what one extended header (its type, then `data`) says. `crcAt`
-/// is where the data starts in the header's bytes, for the common header,
-/// whose CRC covers the header with that field zeroed.
+/// Takes what one extended header (its type, then `data`) says: the name,
+/// a DOS attribute, a Unix mode or a Unix time.
 void takeExtended(Entry& e, uint8_t type, std::string_view data) {
   const platform::ByteView d(reinterpret_cast<const uint8_t*>(data.data()), data.size());
   switch (type) {
