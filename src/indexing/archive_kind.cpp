@@ -15,10 +15,14 @@ bool lzhMethodAt2(std::string_view head) {
 }  // namespace
 
 bool isArchiveExtension(const char* ext) {
-  for (const char* known : {"ARC", "PAK", "ZIP", "LZH", "LHA", "ARJ"}) {
+  for (const char* known : {"ARC", "ARK", "PAK", "ZIP", "LZH", "LHA", "LZS", "ARJ"}) {
     if (std::strcmp(ext, known) == 0) return true;
   }
-  return false;
+  return isProgramExtension(ext);
+}
+
+bool isProgramExtension(const char* ext) {
+  return std::strcmp(ext, "EXE") == 0 || std::strcmp(ext, "COM") == 0;
 }
 
 ArchiveKind archiveKindOf(std::string_view head) {

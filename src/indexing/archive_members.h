@@ -11,9 +11,11 @@ namespace indexing {
 /// Catalogues the members of the archive `name` in the directory that
 /// `pattern` ("A:\\UTIL\\*.*") searches, behind the archive's own entry (the
 /// last file catalogued), by the walk its first bytes call for: ARC (and
-/// PAK), ZIP, LZH or ARJ. A file that carries none of their signatures, or
-/// is no regular file, goes to the ARC walk, which reports it. Says whether
-/// the directory's search may go on.
+/// PAK), ZIP, LZH or ARJ; a ZIP archive also when other bytes come before
+/// it. A file that is none of them, or is no regular file, goes to the ARC
+/// walk, which reports it. A program (.EXE, .COM) is walked like the
+/// archive it carries behind its code, if any; otherwise nothing is said.
+/// Says whether the directory's search may go on.
 AfterArchive addArchiveMembers(program::Program& p, const std::string& pattern, const char* name);
 
 }  // namespace indexing

@@ -1,8 +1,10 @@
 // Fuzz target: the ZIP, LZH and ARJ member walks (and PAK through the ARC
-// walk). The first byte picks the kind and how the rest is used: as the
-// archive behind the kind's signature, or as changes (place, value pairs)
-// to a sound archive of that kind, which reaches deep into its headers
-// from an empty corpus.
+// walk), and the search of programs for the archive they carry. The first
+// byte picks the kind and how the rest is used: as the archive behind the
+// kind's signature, or as changes (place, value pairs) to a sound archive
+// of that kind, which reaches deep into its headers from an empty corpus.
+// Kinds 4 to 7 are self-extracting programs: an .EXE or .COM file with a
+// ZIP, LZH or ARJ archive behind its code, changed or followed by the rest.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,29 +27,44 @@ std::string soundArchive(int kind) {
     case 1:
       return lzh::lzhArchive({{0, "ONE.TXT", "0123456789", 0x12345678},
                               {1, "two long.text", "abc", 0x12345678, "sub"},
-                              {2, "Three.dat", "xyz", 1000000000u, "a/b"}});
+                              {2, "Three.dat", "xyz", 1000000000u, "a/b"},
+                              {3, "link|Three.dat", "", 1000000000u, "", "-lhd-", 0x20, 0, 0120777},
+                              {0, "u|x", "", 0x12345678, "", "-lhd-", 0x20, 0, 0120777, 5}});
     case 2:
       return arj::mainHeader() + arj::member("ONE.TXT", "0123456789") +
              arj::header(arj::basicBytes(arj::basicOf("sub/Two long.text", 3)),
                          le(4, 2) + "EXTN" + le(0, 4)) +
              "abc" + arj::member("THREE", "xyz", 2, 1000000000u) + arj::kEnd;
-    default:
+    case 3:
       return arc::arcMember("CRUSH.DAT", "c", 10) + arc::arcMember("OLD", "o", 1) + arc::kArcEnd;
+    case 4:
+      return mz::exeProgram("code -lh5- PK") +
+             zip::zipArchive(
+                 {{"ONE.TXT", "1"}, {"DIR", "", 0, 0x10}, {"l", "x", 3, 0120777u << 16}});
+    case 5:
+      return mz::exeProgram() + soundArchive(1);
+    case 6:
+      return mz::comProgram() + soundArchive(2);
+    default:
+      return mz::comProgram("\x60\xea") + lzh::lzhArchive({{0, "ONE.TXT", "1", 0x12345678}});
   }
 }
 
 const char* const kSignatures[] = {"PK\x03\x04", "\x20\x00-lh5-", "\x60\xea", "\x1a"};
-const char* const kNames[] = {"\\X.ZIP", "\\X.LZH", "\\X.ARJ", "\\X.PAK"};
+const char* const kNames[] = {"\\X.ZIP", "\\X.LZH", "\\X.ARJ", "\\X.PAK",
+                              "\\X.EXE", "\\X.EXE", "\\X.COM", "\\X.COM"};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const int kind = data[0] & 3;
-  const bool changeSound = data[0] & 4;
+  const int kind = data[0] & 7;
+  const bool changeSound = data[0] & 8;
   std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::string bytes;
-  if (changeSound) {
+  if (kind >= 4 && !changeSound) {
+    bytes = soundArchive(kind) + rest;  // a program with more behind
+  } else if (changeSound) {
     bytes = soundArchive(kind);
     for (size_t i = 0; i + 2 < rest.size(); i += 3) {
       size_t at = (static_cast<uint8_t>(rest[i]) | (static_cast<uint8_t>(rest[i + 1]) << 8));

@@ -43,10 +43,10 @@ std::vector<std::string> namesOf(const Scan& s) {
 }
 
 TEST(ArchiveKind, ExtensionsThatAreRead) {
-  for (const char* ext : {"ARC", "PAK", "ZIP", "LZH", "LHA", "ARJ"}) {
+  for (const char* ext : {"ARC", "ARK", "PAK", "ZIP", "LZH", "LHA", "LZS", "ARJ", "EXE", "COM"}) {
     EXPECT_TRUE(indexing::isArchiveExtension(ext)) << ext;
   }
-  for (const char* ext : {"", "ZOO", "arc", "ZI", "ZIPX", "EXE", "TXT"}) {
+  for (const char* ext : {"", "ZOO", "arc", "ZI", "ZIPX", "exe", "EX", "TXT"}) {
     EXPECT_FALSE(indexing::isArchiveExtension(ext)) << ext;
   }
 }
@@ -108,6 +108,19 @@ TEST(ArchiveMembers, TheSignatureChoosesTheWalk) {
       {"JUNK.ARJ", "", {}, "A:\\JUNK.ARJ is not a SEA .ARC file\n"},
       {"JUNK.LZH", "\x20\x07-lh", {}, "A:\\JUNK.LZH is not a SEA .ARC file\n"},
       {"NOT.ZOO", zipOf("IN.ZIP", "z"), {}, ""},
+      // LArc's archives are LZH archives of level 0 headers.
+      {"X.LZS",
+       archive_test::lzh::lzhArchive({{0, "IN.LZS", "l", 0x12345678, "", "-lz5-"},
+                                      {0, "STORED.TXT", "s", 0x12345678, "", "-lz4-"}}),
+       {"IN.LZS", "STORED.TXT"},
+       ""},
+      {"X.ARK", arcOf("IN.ARK", "a"), {"IN.ARK"}, ""},
+      {"ZIP.ARK", zipOf("IN.ZIP", "z"), {"IN.ZIP"}, ""},
+      {"JUNK.LZS", "junk", {}, "A:\\JUNK.LZS is not a SEA .ARC file\n"},
+      // A program is searched for an archive behind its code, silently.
+      {"SFX.EXE", archive_test::mz::exeProgram() + lzhOf("IN.LZH", "l"), {"IN.LZH"}, ""},
+      {"PLAIN.EXE", archive_test::mz::exeProgram("code"), {}, ""},
+      {"PLAIN.COM", archive_test::mz::comProgram("code"), {}, ""},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.file);

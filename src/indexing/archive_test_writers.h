@@ -17,6 +17,16 @@ inline std::string le(uint32_t v, int bytes) {
   return out;
 }
 
+/// The CRC-32 of ZIP and ARJ.
+inline uint32_t crc32(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) {
+    crc ^= b;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
 /// Packed DOS date and time, time in the low word, as ARJ and LZH keep them.
 inline uint32_t dosStamp(int year, int month, int day, int hour, int minute, int second) {
   uint32_t date = static_cast<uint32_t>(((year - 1980) << 9) | (month << 5) | day);
@@ -61,6 +71,37 @@ constexpr uint16_t kUtf8Flag = 0x0800;
 /// here is all there is of it (so the headers are read one by one).
 inline const std::string kCentralStart = "PK\x01\x02";
 
+/// One entry of a whole ZIP archive, stored as it is.
+struct ZipEntry {
+  std::string name;
+  std::string data;
+  uint8_t host = 0;            // the system that made it: 0 MS-DOS, 3 Unix
+  uint32_t attributes = 0x20;  // external: DOS bits low, a Unix mode high
+  uint32_t dosTime = 0x12345678;
+};
+
+/// A whole archive: the local headers with their data, the central
+/// directory and the end record. Its offsets count from the archive's start
+/// plus `offsetsFrom` (the bytes that will stand before it, when a tool
+/// counts them in as zip -A does).
+inline std::string zipArchive(const std::vector<ZipEntry>& entries, uint32_t offsetsFrom = 0) {
+  std::string local, central;
+  for (const ZipEntry& e : entries) {
+    const uint32_t size = static_cast<uint32_t>(e.data.size());
+    const uint32_t offset = static_cast<uint32_t>(local.size()) + offsetsFrom;
+    const std::string common = le(20, 2) + le(0, 2) + le(0, 2) + le(e.dosTime, 4) +
+                               le(crc32(e.data), 4) + le(size, 4) + le(size, 4) +
+                               le(static_cast<uint32_t>(e.name.size()), 2) + le(0, 2);
+    local += "PK\x03\x04" + common + e.name + e.data;
+    central += "PK\x01\x02" + le(20u | (uint32_t{e.host} << 8), 2) + common + le(0, 2) + le(0, 2) +
+               le(0, 2) + le(e.attributes, 4) + le(offset, 4) + e.name;
+  }
+  const uint32_t count = static_cast<uint32_t>(entries.size());
+  return local + central + "PK\x05\x06" + le(0, 4) + le(count, 2) + le(count, 2) +
+         le(static_cast<uint32_t>(central.size()), 4) +
+         le(static_cast<uint32_t>(local.size()) + offsetsFrom, 4) + le(0, 2);
+}
+
 }  // namespace zip
 
 namespace lzh {
@@ -85,6 +126,12 @@ struct LzhMember {
   uint32_t stamp;
   std::string dir = "";
   std::string method = "-lh0-";
+  uint8_t attribute = 0x20;  // the DOS attribute byte (levels 0 and 1)
+  char system = 0;           // the system that made it; 0: M for level 1, else U
+  /// A Unix mode (LHa for UNIX): in level 0's extended area, with
+  /// `unixTime`, or in an extended header of its own.
+  std::optional<uint16_t> unixMode = std::nullopt;
+  uint32_t unixTime = 0;
 };
 
 inline uint8_t checksum(const std::string& bytes) {
@@ -112,36 +159,58 @@ inline std::string directoryPath(const std::string& dir) {
   return out + "\xff";
 }
 
+/// Extended headers as level 3 chains them, with sizes of four bytes.
+inline std::string extendedChain4(const std::vector<std::string>& headers) {
+  std::string chain = le(headers.empty() ? 0 : static_cast<uint32_t>(headers[0].size() + 4), 4);
+  for (size_t i = 0; i < headers.size(); ++i) {
+    uint32_t next = i + 1 < headers.size() ? static_cast<uint32_t>(headers[i + 1].size() + 4) : 0;
+    chain += headers[i] + le(next, 4);
+  }
+  return chain;
+}
+
 /// A member's header and data, as LHA writes them at its level.
 inline std::string lzhMember(const LzhMember& m) {
   const uint32_t size = static_cast<uint32_t>(m.data.size());
   const std::string crc = le(crc16(m.data), 2);
+  const std::string attribute(1, static_cast<char>(m.attribute));
   if (m.level == 0) {
-    std::string body = m.method + le(size, 4) + le(size, 4) + le(m.stamp, 4) + "\x20" + '\0' +
+    std::string body = m.method + le(size, 4) + le(size, 4) + le(m.stamp, 4) + attribute + '\0' +
                        static_cast<char>(m.name.size()) + m.name + crc;
+    if (m.unixMode) {
+      body += std::string("U\0", 2) + le(m.unixTime, 4) + le(*m.unixMode, 2) + le(1000, 2) +
+              le(1000, 2);
+    }
     return std::string(1, static_cast<char>(body.size())) + static_cast<char>(checksum(body)) +
            body + m.data;
   }
+  std::vector<std::string> ext;
+  if (m.level >= 2) ext = {std::string("\x00\x00\x00", 3), "\x01" + m.name};
+  if (!m.dir.empty()) ext.push_back("\x02" + directoryPath(m.dir));
+  if (m.unixMode) ext.push_back("\x50" + le(*m.unixMode, 2));
   if (m.level == 1) {
-    std::vector<std::string> ext;
-    if (!m.dir.empty()) ext.push_back("\x02" + directoryPath(m.dir));
     std::string chain = extendedChain(ext);
     uint32_t extSize = static_cast<uint32_t>(chain.size() - 2);
-    std::string body = m.method + le(size + extSize, 4) + le(size, 4) + le(m.stamp, 4) + "\x20" +
-                       '\x01' + static_cast<char>(m.name.size()) + m.name + crc + "M" +
-                       chain.substr(0, 2);
+    std::string body = m.method + le(size + extSize, 4) + le(size, 4) + le(m.stamp, 4) + attribute +
+                       '\x01' + static_cast<char>(m.name.size()) + m.name + crc +
+                       (m.system ? m.system : 'M') + chain.substr(0, 2);
     return std::string(1, static_cast<char>(body.size())) + static_cast<char>(checksum(body)) +
            body + chain.substr(2) + m.data;
   }
-  // Level 2: the header CRC comes first among the extended headers.
-  std::vector<std::string> ext = {std::string("\x00\x00\x00", 3), "\x01" + m.name};
-  if (!m.dir.empty()) ext.push_back("\x02" + directoryPath(m.dir));
-  std::string chain = extendedChain(ext);
-  uint32_t total = static_cast<uint32_t>(24 + chain.size());
-  std::string header = le(total, 2) + m.method + le(size, 4) + le(size, 4) + le(m.stamp, 4) +
-                       "\x20" + '\x02' + crc + "U" + chain;
-  std::string headerCrc = le(crc16(header), 2);
-  header.replace(27, 2, headerCrc);
+  // Levels 2 and 3: the header CRC comes first among the extended headers.
+  const char system = m.system ? m.system : 'U';
+  std::string header;
+  if (m.level == 2) {
+    std::string chain = extendedChain(ext);
+    header = le(static_cast<uint32_t>(24 + chain.size()), 2) + m.method + le(size, 4) +
+             le(size, 4) + le(m.stamp, 4) + "\x20" + '\x02' + crc + system + chain;
+  } else {
+    std::string chain = extendedChain4(ext);
+    header = le(4, 2) + m.method + le(size, 4) + le(size, 4) + le(m.stamp, 4) + "\x20" + '\x03' +
+             crc + system + le(static_cast<uint32_t>(28 + chain.size()), 4) + chain;
+  }
+  const size_t crcAt = m.level == 2 ? 27 : 33;
+  header.replace(crcAt, 2, le(crc16(header), 2));
   return header + m.data;
 }
 
@@ -154,15 +223,6 @@ inline std::string lzhArchive(const std::vector<LzhMember>& members) {
 }  // namespace lzh
 
 namespace arj {
-
-inline uint32_t crc32(const std::string& bytes) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char b : bytes) {
-    crc ^= b;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
 
 /// The fields of one basic header.
 struct Basic {
@@ -233,5 +293,27 @@ inline std::string member(const std::string& name, const std::string& data, uint
 inline const std::string kEnd("\x60\xea\x00\x00", 4);
 
 }  // namespace arj
+
+namespace mz {
+
+/// A small DOS program that only ends itself (MOV AX,4C00h; INT 21h),
+/// followed by `data`: as a .COM file, its bytes as they stand.
+inline std::string comProgram(const std::string& data = "") {
+  return std::string("\xb8\x00\x4c\xcd\x21", 5) + data;
+}
+
+/// The same program as an .EXE: a 32-byte header whose image is the whole
+/// file, as a linker writes it.
+inline std::string exeProgram(const std::string& data = "") {
+  const std::string image = comProgram(data);
+  const uint32_t total = static_cast<uint32_t>(32 + image.size());
+  std::string header = "MZ" + le(total % 512, 2) + le((total + 511) / 512, 2) + le(0, 2) +
+                       le(2, 2) + le(0, 2) + le(0xFFFF, 2) + le(0, 2) + le(0x100, 2) + le(0, 2) +
+                       le(0, 2) + le(0, 2) + le(0x1C, 2) + le(0, 2);
+  header.resize(32, '\0');
+  return header + image;
+}
+
+}  // namespace mz
 
 }  // namespace archive_test

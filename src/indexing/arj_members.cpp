@@ -1,10 +1,9 @@
 #include "indexing/arj_members.h"
 
+#include <algorithm>
 #include <ctime>
-#include <memory>
 #include <vector>
 
-#include "indexing/member_append.h"
 #include "indexing/member_names.h"
 #include "media/dos_alias.h"
 
@@ -21,10 +20,12 @@ constexpr size_t kFixedFields = 30;
 /// Host systems whose archivers store the time as seconds since 1970 (UTC).
 constexpr uint8_t kHostUnix = 2;
 constexpr uint8_t kHostNext = 8;
-/// File types that are no member: the archive's comment, a directory, a
-/// volume label, a chapter label.
-constexpr uint8_t kFirstNonFileType = 2;
-constexpr uint8_t kLastNonFileType = 5;
+/// The file types of members that are files: binary and 7-bit text. The
+/// others are the main header (with the archive's comment), a directory,
+/// a volume label, a chapter label and a special file (a link, a device).
+constexpr uint8_t kBinaryType = 0;
+constexpr uint8_t kTextType = 1;
+constexpr uint8_t kMainHeaderType = 2;
 
 uint16_t word(const unsigned char* b) { return static_cast<uint16_t>(b[0] | (b[1] << 8)); }
 uint32_t dword(const unsigned char* b) {
@@ -41,19 +42,6 @@ uint32_t crc32(const std::vector<unsigned char>& bytes) {
   return ~crc;
 }
 
-/// Moves forward by `count` bytes by reading them; false when the file
-/// ends first.
-bool skipForward(platform::File& in, uint32_t count) {
-  unsigned char scratch[8192];
-  while (count > 0) {
-    size_t want = count < sizeof scratch ? count : sizeof scratch;
-    size_t got = in.read(scratch, want);
-    if (got == 0) return false;
-    count -= static_cast<uint32_t>(got);
-  }
-  return true;
-}
-
 /// What reading one header found.
 enum class Header {
   Read,      // a basic header, its CRC and extended headers were read
@@ -63,23 +51,31 @@ enum class Header {
   CutShort,  // the file ends inside the header
 };
 
-Header readHeader(platform::File& in, std::vector<unsigned char>& basic) {
-  if (in.getByte() != kMarkLow || in.getByte() != kMarkHigh) return Header::NoMark;
+/// Reads the header at `at` into `basic` and moves `at` past it.
+Header readHeader(ArchiveBytes& in, uint64_t& at, std::vector<unsigned char>& basic) {
   unsigned char field[4];
-  if (in.read(field, 2) != 2) return Header::Damaged;
+  if (in.readAt(at, field, 2) != 2 || field[0] != kMarkLow || field[1] != kMarkHigh) {
+    return Header::NoMark;
+  }
+  if (in.readAt(at + 2, field, 2) != 2) return Header::Damaged;
   const uint16_t size = word(field);
+  at += 4;
   if (size == 0) return Header::End;
   if (size > kMaxBasicHeader) return Header::Damaged;
   basic.assign(size, 0);
-  if (in.read(basic.data(), size) != size) return Header::CutShort;
-  if (in.read(field, 4) != 4) return Header::CutShort;
+  if (in.readAt(at, basic.data(), size) != size) return Header::CutShort;
+  if (in.readAt(at + size, field, 4) != 4) return Header::CutShort;
+  at += size + 4u;
   if (crc32(basic) != dword(field)) return Header::Damaged;
   if (basic[0] < kFixedFields || basic[0] > size) return Header::Damaged;
+  const uint64_t end = in.size();
   for (;;) {  // extended headers, each with its own CRC, up to a size of 0
-    if (in.read(field, 2) != 2) return Header::CutShort;
+    if (in.readAt(at, field, 2) != 2) return Header::CutShort;
+    at += 2;
     uint16_t extended = word(field);
     if (extended == 0) return Header::Read;
-    if (!skipForward(in, extended + 4u)) return Header::CutShort;
+    if (extended + 4u > end - std::min(at, end)) return Header::CutShort;
+    at += extended + 4u;
   }
 }
 
@@ -120,32 +116,34 @@ FoundMember memberFrom(const std::vector<unsigned char>& basic) {
 
 }  // namespace
 
-AfterArchive addArjMembers(program::Program& p, const std::string& path) {
-  const uint16_t archiveIndex = static_cast<uint16_t>(p.cat.fileCount - 1);
-  std::unique_ptr<platform::File> in = p.os.open(path, platform::OpenMode::Read);
-  if (!in) {
-    p.con.printf("Unable to open %s\n", path.c_str());
-    return AfterArchive::Stop;
-  }
-  std::vector<FoundMember> members;
-  const size_t room = memberRoom(p);
+WalkResult walkArjHeaders(ArchiveBytes& in, uint64_t start, size_t room, bool mainMustSay) {
+  WalkResult walk;
   std::vector<unsigned char> basic;
-  Header main = readHeader(*in, basic);
-  WalkEnd end = main == Header::Read  ? WalkEnd::Complete
-                : main == Header::End ? WalkEnd::BadHeader
-                                      : endFor(main);
-  while (end == WalkEnd::Complete && members.size() < room) {
-    Header local = readHeader(*in, basic);
+  uint64_t at = start;
+  Header main = readHeader(in, at, basic);
+  if (main == Header::Read && mainMustSay && basic[6] != kMainHeaderType) main = Header::Damaged;
+  walk.end = main == Header::Read  ? WalkEnd::Complete
+             : main == Header::End ? WalkEnd::BadHeader
+                                   : endFor(main);
+  if (main == Header::Read) walk.headers = 1;
+  const uint64_t end = in.size();
+  while (walk.end == WalkEnd::Complete && walk.members.size() < room) {
+    Header local = readHeader(in, at, basic);
     if (local != Header::Read) {
-      end = endFor(local);
+      walk.end = endFor(local);
       break;
     }
+    ++walk.headers;
     const uint8_t type = basic[6];
-    if (type < kFirstNonFileType || type > kLastNonFileType) members.push_back(memberFrom(basic));
-    skipForward(*in, dword(basic.data() + 12));
+    if (type == kBinaryType || type == kTextType) walk.members.push_back(memberFrom(basic));
+    const uint32_t stored = dword(basic.data() + 12);
+    if (stored > end - std::min(at, end)) {
+      walk.end = WalkEnd::FoundBadHeader;  // the data runs past the end of the file
+      break;
+    }
+    at += stored;
   }
-  in->close();
-  return appendMembers(p, path, archiveIndex, members, end);
+  return walk;
 }
 
 }  // namespace indexing

@@ -1,18 +1,19 @@
 #pragma once
-// Cataloguing the members of ARJ archives from their headers.
+// The member headers of ARJ archives.
 
-#include <string>
+#include <cstddef>
+#include <cstdint>
 
-#include "indexing/arc_members.h"
-#include "program/program.h"
+#include "indexing/archive_bytes.h"
+#include "indexing/member_append.h"
 
 namespace indexing {
 
-/// Walks the headers of the ARJ archive at `path` (the main header, then
-/// each member's local header, skipping the stored data) and appends its
-/// members behind the archive's own entry (the last file catalogued).
-/// Says whether the directory's search
-/// may go on.
-AfterArchive addArjMembers(program::Program& p, const std::string& path);
+/// Walks the ARJ headers from `start` (the main header, then each member's
+/// local header, skipping the stored data) up to the end mark, and gathers
+/// the members that are files (binary or text; no directories, labels,
+/// chapters or special files), at most `room` of them. With `mainMustSay`
+/// the first header must also call itself the main header.
+WalkResult walkArjHeaders(ArchiveBytes& in, uint64_t start, size_t room, bool mainMustSay = false);
 
 }  // namespace indexing

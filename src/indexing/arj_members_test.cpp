@@ -197,6 +197,11 @@ TEST(ArjMembers, HeaderFields) {
   directory.type = 3;
   Basic label = basicOf("VOLUME", 0);
   label.type = 4;
+  Basic chapter = basicOf("<<001>>", 0);
+  chapter.type = 5;
+  Basic link = basicOf("link", 0);
+  link.type = 6;  // a Unix special file: here a link
+  link.host = 2;
   struct Row {
     const char* what;
     std::string members;
@@ -212,12 +217,17 @@ TEST(ArjMembers, HeaderFields) {
        {{"A.TXT", 3, (50 << 9) | (6 << 5) | 15, 14 << 11}}},
       {"a Unix time before 1980", member("A.TXT", "abc", 2, 1000), {{"A.TXT", 3, 0x0021, 0}}},
       {"the path is dropped", member("SRC/DOS/MAIN.C", "x"), {{"MAIN.C", 1, 0x1234, 0x5678}}},
-      {"directories and labels are no members",
-       header(basicBytes(directory)) + header(basicBytes(label)) + member("DOCS/A.B", "x"),
+      {"directories, labels, chapters and links are no members",
+       header(basicBytes(directory)) + header(basicBytes(label)) + header(basicBytes(chapter)) +
+           header(basicBytes(link), le(6, 2) + std::string("U\0A.B\0", 6) + le(0, 4)) +
+           member("DOCS/A.B", "x"),
        {{"A.B", 1, 0x1234, 0x5678}}},
-      {"long names get aliases, unique in the archive",
-       member("a/Read Me First.text", "1") + member("b/Read Me First.text", "22"),
-       {{"README~1.TEX", 1, 0x1234, 0x5678}, {"README~2.TEX", 2, 0x1234, 0x5678}}},
+      {"a long name gets an alias, the same one each time it comes",
+       member("a/Read Me First.text", "1") + member("b/Read Me First.text", "22") +
+           member("Read Me Later.text", "333"),
+       {{"README~1.TEX", 1, 0x1234, 0x5678},
+        {"README~1.TEX", 2, 0x1234, 0x5678},
+        {"README~2.TEX", 3, 0x1234, 0x5678}}},
       {"a control byte never reaches the catalogue",
        member("A\x1b[2J.TXT", "x"),
        {{"A__2J~1.TXT", 1, 0x1234, 0x5678}}},
@@ -228,6 +238,21 @@ TEST(ArjMembers, HeaderFields) {
     EXPECT_EQ(s.screen, "");
     EXPECT_EQ(s.members, r.expected);
   }
+}
+
+TEST(ArjMembers, LinksArjStoresAreLeftOut) {
+  if (!haveArj()) GTEST_SKIP() << "arj missing";
+  fat_test::TempDir dir;
+  fat_test::writeHostFile(dir / "file1", "hi\n");
+  fat_test::run("ln -s file1 " + q(dir / "link1"));
+  // -hbu takes Unix special files as they are: the link itself.
+  fat_test::run("cd " + q(dir.path()) + " && arj a -hbu T.ARJ link1 >/dev/null 2>&1");
+  fat_test::run("cd " + q(dir.path()) + " && arj a T.ARJ file1 >/dev/null 2>&1");
+  const std::string listing = fat_test::capture("arj v " + q(dir / "T.ARJ"));
+  ASSERT_NE(listing.find("SymLink -> file1"), std::string::npos) << listing;
+  Scan s = archive_test::scanArchive("T.ARJ", fat_test::readHostFile(dir / "T.ARJ"));
+  EXPECT_EQ(s.screen, "");
+  EXPECT_EQ(namesOf(s), std::vector<std::string>{"FILE1"});
 }
 
 }  // namespace

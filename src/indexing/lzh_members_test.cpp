@@ -1,3 +1,5 @@
+#include "indexing/lzh_members.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "indexing/archive_test_tools.h"
-#include "indexing/zip_lzh_members.h"
 
 namespace {
 
@@ -239,7 +240,7 @@ TEST(LzhMembers, NamesAsStored) {
        {"A.TXT"}},
       {"one name in two directories",
        {{1, "READ.ME", "1", 0x12345678, "a"}, {1, "read.me", "2", 0x12345678, "b"}},
-       {"READ.ME", "READ~1.ME"}},
+       {"READ.ME", "READ.ME"}},
       {"a control byte never reaches the catalogue",
        {{0, "A\x02.TXT", "x", 0x12345678}},
        {"A_~1.TXT"}},
@@ -252,6 +253,81 @@ TEST(LzhMembers, NamesAsStored) {
     for (const Caught& m : s.members) names.push_back(m.name);
     EXPECT_EQ(names, r.names);
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> memberNames(const std::vector<LzhMember>& members) {
+  Scan s = archive_test::scanArchive("T.LZH", lzhArchive(members));
+  EXPECT_EQ(s.screen, "");
+  EXPECT_TRUE(s.goesOn);
+  std::vector<std::string> names;
+  for (const Caught& m : s.members) names.push_back(m.name);
+  return names;
+}
+
+TEST(LzhMembers, EntriesThatAreNoFilesAreLeftOut) {
+  using archive_test::dosStamp;
+  const uint32_t dos = dosStamp(1991, 1, 2, 3, 4, 6);
+  constexpr uint16_t kLink = 0120777, kFile = 0100644;
+  // As LHa for UNIX stores links ("name|target", method -lhd-, the mode in
+  // level 0's extended area or in an extended header), and as LHA for DOS
+  // keeps attributes.
+  const std::vector<LzhMember> members = {
+      {0, "file0.txt", "zero", dos, "", "-lh0-", 0x20, 0, kFile, 700000000},
+      {0, "link0|file0.txt", "", dos, "", "-lhd-", 0x20, 0, kLink, 700000000},
+      {1, "link1|file1", "", dos, "dir2", "-lhd-", 0x20, 'U', kLink},
+      {2, "link2|file0.txt", "", 700000000, "", "-lhd-", 0x20, 0, kLink},
+      {3, "level3.txt", "three", 700000000, "d3"},
+      {3, "link3|level3.txt", "", 700000000, "", "-lhd-", 0x20, 0, kLink},
+      {2, "", "", 700000000, "d3/sub", "-lhd-"},
+      {1, "READONLY.TXT", "ro", dos, "", "-lh0-", 0x21},
+      {1, "SUBDIR", "", dos, "", "-lh0-", 0x10},
+      {1, "LABEL", "", dos, "", "-lh0-", 0x08},
+      {0, "HIDDEN.SYS", "h", dos, "", "-lh0-", 0x27},
+  };
+  EXPECT_EQ(memberNames(members),
+            (std::vector<std::string>{"FILE0.TXT", "LEVEL3.TXT", "READONLY.TXT", "HIDDEN.SYS"}));
+  if (!haveLhasa()) return;
+  // lhasa reads every header and shows the four links as links.
+  fat_test::TempDir dir;
+  fat_test::writeHostFile(dir / "T.LZH", lzhArchive(members));
+  std::string listing = fat_test::capture("lhasa v " + q(dir / "T.LZH"));
+  size_t links = 0;
+  for (size_t at = 0; (at = listing.find(" -> ", at)) != std::string::npos; ++at) ++links;
+  EXPECT_EQ(links, 4u) << listing;
+  EXPECT_NE(listing.find("Total        11 files"), std::string::npos) << listing;
+}
+
+TEST(LzhMembers, AttributesOtherSystemsKeepThereAreNoDosAttributes) {
+  using archive_test::dosStamp;
+  const uint32_t dos = dosStamp(1991, 1, 2, 3, 4, 6);
+  // An Amiga archiver keeps its protection bits in the attribute byte.
+  EXPECT_EQ(memberNames({{1, "Archived", "a", dos, "", "-lh5-", 0x10, 'A'},
+                         {1, "PLAIN.TXT", "p", dos, "", "-lh5-", 0x18, 'U', 0100644}}),
+            (std::vector<std::string>{"ARCHIVED", "PLAIN.TXT"}));
+}
+
+TEST(LzhMembers, LevelThreeHeaders) {
+  archive_test::CentralEuropeanTime cet;
+  // 2003-07-01 10:11:13 UTC is 12:11:12 summer time.
+  Scan s = archive_test::scanArchive(
+      "T.LZH", lzhArchive({{3, "Level3.dat", "level three", 1057054273u, "dir/sub"},
+                           {3, "TWO.TXT", "2", 1057054273u}}));
+  EXPECT_EQ(s.screen, "");
+  ASSERT_EQ(s.members.size(), 2u);
+  EXPECT_EQ(
+      s.members[0],
+      (Caught{"LEVEL3.DAT", 11,
+              static_cast<uint16_t>(archive_test::dosStamp(2003, 7, 1, 12, 11, 12) >> 16),
+              static_cast<uint16_t>(archive_test::dosStamp(2003, 7, 1, 12, 11, 12) & 0xFFFF)}));
+  std::string damaged = lzhArchive({{3, "ONE.TXT", "1", 0}, {3, "TWO.TXT", "2", 0}});
+  damaged[lzhMember({3, "ONE.TXT", "1", 0}).size() + 40] ^= 1;  // TWO's header CRC fails
+  Scan d = archive_test::scanArchive("T.LZH", damaged);
+  EXPECT_EQ(d.screen, kFoundBad);
+  ASSERT_EQ(d.members.size(), 1u);
 }
 
 }  // namespace

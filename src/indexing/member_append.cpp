@@ -23,6 +23,10 @@ size_t memberRoom(const program::Program& p) {
 AfterArchive appendMembers(program::Program& p, const std::string& path, uint16_t archiveIndex,
                            const std::vector<FoundMember>& members, WalkEnd end) {
   catalogue::Catalogue& cat = p.cat;
+  if (end == WalkEnd::OutOfMemory) {
+    p.con.printf("%cOut of memory in routine arcadd\n", kBell);
+    return AfterArchive::Stop;
+  }
   std::vector<std::string> stored;
   stored.reserve(members.size());
   for (const FoundMember& m : members) stored.push_back(m.name);

@@ -23,6 +23,15 @@ enum class WalkEnd {
   Complete,        // the end of the archive was reached
   BadHeader,       // "Bad header in %s"
   FoundBadHeader,  // "Found a bad header extracting info from %s"
+  OutOfMemory,     // "Out of memory in routine arcadd": the directory stops
+};
+
+/// What a walk over an archive's headers gathered.
+struct WalkResult {
+  std::vector<FoundMember> members;  // the regular files, in archive order
+  WalkEnd end = WalkEnd::Complete;
+  size_t headers = 0;  // headers read whole, of members and of other entries
+  uint64_t stop = 0;   // where a complete walk stopped: behind the end mark
 };
 
 /// The most members a walk needs to gather: those the file table still
@@ -36,5 +45,9 @@ size_t memberRoom(const program::Program& p);
 /// may go on.
 AfterArchive appendMembers(program::Program& p, const std::string& path, uint16_t archiveIndex,
                            const std::vector<FoundMember>& members, WalkEnd end);
+inline AfterArchive appendMembers(program::Program& p, const std::string& path,
+                                  uint16_t archiveIndex, const WalkResult& walk) {
+  return appendMembers(p, path, archiveIndex, walk.members, walk.end);
+}
 
 }  // namespace indexing

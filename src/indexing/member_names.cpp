@@ -1,10 +1,11 @@
 #include "indexing/member_names.h"
 
 #include <algorithm>
-#include <numeric>
+#include <map>
 
 #include "media/dos_alias.h"
 #include "platform/cp437.h"
+#include "platform/dos_names.h"
 
 namespace indexing {
 
@@ -27,23 +28,29 @@ std::string_view withoutArchivePath(std::string_view stored) {
 }
 
 std::vector<std::string> memberDosNames(const std::vector<std::string>& stored) {
-  std::vector<std::string> unicode;
-  unicode.reserve(stored.size());
-  for (const std::string& name : stored) {
-    unicode.push_back(isUtf8(name) ? name : platform::cp437ToUtf8(name));
+  // Each distinct name (letters a to z read as upper case) once, in byte
+  // order, as a directory lists its names: an 8.3 name then keeps itself
+  // however often the archive holds it, and each other name gets an alias
+  // that no member's own name takes.
+  std::vector<std::string> keys(stored.size());
+  std::map<std::string, std::string> distinct;  // key -> the name as first met
+  for (size_t i = 0; i < stored.size(); ++i) {
+    std::string unicode = isUtf8(stored[i]) ? stored[i] : platform::cp437ToUtf8(stored[i]);
+    keys[i] = platform::dosUpper(unicode);
+    distinct.emplace(keys[i], std::move(unicode));
   }
-  // The aliases are assigned as for a directory, whose names come in byte
-  // order: the first of two names that read alike keeps the plain name.
-  std::vector<size_t> byName(unicode.size());
-  std::iota(byName.begin(), byName.end(), size_t{0});
-  std::stable_sort(byName.begin(), byName.end(),
-                   [&unicode](size_t a, size_t b) { return unicode[a] < unicode[b]; });
-  std::vector<std::string> sorted;
-  sorted.reserve(unicode.size());
-  for (size_t i : byName) sorted.push_back(unicode[i]);
-  std::vector<std::string> dosSorted = media::assignDosNames(sorted);
-  std::vector<std::string> dos(stored.size());
-  for (size_t k = 0; k < byName.size(); ++k) dos[byName[k]] = std::move(dosSorted[k]);
+  std::vector<std::string> byName;
+  byName.reserve(distinct.size());
+  for (const auto& [key, name] : distinct) byName.push_back(name);
+  std::sort(byName.begin(), byName.end());
+  std::vector<std::string> dosNames = media::assignDosNames(byName);
+  std::map<std::string, std::string> dosOf;
+  for (size_t k = 0; k < byName.size(); ++k) {
+    dosOf[platform::dosUpper(byName[k])] = std::move(dosNames[k]);
+  }
+  std::vector<std::string> dos;
+  dos.reserve(stored.size());
+  for (const std::string& key : keys) dos.push_back(dosOf[key]);
   return dos;
 }
 

@@ -1,3 +1,5 @@
+#include "indexing/zip_members.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "indexing/archive_test_tools.h"
-#include "indexing/zip_lzh_members.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ std::vector<Source> sources() {
       {"Long File Name.text", text + text, "2003-07-01 10:11:13", "LONGFI~2.TEX"},
       {"Long File Name 2.text", "two", "2024-08-30 02:30:00", "LONGFI~1.TEX"},
       {"sub/inner.dat", "xy", "1999-03-28 01:59:58", "INNER.DAT"},
-      {"sub/deeper/readme.doc", "deep", "2010-10-31 02:30:01", "README~1.DOC"},
+      {"sub/deeper/readme.doc", "deep", "2010-10-31 02:30:01", "README.DOC"},
   };
 }
 
@@ -183,12 +184,14 @@ TEST(ZipMembers, DamagedArchivesKeepWhatWasReadAndTheScanGoesOn) {
       // Without its end record the local headers are read one by one.
       {"cut in the central directory", zip.substr(0, nth(zip, central, 1) + 10), {all, ""}},
       {"a name that runs past the end of the file", zip.substr(0, 30 + 3), {{}, kBad}},
+      // The members are listed from the central directory, as unzip -l and
+      // zipinfo list them: a local header is not read.
       {"local header: name length too large",
        with(second + 26, archive_test::le(0xFFFF, 2)),
-       {first, kFoundBad}},
+       {all, ""}},
       {"local header: extra field length too large",
        with(second + 28, archive_test::le(0xFFF0, 2)),
-       {first, kFoundBad}},
+       {all, ""}},
       {"local header: stored size lies", with(second + 18, archive_test::le(500, 4)), {all, ""}},
       // A central directory that cannot be read gives way to the local headers.
       {"central directory: name length too large",
@@ -228,7 +231,7 @@ std::string zip64Extra(uint64_t size, uint64_t stored) {
          le(static_cast<uint32_t>(stored >> 32), 4);
 }
 
-TEST(ZipMembers, NamesBecomeUniqueDosNamesWithoutTheirPath) {
+TEST(ZipMembers, NamesBecomeDosNamesWithoutTheirPath) {
   struct Row {
     const char* what;
     std::string zip;
@@ -244,7 +247,7 @@ TEST(ZipMembers, NamesBecomeUniqueDosNamesWithoutTheirPath) {
        {"A.B"}},
       {"one name in two directories",
        zipLocal("A/X.TXT", "1") + zipLocal("B/X.TXT", "2"),
-       {"X.TXT", "X~1.TXT"}},
+       {"X.TXT", "X.TXT"}},
       {"long names get aliases",
        zipLocal("Meeting notes.text", "1") + zipLocal("Meeting minutes.text", "2"),
        {"MEETIN~2.TEX", "MEETIN~1.TEX"}},
@@ -306,6 +309,103 @@ TEST(ZipMembers, SizesAndTimes) {
     EXPECT_EQ(s.members[0].date, r.date);
     EXPECT_EQ(s.members[0].time, r.time);
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> namesIn(const Scan& s) {
+  std::vector<std::string> names;
+  for (const Caught& m : s.members) names.push_back(m.name);
+  return names;
+}
+
+TEST(ZipMembers, EachMemberKeepsItsOwnDosName) {
+  if (!haveZip()) GTEST_SKIP() << "zip missing";
+  fat_test::TempDir dir;
+  // A DOS project tree: the same name in two folders, lower case as Unix
+  // zip stores it, and one long name.
+  const char* paths[] = {"BIT_STRE/WORKING/CLASS_D1.CPP", "BIT_STRE/SAVED/CLASS_D1.CPP",
+                         "bit_stre/saved/class_d2.cpp", "bit_stre/Long name.cpp"};
+  std::string list;
+  for (const char* path : paths) {
+    fat_test::run("mkdir -p \"$(dirname " + q(dir / path) + ")\"");
+    fat_test::writeHostFile(dir / path, path);
+    list += " " + q(path);
+  }
+  ASSERT_TRUE(fat_test::run("cd " + q(dir.path()) + " && zip -q -D T.ZIP" + list));
+  ASSERT_EQ(zipinfoListing(dir / "T.ZIP").size(), 4u);
+  Scan s = archive_test::scanArchive("T.ZIP", fat_test::readHostFile(dir / "T.ZIP"));
+  EXPECT_EQ(s.screen, "");
+  EXPECT_EQ(namesIn(s), (std::vector<std::string>{"CLASS_D1.CPP", "CLASS_D1.CPP", "CLASS_D2.CPP",
+                                                  "LONGNA~1.CPP"}));
+}
+
+TEST(ZipMembers, EntriesThatAreNoFilesAreLeftOut) {
+  using archive_test::zip::ZipEntry;
+  constexpr uint32_t kUnixDir = 040755u << 16, kUnixLink = 0120777u << 16,
+                     kUnixFifo = 010644u << 16, kUnixFile = 0100644u << 16;
+  const std::vector<ZipEntry> entries = {
+      {"A.TXT", "a"},
+      {"DOSDIR", "", 0, 0x10},                 // a directory by its attribute alone
+      {"VOLUME", "", 0, 0x08},                 // PKZIP's -$: the disk's label
+      {"READONLY.TXT", "r", 0, 0x21},          // attributes a file may have
+      {"NTFS/", "", 10, 0x10},                 // a directory by its trailing slash
+      {"UNIXDIR", "", 3, kUnixDir},            // a Unix directory without a slash
+      {"link", "A.TXT", 3, kUnixLink},         // a symbolic link, its target as data
+      {"fifo", "", 3, kUnixFifo},              // a named pipe
+      {"unix.txt", "u", 3, kUnixFile | 0x10},  // the mode says file
+      {"OS2.DAT", "o", 6, 0x20},
+  };
+  Scan s = archive_test::scanArchive("T.ZIP", archive_test::zip::zipArchive(entries));
+  EXPECT_EQ(s.screen, "");
+  EXPECT_EQ(namesIn(s), (std::vector<std::string>{"A.TXT", "READONLY.TXT", "UNIX.TXT", "OS2.DAT"}));
+}
+
+TEST(ZipMembers, LinksAndDirectoriesZipStoresAreLeftOut) {
+  if (!haveZip()) GTEST_SKIP() << "zip missing";
+  fat_test::TempDir dir;
+  fat_test::run("mkdir -p " + q(dir / "docs/empty"));
+  fat_test::writeHostFile(dir / "docs/read.me", "text");
+  fat_test::run("ln -s read.me " + q(dir / "docs/link.me"));
+  ASSERT_TRUE(fat_test::run("cd " + q(dir.path()) + " && zip -q -r -y T.ZIP docs"));
+  const std::string listing = fat_test::capture("zipinfo " + q(dir / "T.ZIP"));
+  ASSERT_NE(listing.find("lrwx"), std::string::npos) << listing;  // zip stored the link
+  Scan s = archive_test::scanArchive("T.ZIP", fat_test::readHostFile(dir / "T.ZIP"));
+  EXPECT_EQ(s.screen, "");
+  EXPECT_EQ(namesIn(s), std::vector<std::string>{"READ.ME"});
+}
+
+TEST(ZipMembers, AnArchiveWithBytesInFrontIsReadAsUnzipReadsIt) {
+  if (!haveZip()) GTEST_SKIP() << "zip missing";
+  fat_test::TempDir dir;
+  for (const char* name : {"ONE.TXT", "TWO.TXT"}) fat_test::writeHostFile(dir / name, name);
+  ASSERT_TRUE(fat_test::run("cd " + q(dir.path()) + " && zip -q -X T.ZIP ONE.TXT TWO.TXT"));
+  const std::string zip = fat_test::readHostFile(dir / "T.ZIP");
+  const std::string prefix = "a loader stub, then padding" + std::string(300, '\0');
+  fat_test::writeHostFile(dir / "SHIFTED.ZIP", prefix + zip);
+  // zip -A counts the bytes in front into the offsets, as a self-extractor's
+  // maker does.
+  fat_test::writeHostFile(dir / "ADJUSTED.ZIP", prefix + zip);
+  ASSERT_TRUE(fat_test::run("cd " + q(dir.path()) + " && zip -q -A ADJUSTED.ZIP"));
+  for (const char* name : {"SHIFTED.ZIP", "ADJUSTED.ZIP"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(zipinfoListing(dir / name).size(), 2u) << "zipinfo reads it too";
+    Scan s = archive_test::scanArchive(name, fat_test::readHostFile(dir / name));
+    EXPECT_EQ(s.screen, "");
+    EXPECT_TRUE(s.goesOn);
+    EXPECT_EQ(namesIn(s), (std::vector<std::string>{"ONE.TXT", "TWO.TXT"}));
+  }
+  // A prefixed archive whose central directory is damaged: its local headers.
+  std::string damaged = prefix + zip;
+  damaged[prefix.size() + nth(zip, "PK\x01\x02", 1) + 28] = '\xff';
+  Scan d = archive_test::scanArchive("DAMAGED.ZIP", damaged);
+  EXPECT_EQ(d.screen, "");
+  EXPECT_EQ(namesIn(d), (std::vector<std::string>{"ONE.TXT", "TWO.TXT"}));
+  // Bytes in front with no ZIP end record behind: no archive.
+  Scan junk = archive_test::scanArchive("JUNK.ZIP", prefix + "PK\x03\x04 and no more");
+  EXPECT_EQ(junk.screen, "A:\\JUNK.ZIP is not a SEA .ARC file\n");
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Archive members in a real terminal: a directory disk in drive A holds one
 archive of each kind (ARC and PAK written by arc, ZIP by zip, ARJ by arj, LZH
-by a small writer here); DRAVENTO indexes it with archive extraction on, and
-F with the spec *.* must list every member behind its archive, named
+by a small writer here), a self-extracting ZIP and an ordinary program;
+DRAVENTO indexes it with archive extraction on, and F with the spec *.* must
+list every member behind its archive (none behind the ordinary program), named
 [NAME.EXT] after it, with the names, sizes and dates that the archivers' own
 listings (nomarch, zipinfo, arj, lhasa) give.
 
@@ -124,6 +125,15 @@ def lzh_level2(name, data, unix_time):
     return bytes(header) + data
 
 
+def mz_program():
+    """A DOS .EXE that only ends itself: MOV AX,4C00h; INT 21h."""
+    code = b"\xb8\x00\x4c\xcd\x21"
+    total = 32 + len(code)
+    header = b"MZ" + struct.pack("<13H", total % 512, (total + 511) // 512, 0, 2, 0, 0xFFFF, 0, 0x100,
+                                 0, 0, 0, 0x1C, 0)
+    return header.ljust(32, b"\0") + code
+
+
 # The disk ---------------------------------------------------------------------
 
 def make_disk(scratch):
@@ -148,6 +158,17 @@ def make_disk(scratch):
     for method, rel in zip(("-m0", "-m1", "-m4"), names):
         subprocess.run(["arj", "a", method, os.path.join(disk, "TOOLS.ARJ"), rel], cwd=src, check=True,
                        stdout=subprocess.DEVNULL, env=dict(os.environ, TZ=TZ))
+    # A self-extracting ZIP: a small DOS program, then an archive zip made,
+    # its offsets counted from the program's start (zip -A); and a program
+    # that carries nothing.
+    program = mz_program()
+    with open(os.path.join(disk, "PLAIN.EXE"), "wb") as f:
+        f.write(program)
+    subprocess.run(["zip", "-q", os.path.join(src, "SFX.ZIP"), names[0]], cwd=src, check=True,
+                   env=dict(os.environ, TZ=TZ))
+    with open(os.path.join(disk, "INSTALL.EXE"), "wb") as f, open(os.path.join(src, "SFX.ZIP"), "rb") as z:
+        f.write(program + z.read())
+    subprocess.run(["zip", "-q", "-A", os.path.join(disk, "INSTALL.EXE")], check=True)
     with open(os.path.join(disk, "PACK.LZH"), "wb") as f:
         f.write(lzh_level0(b"LEVEL0.TXT", b"level zero", dos_stamp(1991, 12, 31, 23, 59, 58)) +
                 lzh_level1(b"level one.text", b"level one", dos_stamp(1985, 1, 2, 3, 4, 6), b"sub") +
@@ -231,7 +252,8 @@ def run(scratch):
 
     entries = listed_entries(screen)
     archives = [e[0] for e in entries if e[4] is None]
-    check(archives == ["DOCS.ZIP", "OLD.ARC", "PACK.LZH", "SQUASH.PAK", "TOOLS.ARJ"],
+    check(archives == ["DOCS.ZIP", "INSTALL.EXE", "OLD.ARC", "PACK.LZH", "PLAIN.EXE", "SQUASH.PAK",
+                       "TOOLS.ARJ"],
           "archives listed: %r\n%s" % (archives, screen))
     behind = {}
     current = None
@@ -252,6 +274,9 @@ def run(scratch):
                    ["SKEW.TXT"], plain)
     expect_members(behind["DOCS.ZIP"], "DOCS.ZIP", zipinfo_members(os.path.join(disk, "DOCS.ZIP")),
                    ["READ.ME", "LONGFI~1.TEX", "INNER.DAT"], plain)
+    expect_members(behind["INSTALL.EXE"], "INSTALL.EXE", zipinfo_members(os.path.join(disk, "INSTALL.EXE")),
+                   ["READ.ME"], plain)
+    check(behind["PLAIN.EXE"] == [], "an ordinary program has members: %r" % (behind["PLAIN.EXE"],))
     expect_members(behind["TOOLS.ARJ"], "TOOLS.ARJ", arj_members(os.path.join(disk, "TOOLS.ARJ")),
                    ["READ.ME", "LONGFI~1.TEX", "INNER.DAT"], plain)
     expect_members(behind["PACK.LZH"], "PACK.LZH", lhasa_members(os.path.join(disk, "PACK.LZH")),
