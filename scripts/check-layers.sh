@@ -14,6 +14,7 @@ layers=(
   "checksum"
   "platform/terminal media"
   "platform/posix"
+  "dat companion"
   "catalogue"
   "config"
   "program"
