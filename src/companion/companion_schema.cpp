@@ -11,10 +11,12 @@ using platform::Status;
 
 // Checksums are kept as the lower-case hexadecimal that sha1sum and DAT
 // files show, so that a user's query can compare them with either.
+// (ltrim with a set of characters is the quick way to see that a text
+// holds nothing else.)
 #define DRAVENTO_CRC32(column) \
-  "CHECK (length(" column ") = 8 AND " column " NOT GLOB '*[^0-9a-f]*')"
+  "CHECK (length(" column ") = 8 AND ltrim(" column ", '0123456789abcdef') = '')"
 #define DRAVENTO_SHA1(column) \
-  "CHECK (length(" column ") = 40 AND " column " NOT GLOB '*[^0-9a-f]*')"
+  "CHECK (length(" column ") = 40 AND ltrim(" column ", '0123456789abcdef') = '')"
 
 constexpr SqlText kSchema =
     "BEGIN IMMEDIATE;"
@@ -54,7 +56,7 @@ constexpr SqlText kSchema =
     " crc32 TEXT " DRAVENTO_CRC32("crc32") ","
     " sha1 TEXT " DRAVENTO_SHA1("sha1") ","
     " member_crc TEXT CHECK (length(member_crc) = CASE member_crc_kind"
-    "  WHEN 'crc16' THEN 4 ELSE 8 END AND member_crc NOT GLOB '*[^0-9a-f]*'),"
+    "  WHEN 'crc16' THEN 4 ELSE 8 END AND ltrim(member_crc, '0123456789abcdef') = ''),"
     " member_crc_kind TEXT CHECK (member_crc_kind IN ('crc16', 'crc32')),"
     " PRIMARY KEY (disk_number, file_number),"
     " CHECK ((crc32 IS NULL) = (sha1 IS NULL)),"

@@ -76,6 +76,11 @@ std::optional<uint32_t> memberCrcValueFromText(MemberCrcKind kind, std::string_v
 
 bool isCleanUtf8(std::string_view text) {
   while (!text.empty()) {
+    const auto byte = static_cast<unsigned char>(text[0]);
+    if (byte != 0 && byte < 0x80) {  // ASCII other than NUL, the common case
+      text.remove_prefix(1);
+      continue;
+    }
     const platform::Utf8Step step = platform::decodeUtf8(text);
     if (step.length == 0 || !step.character || *step.character == 0) return false;
     text.remove_prefix(step.length);

@@ -61,7 +61,8 @@ Status Database::setUp(sqlite3* db) {
 }
 
 Status Database::open(const std::string& path, Access access, Database& out) {
-  int flags = SQLITE_OPEN_EXRESCODE;
+  // A connection is used by one thread at a time: no locking inside SQLite.
+  int flags = SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
   flags |= access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (access == Access::CreateNew) flags |= SQLITE_OPEN_CREATE;
   Connection c;
@@ -84,7 +85,8 @@ Status Database::open(const std::string& path, Access access, Database& out) {
 
 Status Database::openInMemory(Database& out) {
   Connection c;
-  if (int rc = sqlite3_open_v2(":memory:", &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE,
+  if (int rc = sqlite3_open_v2(":memory:", &c.db,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX,
                                nullptr);
       rc != SQLITE_OK) {
     return sqliteStatus(c.db, rc);
