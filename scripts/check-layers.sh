@@ -11,8 +11,10 @@ cd "$(dirname "$0")/.."
 # The layers, lowest first. Folders in one entry sit side by side.
 layers=(
   "platform"
+  "checksum"
   "platform/terminal media"
   "platform/posix"
+  "dat companion"
   "catalogue"
   "config"
   "program"
