@@ -407,18 +407,26 @@ TEST(FatImageChanger, LinksInTheFolderAreNotImages) {
   changer.reset();
   EXPECT_FALSE(changer.mediumPresent());  // c.img, a link, is passed over
 
-  // An image swapped for a link after the folder was read is not opened,
-  // and L never writes through it.
+  // An image swapped for a link after the changer reached it is still read
+  // through the handle it was opened with, at every reset; L never writes
+  // through the link, nor puts anything in its place.
   ImageChanger swapped(tmp / "changer");
   swapped.reset();
   ASSERT_EQ(swapped.currentImage(), "b.img");
   std::filesystem::rename(tmp / "changer/b.img", tmp / "b.img");
   std::filesystem::create_symlink(tmp / "elsewhere.img", tmp / "changer/b.img");
+  const std::string moved = fat_test::readHostFile(tmp / "b.img");
   platform::DiskSpace space;
-  EXPECT_FALSE(swapped.diskSpace(space));
+  for (int reset = 0; reset < 2; ++reset) {
+    EXPECT_TRUE(swapped.diskSpace(space));
+    EXPECT_EQ(swapped.findVolumeLabel(), std::optional<std::string>("LABELLED   "));
+    swapped.reset();
+  }
   EXPECT_FALSE(swapped.createVolumeLabel("WRITTEN"));
   EXPECT_FALSE(swapped.renameVolumeLabel("WRITTEN"));
   EXPECT_EQ(fat_test::readHostFile(tmp / "elsewhere.img"), before);
+  EXPECT_EQ(fat_test::readHostFile(tmp / "b.img"), moved);
+  EXPECT_TRUE(std::filesystem::is_symlink(tmp / "changer/b.img"));
 }
 
 TEST(FatMediaDrive, RecognisesImagesDevicesAndChangers) {
