@@ -130,8 +130,8 @@ bool copyBytes(int from, int to, uint64_t size) {
   loff_t in = 0, out = 0;
   bool kernel = true;
   while (static_cast<uint64_t>(in) < size) {
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(size - static_cast<uint64_t>(in),
-                                                               uint64_t{1} << 30));
+    const size_t want = static_cast<size_t>(
+        std::min<uint64_t>(size - static_cast<uint64_t>(in), uint64_t{1} << 30));
     if (kernel) {
       ssize_t k = ::copy_file_range(from, &in, to, &out, want, 0);
       if (k > 0) continue;
@@ -232,7 +232,8 @@ class Copy {
  private:
   /// Removes the copy's name, if it still names the copy.
   void removeScratch() {
-    struct stat mine {}, there{};
+    struct stat mine {
+    }, there{};
     if (fstat(fd_, &mine) == 0 &&
         fstatat(folder_, scratch_.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
         sameFile(mine, there)) {
@@ -256,9 +257,9 @@ std::shared_ptr<ImageFile> ImageFile::openIn(std::shared_ptr<DirectoryHandle> fo
     return nullptr;
   }
   struct stat info {};
-  int fd = settleOpened(
-      openBelow(folder->fd(), name, O_RDONLY | O_NONBLOCK | O_NOCTTY, Reach::Beneath), regular,
-      info);
+  int fd =
+      settleOpened(openBelow(folder->fd(), name, O_RDONLY | O_NONBLOCK | O_NOCTTY, Reach::Beneath),
+                   regular, info);
   if (fd < 0) return nullptr;
   std::shared_ptr<ImageFile> file(new ImageFile);
   file->folder_ = std::move(folder);
@@ -381,7 +382,8 @@ bool ImageFile::mayChange() const {
   // The file must still be there under its name, and be one this user may
   // write; without its owner's write permission it is a write-protected
   // disk (also for a user whom the system would let write it anyway).
-  struct stat was {}, there{};
+  struct stat was {
+  }, there{};
   if (fstat(fd_, &was) != 0 || !S_ISREG(was.st_mode) || !(was.st_mode & S_IWUSR) ||
       !userMayWrite(was)) {
     return false;
@@ -410,7 +412,8 @@ bool ImageFile::replace(const std::function<bool(int)>& fill,
   if (renameat(folder, copy.scratch().c_str(), folder, entry_.c_str()) != 0) return false;
   copy.placed();
   // Only the file that was put in place counts as written.
-  struct stat made {}, placed{};
+  struct stat made {
+  }, placed{};
   if (fstat(copy.fd(), &made) != 0 ||
       fstatat(folder, entry_.c_str(), &placed, AT_SYMLINK_NOFOLLOW) != 0 ||
       !sameFile(made, placed)) {
@@ -426,7 +429,8 @@ bool ImageFile::replace(const std::function<bool(int)>& fill,
 
 bool ImageFile::writeInPlace(const std::vector<Patch>& patches) {
   if (blockDeviceMounted(path_)) return false;
-  struct stat was {}, now{};
+  struct stat was {
+  }, now{};
   if (fstat(fd_, &was) != 0) return false;
   int out = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (out < 0) return false;
@@ -456,7 +460,8 @@ void removeLeftoverCopies(const DirectoryHandle& folder, const std::vector<std::
   }
   ::closedir(dir);
   for (const std::string& name : found) {
-    struct stat there {}, opened{};
+    struct stat there {
+    }, opened{};
     if (fstatat(folder.fd(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(there.st_mode) || there.st_uid != geteuid()) {
       continue;

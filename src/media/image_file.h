@@ -83,7 +83,7 @@ class ImageFile {
   std::shared_ptr<DirectoryHandle> folder_;
   std::string name_;   // as given
   std::string entry_;  // its name in folder_
-  std::string path_;  // a block device's, to open it for writing
+  std::string path_;   // a block device's, to open it for writing
   int fd_ = -1;
   bool blockDevice_ = false;
   uint64_t size_ = 0;
