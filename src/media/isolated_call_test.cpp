@@ -19,7 +19,8 @@ void onAlarm(int) { breakFlag.store(true); }
 
 TEST(IsolatedCall, CtrlCWhileItRunsEndsItAtOnce) {
   setInterruptFlag(&breakFlag);
-  struct sigaction action {}, previous{};
+  struct sigaction action {
+  }, previous{};
   action.sa_handler = onAlarm;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;  // as the terminal's Ctrl-C handler

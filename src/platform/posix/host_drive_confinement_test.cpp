@@ -198,6 +198,22 @@ TEST_F(ConfinementTest, NothingIsWrittenThroughAPlantedLinkOrSecondName) {
          return writeAll(drive.open("LIST.TXT", OpenMode::Append), "listing");
        },
        false},
+      {"a second name of a file outside at a listing's name",
+       [](const std::string& d, const std::string& o) {
+         fs::create_hard_link(o + "/victim", d + "/LIST.TXT");
+       },
+       [](media::HostDirectoryDrive& drive) {
+         return writeAll(drive.open("LIST.TXT", OpenMode::Write), "listing");
+       },
+       false},
+      {"a second name of a file outside at a name appended to",
+       [](const std::string& d, const std::string& o) {
+         fs::create_hard_link(o + "/victim", d + "/LIST.TXT");
+       },
+       [](media::HostDirectoryDrive& drive) {
+         return writeAll(drive.open("LIST.TXT", OpenMode::Append), "listing");
+       },
+       false},
       {"a dangling link at a new file's name",
        [](const std::string& d, const std::string& o) {
          fs::create_symlink(o + "/made", d + "/NEW.TXT");
