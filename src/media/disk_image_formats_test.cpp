@@ -259,5 +259,36 @@ TEST_F(MixedChangerTest, PackedFileOfSeveralImagesIsAChangerOfOneIsADisk) {
   EXPECT_EQ(fat_test::readHostFile(folder / "single.zip"), before);
 }
 
+// The limits the README states are the ones applied: a thousand 2.88 MB
+// floppies in one zip (almost 3 GB unpacked) are a changer of a thousand
+// disks, unpacked one at a time; a thousand and one are refused.
+TEST_F(MixedChangerTest, AThousandHighDensityFloppiesInOneZip) {
+  std::string image = work / "ed.img";
+  ASSERT_TRUE(run("mkfs.fat -C -n ED " + q(image) + " 2880"));
+  const std::string make = work / "make.py";
+  fat_test::writeHostFile(
+      make,
+      "import sys,zipfile\n"
+      "d=open(sys.argv[1],'rb').read()\n"
+      "z=zipfile.ZipFile(sys.argv[2],'w',zipfile.ZIP_DEFLATED,compresslevel=1)\n"
+      "[z.writestr('disk%04d.img' % i, d) for i in range(int(sys.argv[3]))]\n");
+  ASSERT_TRUE(run("python3 " + q(make) + " " + q(image) + " " + q(folder / "many.zip") + " 1000"));
+  auto drive = openMediaDrive(folder / "many.zip");
+  auto* changer = dynamic_cast<ImageChanger*>(drive.get());
+  ASSERT_TRUE(changer);
+  std::vector<std::string> seen = walk(*changer);
+  ASSERT_EQ(seen.size(), 1000u);
+  EXPECT_EQ(seen.front(), "many.zip/disk0000.img ED         ");
+  EXPECT_EQ(seen.back(), "many.zip/disk0999.img ED         ");
+
+  ASSERT_TRUE(run("python3 " + q(make) + " " + q(image) + " " + q(folder / "more.zip") + " 1001"));
+  drive = openMediaDrive(folder / "more.zip");
+  platform::DiskSpace space;
+  EXPECT_FALSE(drive->diskSpace(space));
+  EXPECT_EQ(
+      drive->takeProblems(),
+      std::vector<std::string>{"the packed file is refused: it holds more than 1000 disk images"});
+}
+
 }  // namespace
 }  // namespace media

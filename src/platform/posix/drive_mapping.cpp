@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "media/disk_image_file.h"
 #include "media/fat_source.h"
 #include "media/fat_volume.h"
 #include "media/host_directory_drive.h"
@@ -31,8 +32,15 @@ std::string reasonFor(int error) {
 /// when it can. (What in the boot sector is wrong is left out: the line is
 /// for someone who mapped the wrong file.)
 std::string whyNoFatVolume(const std::string& hostPath, bool device) {
-  std::shared_ptr<media::HostFatSource> source = media::HostFatSource::open(hostPath);
-  if (!source) return reasonFor(errno ? errno : EIO);
+  std::shared_ptr<media::ImageFile> file = media::ImageFile::openPath(hostPath);
+  if (!file) return reasonFor(errno ? errno : EIO);
+  // A packed file refused whole says why, not that it is no FAT image.
+  if (!device && media::isPackedFile(*file)) {
+    media::PackedListing listing = media::listPackedImages(file);
+    if (!listing.refusal.empty()) return listing.refusal;
+    if (listing.images.empty()) return media::kNoImageInPackedFile;
+  }
+  auto source = std::make_shared<media::HostFatSource>(file);
   std::vector<std::string> problems;
   if (media::FatVolume::open(source, problems)) return "";
   if (device) return "holds no FAT file system";
