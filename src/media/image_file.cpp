@@ -297,7 +297,12 @@ std::shared_ptr<ImageFile> ImageFile::openPath(const std::string& path, bool fol
     splitPath(real, folder, file->entry_);
     std::free(real);
   }
-  file->folder_ = std::make_shared<DirectoryHandle>(DirectoryHandle::openPath(folder));
+  DirectoryHandle handle = DirectoryHandle::openPath(folder);
+  // A folder that may be searched but not read still takes the change.
+  if (!handle.valid()) {
+    handle = DirectoryHandle(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  }
+  file->folder_ = std::make_shared<DirectoryHandle>(std::move(handle));
   return file;
 }
 

@@ -240,7 +240,8 @@ TEST_P(LabelChange, NothingPlantedBesideTheImageIsEverWritten) {
         const bool done = relabel(folder);
         setStepHook(nullptr);
         EXPECT_EQ(fat_test::readHostFile(victim), "another image of the user's") << what;
-        struct stat v {}, image{};
+        struct stat v {
+        }, image{};
         ASSERT_EQ(::stat(victim.c_str(), &v), 0);
         EXPECT_EQ(v.st_mode & 0777, 0600u) << what;
         ASSERT_EQ(::lstat((folder + "/" + imageName).c_str(), &image), 0);
