@@ -13,17 +13,22 @@ std::optional<ChangerImage> packedChangerImage(const std::string& name,
   if (!listing->refusal.empty()) {
     if (skip >= 0) return std::nullopt;
     std::vector<std::string> why{listing->refusal};
-    return ChangerImage{name,    0,
-                        name,    handle,
-                        listing, [why] { return std::make_shared<UnreadableFatSource>(why); }};
+    return ChangerImage{.file = name,
+                        .member = 0,
+                        .shown = name,
+                        .handle = handle,
+                        .listing = listing,
+                        .opener = [why] { return std::make_shared<UnreadableFatSource>(why); }};
   }
   size_t next = static_cast<size_t>(skip + 1);
   if (next >= listing->images.size()) return std::nullopt;
   PackedMember member = listing->images[next];
-  std::string shown = name + "/" + member.name;
-  return ChangerImage{name,    static_cast<int>(next),
-                      shown,   handle,
-                      listing, [handle, member] { return openPackedMember(handle, member); }};
+  return ChangerImage{.file = name,
+                      .member = static_cast<int>(next),
+                      .shown = name + "/" + member.name,
+                      .handle = handle,
+                      .listing = listing,
+                      .opener = [handle, member] { return openPackedMember(handle, member); }};
 }
 
 std::optional<ChangerImage> nextChangerImage(const EntryOpener& open,
@@ -49,8 +54,12 @@ std::optional<ChangerImage> nextChangerImage(const EntryOpener& open,
       if (auto image = packedChangerImage(name, handle, listing, -1)) return image;
       continue;
     }
-    return ChangerImage{name,   -1,      name,
-                        handle, nullptr, [handle] { return openDiskImage(handle); }};
+    return ChangerImage{.file = name,
+                        .member = -1,
+                        .shown = name,
+                        .handle = handle,
+                        .listing = nullptr,
+                        .opener = [handle] { return openDiskImage(handle); }};
   }
   return std::nullopt;
 }

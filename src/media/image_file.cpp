@@ -221,7 +221,7 @@ class Copy {
     return false;
   }
   const std::string& scratch() const { return scratch_; }
-  /// The copy stands under `target` now (the rename took it there).
+  /// The copy stands under the image's name now (the rename took it there).
   void placed() { placed_ = true; }
   int release() {
     int fd = fd_;
