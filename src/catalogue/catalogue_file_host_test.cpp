@@ -107,6 +107,8 @@ TEST_F(HostWriteTest, PlantedLinksAndSecondNamesNeverTakeTheWriteOutside) {
     fs::remove_all(outside());
     fs::create_directory(disk());
     fs::create_directory(outside());
+    // The drive holds its root open: the new directory is a new mapping.
+    os.attachDrive('Q', std::make_shared<media::HostDirectoryDrive>(disk(), true));
     put(disk() + "/DRAVENTO.DIR", "previous");
     put(outside() + "/victim", "victim");
     c.plant(disk(), outside());

@@ -32,8 +32,10 @@ CommandRequest readArguments(const std::vector<std::string>& args) {
     r.kind = CommandRequest::Kind::Find;
     r.spec = args[1];
   } else if (first == "--export") {
-    if (args.size() < 2) return refused("--export needs a format: csv or jsonl");
-    if (args[1] != "csv" && args[1] != "jsonl") return refused("unknown export format: " + args[1]);
+    if (args.size() < 2) return refused("--export needs a format: csv, csv-raw or jsonl");
+    if (args[1] != "csv" && args[1] != "csv-raw" && args[1] != "jsonl") {
+      return refused("unknown export format: " + args[1]);
+    }
     r.kind = CommandRequest::Kind::Export;
     r.format = args[1];
   } else {

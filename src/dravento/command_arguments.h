@@ -13,7 +13,7 @@ struct CommandRequest {
   Kind kind = Kind::Interactive;
   /// --find: the file spec, as typed (UTF-8).
   std::string spec;
-  /// --export: "csv" or "jsonl".
+  /// --export: "csv", "csv-raw" or "jsonl".
   std::string format;
   /// The catalogue file named on the line, if any.
   std::optional<std::string> catalogue;
@@ -27,7 +27,7 @@ struct CommandRequest {
 
 /// Reads the arguments after the program name: none (the interactive
 /// program), "--help", "--version", "--find SPEC [CATALOGUE] [--sort KEYS]"
-/// or "--export csv|jsonl [CATALOGUE] [--volumes]"; the options after the
+/// or "--export csv|csv-raw|jsonl [CATALOGUE] [--volumes]"; the options after the
 /// first two words may come in any order. Anything else is refused.
 CommandRequest readArguments(const std::vector<std::string>& args);
 

@@ -24,7 +24,7 @@ constexpr int kTrouble = 2;
 constexpr const char* kUsage =
     "Usage: dravento\n"
     "       dravento --find SPEC [CATALOGUE] [--sort KEYS]\n"
-    "       dravento --export csv|jsonl [CATALOGUE] [--volumes]\n"
+    "       dravento --export csv|csv-raw|jsonl [CATALOGUE] [--volumes]\n"
     "       dravento --help | --version\n";
 
 constexpr const char* kHelp =
@@ -37,8 +37,11 @@ constexpr const char* kHelp =
     "                   did, 2 on an error\n"
     "  --sort KEYS      with --find: sort first by the S command's keys, such as\n"
     "                   3,1,2 (disk, name, extension) or -5 (largest first)\n"
-    "  --export FORMAT  every file of the catalogue as csv (with a header row) or\n"
-    "                   jsonl (one JSON object a line)\n"
+    "  --export FORMAT  every file of the catalogue as csv (with a header row; a\n"
+    "                   cell that would start a spreadsheet formula, with = + - @,\n"
+    "                   a tab or a carriage return, gets a leading '), csv-raw\n"
+    "                   (the same with every text exactly as it is) or jsonl (one\n"
+    "                   JSON object a line, texts exact)\n"
     "  --volumes        with --export: the disks instead of the files\n"
     "  --help           show this text\n"
     "  --version        show the version\n"
@@ -150,8 +153,10 @@ int runExport(platform::Platform& os, const CommandRequest& r, Ending ending) {
   int status = kTrouble;
   if (!load(os, *session, r, status)) return status;
   GlyphWriter out(os.screen());
-  exportCatalogue(session->program, r.format == "csv" ? ExportFormat::Csv : ExportFormat::JsonLines,
-                  r.volumes, out);
+  const ExportFormat format = r.format == "csv"       ? ExportFormat::Csv
+                              : r.format == "csv-raw" ? ExportFormat::CsvRaw
+                                                      : ExportFormat::JsonLines;
+  exportCatalogue(session->program, format, r.volumes, out);
   status = finish(os, out, kFound);
   release(std::move(session), ending);
   return status;

@@ -270,6 +270,35 @@ TEST(ExportCommand, CsvQuotesWhatNeedsQuotingAndEndsRecordsWithCrLf) {
   EXPECT_EQ(s.err(), "");
 }
 
+// Cells a spreadsheet would take for formulas (OWASP's CSV injection) get a
+// leading apostrophe in the CSV form; csv-raw and JSON Lines keep them exact.
+TEST(ExportCommand, CellsThatWouldStartAFormulaAreSafeToOpen) {
+  Shell s;
+  ProgramFixture f;
+  CatalogueBuilder b(*f.p);
+  uint16_t v = b.volume("=HYPER(1)", 4096, 368640, 0x0E26, 'Y');
+  b.file(v, 0, "+1.-2", 7, 0x0E26, 0, "@SUM(A1), go", "-x");
+  b.file(v, 0, "PLAIN.TXT", 8, 0x0E26, 0, "a=b", "c-d");
+  s.os.host().addFile("Q.DIR", testing_support::writeToText(f.p->cat).bytes);
+  const char* header =
+      "disk,subdirectory,name,extension,archive_name,archive_extension,size,date,time,"
+      "comment,category\r\n";
+  EXPECT_EQ(s.run({"--export", "csv", "Q.DIR"}), 0);
+  EXPECT_EQ(s.out(), std::string(header) +
+                         "'=HYPER(1),Root,'+1,'-2,,,7,1987-01-06,00:00:00,\"'@SUM(A1), go\",'-x\r\n"
+                         "'=HYPER(1),Root,PLAIN,TXT,,,8,1987-01-06,00:00:00,a=b,c-d\r\n");
+  EXPECT_EQ(s.run({"--export", "csv-raw", "Q.DIR"}), 0);
+  EXPECT_EQ(s.out(), std::string(header) +
+                         "=HYPER(1),Root,+1,-2,,,7,1987-01-06,00:00:00,\"@SUM(A1), go\",-x\r\n"
+                         "=HYPER(1),Root,PLAIN,TXT,,,8,1987-01-06,00:00:00,a=b,c-d\r\n");
+  EXPECT_EQ(s.run({"--export", "csv", "Q.DIR", "--volumes"}), 0);
+  EXPECT_EQ(s.out(),
+            "disk,total_bytes,free_bytes,files,subdirectories,indexed_date,bootable\r\n"
+            "'=HYPER(1),368640,4096,2,0,1987-01-06,Y\r\n");
+  EXPECT_EQ(s.run({"--export", "jsonl", "Q.DIR", "--volumes"}), 0);
+  EXPECT_TRUE(s.out().starts_with("{\"disk\":\"=HYPER(1)\",")) << s.out();
+}
+
 TEST(ExportCommand, JsonLinesHaveOneObjectALine) {
   ExportShell s;
   EXPECT_EQ(s.run({"--export", "jsonl", "Q.DIR"}), 0);
@@ -317,7 +346,7 @@ TEST(CommandLine, HelpVersionAndRefusedArguments) {
       {{"--version", "x"}, 2, "", "dravento: unknown argument: --version\nUsage: dravento\n"},
       {{"-h"}, 2, "", "dravento: unknown argument: -h\n"},
       {{"CATS.DIR"}, 2, "", "dravento: unknown argument: CATS.DIR\n"},
-      {{"--export"}, 2, "", "dravento: --export needs a format: csv or jsonl\n"},
+      {{"--export"}, 2, "", "dravento: --export needs a format: csv, csv-raw or jsonl\n"},
       {{"--export", "xml"}, 2, "", "dravento: unknown export format: xml\n"},
       {{"--export", "csv", "--sort", "1"}, 2, "", "dravento: unknown argument: --sort\n"},
       {{"--find", "*.*", "--volumes"}, 2, "", "dravento: unknown argument: --volumes\n"},

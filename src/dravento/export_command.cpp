@@ -45,15 +45,22 @@ std::string isoTime(uint16_t packed) {
   return text;
 }
 
-/// One field of CSV: quoted, with its quotes doubled, when it holds a
-/// comma, a quote or a line break.
-void appendCsvField(std::string& line, const std::string& field) {
-  if (field.find_first_of(",\"\r\n") == std::string::npos) {
-    line += field;
+/// True when a spreadsheet would take a cell beginning so for a formula.
+bool startsFormula(const std::string& field) {
+  return !field.empty() && std::string_view("=+-@\t\r").find(field[0]) != std::string_view::npos;
+}
+
+/// One field of CSV: with `safe`, a leading apostrophe when it would start
+/// a formula; quoted, with its quotes doubled, when it holds a comma, a
+/// quote or a line break.
+void appendCsvField(std::string& line, const std::string& field, bool safe) {
+  const std::string cell = safe && startsFormula(field) ? "'" + field : field;
+  if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+    line += cell;
     return;
   }
   line += '"';
-  for (char c : field) {
+  for (char c : cell) {
     if (c == '"') line += '"';
     line += c;
   }
@@ -61,21 +68,23 @@ void appendCsvField(std::string& line, const std::string& field) {
 }
 
 template <size_t N>
-void writeCsvRecord(GlyphWriter& out, const std::array<std::string, N>& fields) {
+void writeCsvRecord(GlyphWriter& out, ExportFormat format,
+                    const std::array<std::string, N>& fields) {
   std::string line;
   for (size_t i = 0; i < N; ++i) {
     if (i > 0) line += ',';
-    appendCsvField(line, fields[i]);
+    appendCsvField(line, fields[i], format == ExportFormat::Csv);
   }
   line += "\r\n";
   out.utf8(line);
 }
 
 template <size_t N>
-void writeCsvHeader(GlyphWriter& out, const std::array<const char*, N>& names) {
+void writeCsvHeader(GlyphWriter& out, ExportFormat format,
+                    const std::array<const char*, N>& names) {
   std::array<std::string, N> fields;
   for (size_t i = 0; i < N; ++i) fields[i] = names[i];
-  writeCsvRecord(out, fields);
+  writeCsvRecord(out, format, fields);
 }
 
 Json optionalText(const catalogue::OwnedText& text) {
@@ -85,7 +94,8 @@ Json optionalText(const catalogue::OwnedText& text) {
 
 void exportFiles(const program::Program& p, ExportFormat format, GlyphWriter& out) {
   const catalogue::Catalogue& cat = p.cat;
-  if (format == ExportFormat::Csv) writeCsvHeader(out, kFileFields);
+  const bool csv = format != ExportFormat::JsonLines;
+  if (csv) writeCsvHeader(out, format, kFileFields);
   for (uint16_t i = 0; i < cat.fileCount && out.ok(); ++i) {
     const catalogue::FileEntry& f = cat.file(i);
     const catalogue::FileEntry& holder = cat.holder(i);
@@ -94,10 +104,11 @@ void exportFiles(const program::Program& p, ExportFormat format, GlyphWriter& ou
     std::string subdir = glyphs(catalogue::dirPathOf(cat, holder));
     std::string archiveName = member ? glyphs(holder.name) : std::string();
     std::string archiveExt = member ? glyphs(holder.ext) : std::string();
-    if (format == ExportFormat::Csv) {
-      writeCsvRecord<11>(out, {disk, subdir, glyphs(f.name), glyphs(f.ext), archiveName, archiveExt,
-                               std::to_string(f.size), isoDate(f.date), isoTime(f.time),
-                               glyphs(f.comment.view()), glyphs(f.category.view())});
+    if (csv) {
+      writeCsvRecord<11>(out, format,
+                         {disk, subdir, glyphs(f.name), glyphs(f.ext), archiveName, archiveExt,
+                          std::to_string(f.size), isoDate(f.date), isoTime(f.time),
+                          glyphs(f.comment.view()), glyphs(f.category.view())});
       continue;
     }
     Json record;
@@ -119,15 +130,17 @@ void exportFiles(const program::Program& p, ExportFormat format, GlyphWriter& ou
 
 void exportVolumes(const program::Program& p, ExportFormat format, GlyphWriter& out) {
   const catalogue::Catalogue& cat = p.cat;
-  if (format == ExportFormat::Csv) writeCsvHeader(out, kVolumeFields);
+  const bool csv = format != ExportFormat::JsonLines;
+  if (csv) writeCsvHeader(out, format, kVolumeFields);
   for (uint16_t i = 0; i < cat.volumeCount && out.ok(); ++i) {
     const catalogue::VolumeEntry& v = cat.volume(i);
     const char bootable[2] = {v.bootable, '\0'};
-    if (format == ExportFormat::Csv) {
+    if (csv) {
       writeCsvRecord<7>(
-          out, {diskName(v.name), std::to_string(v.totalBytes), std::to_string(v.freeBytes),
-                std::to_string(v.fileCount), std::to_string(v.dirCount), isoDate(v.indexedDate),
-                glyphs(std::string_view(bootable, 1))});
+          out, format,
+          {diskName(v.name), std::to_string(v.totalBytes), std::to_string(v.freeBytes),
+           std::to_string(v.fileCount), std::to_string(v.dirCount), isoDate(v.indexedDate),
+           glyphs(std::string_view(bootable, 1))});
       continue;
     }
     Json record;

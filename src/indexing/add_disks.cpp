@@ -119,13 +119,19 @@ void addDisks(program::Program& p) {
 
     con.printf("\nHit SPACE bar to read next disk from drive %c, any other key if done: ", letter);
     if (p.os.readKeyNoEcho() != ' ') return;
+    // Ctrl-C while the disk is brought in (a sector image is decoded)
+    // stops it as it stops the scan; one pressed before, at the prompt, has
+    // been answered by the prompt.
+    p.breakFlag.store(false);
     p.os.resetDisks();
     if (!p.os.mediumPresent(letter)) {
       con.printf("\nNo more disk images in drive %c\n", letter);
       return;
     }
     platform::DiskSpace space;
-    if (!p.os.diskSpace(letter, space) || space.sectorsPerCluster == 0xFFFF) {
+    const bool readable = p.os.diskSpace(letter, space) && space.sectorsPerCluster != 0xFFFF;
+    if (readInterrupted(p, letter)) return;
+    if (!readable) {
       refuseDrive(p, letter);
       return;
     }

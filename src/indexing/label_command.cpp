@@ -8,7 +8,9 @@ namespace indexing {
 
 /// The L command: writes or changes the label of the disk in the first indexing drive.
 void labelCommand(program::Program& p) {
+  p.breakFlag.store(false);
   std::optional<std::string> label = readLabel(p, p.cfg.indexPattern[0].data());
+  if (readInterrupted(p, p.cfg.indexPattern[0][0])) return;
   if (!label) {
     p.con.printf("\nDisk is not labeled\n");
   } else {

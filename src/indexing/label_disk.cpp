@@ -12,9 +12,13 @@ std::optional<std::string> writeDiskLabel(program::Program& p, const char* root)
   if (!typed) return std::nullopt;
   std::string name = catalogue::padVolumeName(*typed);
 
+  // Ctrl-C while the disk is read afresh ends the command (the name prompt
+  // answered one pressed before).
+  p.breakFlag.store(false);
   p.os.resetDisks();
   char drive = root[0];
   std::optional<std::string> current = readLabel(p, root);
+  if (readInterrupted(p, drive)) return std::nullopt;
   if (current) {
     if (p.os.renameVolumeLabel(drive, name)) {
       p.con.printf("Volume label changed\n");

@@ -8,6 +8,10 @@
 #include <string>
 
 #include "indexing/add_disks.h"
+#include "indexing/label_command.h"
+#include "media/fat_drive.h"
+#include "media/unreadable_source.h"
+#include "support/fat_test_tools.h"
 #include "support/memory_drive.h"
 #include "support/program_fixture.h"
 
@@ -145,6 +149,69 @@ TEST(ScanStop, CtrlCAtThePromptBeforeTheDiskDoesNotStopIt) {
   indexing::addDisks(*f.p);
   EXPECT_EQ(f.p->cat.volumeCount, 1);
   EXPECT_EQ(f.p->cat.fileCount, 1);
+}
+
+/// A drive whose disk, the `stopAt`-th time it is brought in, is stopped by
+/// Ctrl-C, as a slow sector image's decoding is; otherwise it is `image`.
+std::shared_ptr<media::FatDrive> stoppingDrive(std::atomic<bool>& flag, int stopAt,
+                                               const std::string& image) {
+  auto opened = std::make_shared<int>(0);
+  return std::make_shared<media::FatDrive>([&flag, stopAt, image,
+                                            opened]() -> std::shared_ptr<media::FatSource> {
+    if (++*opened == stopAt) {
+      flag.store(true);
+      return std::make_shared<media::UnreadableFatSource>(
+          std::vector<std::string>{"the ImageDisk image cannot be read: the decoding was stopped"},
+          true);
+    }
+    return media::HostFatSource::open(image);
+  });
+}
+
+TEST(ScanStop, CtrlCWhileTheDiskIsBroughtInEndsTheCommandAtOnce) {
+  FAT_TEST_NEEDS_TOOLS();
+  fat_test::TempDir dir;
+  const std::string image = dir / "slow.img";
+  ASSERT_TRUE(fat_test::run("mkfs.fat -C -n SLOW " + fat_test::q(image) + " 360"));
+  const std::string before = fat_test::readHostFile(image);
+
+  ProgramFixture f;
+  f.os.attachDrive('A', stoppingDrive(f.p->breakFlag, 1, image));
+  f.os.type(" ");
+  indexing::addDisks(*f.p);
+  EXPECT_EQ(f.screen(),
+            "\nHit SPACE bar to read next disk from drive A, any other key if done: "
+            "\n*** Command aborted ***\n");
+  EXPECT_EQ(f.p->cat.volumeCount, 0);
+  EXPECT_FALSE(f.p->breakFlag.load());
+  // The next A reads the disk.
+  f.os.type(" x");
+  indexing::addDisks(*f.p);
+  ASSERT_EQ(f.p->cat.volumeCount, 1);
+  EXPECT_STREQ(f.p->cat.volume(0).name, "SLOW       ");
+
+  // L, stopped while it reads the label to show, and while it reads the
+  // disk again after the name was typed: nothing more is asked or written.
+  struct Case {
+    int stopAt;
+    const char* screen;
+  } cases[] = {
+      {1, "\n*** Command aborted ***\n"},
+      {2,
+       "\nVolume name: SLOW       \nEnter desired volume name: \x1b[KNEW\n"
+       "\n*** Command aborted ***\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stopAt);
+    ProgramFixture l;
+    l.os.attachDrive('A', stoppingDrive(l.p->breakFlag, c.stopAt, image));
+    l.os.type("new\r");
+    indexing::labelCommand(*l.p);
+    EXPECT_EQ(l.screen(), c.screen);
+    EXPECT_EQ(l.os.keysLeft(), c.stopAt == 1 ? 4u : 0u);
+    EXPECT_FALSE(l.p->breakFlag.load());
+    EXPECT_EQ(fat_test::readHostFile(image), before);
+  }
 }
 
 }  // namespace

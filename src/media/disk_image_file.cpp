@@ -1,9 +1,5 @@
 #include "media/disk_image_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -23,18 +19,11 @@ std::shared_ptr<FatSource> unreadable(const std::string& why) {
   return std::make_shared<UnreadableFatSource>(std::vector<std::string>{why});
 }
 
-/// The first bytes of a file, as many as classifyDiskImage looks at.
-bool readHead(const std::string& path, bool followLink, std::vector<uint8_t>& head) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
-  if (fd < 0) return false;
-  head.resize(512);
-  ssize_t k;
-  do {
-    k = ::pread(fd, head.data(), head.size(), 0);
-  } while (k < 0 && errno == EINTR);
-  ::close(fd);
-  head.resize(k > 0 ? static_cast<size_t>(k) : 0);
-  return k >= 0;
+/// What kind of image the held file is, from its first bytes and its name.
+DiskImageKind kindOf(const ImageFile& file) {
+  uint8_t head[512];
+  ssize_t k = file.readAt(0, head, sizeof head);
+  return classifyDiskImage(file.name(), head, k > 0 ? static_cast<size_t>(k) : 0);
 }
 
 /// A raw image in a packed file, unpacked as far as the FAT reader reads.
@@ -61,28 +50,31 @@ class PackedRawImageSource : public FatSource {
 
 }  // namespace
 
+bool isPackedFile(const ImageFile& file) { return kindOf(file) == DiskImageKind::Packed; }
+
 std::shared_ptr<FatSource> openDiskImageFile(const std::string& path, bool followLink) {
-  struct stat st {};
-  if ((followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) return nullptr;
-  if (S_ISLNK(st.st_mode)) return nullptr;
-  if (!S_ISREG(st.st_mode)) return HostFatSource::open(path, followLink);  // a block device
-  std::vector<uint8_t> head;
-  if (!readHead(path, followLink, head)) return nullptr;
-  DiskImageKind kind = classifyDiskImage(path, head.data(), head.size());
-  if (kind == DiskImageKind::Raw) return HostFatSource::open(path, followLink);
+  std::shared_ptr<ImageFile> file = ImageFile::openPath(path, followLink);
+  if (!file) return nullptr;
+  return openDiskImage(file);
+}
+
+std::shared_ptr<FatSource> openDiskImage(const std::shared_ptr<ImageFile>& file) {
+  if (file->blockDevice()) return std::make_shared<HostFatSource>(file);
+  DiskImageKind kind = kindOf(*file);
+  if (kind == DiskImageKind::Raw) return std::make_shared<HostFatSource>(file);
   if (kind == DiskImageKind::Packed) {
-    PackedListing listing = listPackedImages(path);
+    PackedListing listing = listPackedImages(file);
     if (!listing.refusal.empty()) return unreadable(listing.refusal);
     if (listing.images.empty()) return unreadable(kNoImageInPackedFile);
-    return openPackedMember(path, listing.images.front());
+    return openPackedMember(file, listing.images.front());
   }
-  std::vector<uint8_t> file;
-  if (!readWholeFile(path, kMaxSectorImageFile, file, followLink)) {
+  std::vector<uint8_t> bytes;
+  if (!file->readAll(kMaxSectorImageFile, bytes)) {
     return unreadable(std::string("the ") + diskImageKindName(kind) +
                       " image cannot be read: the file cannot be read or is larger than any "
                       "floppy's");
   }
-  return SectorImageSource::forFile(path, kind, file);
+  return SectorImageSource::forFile(file, kind, bytes);
 }
 
 std::shared_ptr<FatSource> openImageBytes(const std::string& name, std::vector<uint8_t> bytes) {
@@ -95,8 +87,16 @@ std::shared_ptr<FatSource> openImageBytes(const std::string& name, std::vector<u
 }
 
 std::shared_ptr<FatSource> openPackedMember(const std::string& path, const PackedMember& member) {
+  std::shared_ptr<ImageFile> file = ImageFile::openPath(path);
+  if (!file)
+    return unreadable(std::string("the packed file cannot be read: ") + std::strerror(errno));
+  return openPackedMember(file, member);
+}
+
+std::shared_ptr<FatSource> openPackedMember(const std::shared_ptr<ImageFile>& file,
+                                            const PackedMember& member) {
   std::string problem;
-  std::shared_ptr<PackedImageReader> reader = PackedImageReader::open(path, member, problem);
+  std::shared_ptr<PackedImageReader> reader = PackedImageReader::open(file, member, problem);
   if (!reader) return unreadable(problem);
   size_t slash = member.name.find_last_of('/');
   const std::string name = slash == std::string::npos ? member.name : member.name.substr(slash + 1);

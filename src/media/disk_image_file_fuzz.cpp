@@ -206,7 +206,7 @@ void fuzzSectorImage(const SectorShape& shape, const std::vector<uint8_t>& bytes
   // Written back through libdsk into a file, the new label must read back.
   std::string path = write("image", bytes);
   std::shared_ptr<media::FatSource> file =
-      media::SectorImageSource::forFile(path, shape.kind, bytes);
+      media::SectorImageSource::forFile(media::ImageFile::openPath(path), shape.kind, bytes);
   media::FatDrive onFile([file] { return file; });
   bool written = onFile.findVolumeLabel() ? onFile.renameVolumeLabel("FUZZED")
                                           : onFile.createVolumeLabel("FUZZED");

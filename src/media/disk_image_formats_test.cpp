@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -14,6 +15,7 @@
 #include "media/fat_drive.h"
 #include "media/fat_image_changer.h"
 #include "media/media_drive.h"
+#include "media/write_steps.h"
 
 namespace media {
 namespace {
@@ -257,6 +259,127 @@ TEST_F(MixedChangerTest, PackedFileOfSeveralImagesIsAChangerOfOneIsADisk) {
   const std::string before = fat_test::readHostFile(folder / "single.zip");
   EXPECT_FALSE(single->renameVolumeLabel("NEW"));
   EXPECT_EQ(fat_test::readHostFile(folder / "single.zip"), before);
+}
+
+// The limits the README states are the ones applied: a thousand 2.88 MB
+// floppies in one zip (almost 3 GB unpacked) are a changer of a thousand
+// disks, unpacked one at a time; a thousand and one are refused.
+TEST_F(MixedChangerTest, AThousandHighDensityFloppiesInOneZip) {
+  std::string image = work / "ed.img";
+  ASSERT_TRUE(run("mkfs.fat -C -n ED " + q(image) + " 2880"));
+  const std::string make = work / "make.py";
+  fat_test::writeHostFile(
+      make,
+      "import sys,zipfile\n"
+      "d=open(sys.argv[1],'rb').read()\n"
+      "z=zipfile.ZipFile(sys.argv[2],'w',zipfile.ZIP_DEFLATED,compresslevel=1)\n"
+      "[z.writestr('disk%04d.img' % i, d) for i in range(int(sys.argv[3]))]\n");
+  ASSERT_TRUE(run("python3 " + q(make) + " " + q(image) + " " + q(folder / "many.zip") + " 1000"));
+  auto drive = openMediaDrive(folder / "many.zip");
+  auto* changer = dynamic_cast<ImageChanger*>(drive.get());
+  ASSERT_TRUE(changer);
+  std::vector<std::string> seen = walk(*changer);
+  ASSERT_EQ(seen.size(), 1000u);
+  EXPECT_EQ(seen.front(), "many.zip/disk0000.img ED         ");
+  EXPECT_EQ(seen.back(), "many.zip/disk0999.img ED         ");
+
+  ASSERT_TRUE(run("python3 " + q(make) + " " + q(image) + " " + q(folder / "more.zip") + " 1001"));
+  drive = openMediaDrive(folder / "more.zip");
+  platform::DiskSpace space;
+  EXPECT_FALSE(drive->diskSpace(space));
+  EXPECT_EQ(
+      drive->takeProblems(),
+      std::vector<std::string>{"the packed file is refused: it holds more than 1000 disk images"});
+}
+
+// What the changer reaches is opened once, as it reaches it, beneath its
+// folder: a link or a fifo swapped in for a file just before that is
+// passed over, never followed and never waited on; one swapped in after it
+// changes nothing, as the file is read through its handle from then on.
+TEST_F(MixedChangerTest, WhatIsSwappedInAsTheChangerReachesAFileIsNeverOpened) {
+  labelled("a.img", "AAA");
+  ASSERT_TRUE(run("cp " + q(work / "a.img") + " " + q(folder / "a.img")));
+  labelled("z1.img", "Z1");
+  labelled("z2.img", "Z2");
+  labelled("e1.img", "EVIL1");
+  labelled("e2.img", "EVIL2");
+  ASSERT_TRUE(run("cd " + q(work.path()) + " && zip -q " + q(folder / "set.zip") +
+                  " z1.img z2.img && zip -q " + q(work / "evil.zip") + " e1.img e2.img"));
+  ASSERT_TRUE(run("cp " + q(labelled("c.img", "CCC")) + " " + q(folder / "c.img")));
+  ASSERT_EQ(::mkfifo((folder / "b.img").c_str(), 0644), 0);  // there from the start
+  ASSERT_TRUE(ImageChanger::isChangerFolder(folder.path()));
+  const std::string set = fat_test::readHostFile(folder / "set.zip");
+  const std::string c = fat_test::readHostFile(folder / "c.img");
+  auto restore = [&] {
+    std::filesystem::remove(folder / "set.zip");
+    std::filesystem::remove(folder / "c.img");
+    fat_test::writeHostFile(folder / "set.zip", set);
+    fat_test::writeHostFile(folder / "c.img", c);
+  };
+  ::alarm(60);  // an open that waits would hang the test here
+
+  struct Case {
+    const char* what;
+    std::string step;
+    std::function<void()> swap;
+    std::vector<std::string> walked;
+  } cases[] = {
+      {"a link to a packed file outside",
+       "open set.zip",
+       [&] {
+         std::filesystem::remove(folder / "set.zip");
+         std::filesystem::create_symlink(work / "evil.zip", folder / "set.zip");
+       },
+       {"a.img AAA        ", "c.img CCC        "}},  // b.img, a fifo, is passed over
+      {"a link to an image outside",
+       "open c.img",
+       [&] {
+         std::filesystem::remove(folder / "c.img");
+         std::filesystem::create_symlink(work / "e1.img", folder / "c.img");
+       },
+       {"a.img AAA        ", "set.zip/z1.img Z1         ", "set.zip/z2.img Z2         "}},
+      {"a fifo",
+       "open c.img",
+       [&] {
+         std::filesystem::remove(folder / "c.img");
+         ASSERT_EQ(::mkfifo((folder / "c.img").c_str(), 0644), 0);
+       },
+       {"a.img AAA        ", "set.zip/z1.img Z1         ", "set.zip/z2.img Z2         "}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    restore();
+    ImageChanger changer(folder.path());
+    setStepHook([&](const std::string& step) {
+      if (step == k.step) k.swap();
+    });
+    EXPECT_EQ(walk(changer), k.walked);
+    setStepHook(nullptr);
+  }
+
+  // Swapped after the changer opened it: every reset, and the packed
+  // file's next image, still come from the file it opened.
+  restore();
+  ImageChanger changer(folder.path());
+  changer.reset();
+  ASSERT_EQ(changer.currentImage(), "a.img");
+  changer.releaseMedium();
+  changer.reset();
+  ASSERT_EQ(changer.currentImage(), "c.img");
+  changer.releaseMedium();
+  changer.reset();
+  ASSERT_EQ(changer.currentImage(), "set.zip/z1.img");
+  std::filesystem::remove(folder / "set.zip");
+  std::filesystem::create_symlink(work / "evil.zip", folder / "set.zip");
+  for (int reset = 0; reset < 2; ++reset) {
+    EXPECT_EQ(changer.findVolumeLabel(), std::optional<std::string>("Z1         "));
+    changer.reset();
+  }
+  changer.releaseMedium();
+  changer.reset();
+  EXPECT_EQ(changer.currentImage(), "set.zip/z2.img");
+  EXPECT_EQ(changer.findVolumeLabel(), std::optional<std::string>("Z2         "));
+  ::alarm(0);
 }
 
 }  // namespace

@@ -111,8 +111,15 @@ FatVolume* FatDrive::volume() {
     problems_.clear();
     reported_ = 0;
     directories_.clear();
+    interrupted_ = false;
     std::shared_ptr<FatSource> source = opener_ ? opener_() : nullptr;
-    if (!source) {
+    if (source && source->interrupted()) {
+      // Stopped by the user: nothing is known of the disk, and the next
+      // look at it brings it in afresh.
+      opened_ = false;
+      interrupted_ = true;
+      volume_.reset();
+    } else if (!source) {
       note("the medium cannot be opened");
       volume_.reset();
     } else {
@@ -240,12 +247,18 @@ std::optional<std::string> FatDrive::findVolumeLabel() {
   return std::nullopt;
 }
 
-bool FatDrive::writeLabelField(const std::string& label) {
+void FatDrive::addLabelField(const std::string& label, std::vector<Patch>& patches) const {
   const FatGeometry& g = volume_->geometry();
-  if (!g.hasLabelField) return true;
-  return volume_->write(g.volumeOffset + 43, label.data(), 11);
+  if (!g.hasLabelField) return;
+  patches.push_back({g.volumeOffset + 43, std::vector<uint8_t>(label.begin(), label.end())});
 }
 
+// The label lives in the root directory (where DOS looks) and, on a disk
+// with an extended boot record, in the boot sector too. Both change as one
+// write (see FatSource::writePatches); where the medium must be written in
+// place the root directory comes first, so that a disk cut off between the
+// two has its new label where DOS reads it, and the boot sector's copy,
+// which dosfstools takes from the root directory, is the one left behind.
 bool FatDrive::renameVolumeLabel(const std::string& newLabel) {
   const std::vector<FatEntry>* root = entriesOf(0);
   if (!root) return false;
@@ -258,14 +271,14 @@ bool FatDrive::renameVolumeLabel(const std::string& newLabel) {
   }
   if (!current) return false;
   std::string label = padLabel(newLabel);
-  std::string stored = label;
-  if (static_cast<unsigned char>(stored[0]) == 0xE5) stored[0] = 0x05;
+  std::vector<uint8_t> stored(label.begin(), label.end());
+  if (stored[0] == 0xE5) stored[0] = 0x05;
   uint64_t at = volume_->geometry().rootOffset() + uint64_t{current->slot} * 32;
-  bool ok = volume_->write(at, stored.data(), 11);
+  std::vector<Patch> patches{{at, stored}};
+  addLabelField(label, patches);
+  bool ok = volume_->write(patches);
   directories_.erase(0);
-  if (!ok) return false;
-  writeLabelField(label);
-  return true;
+  return ok;
 }
 
 bool FatDrive::createVolumeLabel(const std::string& newLabel) {
@@ -283,24 +296,23 @@ bool FatDrive::createVolumeLabel(const std::string& newLabel) {
   if (slot == slots) return false;  // the root directory is full
   const bool wasEnd = root.bytes[slot * 32] == 0x00;
   std::string label = padLabel(newLabel);
-  uint8_t entry[32] = {};
-  std::memcpy(entry, label.data(), 11);
+  std::vector<uint8_t> entry(32, 0);
+  std::memcpy(entry.data(), label.data(), 11);
   if (entry[0] == 0xE5) entry[0] = 0x05;
   entry[11] = platform::kVolumeLabel;
   uint32_t now = packedNow();
-  platform::storeLe16(entry + 22, static_cast<uint16_t>(now & 0xFFFF));
-  platform::storeLe16(entry + 24, static_cast<uint16_t>(now >> 16));
+  platform::storeLe16(entry.data() + 22, static_cast<uint16_t>(now & 0xFFFF));
+  platform::storeLe16(entry.data() + 24, static_cast<uint16_t>(now >> 16));
   const uint64_t rootOffset = volume_->geometry().rootOffset();
-  bool ok = volume_->write(rootOffset + uint64_t{slot} * 32, entry, sizeof entry);
+  std::vector<Patch> patches{{rootOffset + uint64_t{slot} * 32, entry}};
   // The slot was the end of the directory: keep what follows it ended.
-  if (ok && wasEnd && slot + 1 < slots && root.bytes[(slot + 1) * 32] != 0x00) {
-    const uint8_t end = 0;
-    ok = volume_->write(rootOffset + uint64_t{slot + 1} * 32, &end, 1);
+  if (wasEnd && slot + 1 < slots && root.bytes[(slot + 1) * 32] != 0x00) {
+    patches.push_back({rootOffset + uint64_t{slot + 1} * 32, std::vector<uint8_t>{0}});
   }
+  addLabelField(label, patches);
+  bool ok = volume_->write(patches);
   directories_.erase(0);
-  if (!ok) return false;
-  writeLabelField(label);
-  return true;
+  return ok;
 }
 
 std::unique_ptr<platform::File> FatDrive::open(const std::string& path, platform::OpenMode mode) {

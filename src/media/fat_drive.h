@@ -57,6 +57,9 @@ class FatDrive : public platform::Drive {
   std::vector<std::string> takeProblems() override;
   /// True when the medium holds a FAT volume that can be read.
   bool mounted();
+  /// True when the last attempt to bring the medium in was stopped by the
+  /// user (see FatSource::interrupted).
+  bool interrupted() const { return interrupted_; }
 
  private:
   /// A resolved directory: 0 for the root, else its first cluster.
@@ -68,11 +71,13 @@ class FatDrive : public platform::Drive {
   /// `parts` is empty or that directory cannot be read.
   const std::vector<FatEntry>* parentEntries(const std::vector<std::string>& parts);
   const FatEntry* findEntry(const std::string& path, bool wantDirectory);
-  bool writeLabelField(const std::string& label);
+  /// Adds the boot sector's copy of the label, where the disk has one.
+  void addLabelField(const std::string& label, std::vector<Patch>& patches) const;
   void note(const std::string& problem);
 
   FatSourceOpener opener_;
   bool opened_ = false;
+  bool interrupted_ = false;
   std::shared_ptr<FatVolume> volume_;
   std::map<DirectoryId, std::vector<FatEntry>> directories_;
   std::vector<std::string> problems_;

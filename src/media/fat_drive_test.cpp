@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <map>
 
 #include "media/fat_image_changer.h"
 #include "media/fat_source.h"
 #include "media/media_drive.h"
+#include "media/step_test_tools.h"
 #include "support/fat_test_tools.h"
 
 namespace media {
@@ -407,18 +409,26 @@ TEST(FatImageChanger, LinksInTheFolderAreNotImages) {
   changer.reset();
   EXPECT_FALSE(changer.mediumPresent());  // c.img, a link, is passed over
 
-  // An image swapped for a link after the folder was read is not opened,
-  // and L never writes through it.
+  // An image swapped for a link after the changer reached it is still read
+  // through the handle it was opened with, at every reset; L never writes
+  // through the link, nor puts anything in its place.
   ImageChanger swapped(tmp / "changer");
   swapped.reset();
   ASSERT_EQ(swapped.currentImage(), "b.img");
   std::filesystem::rename(tmp / "changer/b.img", tmp / "b.img");
   std::filesystem::create_symlink(tmp / "elsewhere.img", tmp / "changer/b.img");
+  const std::string moved = fat_test::readHostFile(tmp / "b.img");
   platform::DiskSpace space;
-  EXPECT_FALSE(swapped.diskSpace(space));
+  for (int reset = 0; reset < 2; ++reset) {
+    EXPECT_TRUE(swapped.diskSpace(space));
+    EXPECT_EQ(swapped.findVolumeLabel(), std::optional<std::string>("LABELLED   "));
+    swapped.reset();
+  }
   EXPECT_FALSE(swapped.createVolumeLabel("WRITTEN"));
   EXPECT_FALSE(swapped.renameVolumeLabel("WRITTEN"));
   EXPECT_EQ(fat_test::readHostFile(tmp / "elsewhere.img"), before);
+  EXPECT_EQ(fat_test::readHostFile(tmp / "b.img"), moved);
+  EXPECT_TRUE(std::filesystem::is_symlink(tmp / "changer/b.img"));
 }
 
 TEST(FatMediaDrive, RecognisesImagesDevicesAndChangers) {
@@ -496,6 +506,57 @@ TEST(FatBlockDevice, ReadsAndLabelsAnUnmountedDevice) {
   ASSERT_TRUE(drive->renameVolumeLabel("RELABELED"));
   drive->reset();
   EXPECT_EQ(drive->findVolumeLabel(), std::optional<std::string>("RELABELED  "));
+}
+
+// A device is written in place: the root directory entry first, then the
+// boot sector's copy. Cut off between the two, the disk has its new label
+// where DOS reads it, and dosfstools finds nothing wrong but the copy,
+// which it repairs from the root directory.
+TEST(FatBlockDevice, ALabelCutOffMidwayIsNewWhereDosReadsIt) {
+  FAT_TEST_NEEDS_TOOLS();
+  if (!run("command -v fsck.fat")) GTEST_SKIP() << "fsck.fat missing";
+  fat_test::TempDir tmp;
+  std::string image = tmp / "floppy.img", pristine = tmp / "pristine.img";
+  ASSERT_TRUE(
+      run("mkfs.fat -C -n OLDLABEL " + q(image) + " 1440 && cp " + q(image) + " " + q(pristine)));
+  LoopDevice loop(image);
+  if (loop.device().empty()) GTEST_SKIP() << "no loop device (needs root and losetup)";
+  const std::string& device = loop.device();
+  auto relabel = [&] {
+    auto drive = openMediaDrive(device);
+    drive->renameVolumeLabel("NEWLABEL");
+  };
+  struct Case {
+    size_t killAt;  // 0: not killed
+    const char* root;
+    const char* boot;
+  } cases[] = {
+      {1, "OLDLABEL", "OLDLABEL"}, {2, "NEWLABEL", "OLDLABEL"}, {0, "NEWLABEL", "NEWLABEL"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.killAt);
+    ASSERT_TRUE(run("dd status=none conv=fsync if=" + q(pristine) + " of=" + q(device)));
+    EXPECT_EQ(step_test::stepsOf(relabel), (std::vector<std::string>{"write", "write"}));
+    ASSERT_TRUE(run("dd status=none conv=fsync if=" + q(pristine) + " of=" + q(device)));
+    EXPECT_EQ(step_test::killedAtStep(c.killAt ? c.killAt : 99, relabel), c.killAt != 0);
+    std::string copy = tmp / "copy.img";
+    ASSERT_TRUE(run("dd status=none if=" + q(device) + " of=" + q(copy)));
+    EXPECT_EQ(fat_test::mlabelShows(copy), c.root);
+    std::string boot = fat_test::readHostFile(copy).substr(43, 11);
+    EXPECT_EQ(boot, std::string(c.boot) + std::string(11 - std::strlen(c.boot), ' '));
+    EXPECT_EQ(openMediaDrive(device)->findVolumeLabel(),
+              std::optional<std::string>(std::string(c.root) + "   "));
+    if (std::string(c.root) == c.boot) {
+      EXPECT_TRUE(run("fsck.fat -n " + q(copy) + " >/dev/null"));
+      continue;
+    }
+    std::string said = capture("fsck.fat -n " + q(copy) + " 2>&1");
+    EXPECT_NE(said.find("Auto-copying volume label from root directory to boot sector"),
+              std::string::npos)
+        << said;
+    ASSERT_TRUE(
+        run("fsck.fat -a " + q(copy) + " >/dev/null; fsck.fat -n " + q(copy) + " >/dev/null"));
+    EXPECT_EQ(fat_test::readHostFile(copy).substr(43, 11), "NEWLABEL   ");
+  }
 }
 
 TEST(FatBlockDevice, NeverWritesAMountedDevice) {

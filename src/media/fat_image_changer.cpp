@@ -1,7 +1,9 @@
 #include "media/fat_image_changer.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -11,53 +13,65 @@ namespace media {
 
 namespace {
 
-// The names in a folder that do not begin with a dot; false when it cannot be read.
-bool listFolder(const std::string& folder, std::vector<std::string>& names) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return false;
-  while (dirent* d = ::readdir(dir)) {
-    if (d->d_name[0] != '.') names.emplace_back(d->d_name);
+// The names in a folder that do not begin with a dot; false when it cannot
+// be read. The folder is read through `dir`, which is left as it was.
+bool listFolder(int dir, std::vector<std::string>& names) {
+  int listing = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return false;
+  DIR* d = ::fdopendir(listing);
+  if (!d) {
+    ::close(listing);
+    return false;
   }
-  ::closedir(dir);
+  while (dirent* e = ::readdir(d)) {
+    if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+  }
+  ::closedir(d);
   return true;
 }
 
 /// What an entry of a changer folder is, looked at without following a link.
-enum class EntryKind { Image, Link, Other };
+enum class EntryKind { Image, PassedOver, Other };
 
-EntryKind kindOf(const std::string& folder, const std::string& name) {
+EntryKind kindOf(int dir, const std::string& name) {
   struct stat st {};
-  if (::lstat((folder + "/" + name).c_str(), &st) != 0) return EntryKind::Other;
-  if (S_ISLNK(st.st_mode)) return EntryKind::Link;
-  return S_ISREG(st.st_mode) && ImageChanger::isImageName(name) ? EntryKind::Image
-                                                                : EntryKind::Other;
+  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Other;
+  if (S_ISREG(st.st_mode)) {
+    return ImageChanger::isImageName(name) ? EntryKind::Image : EntryKind::Other;
+  }
+  // Links, fifos, devices and sockets are never images.
+  return S_ISDIR(st.st_mode) ? EntryKind::Other : EntryKind::PassedOver;
 }
 
 }  // namespace
 
-ImageChanger::ImageChanger(std::string folder) : folder_(std::move(folder)) {}
+ImageChanger::ImageChanger(const std::string& folder)
+    : folder_(std::make_shared<DirectoryHandle>(DirectoryHandle::openPath(folder))) {
+  removeLeftoverCopies(*folder_, imageNames());
+}
 
-std::unique_ptr<ImageChanger> ImageChanger::forPackedFile(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  auto changer =
-      std::make_unique<ImageChanger>(slash == std::string::npos ? "." : path.substr(0, slash));
-  changer->packedFile_ = slash == std::string::npos ? path : path.substr(slash + 1);
+std::unique_ptr<ImageChanger> ImageChanger::forPackedFile(std::shared_ptr<ImageFile> file,
+                                                          PackedListing listing) {
+  std::unique_ptr<ImageChanger> changer(new ImageChanger);
+  changer->packed_ = std::move(file);
+  changer->listing_ = std::make_shared<const PackedListing>(std::move(listing));
   return changer;
 }
 
 bool ImageChanger::isImageName(const std::string& name) { return isDiskImageName(name); }
 
 bool ImageChanger::isChangerFolder(const std::string& folder) {
+  DirectoryHandle dir = DirectoryHandle::openPath(folder);
   std::vector<std::string> names;
-  if (!listFolder(folder, names)) return false;
+  if (!dir.valid() || !listFolder(dir.fd(), names)) return false;
   bool anyImage = false;
   for (const std::string& n : names) {
-    switch (kindOf(folder, n)) {
+    switch (kindOf(dir.fd(), n)) {
       case EntryKind::Image:
         anyImage = true;
         break;
-      case EntryKind::Link:
-        break;  // links are not images, and are passed over
+      case EntryKind::PassedOver:
+        break;
       case EntryKind::Other:
         return false;
     }
@@ -66,9 +80,9 @@ bool ImageChanger::isChangerFolder(const std::string& folder) {
 }
 
 std::vector<std::string> ImageChanger::imageNames(const std::string& from) const {
-  if (!packedFile_.empty()) return {packedFile_};
   std::vector<std::string> names, images;
-  listFolder(folder_, names);
+  if (!folder_ || !folder_->valid()) return images;
+  listFolder(folder_->fd(), names);
   for (const std::string& n : names) {
     if (n >= from && isImageName(n)) images.push_back(n);
   }
@@ -78,12 +92,16 @@ std::vector<std::string> ImageChanger::imageNames(const std::string& from) const
 
 // Looks the folder up again, so that images added meanwhile are seen too.
 void ImageChanger::insertAfter(const ChangerImage* previous) {
-  // Only names from the last image's on can hold the next image; whether a
-  // name is a file that can be an image (not a link) is asked only of those
-  // looked at.
-  std::optional<ChangerImage> next = nextChangerImage(
-      folder_, imageNames(previous ? previous->file : ""), previous,
-      [this](const std::string& name) { return kindOf(folder_, name) == EntryKind::Image; });
+  std::optional<ChangerImage> next;
+  if (packed_) {
+    next = previous ? packedChangerImage(previous->file, packed_, listing_, previous->member)
+                    : packedChangerImage(packed_->name(), packed_, listing_, -1);
+  } else {
+    // Only names from the last image's on can hold the next image.
+    next = nextChangerImage(
+        [this](const std::string& name) { return ImageFile::openIn(folder_, name); },
+        imageNames(previous ? previous->file : ""), previous);
+  }
   started_ = true;
   released_ = false;
   if (!next) {
@@ -125,8 +143,9 @@ bool ImageChanger::diskSpace(platform::DiskSpace& out) {
   if (!d) return false;
   if (d->diskSpace(out)) return true;
   // An image without a readable file system is let go, so that the next
-  // reset brings the image after it.
-  released_ = true;
+  // reset brings the image after it; one whose reading the user stopped
+  // stays in the drive.
+  if (!d->interrupted()) released_ = true;
   return false;
 }
 

@@ -4,6 +4,12 @@
 // goes in at the disk reset after the current one was released. A packed
 // file in the folder holds images of its own, taken in its place; a packed
 // file of several images is a changer by itself.
+//
+// The folder is opened once, and everything in it is reached beneath that
+// handle: each file is opened once, without following a link and without
+// waiting (a fifo), when the changer reaches it, and read through that
+// handle at every disk reset after; a label change replaces it beneath the
+// handle too (see image_file.h).
 
 #include <memory>
 #include <string>
@@ -17,16 +23,21 @@ namespace media {
 /// A folder of images behind one drive letter.
 class ImageChanger : public platform::Drive {
  public:
-  explicit ImageChanger(std::string folder);
-  /// A changer over the images of the packed file at `path`.
-  static std::unique_ptr<ImageChanger> forPackedFile(const std::string& path);
+  /// Opens the folder; copies that a label change cut short left in it are
+  /// removed (see removeLeftoverCopies).
+  explicit ImageChanger(const std::string& folder);
+  /// A changer over the images of the packed file held as `file`, which
+  /// `listing` lists.
+  static std::unique_ptr<ImageChanger> forPackedFile(std::shared_ptr<ImageFile> file,
+                                                     PackedListing listing);
 
   /// True when `folder` is a folder of images: it holds at least one image,
   /// and every entry whose name does not begin with a dot is a regular file
-  /// with an image extension (see isImageName) or a symbolic link. Links
-  /// are not images: they are never followed, so a label is never written
-  /// through one. A folder with anything else in it is a directory to
-  /// index as a disk.
+  /// with an image extension (see isImageName), a symbolic link or a
+  /// special file (a fifo, a device, a socket). Links and special files are
+  /// not images: they are passed over, never opened or followed, so a label
+  /// is never written through one. A folder with anything else in it is a
+  /// directory to index as a disk.
   static bool isChangerFolder(const std::string& folder);
   /// True for the names of image files of every kind (isDiskImageName).
   static bool isImageName(const std::string& name);
@@ -62,8 +73,10 @@ class ImageChanger : public platform::Drive {
   std::vector<std::string> imageNames(const std::string& from = "") const;
   void insertAfter(const ChangerImage* previous);
 
-  std::string folder_;
-  std::string packedFile_;  // the one file of a packed file's changer
+  ImageChanger() = default;
+  std::shared_ptr<DirectoryHandle> folder_;
+  std::shared_ptr<ImageFile> packed_;             // the one file of a packed file's changer
+  std::shared_ptr<const PackedListing> listing_;  // and its images
   bool started_ = false;
   bool released_ = false;
   std::string image_;                 // "" once the folder is exhausted

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "media/image_file.h"
+#include "media/mount_table.h"
+
 namespace media {
 
 /// Random access to the bytes of a disk image or device.
@@ -22,6 +25,14 @@ class FatSource {
   /// Writes all n bytes at `offset`, never past the end; false on failure
   /// or when the medium must not be written.
   virtual bool writeAt(uint64_t offset, const void* data, size_t n) = 0;
+  /// Writes every patch as one change where the medium can take it so (an
+  /// image file is replaced whole), else one after another in the order
+  /// given; false on failure, when the medium must not be written, or when
+  /// any patch lies outside it.
+  virtual bool writePatches(const std::vector<Patch>& patches);
+  /// True for a medium that was not brought in because the user stopped
+  /// it (Ctrl-C during a decoding): nothing is known about the disk.
+  virtual bool interrupted() const { return false; }
   /// What went wrong while the medium was brought in (sectors an image
   /// lacks, or why none could be read), one line each. A medium with notes
   /// and no bytes could not be read at all.
@@ -43,37 +54,23 @@ class MemoryFatSource : public FatSource {
   bool writable_;
 };
 
-/// An image file or a block device on the host, read through a descriptor
-/// that stays open until the source goes. Writes open the path again for
-/// writing, and are refused for a block device the system has mounted.
+/// An image file or a block device on the host, read through the
+/// descriptor it was opened with; writes go to the ImageFile, which
+/// replaces an image file whole and refuses a block device the system has
+/// mounted.
 class HostFatSource : public FatSource {
  public:
-  /// Opens `path` for reading; nullptr when it cannot be opened. Unless
-  /// `followLink`, a symbolic link as the last component is refused, and
-  /// so it is when the image is opened again for a write.
+  explicit HostFatSource(std::shared_ptr<ImageFile> file) : file_(std::move(file)) {}
+  /// Opens `path` for reading (see ImageFile::openPath); nullptr when it
+  /// cannot be opened.
   static std::shared_ptr<HostFatSource> open(const std::string& path, bool followLink = true);
-  ~HostFatSource() override;
-  uint64_t size() const override { return size_; }
+  uint64_t size() const override { return file_->size(); }
   size_t readAt(uint64_t offset, void* buffer, size_t n) override;
   bool writeAt(uint64_t offset, const void* data, size_t n) override;
+  bool writePatches(const std::vector<Patch>& patches) override;
 
  private:
-  HostFatSource(std::string path, int fd, uint64_t size, bool blockDevice, bool followLink)
-      : path_(std::move(path)),
-        fd_(fd),
-        size_(size),
-        blockDevice_(blockDevice),
-        followLink_(followLink) {}
-  std::string path_;
-  int fd_;
-  uint64_t size_;
-  bool blockDevice_;
-  bool followLink_;
+  std::shared_ptr<ImageFile> file_;
 };
-
-/// True when `path` is a block device that is mounted (itself, or a
-/// partition of it), as /proc/self/mounts tells; also true when the mount
-/// table cannot be read, so that a doubt never leads to a write.
-bool blockDeviceMounted(const std::string& path);
 
 }  // namespace media

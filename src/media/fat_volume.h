@@ -93,6 +93,8 @@ class FatVolume {
   bool write(uint64_t offset, const void* data, size_t n) {
     return source_->writeAt(offset, data, n);
   }
+  /// Writes the patches as one change (see FatSource::writePatches).
+  bool write(const std::vector<Patch>& patches) { return source_->writePatches(patches); }
 
  private:
   FatVolume(std::shared_ptr<FatSource> source, const FatGeometry& g)

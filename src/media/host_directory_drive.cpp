@@ -137,7 +137,9 @@ std::string HostDirectoryDrive::Place::hostName() const {
 }
 
 HostDirectoryDrive::HostDirectoryDrive(std::string root, bool confined)
-    : root_(std::move(root)), confined_(confined) {}
+    : root_(std::move(root)), confined_(confined) {
+  if (confined_) rootHandle_ = DirectoryHandle::openPath(root_);
+}
 
 bool HostDirectoryDrive::listable(bool atRoot, std::string_view host) const {
   if (host.empty() || host == "." || host == "..") return false;
@@ -146,6 +148,7 @@ bool HostDirectoryDrive::listable(bool atRoot, std::string_view host) const {
 }
 
 void HostDirectoryDrive::reset() {
+  if (confined_ && !rootHandle_.valid()) rootHandle_ = DirectoryHandle::openPath(root_);
   forgetNames();
   unread_.clear();
 }
@@ -336,7 +339,11 @@ bool HostDirectoryDrive::findEntry(const DirectoryHandle& dir, bool atRoot,
 int HostDirectoryDrive::statFlags() const { return confined_ ? AT_SYMLINK_NOFOLLOW : 0; }
 
 DirectoryHandle HostDirectoryDrive::startOf(bool absolute) const {
-  return DirectoryHandle::openPath((!confined_ && absolute) ? "/" : root_);
+  if (!confined_) return DirectoryHandle::openPath(absolute ? "/" : root_);
+  // A handle of its own on the root (reading a directory moves its offset),
+  // opened from the one held; it takes the directory's permissions now.
+  if (!rootHandle_.valid()) return DirectoryHandle();
+  return DirectoryHandle(::openat(rootHandle_.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 bool HostDirectoryDrive::resolveDirectory(const std::vector<std::string>& parts, size_t count,
@@ -441,13 +448,10 @@ bool HostDirectoryDrive::isLabelName(const Place& place) const {
 
 bool HostDirectoryDrive::diskSpace(platform::DiskSpace& out) {
   // A root that cannot be read is no disk at all, as an unreadable image is.
-  if (DIR* d = opendir(root_.c_str())) {
-    closedir(d);
-  } else {
-    return false;
-  }
+  DirectoryHandle root = startOf(false);
+  if (!root.valid()) return false;
   struct statvfs fs {};
-  if (statvfs(root_.c_str(), &fs) != 0) return false;
+  if (fstatvfs(root.fd(), &fs) != 0) return false;
   uint64_t unit = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
   out = dosDiskSpace(static_cast<uint64_t>(fs.f_blocks) * unit,
                      static_cast<uint64_t>(fs.f_bavail) * unit);
@@ -591,7 +595,7 @@ std::vector<std::string> HostDirectoryDrive::takeUnreadDirectories() {
 }
 
 std::optional<std::string> HostDirectoryDrive::findVolumeLabel() {
-  DirectoryHandle root = DirectoryHandle::openPath(root_);
+  DirectoryHandle root = startOf(false);
   if (!root.valid()) return std::nullopt;
   auto file = openFileAt(root.fd(), kLabelFile, platform::OpenMode::Read, Reach::Beneath);
   if (!file) return std::nullopt;
@@ -608,7 +612,7 @@ std::optional<std::string> HostDirectoryDrive::findVolumeLabel() {
 }
 
 bool HostDirectoryDrive::writeLabel(const std::string& label) {
-  DirectoryHandle root = DirectoryHandle::openPath(root_);
+  DirectoryHandle root = startOf(false);
   if (!root.valid()) return false;
   // The label changes only where the user may write the disk's root; a
   // root without its owner's write permission counts as write-protected

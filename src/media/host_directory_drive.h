@@ -26,7 +26,11 @@ class HostDirectoryDrive : public platform::Drive {
 
   /// `root` is the host directory. A confined drive (one behind a drive
   /// letter) keeps every path inside it; the working directory, which is
-  /// not confined, also takes "..", absolute paths and symbolic links.
+  /// not confined, also takes "..", absolute paths and symbolic links. A
+  /// confined drive opens its root once, here (or, when it cannot be
+  /// opened yet, at the first reset that can), and reaches everything
+  /// beneath that handle from then on: what the path names later (another
+  /// directory renamed or linked into its place) is never looked at.
   HostDirectoryDrive(std::string root, bool confined);
 
   void reset() override;
@@ -172,6 +176,7 @@ class HostDirectoryDrive : public platform::Drive {
 
   std::string root_;
   bool confined_;
+  DirectoryHandle rootHandle_;                               // a confined drive's root, opened once
   mutable std::unordered_map<std::string, KeptNames> kept_;  // by device, inode and atRoot
   std::unique_ptr<LastListing> last_;
   std::vector<std::string> unread_;  // directories a search could not read in full

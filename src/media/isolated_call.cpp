@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -30,6 +31,12 @@ constexpr bool kSanitized = false;
 #else
 constexpr bool kSanitized = false;
 #endif
+
+std::atomic<std::atomic<bool>*> interruptFlag{nullptr};
+
+/// How often the wait for a child looks at the interrupt flag, in case the
+/// signal that set it came before the wait began.
+constexpr int kInterruptPollMs = 100;
 
 long long nowMs() {
   timespec t{};
@@ -78,6 +85,8 @@ struct SharedResult {
 
 }  // namespace
 
+void setInterruptFlag(std::atomic<bool>* flag) { interruptFlag.store(flag); }
+
 std::shared_ptr<SharedRegion> SharedRegion::create(size_t bytes) {
   void* region = ::mmap(nullptr, bytes ? bytes : 1, PROT_READ | PROT_WRITE,
                         MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -118,6 +127,10 @@ IsolatedResult runIsolated(const std::function<std::string()>& work, const Isola
   }
   auto* shared = static_cast<SharedResult*>(region);
   shared->length = 0;
+  // Only a Ctrl-C pressed while the call runs stops it; one pressed before
+  // is kept for whoever asks the flag next.
+  std::atomic<bool>* stop = interruptFlag.load();
+  const bool pending = stop && stop->exchange(false);
   const long long deadline = nowMs() + l.timeoutMilliseconds;
   pid_t child = ::fork();
   if (child < 0) {
@@ -125,6 +138,7 @@ IsolatedResult runIsolated(const std::function<std::string()>& work, const Isola
     ::close(fds[1]);
     ::munmap(region, mapped);
     removeTmp();
+    if (pending) stop->store(true);
     return result;
   }
   if (child == 0) {
@@ -133,15 +147,19 @@ IsolatedResult runIsolated(const std::function<std::string()>& work, const Isola
   }
   ::close(fds[1]);
 
-  bool timedOut = false;
+  bool timedOut = false, interrupted = false;
   for (;;) {
+    if (stop && stop->load()) {
+      interrupted = true;
+      break;
+    }
     long long left = deadline - nowMs();
     if (left <= 0) {
       timedOut = true;
       break;
     }
     pollfd in{fds[0], POLLIN, 0};
-    int ready = ::poll(&in, 1, static_cast<int>(left));
+    int ready = ::poll(&in, 1, static_cast<int>(std::min<long long>(left, kInterruptPollMs)));
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) break;
     if (ready == 0) continue;  // the deadline is checked above
@@ -151,18 +169,22 @@ IsolatedResult runIsolated(const std::function<std::string()>& work, const Isola
     if (k <= 0) break;  // the child has ended (or closed its end)
   }
   ::close(fds[0]);
-  if (timedOut) ::kill(child, SIGKILL);
+  if (timedOut || interrupted) ::kill(child, SIGKILL);
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   const uint64_t length = shared->length;
   bool tooMuch = length > room;
-  if (!timedOut && !tooMuch) result.output.assign(shared->bytes, static_cast<size_t>(length));
+  if (!timedOut && !interrupted && !tooMuch)
+    result.output.assign(shared->bytes, static_cast<size_t>(length));
   ::munmap(region, mapped);
   removeTmp();
 
   using Status = IsolatedResult::Status;
-  if (timedOut) {
+  if (pending && !interrupted) stop->store(true);
+  if (interrupted) {
+    result.status = Status::Interrupted;
+  } else if (timedOut) {
     result.status = Status::TimedOut;
   } else if (tooMuch) {
     result.status = Status::TooMuchOutput;
@@ -186,6 +208,8 @@ std::string isolationFailure(const IsolatedResult& result) {
       return "the decoder did not finish in time";
     case IsolatedResult::Status::TooMuchOutput:
       return "the decoder gave back too much";
+    case IsolatedResult::Status::Interrupted:
+      return "the decoding was stopped";
     case IsolatedResult::Status::Failed:
       break;
   }

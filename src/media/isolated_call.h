@@ -2,8 +2,10 @@
 // Runs a piece of work in a child process of its own, so that code which was
 // not written for hostile input (a C library decoding a disk image) cannot
 // take the program down with it: a crash, a hang or a runaway allocation in
-// the child is reported as a failure, and the child is gone afterwards.
+// the child is reported as a failure, and the child is gone afterwards. The
+// user can stop a call at once with Ctrl-C (see setInterruptFlag).
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -22,7 +24,7 @@ struct IsolationLimits {
 
 /// How an isolated call ended.
 struct IsolatedResult {
-  enum class Status { Done, Failed, Crashed, TimedOut, TooMuchOutput };
+  enum class Status { Done, Failed, Crashed, TimedOut, TooMuchOutput, Interrupted };
   Status status = Status::Failed;
   std::string output;  // what the work returned, when Done
 };
@@ -55,5 +57,12 @@ IsolatedResult runIsolated(const std::function<std::string()>& work,
 
 /// The words for a failed call ("the decoder crashed", ...).
 std::string isolationFailure(const IsolatedResult& result);
+
+/// The flag that Ctrl-C sets (the program's break flag), or nullptr. A
+/// call during which it turns true ends at once: the child is killed and
+/// the call is Interrupted, the flag left set for the caller to see. A
+/// flag that was set already when the call began (by a Ctrl-C that nothing
+/// has answered yet) does not stop it, and is set again when it ends.
+void setInterruptFlag(std::atomic<bool>* flag);
 
 }  // namespace media

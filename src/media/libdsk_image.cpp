@@ -92,27 +92,41 @@ class WireReader {
   size_t at_ = 0;
 };
 
-/// A name under which libdsk finds `image` in the child: an anonymous memory
-/// file, or a file in the child's private temporary folder.
-std::string stageImage(const std::vector<uint8_t>& image) {
+/// The image's bytes in a file of the child's own and a name under which
+/// libdsk finds it: an anonymous memory file, or a file in the child's
+/// private temporary folder. The descriptor stays open until the child
+/// ends; -1 when the bytes cannot be staged.
+int stageImage(const std::vector<uint8_t>& image, std::string& path) {
   int fd = ::memfd_create("dravento-image", 0);
-  std::string path;
   if (fd >= 0) {
     path = "/proc/self/fd/" + std::to_string(fd);
   } else {
     const char* tmp = std::getenv("TMPDIR");
     path = std::string(tmp ? tmp : "/tmp") + "/image";
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) return "";
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+    if (fd < 0) return -1;
   }
   size_t done = 0;
   while (done < image.size()) {
     ssize_t k = ::write(fd, image.data() + done, image.size() - done);
-    if (k <= 0) return "";
+    if (k <= 0) return -1;
     done += static_cast<size_t>(k);
   }
-  if (::access(path.c_str(), R_OK) != 0) return "";  // no /proc: nothing to open by name
-  return path;  // the descriptor stays open until the child ends
+  if (::access(path.c_str(), R_OK) != 0) return -1;  // no /proc: nothing to open by name
+  return fd;
+}
+
+/// The whole of the file behind `fd`, at most `limit` bytes.
+bool readBack(int fd, size_t limit, std::string& out) {
+  char buffer[65536];
+  for (off_t at = 0;;) {
+    ssize_t k = ::pread(fd, buffer, sizeof buffer, at);
+    if (k < 0) return false;
+    if (k == 0) return true;
+    if (out.size() + static_cast<size_t>(k) > limit) return false;
+    out.append(buffer, static_cast<size_t>(k));
+    at += k;
+  }
 }
 
 }  // namespace
@@ -248,8 +262,8 @@ DecodedSectorImage decodeSectorImage(const std::vector<uint8_t>& image, DiskImag
   IsolatedResult run = runIsolated(
       [&]() -> std::string {
         DecodedSectorImage decoded;
-        std::string path = stageImage(image);
-        if (path.empty()) {
+        std::string path;
+        if (stageImage(image, path) < 0) {
           decoded.failure = "it cannot be handed to the decoder";
         } else {
           decoded = decodeSectorImageInProcess(path, kind, region);
@@ -259,6 +273,7 @@ DecodedSectorImage decodeSectorImage(const std::vector<uint8_t>& image, DiskImag
       limits);
   if (run.status != IsolatedResult::Status::Done) {
     out.failure = isolationFailure(run);
+    out.interrupted = run.status == IsolatedResult::Status::Interrupted;
   } else if (!decodedFromWire(run.output, out)) {
     out = DecodedSectorImage{};
     out.failure = "the decoder gave back nonsense";
@@ -268,14 +283,20 @@ DecodedSectorImage decodeSectorImage(const std::vector<uint8_t>& image, DiskImag
   return out;
 }
 
-std::string writeSectorImage(const std::string& path, DiskImageKind kind,
+std::string writeSectorImage(const std::vector<uint8_t>& image, DiskImageKind kind,
                              const SectorGeometry& geometry,
-                             const std::vector<LogicalSector>& sectors) {
+                             const std::vector<LogicalSector>& sectors,
+                             std::vector<uint8_t>& rewritten) {
+  rewritten.clear();
+  // The child answers "K" and the image's new bytes, or "E" and why not.
   IsolatedResult run = runIsolated([&]() -> std::string {
+    std::string path;
+    int staged = stageImage(image, path);
+    if (staged < 0) return "Ethe image cannot be handed to the writer";
     DSK_PDRIVER d = nullptr;
     dsk_err_t e = dsk_open(&d, path.c_str(), sectorImageDriver(kind), nullptr);
     if (e != DSK_ERR_OK || !d)
-      return "the image cannot be opened for writing (" + errorText(e) + ")";
+      return "Ethe image cannot be opened for writing (" + errorText(e) + ")";
     DSK_GEOMETRY g;
     std::memset(&g, 0, sizeof g);
     e = dsk_getgeom(d, &g);
@@ -283,28 +304,37 @@ std::string writeSectorImage(const std::string& path, DiskImageKind kind,
         g.dg_sectors != geometry.sectors || g.dg_secsize != geometry.sectorBytes ||
         g.dg_secbase != geometry.firstSector) {
       dsk_close(&d);
-      return "the image's layout is not the one that was read";
+      return "Ethe image's layout is not the one that was read";
     }
     for (const LogicalSector& sector : sectors) {
       uint32_t c = 0, h = 0, s = 0;
       if (sector.second.size() != geometry.sectorBytes) {
         dsk_close(&d);
-        return "a sector of the wrong size";
+        return "Ea sector of the wrong size";
       }
       place(geometry, sector.first, c, h, s);
       e = dsk_pwrite(d, &g, sector.second.data(), c, h, s);
       if (e != DSK_ERR_OK) {
         dsk_close(&d);
-        return where(c, h, s) + " cannot be written (" + errorText(e) + ")";
+        return "E" + where(c, h, s) + " cannot be written (" + errorText(e) + ")";
       }
     }
     e = dsk_close(&d);
-    if (e != DSK_ERR_OK) return "the image cannot be saved (" + errorText(e) + ")";
-    return "OK";
+    if (e != DSK_ERR_OK) return "Ethe image cannot be saved (" + errorText(e) + ")";
+    std::string out = "K";
+    if (!readBack(staged, kMaxSectorImageFile, out)) return "Ethe written image cannot be read";
+    return out;
   });
   if (run.status != IsolatedResult::Status::Done) return isolationFailure(run);
-  if (run.output == "OK") return "";
-  return run.output.empty() ? "the writer failed" : run.output.substr(0, kMaxNoteLength);
+  if (run.output.empty() || (run.output[0] != 'K' && run.output[0] != 'E')) {
+    return "the writer failed";
+  }
+  if (run.output[0] == 'E') {
+    std::string why = run.output.substr(1, kMaxNoteLength);
+    return why.empty() ? "the writer failed" : why;
+  }
+  rewritten.assign(run.output.begin() + 1, run.output.end());
+  return "";
 }
 
 }  // namespace media

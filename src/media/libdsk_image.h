@@ -42,6 +42,7 @@ struct DecodedSectorImage {
   std::shared_ptr<SharedRegion> sectors;  // geometry.bytes() of them when ok
   std::vector<std::string> notes;         // sectors that could not be read
   std::string failure;                    // why nothing could be read, when not ok
+  bool interrupted = false;               // not ok because the user stopped it
 
   const uint8_t* data() const { return sectors ? sectors->data() : nullptr; }
   size_t size() const { return ok && sectors ? static_cast<size_t>(geometry.bytes()) : 0; }
@@ -58,12 +59,15 @@ constexpr size_t kMaxSectorImageFile = 8u << 20;
 DecodedSectorImage decodeSectorImage(const std::vector<uint8_t>& image, DiskImageKind kind,
                                      const IsolationLimits& limits = {});
 
-/// Writes `sectors` into the image file at `path` (of `kind`, laid out as
-/// `geometry`) through libdsk, in a child process; "" on success, else why
-/// not.
-std::string writeSectorImage(const std::string& path, DiskImageKind kind,
+/// Writes `sectors` through libdsk into the image whose file bytes are
+/// `image` (of `kind`, laid out as `geometry`), in a child process that
+/// works on a copy of its own (an anonymous file, or one in its private
+/// folder), never on a file others may reach; the new bytes of the image
+/// come back in `rewritten`. "" on success, else why not.
+std::string writeSectorImage(const std::vector<uint8_t>& image, DiskImageKind kind,
                              const SectorGeometry& geometry,
-                             const std::vector<LogicalSector>& sectors);
+                             const std::vector<LogicalSector>& sectors,
+                             std::vector<uint8_t>& rewritten);
 
 /// What decodeSectorImage runs in the child, in this process: libdsk reads
 /// the image file at `path`, and the sectors go to `into` (a new region

@@ -4,6 +4,8 @@
 #include <archive_entry.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "media/disk_image_kind.h"
@@ -13,6 +15,53 @@ namespace media {
 namespace {
 
 using ArchivePtr = std::unique_ptr<archive, decltype(&archive_read_free)>;
+
+/// Where libarchive reads a packed file from: the held file, at offsets of
+/// its own, so that several readings of one file never disturb each other.
+struct ArchiveInput {
+  std::shared_ptr<ImageFile> file;
+  int64_t offset = 0;
+  std::vector<uint8_t> buffer = std::vector<uint8_t>(65536);
+};
+
+la_ssize_t readInput(archive* a, void* data, const void** block) {
+  auto* in = static_cast<ArchiveInput*>(data);
+  ssize_t k =
+      in->file->readAt(static_cast<uint64_t>(in->offset), in->buffer.data(), in->buffer.size());
+  if (k < 0) {
+    archive_set_error(a, errno, "the packed file cannot be read");
+    return -1;
+  }
+  in->offset += k;
+  *block = in->buffer.data();
+  return k;
+}
+
+la_int64_t skipInput(archive*, void* data, la_int64_t request) {
+  auto* in = static_cast<ArchiveInput*>(data);
+  const int64_t left = std::max<int64_t>(0, static_cast<int64_t>(in->file->size()) - in->offset);
+  const int64_t k = std::min<int64_t>(std::max<la_int64_t>(request, 0), left);
+  in->offset += k;
+  return k;
+}
+
+la_int64_t seekInput(archive*, void* data, la_int64_t offset, int whence) {
+  auto* in = static_cast<ArchiveInput*>(data);
+  int64_t base = 0;
+  if (whence == SEEK_CUR) base = in->offset;
+  if (whence == SEEK_END) base = static_cast<int64_t>(in->file->size());
+  if (base + offset < 0) return ARCHIVE_FATAL;
+  in->offset = base + offset;
+  return in->offset;
+}
+
+/// A packed file opened for reading, with the input it reads from.
+struct OpenArchive {
+  std::unique_ptr<ArchiveInput> input;  // outlives the reader below
+  ArchivePtr a{nullptr, archive_read_free};
+  archive* get() const { return a.get(); }
+  explicit operator bool() const { return a != nullptr; }
+};
 
 std::string baseName(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -41,23 +90,31 @@ std::string megabytes(uint64_t bytes) { return std::to_string(bytes >> 20) + " M
 // The packed kinds that are read: zip, 7z and tar archives, and gzip, also
 // around a tar. Compressors that libarchive would run as outside programs
 // are not offered.
-ArchivePtr openPacked(const std::string& path, std::string& problem) {
-  ArchivePtr a(archive_read_new(), archive_read_free);
+OpenArchive openPacked(const std::shared_ptr<ImageFile>& file, std::string& problem) {
+  OpenArchive opened;
+  opened.a.reset(archive_read_new());
+  archive* a = opened.get();
   if (!a) {
     problem = "the packed file cannot be read: out of memory";
-    return a;
+    return opened;
   }
-  archive_read_support_filter_gzip(a.get());
-  archive_read_support_format_zip(a.get());
-  archive_read_support_format_7zip(a.get());
-  archive_read_support_format_tar(a.get());
-  archive_read_support_format_raw(a.get());
-  archive_read_support_format_empty(a.get());
-  if (archive_read_open_filename(a.get(), path.c_str(), 65536) != ARCHIVE_OK) {
-    problem = "the packed file cannot be read: " + archiveError(a.get());
-    a.reset();
+  archive_read_support_filter_gzip(a);
+  archive_read_support_format_zip(a);
+  archive_read_support_format_7zip(a);
+  archive_read_support_format_tar(a);
+  archive_read_support_format_raw(a);
+  archive_read_support_format_empty(a);
+  opened.input = std::make_unique<ArchiveInput>();
+  opened.input->file = file;
+  archive_read_set_read_callback(a, readInput);
+  archive_read_set_skip_callback(a, skipInput);
+  archive_read_set_seek_callback(a, seekInput);
+  archive_read_set_callback_data(a, opened.input.get());
+  if (archive_read_open1(a) != ARCHIVE_OK) {
+    problem = "the packed file cannot be read: " + archiveError(a);
+    opened.a.reset();
   }
-  return a;
+  return opened;
 }
 
 /// True when the archive read is a compressed single file, not an archive.
@@ -70,8 +127,18 @@ bool rawIsCompressed(archive* a) { return archive_filter_count(a) > 1; }
 }  // namespace
 
 PackedListing listPackedImages(const std::string& path) {
+  std::shared_ptr<ImageFile> file = ImageFile::openPath(path);
+  if (!file) {
+    PackedListing listing;
+    listing.refusal = std::string("the packed file cannot be read: ") + std::strerror(errno);
+    return listing;
+  }
+  return listPackedImages(file);
+}
+
+PackedListing listPackedImages(const std::shared_ptr<ImageFile>& file) {
   PackedListing listing;
-  ArchivePtr a = openPacked(path, listing.refusal);
+  OpenArchive a = openPacked(file, listing.refusal);
   if (!a) return listing;
   archive_entry* entry = nullptr;
   size_t entries = 0;
@@ -90,7 +157,7 @@ PackedListing listPackedImages(const std::string& path) {
     }
     if (archive_entry_filetype(entry) != AE_IFREG) continue;
     const char* raw = archive_entry_pathname(entry);
-    std::string name = single ? compressedMemberName(path) : std::string(raw ? raw : "");
+    std::string name = single ? compressedMemberName(file->name()) : std::string(raw ? raw : "");
     int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
     if (size > 0) declared += static_cast<uint64_t>(size);
     if (declared > kMaxPackedTotalBytes) {
@@ -126,16 +193,16 @@ PackedListing listPackedImages(const std::string& path) {
 }
 
 struct PackedImageReader::Archive {
-  ArchivePtr a{nullptr, archive_read_free};
+  OpenArchive a;
 };
 
 PackedImageReader::~PackedImageReader() = default;
 
-std::unique_ptr<PackedImageReader> PackedImageReader::open(const std::string& path,
+std::unique_ptr<PackedImageReader> PackedImageReader::open(const std::shared_ptr<ImageFile>& file,
                                                            const PackedMember& member,
                                                            std::string& problem) {
   problem.clear();
-  ArchivePtr a = openPacked(path, problem);
+  OpenArchive a = openPacked(file, problem);
   if (!a) return nullptr;
   const std::string shown = baseName(member.name);
   archive_entry* entry = nullptr;
@@ -154,7 +221,7 @@ std::unique_ptr<PackedImageReader> PackedImageReader::open(const std::string& pa
   }
   const bool single = compressedSingleFile(a.get());
   const char* raw = archive_entry_pathname(entry);
-  std::string name = single ? compressedMemberName(path) : std::string(raw ? raw : "");
+  std::string name = single ? compressedMemberName(file->name()) : std::string(raw ? raw : "");
   if (name != member.name || (single && !rawIsCompressed(a.get()))) {
     problem = "the image " + shown + " is no longer in the packed file";
     return nullptr;
@@ -202,15 +269,6 @@ bool PackedImageReader::unpackTo(size_t end, std::string& problem) {
     unpacked_ += static_cast<size_t>(k);
   }
   return !failed_;
-}
-
-bool unpackPackedImage(const std::string& path, const PackedMember& member,
-                       std::vector<uint8_t>& out, std::string& problem) {
-  out.clear();
-  std::unique_ptr<PackedImageReader> reader = PackedImageReader::open(path, member, problem);
-  if (!reader || !reader->unpackTo(reader->size(), problem)) return false;
-  out.assign(reader->data(), reader->data() + reader->unpacked());
-  return true;
 }
 
 }  // namespace media

@@ -4,11 +4,14 @@
 // its members have the names of image files (any kind, raw or a sector
 // image); a .gz holds one image, whatever it is called.
 //
-// Limits keep a hostile file from filling the memory or the time: an image
-// unpacks to at most kMaxPackedImageBytes, a packed file names at most
-// kMaxPackedEntries members and holds at most kMaxPackedImages images, and
-// what it declares in all stays below kMaxPackedTotalBytes. A file beyond
-// any of them is refused as a whole, with a line that says why.
+// The packed file is read through the descriptor it was opened with (see
+// image_file.h), and only one image at a time is unpacked, as far as it is
+// read. Limits keep a hostile file from filling the memory or the time: an
+// image unpacks to at most kMaxPackedImageBytes, a packed file names at
+// most kMaxPackedEntries members and holds at most kMaxPackedImages images,
+// and what it declares in all stays within kMaxPackedTotalBytes (as many
+// images of the largest size). A file beyond any of them is refused as a
+// whole, with a line that says why.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,12 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "media/image_file.h"
+
 namespace media {
 
 constexpr size_t kMaxPackedImageBytes = 3u << 20;
 constexpr size_t kMaxPackedImages = 1000;
 constexpr size_t kMaxPackedEntries = 4096;
-constexpr uint64_t kMaxPackedTotalBytes = uint64_t{1} << 30;
+constexpr uint64_t kMaxPackedTotalBytes = uint64_t{kMaxPackedImages} * kMaxPackedImageBytes;
 
 /// One disk image inside a packed file.
 struct PackedMember {
@@ -35,6 +40,8 @@ struct PackedListing {
   std::string refusal;  // "" unless the packed file is refused
 };
 
+/// Lists the images in the packed file `file`.
+PackedListing listPackedImages(const std::shared_ptr<ImageFile>& file);
 /// Lists the images in the packed file at `path`.
 PackedListing listPackedImages(const std::string& path);
 
@@ -42,9 +49,9 @@ PackedListing listPackedImages(const std::string& path);
 /// the catalogue needs the first sectors of a disk, rarely the rest.
 class PackedImageReader {
  public:
-  /// Opens `member` of the packed file at `path`; nullptr, with the reason
+  /// Opens `member` of the packed file `file`; nullptr, with the reason
   /// in `problem`, when it cannot be found or would unpack too far.
-  static std::unique_ptr<PackedImageReader> open(const std::string& path,
+  static std::unique_ptr<PackedImageReader> open(const std::shared_ptr<ImageFile>& file,
                                                  const PackedMember& member, std::string& problem);
   ~PackedImageReader();
   /// The size of the image: the one the packed file declares, or, where it
@@ -67,11 +74,5 @@ class PackedImageReader {
   size_t unpacked_ = 0;
   bool failed_ = false;
 };
-
-/// Unpacks `member` of the packed file at `path` whole into `out`; false,
-/// with the reason in `problem`, when it cannot be unpacked within the
-/// limits.
-bool unpackPackedImage(const std::string& path, const PackedMember& member,
-                       std::vector<uint8_t>& out, std::string& problem);
 
 }  // namespace media

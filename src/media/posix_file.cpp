@@ -140,11 +140,14 @@ int flagsFor(platform::OpenMode mode) {
 }
 
 /// The File for a freshly opened descriptor; nullptr (and the descriptor
-/// closed) unless it is a regular file.
+/// closed) unless it is a regular file, and for writing one with no other
+/// name: a second name planted where a listing goes would take the writes
+/// to the file it names, as a link would.
 std::unique_ptr<platform::File> regularFile(int fd, platform::OpenMode mode) {
   if (fd < 0) return nullptr;
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      (mode != platform::OpenMode::Read && st.st_nlink > 1)) {
     ::close(fd);
     return nullptr;
   }

@@ -42,14 +42,16 @@ class FdFile : public platform::File {
 };
 
 /// Opens a host path for the mode, refusing anything but a regular file
-/// (and a symbolic link as the last component unless `followLinks`);
-/// nullptr on failure.
+/// (and a symbolic link as the last component unless `followLinks`), and
+/// for writing a file with more than one name (a hard link); nullptr on
+/// failure.
 std::unique_ptr<platform::File> openHostFile(const std::string& hostPath, platform::OpenMode mode,
                                              bool followLinks = false);
 
 /// Opens the entry `name` of the host directory `dir` for the mode, as
 /// openBelow reaches it; anything but a regular file is refused, and so is
-/// a link in its place unless `reach` follows links. nullptr on failure.
+/// a link in its place unless `reach` follows links, and for writing a file
+/// with more than one name. nullptr on failure.
 std::unique_ptr<platform::File> openFileAt(int dir, const std::string& name,
                                            platform::OpenMode mode, Reach reach);
 

@@ -4,12 +4,12 @@
 // from there by the FAT reader like a raw image.
 //
 // A write changes the image file through libdsk, where the format can be
-// written back faithfully (ImageDisk, CopyQM, LDBS): the sectors are
-// written into a copy beside the file, the copy is decoded again and must
-// hold exactly what was meant, and only then does it replace the file. Any
-// doubt leaves the file as it was and the write fails.
-
-#include <sys/types.h>
+// written back faithfully (ImageDisk, CopyQM, LDBS): all the sectors of one
+// change are written at once, in a child process, into a copy of the
+// file's bytes that only the child can reach; the bytes it gives back are
+// decoded again and must hold exactly what was meant, and only then do
+// they replace the file, in one rename (see image_file.h). Any doubt leaves
+// the file as it was and the write fails.
 
 #include <memory>
 #include <string>
@@ -24,10 +24,10 @@ namespace media {
 /// A decoded sector image.
 class SectorImageSource : public FatSource {
  public:
-  /// Decodes the image file at `path`, whose bytes are `file`; an
+  /// Decodes the held image file `file`, whose bytes are `bytes`; an
   /// UnreadableFatSource when the decoder gives up on it.
-  static std::shared_ptr<FatSource> forFile(const std::string& path, DiskImageKind kind,
-                                            const std::vector<uint8_t>& file);
+  static std::shared_ptr<FatSource> forFile(std::shared_ptr<ImageFile> file, DiskImageKind kind,
+                                            const std::vector<uint8_t>& bytes);
   /// Decodes an image held in memory (unpacked from a packed file); it is
   /// never written.
   static std::shared_ptr<FatSource> forBytes(const std::vector<uint8_t>& file, DiskImageKind kind);
@@ -35,27 +35,19 @@ class SectorImageSource : public FatSource {
   uint64_t size() const override { return size_; }
   size_t readAt(uint64_t offset, void* buffer, size_t n) override;
   bool writeAt(uint64_t offset, const void* data, size_t n) override;
+  bool writePatches(const std::vector<Patch>& patches) override;
   std::vector<std::string> notes() const override { return notes_; }
   const SectorGeometry& geometry() const { return geometry_; }
 
  private:
   SectorImageSource(DiskImageKind kind, DecodedSectorImage decoded);
-  bool replaceFile(const std::vector<uint8_t>& changed, const std::vector<LogicalSector>& sectors,
-                   mode_t mode);
 
   DiskImageKind kind_;
   SectorGeometry geometry_;
   std::shared_ptr<SharedRegion> sectors_;  // the decoder's, read in place
   size_t size_;
   std::vector<std::string> notes_;
-  std::string path_;  // "" when there is no file to write back to
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
+  std::shared_ptr<ImageFile> file_;  // none when there is no file to write back to
 };
-
-/// Reads a host file whole, when it is at most `limit` bytes; false when
-/// it cannot be read or is larger.
-bool readWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>& out,
-                   bool followLink = true);
 
 }  // namespace media

@@ -13,14 +13,18 @@ namespace media {
 /// No bytes, only the reasons why.
 class UnreadableFatSource : public FatSource {
  public:
-  explicit UnreadableFatSource(std::vector<std::string> notes) : notes_(std::move(notes)) {}
+  /// `interrupted`: the user stopped the bringing in (see FatSource).
+  explicit UnreadableFatSource(std::vector<std::string> notes, bool interrupted = false)
+      : notes_(std::move(notes)), interrupted_(interrupted) {}
   uint64_t size() const override { return 0; }
   size_t readAt(uint64_t, void*, size_t) override { return 0; }
   bool writeAt(uint64_t, const void*, size_t) override { return false; }
   std::vector<std::string> notes() const override { return notes_; }
+  bool interrupted() const override { return interrupted_; }
 
  private:
   std::vector<std::string> notes_;
+  bool interrupted_;
 };
 
 }  // namespace media

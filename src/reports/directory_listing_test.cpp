@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "catalogue/packed_date.h"
+#include "media/host_directory_drive.h"
 #include "support/catalogue_builder.h"
+#include "support/fat_test_tools.h"
 #include "support/program_fixture.h"
 #include "support/screen_text.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -354,6 +358,22 @@ TEST(DirectoryListing, DestinationFailures) {
   kept.f.os.type("0\rDOLD.LST\rn");
   reports::listDirectory(kept.p, ListMode::Print);
   EXPECT_EQ(kept.f.os.host().contents("OLD.LST"), "keep");
+}
+
+// A listing file on a host directory that is a second name of a file
+// elsewhere is refused as a link is: it would write that file.
+TEST(DirectoryListing, AListingFileWithASecondNameIsRefused) {
+  testing_support::TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  std::filesystem::create_directory(dir / "disk");
+  fat_test::writeHostFile(dir / "victim", "victim");
+  std::filesystem::create_hard_link(dir / "victim", dir / "disk/LIST.TXT");
+  Listing l;
+  l.f.os.attachDrive('Q', std::make_shared<media::HostDirectoryDrive>(dir / "disk", true));
+  l.f.os.type("0\rDQ:LIST.TXT\ry");
+  reports::listDirectory(l.p, ListMode::Print);
+  EXPECT_TRUE(l.f.screen().ends_with("(Y/N)?  \by\n\n\aUnable to open Q:LIST.TXT for output\n"));
+  EXPECT_EQ(fat_test::readHostFile(dir / "victim"), "victim");
 }
 
 TEST(DirectoryListing, OverwritingAnExistingFile) {

@@ -90,6 +90,25 @@ TEST_F(MappingTroubleTest, NoPermissionIsSaidAsSuch) {
                        "DRVO_Q names " + path("lockeddir/inner.img") + ": permission denied");
 }
 
+// A packed file refused whole is named with the reason it was refused.
+TEST_F(MappingTroubleTest, ARefusedPackedFileSaysWhy) {
+  if (!fat_test::run("command -v python3")) GTEST_SKIP() << "python3 missing";
+  fat_test::writeHostFile(dir_ / "make.py",
+                          "import zipfile,sys\n"
+                          "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+                          "[z.writestr('d%04d.img' % i, b'x') for i in range(int(sys.argv[2]))]\n"
+                          "z.writestr('README.TXT', 'words')\n");
+  ASSERT_TRUE(fat_test::run("python3 " + fat_test::q(path("make.py")) + " " +
+                            fat_test::q(path("many.zip")) + " 1001"));
+  ASSERT_TRUE(fat_test::run("python3 " + fat_test::q(path("make.py")) + " " +
+                            fat_test::q(path("none.zip")) + " 0"));
+  EXPECT_EQ(askDrive(path("many.zip")),
+            "DRVO_Q names " + path("many.zip") +
+                ": the packed file is refused: it holds more than 1000 disk images");
+  EXPECT_EQ(askDrive(path("none.zip")),
+            "DRVO_Q names " + path("none.zip") + ": the packed file holds no disk image");
+}
+
 TEST_F(MappingTroubleTest, AFormattedImageIsReadable) {
   if (!fat_test::haveTools()) GTEST_SKIP() << "mtools or dosfstools missing";
   ASSERT_TRUE(fat_test::run("mkfs.fat -C " + fat_test::q(path("good.img")) + " 360"));

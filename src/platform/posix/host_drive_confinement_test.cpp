@@ -198,6 +198,22 @@ TEST_F(ConfinementTest, NothingIsWrittenThroughAPlantedLinkOrSecondName) {
          return writeAll(drive.open("LIST.TXT", OpenMode::Append), "listing");
        },
        false},
+      {"a second name of a file outside at a listing's name",
+       [](const std::string& d, const std::string& o) {
+         fs::create_hard_link(o + "/victim", d + "/LIST.TXT");
+       },
+       [](media::HostDirectoryDrive& drive) {
+         return writeAll(drive.open("LIST.TXT", OpenMode::Write), "listing");
+       },
+       false},
+      {"a second name of a file outside at a name appended to",
+       [](const std::string& d, const std::string& o) {
+         fs::create_hard_link(o + "/victim", d + "/LIST.TXT");
+       },
+       [](media::HostDirectoryDrive& drive) {
+         return writeAll(drive.open("LIST.TXT", OpenMode::Append), "listing");
+       },
+       false},
       {"a dangling link at a new file's name",
        [](const std::string& d, const std::string& o) {
          fs::create_symlink(o + "/made", d + "/NEW.TXT");
@@ -236,9 +252,9 @@ TEST_F(ConfinementTest, NothingIsWrittenThroughAPlantedLinkOrSecondName) {
     }
   }
   // The label written past the planted names is the drive's own.
-  media::HostDirectoryDrive drive(root_, true);
   fs::remove_all(root_);
   fs::create_directory(root_);
+  media::HostDirectoryDrive drive(root_, true);
   fs::create_hard_link(outside_ + "/victim", root_ + "/.dravento-label.new");
   ASSERT_TRUE(drive.createVolumeLabel("WORK"));
   EXPECT_EQ(drive.findVolumeLabel(), std::optional<std::string>("WORK       "));
@@ -266,6 +282,35 @@ TEST_F(ConfinementTest, EveryKindOfEntryTakesAName) {
   EXPECT_EQ(contents(root_ + "/FREE"), "free");
   EXPECT_TRUE(drive.syncDirectory("\\FREE"));
   EXPECT_FALSE(fs::exists(outside_ + "/none"));
+}
+
+// The mapped directory is opened once, when the letter is first used, and
+// again only when DRVO_Q names something else: swapping the path for a link
+// to a directory outside between two uses, or at a disk reset, never takes
+// a read or a write there.
+TEST_F(ConfinementTest, TheMappedRootIsOpenedOnceAndKeptUntilTheMappingChanges) {
+  put(root_ + "/A.TXT", "inside");
+  put(outside_ + "/A.TXT", "outside");
+  auto os = makePosixPlatform();
+  EXPECT_EQ(readAll(os->open("Q:\\A.TXT", OpenMode::Read)), "inside");
+  fs::rename(root_, base_ / "moved");
+  fs::create_directory_symlink(outside_, root_);
+  for (int reset = 0; reset < 2; ++reset) {
+    EXPECT_EQ(readAll(os->open("Q:\\A.TXT", OpenMode::Read)), "inside");
+    DiskSpace space;
+    EXPECT_TRUE(os->diskSpace('Q', space));
+    os->resetDisks();
+  }
+  EXPECT_TRUE(os->createVolumeLabel('Q', "WORK"));
+  EXPECT_TRUE(writeAll(os->open("Q:\\LIST.TXT", OpenMode::Write), "listing"));
+  EXPECT_EQ(contents(base_ / "moved/LIST.TXT"), "listing");
+  EXPECT_TRUE(fs::exists(base_ / "moved/.dravento-label"));
+  EXPECT_EQ(fs::directory_iterator(outside_)->path().filename(), "A.TXT");
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside_), fs::directory_iterator()), 1);
+  // A changed mapping is opened afresh.
+  setenv("DRVO_Q", outside_.c_str(), 1);
+  os->resetDisks();
+  EXPECT_EQ(readAll(os->open("Q:\\A.TXT", OpenMode::Read)), "outside");
 }
 
 TEST_F(ConfinementTest, ALinkIsASecondNameOrWhereThereAreNoneACopy) {

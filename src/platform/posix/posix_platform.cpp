@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "media/host_directory_drive.h"
+#include "media/isolated_call.h"
 #include "platform/posix/core_left.h"
 #include "platform/posix/drive_mapping.h"
 #include "platform/posix/printer.h"
@@ -163,7 +164,11 @@ class PosixPlatform : public RoutedPlatform {
     return getEnvironment(name);
   }
 
-  void installBreakHandler(std::atomic<bool>* flag) override { terminal_.setBreakFlag(flag); }
+  void installBreakHandler(std::atomic<bool>* flag) override {
+    terminal_.setBreakFlag(flag);
+    // Ctrl-C also ends at once the decoding of a sector image in its child.
+    media::setInterruptFlag(flag);
+  }
 
   std::string driveTrouble(char letter) override {
     if (letter < 'A' || letter > 'Z') return "";

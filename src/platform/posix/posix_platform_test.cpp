@@ -2,14 +2,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "media/isolated_call.h"
 #include "support/temp_dir.h"
 
 namespace platform {
@@ -93,6 +96,26 @@ TEST_F(PosixPlatformTest, PrinterGoesWhereDrvoprnSays) {
   EXPECT_EQ(text.str(), "line\r\n");
   setenv("DRVOPRN", (dir_ + "/missing/dir/printer.out").c_str(), 1);
   EXPECT_EQ(os->open("prn", OpenMode::Write), nullptr);
+}
+
+// The break handler also ends a sector image's decoding: SIGINT (Ctrl-C
+// while no key is read) during an isolated call stops it at once.
+[[noreturn]] void decodeStoppedByCtrlC() {
+  auto os = makePosixPlatform();
+  std::atomic<bool> flag{false};
+  os->installBreakHandler(&flag);
+  std::signal(SIGALRM, [](int) { ::kill(::getpid(), SIGINT); });
+  itimerval in{{0, 0}, {0, 300000}};
+  setitimer(ITIMER_REAL, &in, nullptr);
+  media::IsolatedResult r = media::runIsolated([] {
+    ::sleep(20);
+    return std::string("finished");
+  });
+  _exit(r.status == media::IsolatedResult::Status::Interrupted && flag.load() ? 0 : 1);
+}
+
+TEST_F(PosixPlatformTest, CtrlCEndsADecodingAtOnce) {
+  EXPECT_EXIT(decodeStoppedByCtrlC(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PosixPlatformTest, CtrlCBeforeAnyHandlerShowsItselfAndEndsByTheSignal) {

@@ -46,7 +46,7 @@ TEST_F(PrinterTest, FileSettingAppends) {
   EXPECT_EQ(openPrinter(dir_ + "/no/such/dir/x.prn"), nullptr);
 }
 
-TEST_F(PrinterTest, APrinterFileThatIsALinkIsRefused) {
+TEST_F(PrinterTest, APrinterFileThatIsALinkOrASecondNameIsRefused) {
   // The default file in the working directory and a file DRVOPRN names.
   std::string victim = dir_ + "/victim";
   std::ofstream(victim) << "victim";
@@ -58,15 +58,23 @@ TEST_F(PrinterTest, APrinterFileThatIsALinkIsRefused) {
     std::optional<std::string> setting;
     std::string linkAt;
     std::string linkTo;
+    bool hard = false;  // a second name of the file, not a symbolic link
   } cases[] = {
       {"DRAVENTO.PRN, a link to a file", std::nullopt, "DRAVENTO.PRN", victim},
       {"DRAVENTO.PRN, a dangling link", std::nullopt, "DRAVENTO.PRN", dir_ + "/made"},
+      {"DRAVENTO.PRN, a second name of a file", std::nullopt, "DRAVENTO.PRN", victim, true},
       {"DRVOPRN naming a link to a file", dir_ + "/printer.out", dir_ + "/printer.out", victim},
       {"DRVOPRN naming a dangling link", dir_ + "/printer.out", dir_ + "/printer.out",
        dir_ + "/made"},
+      {"DRVOPRN naming a second name of a file", dir_ + "/printer.out", dir_ + "/printer.out",
+       victim, true},
   };
   for (const Case& c : cases) {
-    fs::create_symlink(c.linkTo, c.linkAt);
+    if (c.hard) {
+      fs::create_hard_link(c.linkTo, c.linkAt);
+    } else {
+      fs::create_symlink(c.linkTo, c.linkAt);
+    }
     EXPECT_EQ(openPrinter(c.setting), nullptr) << c.what;
     EXPECT_EQ(contents(victim), "victim") << c.what;
     EXPECT_FALSE(fs::exists(dir_ + "/made")) << c.what;
