@@ -135,7 +135,7 @@ TEST(CatalogueFile, AnyMarkerOtherThanBlankIntroducesAText) {
   EXPECT_STREQ(f.cat.file(0).category.c_str(), "control marker");
 }
 
-TEST(CatalogueFile, TextsLoseBit7AndRecordBytesKeepIt) {
+TEST(CatalogueFile, TextsAndRecordBytesKeepAllEightBits) {
   Fixture f;
   Bytes b;
   b.line("DRAVENTO").line("3.1").word(1).word(1).word(1);
@@ -155,12 +155,13 @@ TEST(CatalogueFile, TextsLoseBit7AndRecordBytesKeepIt) {
   EXPECT_EQ(f.cat.volume(0).name[0], '\x8E');
   EXPECT_EQ(f.cat.file(0).name[0], '\x81');
   EXPECT_EQ(f.cat.file(0).ext[0], '\xE9');
-  EXPECT_STREQ(f.cat.file(0).comment.c_str(), "cafi");
-  EXPECT_STREQ(f.cat.dirPath[0].c_str(), "Root");
+  EXPECT_STREQ(f.cat.file(0).comment.c_str(), "caf\xE9");
+  EXPECT_STREQ(f.cat.dirPath[0].c_str(), "R\xEFot");
+  EXPECT_EQ(f.written(), b.s);
 }
 
 // Names, paths, comments and categories keep every byte a hand-made file
-// gave them (bit 7 aside): control bytes and whole escape sequences stay,
+// gave them: control bytes and whole escape sequences stay,
 // and the file written from them is the file read.
 TEST(CatalogueFile, ControlBytesAndEscapesInNamesAndTextsAreKeptAndWrittenBack) {
   Fixture f;
@@ -186,17 +187,15 @@ TEST(CatalogueFile, ControlBytesAndEscapesInNamesAndTextsAreKeptAndWrittenBack) 
 /// and records are taken whole rather than piece by piece.
 const std::string kTrailingBytes(600, '-');
 
-// Texts are read several characters at a time; a byte that ends a text or
-// loses bit 7 must be found at every place of a line, in paths and texts
-// alike, and a control byte anywhere stays; whether the record is taken
-// whole or piece by piece.
+// Texts are read several characters at a time; a byte that ends a text
+// must be found at every place of a line, in paths and texts alike, and
+// every other byte anywhere stays (8Ah and 80h among them, which are a line
+// feed and a terminator but for bit 7); whether the record is taken whole
+// or piece by piece.
 TEST(CatalogueFile, EveryPlaceOfALongTextIsReadAlike) {
   const std::string plain = "abcdefghijklmnopqrstuvwx";
-  auto expected = [](std::string text) {
-    for (char& c : text) c = static_cast<char>(c & 0x7F);
-    return text.substr(0, text.find('\0'));
-  };
-  for (char odd : {'\x07', '\x7F', '\x9B', '\xFF', '\xC1', '\0', '\x80', '\x1b'}) {
+  auto expected = [](const std::string& text) { return text.substr(0, text.find('\0')); };
+  for (char odd : {'\x07', '\x7F', '\x9B', '\xFF', '\xC1', '\0', '\x80', '\x8A', '\x1b'}) {
     for (size_t at = 0; at < plain.size(); ++at) {
       std::string text = plain;
       text[at] = odd;

@@ -14,8 +14,8 @@
 //     the category, each a marker byte (a blank: none) and, after any other
 //     marker, a text line. Files of release 1 (a version line that starts
 //     with "1") have no category.
-// Numbers are little-endian. Text lines end in a line feed; bit 7 of each
-// of their bytes is cleared on reading.
+// Numbers are little-endian. Text lines end in a line feed and keep all
+// eight bits of their bytes.
 
 #include <cstddef>
 #include <cstdint>

@@ -143,14 +143,14 @@ TEST(CatalogueFormat, MarkedTexts) {
       {"long text, more after", "C" + longText + "\n C", TextRead::Text, longText, ' '},
       {"sixteen characters", "C0123456789abcdef\nC", TextRead::Text, "0123456789abcdef", 'C'},
       {"text of the whole room", "C" + full + "\nx", TextRead::Text, full, 'x'},
-      {"bit 7 cleared", "C\xD5ltima IV: Quest of the Avatar\n ", TextRead::Text,
-       "Ultima IV: Quest of the Avatar", ' '},
-      {"a line feed with bit 7 ends it", "CUltima IV: Quest\x8Aof the Avatar\n", TextRead::Text,
-       "Ultima IV: Quest", 'o'},
+      {"all eight bits kept", "C\xD5ltima IV: Quest of the Avatar\n ", TextRead::Text,
+       "\xD5ltima IV: Quest of the Avatar", ' '},
+      {"8Ah (\xe8) is a character, no line feed", "CUltima IV: Qu\x8Ate of the Avatar\n ",
+       TextRead::Text, "Ultima IV: Qu\x8Ate of the Avatar", ' '},
       {"kept up to a terminator", "CUltima IV: Quest" + std::string(1, '\0') + "of the Avatar\n ",
        TextRead::Text, "Ultima IV: Quest", ' '},
-      {"a terminator with bit 7", "CUltima IV: Quest\x80of the Avatar\n ", TextRead::Text,
-       "Ultima IV: Quest", ' '},
+      {"80h (\xc7) is a character, no terminator", "C\x80ltima IV: Quest of the Avatar\n ",
+       TextRead::Text, "\x80ltima IV: Quest of the Avatar", ' '},
   };
   for (const Case& c : cases) {
     char text[kTextRoom + 1] = {};

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/storable_text.h"
+
 namespace catalogue {
 
 /// A string that is either absent (no allocation at all) or its text laid
@@ -52,14 +54,13 @@ class OwnedText {
     return kept < 255 ? kept : std::strlen(start() + 1);
   }
 
-  /// The text up to its first terminator, if it holds one.
+  /// The text as the catalogue keeps it (see storableText).
   void set(std::string_view text) {
-    const void* stop = std::memchr(text.data(), '\0', text.size());
-    const size_t n =
-        stop ? static_cast<size_t>(static_cast<const char*>(stop) - text.data()) : text.size();
+    const std::string kept = storableText(text);
+    const size_t n = kept.size();
     char* fresh = new char[n + kOverhead];
     fresh[0] = lengthByte(n);
-    std::memcpy(fresh + 1, text.data(), n);
+    std::memcpy(fresh + 1, kept.data(), n);
     fresh[n + 1] = '\0';
     reset();
     bits_ = reinterpret_cast<uintptr_t>(fresh);

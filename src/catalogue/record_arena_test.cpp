@@ -108,7 +108,7 @@ TEST(OwnedText, ATextInTheArenaIsLeftThereAndReplacedLikeAnyOther) {
   EXPECT_STREQ(start + 1, "arena");
 }
 
-TEST(OwnedText, SizesAreThoseOfTheTextUpToItsTerminator) {
+TEST(OwnedText, TextsAreKeptAsTheFileCanStoreThem) {
   struct Case {
     std::string given;
     size_t size;
@@ -117,15 +117,16 @@ TEST(OwnedText, SizesAreThoseOfTheTextUpToItsTerminator) {
       {"", 0},
       {"one", 3},
       {std::string(254, 'x'), 254},
-      {std::string(255, 'x'), 255},
-      {std::string(1000, 'x'), 1000},
-      {std::string("ab\0cd", 5), 2},  // what c_str() shows
+      {std::string(255, 'x'), 254},  // the longest a text line holds
+      {std::string(1000, 'x'), 254},
+      {std::string("ab\0cd", 5), 5},  // ab_cd
+      {"a\nb", 3},                    // a_b
   };
   for (const Case& c : cases) {
     OwnedText text(c.given);
     EXPECT_EQ(text.size(), c.size) << c.given.size();
     EXPECT_EQ(std::strlen(text.c_str()), c.size) << c.given.size();
-    EXPECT_EQ(text.view(), c.given.substr(0, c.size)) << c.given.size();
+    EXPECT_EQ(text.view(), storableText(c.given)) << c.given.size();
   }
   EXPECT_EQ(OwnedText().size(), 0u);
 }

@@ -54,10 +54,6 @@ bool RecordReader::word(uint16_t& value) {
   return true;
 }
 
-namespace {
-constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-}  // namespace
-
 LineRead RecordReader::line(char* text, uint16_t room, size_t& length) {
   size_t n = 0;
   size_t firstTerminator = SIZE_MAX;
@@ -78,7 +74,6 @@ LineRead RecordReader::line(char* text, uint16_t room, size_t& length) {
       while (available - i >= 16 && room - n >= 16) {
         Sixteen chars;
         std::memcpy(&chars, from + i, sizeof chars);
-        chars &= 0x7F;
         std::memcpy(text + n, &chars, sizeof chars);
         const size_t plain = plainOfSixteen(chars);
         n += plain;
@@ -91,7 +86,6 @@ LineRead RecordReader::line(char* text, uint16_t room, size_t& length) {
       while (!ended && available - i >= 8 && room - n >= 8) {
         uint64_t eight;
         std::memcpy(&eight, from + i, 8);
-        eight &= kLow7;
         std::memcpy(text + n, &eight, 8);
         const uint64_t ends = lineEndBits(eight);
         if (ends != 0) {
@@ -105,7 +99,7 @@ LineRead RecordReader::line(char* text, uint16_t room, size_t& length) {
         i += 8;
       }
       if (i == available) break;
-      const char c = static_cast<char>(from[i] & 0x7F);
+      const char c = static_cast<char>(from[i]);
       if (c == '\n') {
         pos_ += i + 1;
         return finish(LineRead::Ok);

@@ -15,10 +15,9 @@
 
 namespace catalogue {
 
-/// Of eight bytes of 7-bit characters (read as one word), bit 7 of each
-/// that ends a text: a terminator or a line feed. None is missed, and the
-/// lowest bit set is always a true one (a false mark can only follow a true
-/// one).
+/// Of eight bytes (read as one word), bit 7 of each that ends a text: a
+/// terminator or a line feed. None is missed, and the lowest bit set is
+/// always a true one (a false mark can only follow a true one).
 constexpr uint64_t lineEndBits(uint64_t eight) {
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
   constexpr uint64_t kHighs = 0x8080808080808080ULL;
@@ -31,7 +30,7 @@ constexpr uint64_t lineEndBits(uint64_t eight) {
 /// Sixteen characters as one vector (the compiler's own, on any machine).
 using Sixteen = unsigned char __attribute__((vector_size(16)));
 
-/// Of sixteen characters with bit 7 cleared: how many come before the first
+/// Of sixteen characters: how many come before the first
 /// that ends a text (a terminator or a line feed), or 16 when none does.
 inline size_t plainOfSixteen(Sixteen chars) {
   const auto ends = (chars == 0) | (chars == '\n');
@@ -56,7 +55,7 @@ constexpr size_t kNotPlainLine = SIZE_MAX - 1;
 /// The common case of a text line at `from`, of which `readable` bytes may
 /// be read: when it ends in a line feed found by moves of sixteen
 /// characters that fit `writable` bytes of `text`, and holds no terminator
-/// and at most `room` characters, its characters with bit 7 cleared and a
+/// and at most `room` characters, its characters as they stand and a
 /// terminator go to `text` and its length is returned. Otherwise it is
 /// kNotPlainLine, and what `text` holds is of no use.
 inline size_t copyPlainLine(const unsigned char* from, size_t readable, char* text, size_t writable,
@@ -64,7 +63,6 @@ inline size_t copyPlainLine(const unsigned char* from, size_t readable, char* te
   for (size_t n = 0; n + 16 <= writable && n + 16 <= readable; n += 16) {
     Sixteen chars;
     std::memcpy(&chars, from + n, sizeof chars);
-    chars &= 0x7F;
     std::memcpy(text + n, &chars, sizeof chars);
     const size_t plain = plainOfSixteen(chars);
     if (plain == 16) continue;
@@ -93,8 +91,8 @@ class RecordReader {
   /// A 16-bit little-endian word; false at end of file.
   bool word(uint16_t& value);
   /// A text line of at most `room` characters into `text` (room + 1 bytes),
-  /// bit 7 of every byte cleared and the line feed replaced by the
-  /// terminator; every other byte is kept as it is. A longer line is not
+  /// the line feed replaced by the terminator; every other byte is kept as
+  /// it is, all eight bits of it. A longer line is not
   /// taken. `length` is the length of the text up to its first terminator.
   LineRead line(char* text, uint16_t room, size_t& length);
   LineRead line(char* text, uint16_t room) {

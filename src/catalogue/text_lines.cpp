@@ -4,12 +4,10 @@
 
 namespace catalogue {
 
-bool readLine(char* buffer, uint16_t max, platform::File& in) {
-  size_t length = 0;
-  return readLine(buffer, max, in, length);
-}
+namespace {
 
-bool readLine(char* buffer, uint16_t max, platform::File& in, size_t& length) {
+/// One line as readLine reads it, each byte ANDed with `keep` first.
+bool readMaskedLine(char* buffer, uint16_t max, platform::File& in, size_t& length, int keep) {
   length = 0;
   if (max == 0) return false;
   uint16_t n = 0;
@@ -20,7 +18,7 @@ bool readLine(char* buffer, uint16_t max, platform::File& in, size_t& length) {
       length = n;
       return false;
     }
-    c &= 0x7F;
+    c &= keep;
     if (c == '\n') {
       buffer[n] = '\0';
       length = n;
@@ -31,6 +29,22 @@ bool readLine(char* buffer, uint16_t max, platform::File& in, size_t& length) {
   buffer[max - 1] = '\0';
   length = max - 1u;
   return true;
+}
+
+}  // namespace
+
+bool readLine(char* buffer, uint16_t max, platform::File& in) {
+  size_t length = 0;
+  return readLine(buffer, max, in, length);
+}
+
+bool readLine(char* buffer, uint16_t max, platform::File& in, size_t& length) {
+  return readMaskedLine(buffer, max, in, length, 0x7F);
+}
+
+bool readStoredLine(char* buffer, uint16_t max, platform::File& in) {
+  size_t length = 0;
+  return readMaskedLine(buffer, max, in, length, 0xFF);
 }
 
 bool writeLine(const char* text, platform::File& out) {

@@ -214,6 +214,40 @@ TEST(FindCommand, DataBytesComeOutAsTheirGlyphs) {
             "CAFÉ     TXT       1   1/ 6/87  12:00:00  DISQUE ÉT╔  \\ÄBER  a☺b←[31m⌂○  (étΘ)\n");
 }
 
+// Texts with bytes above 127 come back from the catalogue file as they were
+// and come out as the characters they are: \xdcBUNG, Caf\xe9 \xfcber
+// na\xefve, and \xc7a va and tr\xe8s, whose bytes (80h, 8Ah) are a
+// terminator and a line feed but for bit 7.
+TEST(FindCommand, EightBitTextsFromTheFileComeOutAsTheirCharacters) {
+  ProgramFixture f;
+  CatalogueBuilder b(*f.p);
+  uint16_t v = b.volume("DISK");
+  uint16_t d = b.subdir(v,
+                        "\\\x9A"
+                        "BUNG");
+  b.file(v, d, "A.TXT", 1, 0x0E26, 0x6000,
+         "Caf\x82 \x81"
+         "ber na\x8B"
+         "ve",
+         "\x80"
+         "a va");
+  b.file(v, 0, "B.TXT", 2, 0x0E26, 0x6000, "tr\x8As bien");
+  Shell s;
+  s.os.host().addFile("U.DIR", testing_support::writeToText(f.p->cat).bytes);
+  EXPECT_EQ(s.run({"--find", "*.*", "U.DIR"}), 0);
+  EXPECT_EQ(s.out(),
+            "A        TXT       1   1/ 6/87  12:00:00  DISK        \\ÜBUNG  Café über naïve  "
+            "(Ça va)\n"
+            "B        TXT       2   1/ 6/87  12:00:00  DISK        Root  très bien\n");
+  EXPECT_EQ(s.run({"--export", "jsonl", "U.DIR"}), 0);
+  const std::string json = s.out();
+  EXPECT_NE(json.find("\"subdirectory\":\"\\\\ÜBUNG\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"comment\":\"Café über naïve\",\"category\":\"Ça va\""), std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"comment\":\"très bien\""), std::string::npos) << json;
+  EXPECT_EQ(s.err(), "");
+}
+
 /// A machine with a catalogue whose texts need quoting in CSV.
 struct ExportShell : Shell {
   ExportShell() {

@@ -70,6 +70,56 @@ TEST(ControlBytes, TypedControlBytesShowAsGlyphsWhileTypingAndAfterAReload) {
   EXPECT_EQ(writeCatalogue(reloaded, "AGAIN.DIR"), saved);
 }
 
+/// The keys that type `text`, one byte each (code page 437).
+std::vector<uint16_t> typed(const std::string& text) {
+  std::vector<uint16_t> keys;
+  for (unsigned char c : text) keys.push_back(c);
+  return keys;
+}
+
+// Comments and categories with bytes above 127 (Caf\xe9 \xfcber na\xefve, a
+// comment that begins with \xc7, 80h, and one with \xe8, 8Ah) come back from
+// W and G as they were typed, the whole catalogue with them, and G then W
+// writes the same file.
+TEST(ControlBytes, TypedEightBitTextsComeBackFromTheFileAsTyped) {
+  const std::string cafe =
+      "Caf\x82 \x81"
+      "ber na\x8b"
+      "ve";
+  const std::string ecole =
+      "\x80"
+      "cole";
+  const std::string tres = "tr\x8as bien";
+  EditorFixture typing;
+  const uint16_t v = typing.addVolume("DISK1");
+  typing.addFile(v, 0, "A", "TXT");
+  typing.addFile(v, 0, "B", "TXT");
+  typing.addFile(v, 0, "C", "TXT");
+  std::vector<uint16_t> keys = typed(cafe);
+  keys.push_back(keys::kEnter);
+  for (uint16_t k : typed("\x80"
+                          "a va"))
+    keys.push_back(k);
+  keys.push_back(kStore);
+  for (uint16_t k : typed(ecole)) keys.push_back(k);
+  keys.push_back(kStore);
+  for (uint16_t k : typed(tres)) keys.push_back(k);
+  keys.push_back(kStore);
+  runEditor(typing, keys);
+  const std::string saved = writeCatalogue(typing, "FIRST.DIR");
+
+  EditorFixture reloaded;
+  loadCatalogue(reloaded, saved);
+  ASSERT_EQ(reloaded.p->cat.fileCount, 3);
+  EXPECT_EQ(reloaded.file(0).comment.view(), cafe);
+  EXPECT_EQ(reloaded.file(0).category.view(),
+            "\x80"
+            "a va");
+  EXPECT_EQ(reloaded.file(1).comment.view(), ecole);
+  EXPECT_EQ(reloaded.file(2).comment.view(), tres);
+  EXPECT_EQ(writeCatalogue(reloaded, "AGAIN.DIR"), saved);
+}
+
 TEST(ControlBytes, EscapeSequencesInStoredTextsShowAsTextOnEveryRow) {
   EditorFixture f;
   uint16_t v = f.addVolume("D\x1b[2J");

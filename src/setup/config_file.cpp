@@ -55,7 +55,7 @@ class ItemReader {
   template <size_t N>
   bool line(std::array<char, N>& field) {
     char buffer[N];
-    if (!catalogue::readLine(buffer, static_cast<uint16_t>(N), in_)) return false;
+    if (!catalogue::readStoredLine(buffer, static_cast<uint16_t>(N), in_)) return false;
     std::memcpy(field.data(), buffer, N);
     return true;
   }
@@ -63,7 +63,7 @@ class ItemReader {
   /// Reads and forgets one text line as a buffer of `n` bytes would take it.
   bool skipLine(uint16_t n) {
     char buffer[32];
-    return catalogue::readLine(buffer, n, in_);
+    return catalogue::readStoredLine(buffer, n, in_);
   }
 
   /// The colour block: nine words (attributes, foregrounds, backgrounds of
@@ -233,7 +233,7 @@ bool readConfiguration(program::Program& p, const std::string& fileName) {
   }
   ItemReader reader(*in);
   char magic[10];
-  bool ok = catalogue::readLine(magic, sizeof magic, *in);
+  bool ok = catalogue::readStoredLine(magic, sizeof magic, *in);
   if (ok && std::strncmp(magic, kConfigMagic, 8) != 0) {
     p.con.printf("%c%s is not a DRAVENTO configuration file!\n", kBell, name);
     ok = false;

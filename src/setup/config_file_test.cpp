@@ -386,24 +386,34 @@ TEST(ConfigFile, SaveGoesThroughAScratchFileAndOneMove) {
   }
 }
 
-TEST(ConfigFile, TextLinesLoseBitSevenAndLongLinesLeaveTheirRest) {
+TEST(ConfigFile, TextLinesKeepEveryByteAndLongLinesLeaveTheirRest) {
   ProgramFixture f;
   startDefaults(f);
+  // Caf\xe9 \xc1, with an \xe8 (8Ah, a line feed but for bit 7) and a \xc7
+  // (80h, a terminator but for bit 7) in the next letter's.
   config::setText(f.p->cfg.categories[0], "Caf\x82 \xC1");
   config::setText(f.p->cfg.categories[1], "\x1b[2J\aX");
+  config::setText(f.p->cfg.categories[2],
+                  "\x80"
+                  "cole pr\x8A"
+                  "s");
   setup::writeConfiguration(*f.p, kName);
   ProgramFixture g;
   startDefaults(g);
   g.os.host().addFile(kName, written(f));
   EXPECT_TRUE(setup::readConfiguration(*g.p, kName));
-  // Bit 7 cleared; the control characters that leaves or that the file
-  // held are kept as they are, and written back so.
-  EXPECT_STREQ(g.p->cfg.categories[0].data(), "Caf\x02 A");
+  // Every byte comes back as it was, control characters too, and is
+  // written back so.
+  EXPECT_STREQ(g.p->cfg.categories[0].data(), "Caf\x82 \xC1");
   EXPECT_STREQ(g.p->cfg.categories[1].data(), "\x1b[2J\aX");
-  std::string back = written(f);
-  back.replace(back.find("Caf\x82 \xC1"), 6, "Caf\x02 A");
+  EXPECT_STREQ(g.p->cfg.categories[2].data(),
+               "\x80"
+               "cole pr\x8A"
+               "s");
+  EXPECT_STREQ(g.p->cfg.categories[6].data(), "Games");
+  EXPECT_EQ(g.p->cfg.colorAttr, (std::array<int16_t, 3>{0, 1, 4}));
   setup::writeConfiguration(*g.p, kName + "2");
-  EXPECT_EQ(g.os.host().contents(kName + "2").value_or(""), back);
+  EXPECT_EQ(g.os.host().contents(kName + "2").value_or(""), written(f));
 
   // A category of 25 characters: 22 are kept, the 23rd is lost, the last two
   // become the next letter's category and every later item slips by a line;
