@@ -45,8 +45,8 @@ void measure(bench::Texts texts) {
   }
   const size_t taken = heapInUse() - before;
   std::printf("%-18s %u files, file %7.1f KB: heap %8.1f KB, %5.1f bytes a file, %.2fx the file\n",
-              bench::textsName(texts), cat.fileCount, static_cast<double>(image.size()) / 1024,
-              static_cast<double>(taken) / 1024, static_cast<double>(taken) / cat.fileCount,
+              bench::textsName(texts), cat.fileCount(), static_cast<double>(image.size()) / 1024,
+              static_cast<double>(taken) / 1024, static_cast<double>(taken) / cat.fileCount(),
               static_cast<double>(taken) / static_cast<double>(image.size()));
 }
 

@@ -202,9 +202,9 @@ int main(int argc, char** argv) {
     os->releaseMedium('A');
     // Each disk is catalogued into the same tables afresh, so that the
     // catalogue's limits stay out of the measurement.
-    files += scan.p.cat.fileCount;
-    scan.p.cat.fileCount = 0;
-    scan.p.cat.dirCount = 1;
+    files += scan.p.cat.fileCount();
+    catalogue::freeCatalogue(scan.p.cat);
+    catalogue::createRootEntry(scan.p.cat);
     kindSeconds[disks % 3] += bench::seconds(std::chrono::steady_clock::now() - one);
     ++disks;
   }

@@ -6,21 +6,11 @@
 #include <string>
 
 #include "catalogue/catalogue.h"
-#include "catalogue/catalogue_format.h"
+#include "catalogue/catalogue_codec.h"
 #include "catalogue/console.h"
 #include "platform/platform.h"
 
 namespace catalogue {
-
-/// The largest counts a loaded catalogue may have (the configured maxima).
-struct CatalogueLimits {
-  uint16_t maxFiles = 0;
-  uint16_t maxDisks = 0;
-  uint16_t maxSubdirs = 0;
-};
-
-/// How reading an open catalogue file ended.
-enum class LoadOutcome { Loaded, ReadError, NotCatalogue, TooLarge, OutOfCore };
 
 /// The name G and W offer as their default: the name last used (none at
 /// first), completed from DRVODIR and then from DRAVENTO.DIR.
@@ -31,28 +21,6 @@ std::optional<std::string> offeredCatalogueName(std::optional<std::string> last,
 /// keeps the answer in catalogueFileName; false when the user pressed ESC.
 /// Resets the disks before returning true.
 bool askCatalogueFileName(Catalogue& cat, Console& con, const char* prompt);
-
-/// What a load found, for the dialogue to tell.
-struct LoadResult {
-  /// A file as the read error's message names it.
-  struct FileNaming {
-    std::string name;
-    std::string ext;
-    std::string volume;  // "" when its disk is not known
-  };
-  LoadOutcome outcome = LoadOutcome::Loaded;
-  /// The counts of the header, as far as they were read.
-  CatalogueCounts counts;
-  /// Loaded: closing the file failed.
-  bool closeFailed = false;
-  /// ReadError: the last volume, subdirectory and file record begun (-1: none).
-  int lastVolume = -1;
-  int lastSubdirectory = -1;
-  int lastFile = -1;
-  /// ReadError in a file record after the first: that file and the one before.
-  std::optional<FileNaming> lastGood;
-  std::optional<FileNaming> firstBad;
-};
 
 /// Frees the catalogue and reads it from `in`, printing nothing; closes `in`.
 /// After any failure the catalogue is empty but for entry 0 "Root".

@@ -20,26 +20,23 @@ using testing_support::fileNames;
 struct Dialogue : testing_support::CatalogueFixture {
   Dialogue() { addSample(); }
   void addSample() {
-    cat.volumes[0] = std::make_unique<VolumeEntry>();
-    std::strcpy(cat.volumes[0]->name, "WORK       ");
-    cat.volumes[0]->totalBytes = 362496;
-    cat.volumes[0]->fileCount = 2;
-    cat.volumes[0]->dirCount = 1;
-    cat.volumeCount = 1;
-    cat.dirPath[1].set("\\SRC");
-    cat.dirVolume[1] = 0;
-    cat.dirCount = 2;
+    VolumeEntry work;
+    std::strcpy(work.name, "WORK       ");
+    work.totalBytes = 362496;
+    work.fileCount = 2;
+    work.dirCount = 1;
+    cat.volumes.push_back(work);
+    cat.appendSubdirectory(0, "\\SRC");
     for (uint16_t i = 0; i < 2; ++i) {
-      cat.files[i] = std::make_unique<FileEntry>();
-      std::strcpy(cat.files[i]->name, i ? "MAIN" : "NOTES");
-      std::strcpy(cat.files[i]->ext, i ? "C" : "TXT");
-      cat.files[i]->dir = i;
-      cat.files[i]->size = 1000 + i;
-      cat.order[i] = i;
+      FileEntry f;
+      std::strcpy(f.name, i ? "MAIN" : "NOTES");
+      std::strcpy(f.ext, i ? "C" : "TXT");
+      f.dir = i;
+      f.size = 1000 + i;
+      if (i == 1) f.comment = cat.addText("entry point");
+      if (i == 0) f.category = cat.addText("Docs");
+      cat.appendFile(f);
     }
-    cat.files[1]->comment.set("entry point");
-    cat.files[0]->category.set("Docs");
-    cat.fileCount = 2;
     cat.unsaved = true;
   }
   std::string written() { return testing_support::writeToText(cat).bytes; }
@@ -117,7 +114,7 @@ TEST(CatalogueDialogue, AHostPathDoesNotTakeTheDriveOfAnEarlierName) {
     EXPECT_EQ(d.os.takeScreen(), std::string("\nName of input file ") + step.shown) << step.typed;
   }
   EXPECT_EQ(d.cat.catalogueFileName, "./CATS.DIR");
-  EXPECT_EQ(d.cat.fileCount, 2);
+  EXPECT_EQ(d.cat.fileCount(), 2);
 }
 
 TEST(CatalogueDialogue, BackupReplacesTheOlderBackup) {
@@ -360,7 +357,7 @@ TEST(CatalogueDialogue, EscAtTheNamePromptDoesNothing) {
   d.os.key(kEsc);
   loadCatalogue(d.cat, d.con, d.limits);
   EXPECT_EQ(d.os.takeScreen(), std::string(kInputPrompt) + "\n*** Command aborted ***\n");
-  EXPECT_EQ(d.cat.fileCount, 2);
+  EXPECT_EQ(d.cat.fileCount(), 2);
 }
 
 TEST(CatalogueDialogue, LoadOfAMissingFileOrADirectoryLeavesTheCatalogue) {
@@ -376,7 +373,7 @@ TEST(CatalogueDialogue, LoadOfAMissingFileOrADirectoryLeavesTheCatalogue) {
               "Do you want to do this (Y/N)? N\by\n" +
                   std::string(kInputPrompt) + "\x1b[K" + typed + "\n\aFile " + resolved +
                   " not found\n");
-    EXPECT_EQ(d.cat.fileCount, 2);
+    EXPECT_EQ(d.cat.fileCount(), 2);
     EXPECT_TRUE(d.cat.unsaved);
   }
   Dialogue d;
@@ -385,7 +382,7 @@ TEST(CatalogueDialogue, LoadOfAMissingFileOrADirectoryLeavesTheCatalogue) {
   d.os.type("sub\r");
   loadCatalogue(d.cat, d.con, d.limits);
   EXPECT_EQ(d.os.takeScreen(), std::string(kInputPrompt) + "\x1b[KSUB\n\aFile SUB.DIR not found\n");
-  EXPECT_EQ(d.cat.fileCount, 2);
+  EXPECT_EQ(d.cat.fileCount(), 2);
 }
 
 }  // namespace

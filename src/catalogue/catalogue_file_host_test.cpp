@@ -33,9 +33,9 @@ class HostWriteTest : public ::testing::Test, public testing_support::CatalogueF
     fs::create_directory(outside());
     os.attachDrive('Q', std::make_shared<media::HostDirectoryDrive>(disk(), true));
     os.env["DRVODIR"] = "Q:DRAVENTO.DIR";
-    cat.volumes[0] = std::make_unique<VolumeEntry>();
-    std::strcpy(cat.volumes[0]->name, "WORK       ");
-    cat.volumeCount = 1;
+    VolumeEntry work;
+    std::strcpy(work.name, "WORK       ");
+    cat.volumes.push_back(work);
     cat.unsaved = true;
   }
   std::string disk() const { return base_ / "disk"; }

@@ -3,7 +3,7 @@
 namespace catalogue {
 
 void freeCatalogue(Catalogue& cat, Console& con) {
-  if (cat.volumeCount > 0) {
+  if (cat.volumeCount() > 0) {
     con.printf("Freeing previously used space, may take a while for large database...");
   }
   freeCatalogue(cat);
@@ -12,7 +12,7 @@ void freeCatalogue(Catalogue& cat, Console& con) {
 
 void allocateCatalogue(Catalogue& cat, Console& con, uint16_t maxFiles, uint16_t maxDisks,
                        uint16_t maxSubdirs) {
-  if (!cat.dirPath.empty() && !tablesSizedFor(cat, maxFiles, maxDisks, maxSubdirs)) {
+  if (cat.maxSubdirs() != 0 && !tablesSizedFor(cat, maxFiles, maxDisks, maxSubdirs)) {
     freeCatalogue(cat, con);
   }
   allocateCatalogue(cat, maxFiles, maxDisks, maxSubdirs);

@@ -21,16 +21,16 @@ std::string writeOut(const catalogue::Catalogue& cat) {
 }
 
 void checkTables(const catalogue::Catalogue& cat) {
-  if (cat.dirCount < 1) std::abort();
-  for (uint16_t i = 1; i < cat.dirCount; ++i) {
-    if (cat.dirVolume[i] >= cat.volumeCount) std::abort();
+  if (cat.dirCount() < 1) std::abort();
+  for (uint16_t i = 1; i < cat.dirCount(); ++i) {
+    if (cat.dirs[i].volume >= cat.volumeCount()) std::abort();
   }
-  for (uint16_t i = 0; i < cat.fileCount; ++i) {
+  for (uint16_t i = 0; i < cat.fileCount(); ++i) {
     const catalogue::FileEntry& f = cat.file(i);
-    if (f.volumeIndex() >= cat.volumeCount) std::abort();
+    if (f.volumeIndex() >= cat.volumeCount()) std::abort();
     if (f.isArcMember()) {
-      if (f.dir >= cat.fileCount || cat.file(f.dir).isArcMember()) std::abort();
-    } else if (f.dir >= cat.dirCount) {
+      if (f.dir >= cat.fileCount() || cat.file(f.dir).isArcMember()) std::abort();
+    } else if (f.dir >= cat.dirCount()) {
       std::abort();
     }
   }
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::StringFile in(std::string(reinterpret_cast<const char*>(data), size));
   if (catalogue::readCatalogue(cat, con, in, "FUZZ.DIR", limits) !=
       catalogue::LoadOutcome::Loaded) {
-    if (cat.volumeCount != 0 || cat.fileCount != 0 || cat.dirCount != 1) std::abort();
+    if (cat.volumeCount() != 0 || cat.fileCount() != 0 || cat.dirCount() != 1) std::abort();
     return 0;
   }
   checkTables(cat);

@@ -78,15 +78,15 @@ void writeCsvHeader(GlyphWriter& out, const std::array<const char*, N>& names) {
   writeCsvRecord(out, fields);
 }
 
-Json optionalText(const catalogue::OwnedText& text) {
-  if (!text.present()) return nullptr;
-  return glyphs(text.view());
+Json optionalText(const catalogue::Catalogue& cat, catalogue::TextId text) {
+  if (!text) return nullptr;
+  return glyphs(cat.text(text));
 }
 
 void exportFiles(const program::Program& p, ExportFormat format, GlyphWriter& out) {
   const catalogue::Catalogue& cat = p.cat;
   if (format == ExportFormat::Csv) writeCsvHeader(out, kFileFields);
-  for (uint16_t i = 0; i < cat.fileCount && out.ok(); ++i) {
+  for (uint16_t i = 0; i < cat.fileCount() && out.ok(); ++i) {
     const catalogue::FileEntry& f = cat.file(i);
     const catalogue::FileEntry& holder = cat.holder(i);
     const bool member = f.isArcMember();
@@ -97,7 +97,7 @@ void exportFiles(const program::Program& p, ExportFormat format, GlyphWriter& ou
     if (format == ExportFormat::Csv) {
       writeCsvRecord<11>(out, {disk, subdir, glyphs(f.name), glyphs(f.ext), archiveName, archiveExt,
                                std::to_string(f.size), isoDate(f.date), isoTime(f.time),
-                               glyphs(f.comment.view()), glyphs(f.category.view())});
+                               glyphs(cat.text(f.comment)), glyphs(cat.text(f.category))});
       continue;
     }
     Json record;
@@ -110,8 +110,8 @@ void exportFiles(const program::Program& p, ExportFormat format, GlyphWriter& ou
     record[kFileFields[6]] = f.size;
     record[kFileFields[7]] = isoDate(f.date);
     record[kFileFields[8]] = isoTime(f.time);
-    record[kFileFields[9]] = optionalText(f.comment);
-    record[kFileFields[10]] = optionalText(f.category);
+    record[kFileFields[9]] = optionalText(cat, f.comment);
+    record[kFileFields[10]] = optionalText(cat, f.category);
     out.utf8(record.dump());
     out.utf8("\n");
   }
@@ -120,7 +120,7 @@ void exportFiles(const program::Program& p, ExportFormat format, GlyphWriter& ou
 void exportVolumes(const program::Program& p, ExportFormat format, GlyphWriter& out) {
   const catalogue::Catalogue& cat = p.cat;
   if (format == ExportFormat::Csv) writeCsvHeader(out, kVolumeFields);
-  for (uint16_t i = 0; i < cat.volumeCount && out.ok(); ++i) {
+  for (uint16_t i = 0; i < cat.volumeCount() && out.ok(); ++i) {
     const catalogue::VolumeEntry& v = cat.volume(i);
     const char bootable[2] = {v.bootable, '\0'};
     if (format == ExportFormat::Csv) {

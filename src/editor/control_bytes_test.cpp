@@ -55,8 +55,8 @@ TEST(ControlBytes, TypedControlBytesShowAsGlyphsWhileTypingAndAfterAReload) {
   std::string screen = runEditor(typing, {0x1E01, 'x', 0x2207, keys::kEnter, 0x3002, kStore});
   EXPECT_NE(screen.find(at(12, 14) + K + kSmile + "x" + kBullet + at(13, 14) + kDarkSmile),
             std::string::npos);
-  EXPECT_EQ(typing.file(0).comment.view(), "\x01x\x07");
-  EXPECT_EQ(typing.file(0).category.view(), "\x02");
+  EXPECT_EQ(typing.p->cat.text(typing.file(0).comment), "\x01x\x07");
+  EXPECT_EQ(typing.p->cat.text(typing.file(0).category), "\x02");
 
   const std::string saved = writeCatalogue(typing, "FIRST.DIR");
   EXPECT_NE(saved.find("C\x01x\x07\nC\x02\n"), std::string::npos);
@@ -110,13 +110,13 @@ TEST(ControlBytes, TypedEightBitTextsComeBackFromTheFileAsTyped) {
 
   EditorFixture reloaded;
   loadCatalogue(reloaded, saved);
-  ASSERT_EQ(reloaded.p->cat.fileCount, 3);
-  EXPECT_EQ(reloaded.file(0).comment.view(), cafe);
-  EXPECT_EQ(reloaded.file(0).category.view(),
+  ASSERT_EQ(reloaded.p->cat.fileCount(), 3);
+  EXPECT_EQ(reloaded.p->cat.text(reloaded.file(0).comment), cafe);
+  EXPECT_EQ(reloaded.p->cat.text(reloaded.file(0).category),
             "\x80"
             "a va");
-  EXPECT_EQ(reloaded.file(1).comment.view(), ecole);
-  EXPECT_EQ(reloaded.file(2).comment.view(), tres);
+  EXPECT_EQ(reloaded.p->cat.text(reloaded.file(1).comment), ecole);
+  EXPECT_EQ(reloaded.p->cat.text(reloaded.file(2).comment), tres);
   EXPECT_EQ(writeCatalogue(reloaded, "AGAIN.DIR"), saved);
 }
 

@@ -2,8 +2,6 @@
 
 #include <cassert>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <optional>
 #include <string>
 
@@ -57,7 +55,7 @@ Naming askForName(program::Program& p, char letter, const char* root, std::strin
 
 /// 'Y' when one of the files from `first` on is COMMAND.COM, in any case.
 char bootableFlag(const catalogue::Catalogue& cat, uint16_t first) {
-  for (uint16_t i = first; i < cat.fileCount; ++i) {
+  for (uint16_t i = first; i < cat.fileCount(); ++i) {
     const catalogue::FileEntry& f = cat.file(i);
     if (selection::wildMatch("COMMAND", f.name) && selection::wildMatch("COM", f.ext)) return 'Y';
   }
@@ -65,22 +63,15 @@ char bootableFlag(const catalogue::Catalogue& cat, uint16_t first) {
 }
 
 /// Takes back what the scan of a stopped disk added: its files and
-/// subdirectory entries and the volume entry itself, so the catalogue is
-/// as it was before the disk.
-void dropStoppedDisk(catalogue::Catalogue& cat, uint16_t firstFile, uint16_t firstDir,
-                     std::unique_ptr<catalogue::VolumeEntry> previous) {
-  for (uint16_t i = firstFile; i < cat.fileCount; ++i) cat.files[i].reset();
-  cat.fileCount = firstFile;
-  for (uint16_t i = firstDir; i < cat.dirCount; ++i) {
-    cat.dirPath[i].reset();
-    cat.dirVolume[i] = 0;
-  }
-  cat.dirCount = firstDir;
-  cat.volumes[cat.volumeCount] = std::move(previous);
+/// subdirectory entries, so the catalogue is as it was before the disk.
+void dropStoppedDisk(catalogue::Catalogue& cat, uint16_t firstFile, uint16_t firstDir) {
+  cat.files.resize(firstFile);
+  cat.order.resize(firstFile);
+  cat.dirs.resize(firstDir);
 }
 
 bool reachedDiskLimit(program::Program& p) {
-  if (p.cat.volumeCount < p.cfg.maxDisks && p.cat.volumeCount < p.cat.maxDisks()) return false;
+  if (p.cat.volumeCount() < p.cfg.maxDisks && p.cat.volumeCount() < p.cat.maxDisks()) return false;
   p.con.printf("Reached limit of %d disks\n", p.cfg.maxDisks);
   return true;
 }
@@ -131,8 +122,8 @@ void addDisks(program::Program& p) {
     }
 
     con.printf("Volume name: %s\n", name.c_str());
-    const uint16_t firstFile = cat.fileCount;
-    const uint16_t firstDir = cat.dirCount;
+    const uint16_t firstFile = cat.fileCount();
+    const uint16_t firstDir = cat.dirCount();
     int replaceIndex = -1;
     if (std::optional<uint16_t> old = catalogue::findVolume(cat, name.c_str())) {
       con.printf("This volume is already in the database, replace it (Y/N)? ");
@@ -140,18 +131,12 @@ void addDisks(program::Program& p) {
       replaceIndex = *old;
     }
 
-    std::unique_ptr<catalogue::VolumeEntry> volume(new (std::nothrow) catalogue::VolumeEntry);
-    if (!volume) {
-      con.printf("\n%cOut of core in routine diskadd, in core data for this disk garbaged\n",
-                 kBell);
-      return;
-    }
-    std::memcpy(volume->name, name.data(), 11);
-    volume->name[11] = '\0';
-    catalogue::VolumeEntry& v = *volume;
-    assert(cat.volumeCount < cat.maxDisks());
-    std::unique_ptr<catalogue::VolumeEntry> previous = std::move(cat.volumes[cat.volumeCount]);
-    cat.volumes[cat.volumeCount] = std::move(volume);
+    // The disk joins the volume table once it is read; until then its files
+    // and subdirectories name the index it will have.
+    catalogue::VolumeEntry v;
+    std::memcpy(v.name, name.data(), 11);
+    v.name[11] = '\0';
+    assert(cat.volumeCount() < cat.maxDisks());
 
     p.indexing.currentDir = 0;
     v.indexedDate = catalogue::packDate(p.start.year, p.start.month, p.start.day);
@@ -166,7 +151,7 @@ void addDisks(program::Program& p) {
     p.indexing.stopped = false;
     scanDirectoryTree(p, root);
     if (p.indexing.stopped) {
-      dropStoppedDisk(cat, firstFile, firstDir, std::move(previous));
+      dropStoppedDisk(cat, firstFile, firstDir);
       p.indexing.stopped = false;
       p.breakFlag.store(false);
       p.os.takeDiskProblems(letter);
@@ -181,10 +166,10 @@ void addDisks(program::Program& p) {
       con.printf("%cDirectory not read in full: %c:%s\n", kBell, letter, unread.c_str());
     }
 
-    v.fileCount = static_cast<uint16_t>(cat.fileCount - firstFile);
-    v.dirCount = static_cast<uint16_t>(cat.dirCount - firstDir);
+    v.fileCount = static_cast<uint16_t>(cat.fileCount() - firstFile);
+    v.dirCount = static_cast<uint16_t>(cat.dirCount() - firstDir);
     v.bootable = bootableFlag(cat, firstFile);
-    ++cat.volumeCount;
+    cat.volumes.push_back(v);
     catalogue::assertConsistent(cat);
 
     if (replaceIndex >= 0) {

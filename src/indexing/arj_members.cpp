@@ -121,7 +121,7 @@ FoundMember memberFrom(const std::vector<unsigned char>& basic) {
 }  // namespace
 
 AfterArchive addArjMembers(program::Program& p, const std::string& path) {
-  const uint16_t archiveIndex = static_cast<uint16_t>(p.cat.fileCount - 1);
+  const uint16_t archiveIndex = static_cast<uint16_t>(p.cat.fileCount() - 1);
   std::unique_ptr<platform::File> in = p.os.open(path, platform::OpenMode::Read);
   if (!in) {
     p.con.printf("Unable to open %s\n", path.c_str());

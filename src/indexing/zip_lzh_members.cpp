@@ -124,7 +124,7 @@ std::optional<WalkEnd> readMembers(ArchiveSource& source, Reader reader, size_t 
 }  // namespace
 
 AfterArchive addZipOrLzhMembers(program::Program& p, const std::string& path, ArchiveKind kind) {
-  const uint16_t archiveIndex = static_cast<uint16_t>(p.cat.fileCount - 1);
+  const uint16_t archiveIndex = static_cast<uint16_t>(p.cat.fileCount() - 1);
   ArchiveSource source(p.os, path);
   if (!source.open()) {
     p.con.printf("Unable to open %s\n", path.c_str());

@@ -34,8 +34,7 @@ Ending listFiles(program::Program& p, TextModeOutput& out, ListMode mode, char d
   StreamEntrySink sink(out);
   std::optional<uint16_t> previous;
   const bool backup = mode == ListMode::Backup;
-  for (uint16_t i = 0; i < cat.fileCount; ++i) {
-    cat.prefetchInOrder(i);
+  for (uint16_t i = 0; i < cat.fileCount(); ++i) {
     uint16_t f = cat.order[i];
     if (backup && cat.file(f).volumeIndex() != p.sort.backupDisk) continue;
     if (!selection::isSelected(p, f)) continue;

@@ -98,7 +98,7 @@ void listVolumes(program::Program& p, bool quick) {
   }
   p.sort.volumeOrder = choice;
 
-  const uint16_t count = p.cat.volumeCount;
+  const uint16_t count = p.cat.volumeCount();
   std::unique_ptr<uint16_t[]> order(new (std::nothrow) uint16_t[count > 0 ? count : 1]());
   if (!order) {
     p.con.printf("%c%sOut of core in routine vollist%s\n", kBell, p.con.sgrHighlight(),

@@ -28,7 +28,7 @@ TEST(CatalogueCommands, WriteAndLoadTakeTheirSettingsFromTheConfiguration) {
             "Freeing previously used space, may take a while for large database...\n\nLoading...\n"
             "\aDatabase too large, has 3 files, 3 disks, 1 subdirectories.\n"
             "Configuration info must be changed to read this database.\n");
-  EXPECT_EQ(f.p->cat.volumeCount, 0);
+  EXPECT_EQ(f.p->cat.volumeCount(), 0);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ bool confirmReturnToDos(program::Program& p, catalogue::DefaultAnswer defaultAns
 }
 
 bool needsFiles(program::Program& p) {
-  if (p.cat.fileCount == 0) {
+  if (p.cat.fileCount() == 0) {
     p.con.printf("%cNo files in database!\n", kBell);
     return false;
   }
@@ -60,7 +60,7 @@ bool needsFiles(program::Program& p) {
 }
 
 bool needsDisks(program::Program& p) {
-  if (p.cat.volumeCount == 0) {
+  if (p.cat.volumeCount() == 0) {
     p.con.printf("%cNo disks in database!\n", kBell);
     return false;
   }

@@ -26,7 +26,7 @@ SizeLimits currentLimits(const config::ConfigRecord& cfg) {
 void applyLimits(program::Program& p, const SizeLimits& old) {
   keepLimitsInRange(p.cfg);
   if (currentLimits(p.cfg) == old) return;
-  if (p.cat.volumeCount > 0) {
+  if (p.cat.volumeCount() > 0) {
     p.con.printf(
         "\nSize limits cannot be changed with a database in core.\n"
         "Do you want to erase data in core? ");

@@ -112,7 +112,7 @@ TEST(Volmerge, MergesIntoTheDocumentedLayoutThatLoads) {
   platform::StringFile in(*m.os.host().contents("OUT.DIR"));
   EXPECT_EQ(catalogue::readCatalogue(cat, con, in, "OUT.DIR", {100, 10, 10}),
             catalogue::LoadOutcome::Loaded);
-  EXPECT_EQ(cat.fileCount, 7);
+  EXPECT_EQ(cat.fileCount(), 7);
   EXPECT_STREQ(cat.holder(6).name, "PACK");
 }
 

@@ -49,7 +49,7 @@ struct Run {
               catalogue::LoadOutcome::Loaded);
   }
   catalogue::FileEntry* file(const char* name) {
-    for (uint16_t i = 0; i < p.cat.fileCount; ++i) {
+    for (uint16_t i = 0; i < p.cat.fileCount(); ++i) {
       if (std::strcmp(p.cat.file(i).name, name) == 0) return &p.cat.file(i);
     }
     return nullptr;
@@ -62,21 +62,25 @@ void checkRoundTrip(const std::function<std::shared_ptr<platform::Drive>()>& dis
                     const std::string& path, const char* name) {
   Run first(disk());
   first.index();
-  ASSERT_EQ(first.p.cat.dirCount, 2);
-  EXPECT_EQ(first.p.cat.dirPath[1].view(), path);
+  ASSERT_EQ(first.p.cat.dirCount(), 2);
+  EXPECT_EQ(std::string_view(catalogue::dirPath(first.p.cat, 1)), path);
   ASSERT_TRUE(first.file(name));
-  first.file(name)->comment.set("\x9A" "bungsblatt");
+  first.file(name)->comment = first.p.cat.addText(
+      "\x9A"
+      "bungsblatt");
   const std::string saved = first.write();
 
   Run again(disk());
   again.load(saved);
-  EXPECT_EQ(again.p.cat.dirPath[1].view(), path);
+  EXPECT_EQ(std::string_view(catalogue::dirPath(again.p.cat, 1)), path);
   EXPECT_EQ(again.write(), saved) << "G then W writes another file";
   again.p.cat.unsaved = false;
   again.index("yx");  // replace the disk
-  ASSERT_EQ(again.p.cat.volumeCount, 1);
+  ASSERT_EQ(again.p.cat.volumeCount(), 1);
   ASSERT_TRUE(again.file(name));
-  EXPECT_EQ(again.file(name)->comment.view(), "\x9A" "bungsblatt");
+  EXPECT_EQ(again.p.cat.text(again.file(name)->comment),
+            "\x9A"
+            "bungsblatt");
   EXPECT_EQ(again.write(), saved);
 }
 
@@ -87,8 +91,8 @@ TEST(EightBitPaths, AFatDirectoryNamedUbungKeepsItsPathAndItsComments) {
   ASSERT_TRUE(fat_test::run("mkfs.fat -C -n DATEN " + fat_test::q(image) + " 720"));
   ASSERT_TRUE(fat_test::run("mmd -i " + fat_test::q(image) + " ::UBUNG"));
   fat_test::writeHostFile(tmp / "datei.txt", "Aufgabe 1\r\n");
-  ASSERT_TRUE(fat_test::run("mcopy -i " + fat_test::q(image) + " " + fat_test::q(tmp / "datei.txt") +
-                            " ::UBUNG/DATEI.TXT"));
+  ASSERT_TRUE(fat_test::run("mcopy -i " + fat_test::q(image) + " " +
+                            fat_test::q(tmp / "datei.txt") + " ::UBUNG/DATEI.TXT"));
   // The directory's entry in the root: UBUNG becomes \x9a""BUNG, as DOS
   // with code page 437 or 850 writes \xdcBUNG.
   std::string bytes = fat_test::readHostFile(image);
@@ -99,14 +103,22 @@ TEST(EightBitPaths, AFatDirectoryNamedUbungKeepsItsPathAndItsComments) {
   fat_test::writeHostFile(image, bytes);
 
   checkRoundTrip([&] { return std::shared_ptr<platform::Drive>(media::openMediaDrive(image)); },
-                 "\\\x9A" "BUNG", "DATEI");
+                 "\\\x9A"
+                 "BUNG",
+                 "DATEI");
 }
 
 TEST(EightBitPaths, ADirectoryWithByte8AhInItsNameKeepsItsPathAndItsComments) {
   auto drive = std::make_shared<platform::MemoryDrive>();
   drive->label = "WORK       ";
-  drive->addFile("\\R\x8A" "SUM\\NOTES.TXT", "n");
-  checkRoundTrip([&] { return drive; }, "\\R\x8A" "SUM", "NOTES");
+  drive->addFile(
+      "\\R\x8A"
+      "SUM\\NOTES.TXT",
+      "n");
+  checkRoundTrip([&] { return drive; },
+                 "\\R\x8A"
+                 "SUM",
+                 "NOTES");
 }
 
 }  // namespace
