@@ -10,9 +10,7 @@ using platform::ByteCursor;
 namespace {
 
 /// A text as read from its line: up to a zero byte in it, if any.
-std::string_view upToTerminator(std::string_view text) {
-  return text.substr(0, text.find('\0'));
-}
+std::string_view upToTerminator(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 /// One load of the bytes of a catalogue file into the catalogue tables; it
 /// prints nothing and tells what happened in its result.

@@ -9,7 +9,7 @@
 
 #include "catalogue/catalogue_notices.h"
 #include "catalogue/resolve_file_name.h"
-#include "catalogue/temporary_name.h"
+#include "catalogue/safe_save.h"
 #include "platform/dos_names.h"
 #include "platform/file_contents.h"
 #include "platform/screen_code.h"
@@ -19,58 +19,6 @@ namespace catalogue {
 namespace {
 
 using platform::kBell;
-
-/// Moves the finished scratch file into place with one rename, so that
-/// `name` names a whole catalogue, the old one or the new one, at every
-/// moment. With `keepBackup` and an old file present, the old file is given
-/// the backup name as a second name first (an older backup is moved aside
-/// and deleted only once everything else has succeeded). On failure the old
-/// file and the old backup are as they were. Prints the outcome messages.
-bool moveIntoPlace(Console& con, const std::string& scratch, const std::string& name,
-                   const std::string& backup, bool keepBackup) {
-  platform::Platform& os = con.os();
-  // The scratch file is ours alone; a name that cannot take it (a directory,
-  // a protected file) is one the new file could not have been made under.
-  auto cannotTake = [&] {
-    con.printf("%cUnable to open file %s for output\n", kBell, name.c_str());
-    return false;
-  };
-  auto replace = [&] {
-    if (!os.replaceFile(scratch, name)) return false;
-    os.syncDirectory(name);
-    return true;
-  };
-  if (!keepBackup || !os.fileExists(name)) return replace() || cannotTake();
-  std::optional<std::string> stash;
-  if (os.nameTaken(backup)) {
-    // Only a file can be erased; a directory or a link there stays.
-    if (os.fileExists(backup)) stash = moveAside(os, backup);
-    if (!stash) {
-      con.printf("%cUnable to erase old .BAK file, new file not saved\n", kBell);
-      return false;
-    }
-  }
-  auto restoreBackup = [&] {
-    if (stash) os.renameFile(*stash, backup);
-  };
-  if (!os.linkFile(name, backup)) {
-    restoreBackup();
-    con.printf("%cUnable to rename %s as %s, new file not saved\n", kBell, name.c_str(),
-               backup.c_str());
-    return false;
-  }
-  if (!replace()) {
-    os.removeFile(backup);
-    restoreBackup();
-    return cannotTake();
-  }
-  if (stash) {
-    os.removeFile(*stash);
-    con.printf("Erasing old .BAK file\n");
-  }
-  con.printf("Old file renamed %s\n", backup.c_str());
-  return true;
-}
 
 }  // namespace
 
@@ -173,30 +121,41 @@ void saveCatalogue(Catalogue& cat, Console& con, bool makeBakFiles) {
       return;
     }
   }
-  // The new catalogue is written to a scratch file beside the old one,
-  // made to last (synced) and closed before it takes the name.
-  removeLeftoverScratch(os, name);
-  std::optional<ScratchFile> scratch = createScratchBeside(os, name);
-  if (!scratch) {
+  auto cannotOpen = [&] {
     con.printf("%cUnable to open file %s for output\n", kBell, name.c_str());
-    return;
+  };
+  std::unique_ptr<SafeSave> save = SafeSave::begin(os, name);
+  if (!save) return cannotOpen();
+  switch (save->write(encode(cat))) {
+    case SaveOutcome::Done:
+      break;
+    case SaveOutcome::CloseFailed:
+      con.printf("%cError closing file\n", kBell);
+      return;
+    default:
+      con.printf("%cError writing file\n", kBell);
+      return;
   }
-  platform::File& out = *scratch->file;
-  if (!writeCatalogue(cat, out) || !out.sync()) {
-    con.printf("%cError writing file\n", kBell);
-    out.close();
-    os.removeFile(scratch->name);
-    return;
+  const Placed placed =
+      save->replace(makeBakFiles ? std::optional<std::string>(backup) : std::nullopt);
+  switch (placed.outcome) {
+    case SaveOutcome::Done:
+      break;
+    case SaveOutcome::BackupInTheWay:
+      con.printf("%cUnable to erase old .BAK file, new file not saved\n", kBell);
+      return;
+    case SaveOutcome::BackupNotMade:
+      con.printf("%cUnable to rename %s as %s, new file not saved\n", kBell, name.c_str(),
+                 backup.c_str());
+      return;
+    default:
+      // The scratch file is ours alone; a name that cannot take it (a
+      // directory, a protected file) is one the new file could not have
+      // been made under.
+      return cannotOpen();
   }
-  if (!out.close()) {
-    con.printf("%cError closing file\n", kBell);
-    os.removeFile(scratch->name);
-    return;
-  }
-  if (!moveIntoPlace(con, scratch->name, name, backup, makeBakFiles)) {
-    os.removeFile(scratch->name);
-    return;
-  }
+  if (placed.erasedOldBackup) con.printf("Erasing old .BAK file\n");
+  if (placed.madeBackup) con.printf("Old file renamed %s\n", backup.c_str());
   con.printf("Written to disk\n");
   cat.unsaved = false;
 }

@@ -231,6 +231,90 @@ TEST(CatalogueDialogue, TakenScratchNamesArePassedOverAndLeftoversRemoved) {
   EXPECT_TRUE(d.os.host().find("~DRV0002.TMP")->isDirectory());
 }
 
+/// Two programs with catalogues of their own, writing to one directory of
+/// drive S: (DRVODIR names S:DRAVENTO.DIR) that holds an old catalogue.
+struct TwoWriters {
+  std::shared_ptr<platform::MemoryDrive> disk = std::make_shared<platform::MemoryDrive>();
+  Dialogue first, second;
+  bool killFirst = false;  // the first program dies as it is about to move its file in
+  TwoWriters() {
+    disk->addFile("\\DRAVENTO.DIR", "previous");
+    for (Dialogue* d : {&first, &second}) {
+      d->os.attachDrive('S', disk);
+      d->os.env["DRVODIR"] = "S:DRAVENTO.DIR";
+    }
+    second.cat.files[0].size = 999;  // a catalogue of its own
+    disk->beforeChange = [this](const std::string& change) { onChange(change); };
+  }
+  /// W of the second program, with all of W of the first at the moment the
+  /// second is about to move its file into place.
+  void writeBoth() {
+    second.os.type("\r");
+    saveCatalogue(second.cat, second.con, true);
+  }
+
+ private:
+  void onChange(const std::string& change) {
+    if (change.rfind("replace ", 0) != 0) return;
+    if (inFirst_) {
+      if (killFirst) throw platform::PowerCut{};
+      return;
+    }
+    if (firstRan_) return;
+    firstRan_ = inFirst_ = true;
+    first.os.type("\r");
+    if (killFirst) {
+      EXPECT_THROW(saveCatalogue(first.cat, first.con, true), platform::PowerCut);
+    } else {
+      saveCatalogue(first.cat, first.con, true);
+    }
+    inFirst_ = false;
+  }
+  bool firstRan_ = false;
+  bool inFirst_ = false;
+};
+
+// Two W in one directory at the same moment: the second's scratch file is
+// its own while the first's W runs (its clean-up passes over it), so each
+// W puts its own catalogue under the name and says so; the one that comes
+// last is the one that stays.
+TEST(CatalogueDialogue, TwoWritesAtOnceEachPutTheirOwnCatalogueInPlace) {
+  TwoWriters t;
+  t.writeBoth();
+  const std::string written = "Old file renamed S:DRAVENTO.BAK\nWritten to disk\n";
+  EXPECT_EQ(t.first.os.takeScreen(),
+            "\nName of output file (default S:DRAVENTO.DIR): \nErasing old .BAK file\n" + written);
+  EXPECT_EQ(t.second.os.takeScreen(),
+            "\nName of output file (default S:DRAVENTO.DIR): \n" + written);
+  EXPECT_EQ(t.disk->contents("DRAVENTO.DIR"), t.second.written());
+  EXPECT_EQ(t.disk->contents("DRAVENTO.BAK"), "previous");
+  EXPECT_FALSE(t.first.cat.unsaved);
+  EXPECT_FALSE(t.second.cat.unsaved);
+  EXPECT_EQ(fileNames(*t.disk), (std::vector<std::string>{"DRAVENTO.DIR", "DRAVENTO.BAK"}));
+}
+
+// The first program is killed as it is about to move its file into place:
+// the second still puts its own catalogue there, never the first's, and
+// its "Written to disk" is true. What the killed one left goes at the next W.
+TEST(CatalogueDialogue, AWriteKilledBesideAnotherNeverPutsItsFileUnderTheOthersName) {
+  TwoWriters t;
+  t.killFirst = true;
+  t.writeBoth();
+  EXPECT_EQ(t.second.os.takeScreen(),
+            "\nName of output file (default S:DRAVENTO.DIR): \n"
+            "Old file renamed S:DRAVENTO.BAK\nWritten to disk\n");
+  EXPECT_EQ(t.disk->contents("DRAVENTO.DIR"), t.second.written());
+  EXPECT_NE(t.second.written(), t.first.written());
+  EXPECT_EQ(t.disk->contents("DRAVENTO.BAK"), "previous");
+
+  t.killFirst = false;
+  t.first.os.takeScreen();
+  t.first.os.type("\r");
+  saveCatalogue(t.first.cat, t.first.con, true);
+  EXPECT_EQ(t.disk->contents("DRAVENTO.DIR"), t.first.written());
+  EXPECT_EQ(fileNames(*t.disk), (std::vector<std::string>{"DRAVENTO.DIR", "DRAVENTO.BAK"}));
+}
+
 TEST(CatalogueDialogue, AFailedSyncIsAWriteError) {
   Dialogue d;
   d.os.host().addFile("DRAVENTO.DIR", "previous");

@@ -4,10 +4,12 @@
 
 namespace catalogue {
 
-namespace {
+bool readLine(char* buffer, uint16_t max, platform::File& in) {
+  size_t length = 0;
+  return readLine(buffer, max, in, length);
+}
 
-/// One line as readLine reads it, each byte ANDed with `keep` first.
-bool readMaskedLine(char* buffer, uint16_t max, platform::File& in, size_t& length, int keep) {
+bool readLine(char* buffer, uint16_t max, platform::File& in, size_t& length) {
   length = 0;
   if (max == 0) return false;
   uint16_t n = 0;
@@ -18,7 +20,7 @@ bool readMaskedLine(char* buffer, uint16_t max, platform::File& in, size_t& leng
       length = n;
       return false;
     }
-    c &= keep;
+    c &= 0x7F;
     if (c == '\n') {
       buffer[n] = '\0';
       length = n;
@@ -29,27 +31,6 @@ bool readMaskedLine(char* buffer, uint16_t max, platform::File& in, size_t& leng
   buffer[max - 1] = '\0';
   length = max - 1u;
   return true;
-}
-
-}  // namespace
-
-bool readLine(char* buffer, uint16_t max, platform::File& in) {
-  size_t length = 0;
-  return readLine(buffer, max, in, length);
-}
-
-bool readLine(char* buffer, uint16_t max, platform::File& in, size_t& length) {
-  return readMaskedLine(buffer, max, in, length, 0x7F);
-}
-
-bool readStoredLine(char* buffer, uint16_t max, platform::File& in) {
-  size_t length = 0;
-  return readMaskedLine(buffer, max, in, length, 0xFF);
-}
-
-bool writeLine(const char* text, platform::File& out) {
-  size_t len = std::strlen(text);
-  return out.writeBytes(text, len) && out.writeBytes("\n", 1);
 }
 
 void cutAtLineEnd(char* text) {

@@ -1,6 +1,5 @@
 #pragma once
-// Reading and writing text lines: those of the configuration file, which
-// keep every byte, and those of the files the viewer shows, which lose bit 7.
+// Reading the text lines of the files the viewer shows, which lose bit 7.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,13 +16,6 @@ bool readLine(char* buffer, uint16_t max, platform::File& in);
 /// As above, and `length` is the number of bytes stored before the
 /// terminator, zero bytes of the line among them.
 bool readLine(char* buffer, uint16_t max, platform::File& in, size_t& length);
-
-/// As readLine, with every byte kept as it is, all eight bits: the text
-/// lines of the configuration file, which give back what was written.
-bool readStoredLine(char* buffer, uint16_t max, platform::File& in);
-
-/// Writes the text and one line feed; false on a write error.
-bool writeLine(const char* text, platform::File& out);
 
 /// Replaces the first line feed, then the first carriage return, by the terminator.
 void cutAtLineEnd(char* text);

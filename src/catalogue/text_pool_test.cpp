@@ -21,7 +21,12 @@ TEST(TextPool, KeepsTextsAsTheFileCanStoreThem) {
   const Case cases[] = {
       {"", ""},
       {"one", "one"},
-      {"Caf\x82 \x81" "ber na\x8B" "ve \x80\xFF\x1b[2J\r", "Caf\x82 \x81" "ber na\x8B" "ve \x80\xFF\x1b[2J\r"},
+      {"Caf\x82 \x81"
+       "ber na\x8B"
+       "ve \x80\xFF\x1b[2J\r",
+       "Caf\x82 \x81"
+       "ber na\x8B"
+       "ve \x80\xFF\x1b[2J\r"},
       {std::string("ab\0cd", 5), "ab_cd"},
       {"a\nb\n", "a_b_"},
       {std::string(254, 'x'), std::string(254, 'x')},
@@ -47,7 +52,8 @@ TEST(TextPool, ATextTakenFromThePoolIsCopiedWhole) {
   TextPool pool;
   TextId first = pool.add("first text");
   std::vector<TextId> ids;
-  for (int i = 0; i < 2000; ++i) ids.push_back(pool.add(pool.view(ids.empty() ? first : ids.back())));
+  for (int i = 0; i < 2000; ++i)
+    ids.push_back(pool.add(pool.view(ids.empty() ? first : ids.back())));
   EXPECT_EQ(pool.view(ids.back()), "first text");
   EXPECT_EQ(pool.view(first), "first text");
   pool.clear();

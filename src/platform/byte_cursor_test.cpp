@@ -45,7 +45,8 @@ TEST(ByteCursor, LinesEndAtALineFeedOnly) {
       {"abcd", 3, ByteCursor::Line::TooLong, "", 0},
       {"", 3, ByteCursor::Line::EndOfFile, "", 0},
       // Every other byte is a character, those of 8Ah and 80h among them.
-      {std::string("\x8A\x80\0\r\x1b\n", 6), 8, ByteCursor::Line::Ok, std::string("\x8A\x80\0\r\x1b", 5), 6},
+      {std::string("\x8A\x80\0\r\x1b\n", 6), 8, ByteCursor::Line::Ok,
+       std::string("\x8A\x80\0\r\x1b", 5), 6},
   };
   for (const Case& c : cases) {
     ByteCursor in(c.bytes);

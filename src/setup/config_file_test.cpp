@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 
+#include "catalogue/catalogue_file.h"
 #include "config/config_defaults.h"
 #include "config/text_field.h"
 #include "setup/categories.h"
@@ -384,6 +385,35 @@ TEST(ConfigFile, SaveGoesThroughAScratchFileAndOneMove) {
     std::string now = written(g);
     EXPECT_TRUE(now == "old settings" || now == defaultFile()) << "cut at " << cut << ": " << now;
   }
+}
+
+// A configuration save and W of another program in the same directory
+// share the scratch names and the clean-up: W, killed as it is about to
+// move its file into place while the save waits to move its own, never
+// takes the save's scratch file, and the configuration file gets the
+// settings, not the catalogue.
+TEST(ConfigFile, ASaveBesideAKilledWriteOfACatalogueKeepsItsOwnFile) {
+  auto disk = std::make_shared<platform::MemoryDrive>();
+  disk->addFile("\\DRAVENTO.CNF", "old settings");
+  ProgramFixture settings, catalogue;
+  startDefaults(settings);
+  for (ProgramFixture* f : {&settings, &catalogue}) f->os.attachDrive('S', disk);
+  catalogue.os.env["DRVODIR"] = "S:DRAVENTO.DIR";
+  bool inWrite = false, wrote = false;
+  disk->beforeChange = [&](const std::string& change) {
+    if (change.rfind("replace ", 0) != 0) return;
+    if (inWrite) throw platform::PowerCut{};
+    if (wrote) return;
+    wrote = inWrite = true;
+    catalogue.os.type("\r");
+    EXPECT_THROW(catalogue::saveCatalogue(catalogue.p->cat, catalogue.p->con, true),
+                 platform::PowerCut);
+    inWrite = false;
+  };
+  setup::writeConfiguration(*settings.p, "S:DRAVENTO.CNF");
+  EXPECT_TRUE(wrote);
+  EXPECT_EQ(settings.screen(), "");
+  EXPECT_EQ(disk->contents("DRAVENTO.CNF"), defaultFile());
 }
 
 TEST(ConfigFile, TextLinesKeepEveryByteAndLongLinesLeaveTheirRest) {

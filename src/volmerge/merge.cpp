@@ -11,7 +11,7 @@
 
 #include "catalogue/catalogue_codec.h"
 #include "catalogue/console.h"
-#include "catalogue/temporary_name.h"
+#include "catalogue/safe_save.h"
 #include "platform/byte_cursor.h"
 #include "platform/file_contents.h"
 #include "platform/version.h"
@@ -113,13 +113,8 @@ class Merge {
     if (os_.nameTaken(*name)) {
       con_.fatalStop("File already exists");
     }
-    outputName_ = *name;
-    catalogue::removeLeftoverScratch(os_, outputName_);
-    std::optional<catalogue::ScratchFile> scratch =
-        catalogue::createScratchBeside(os_, outputName_);
-    if (!scratch) con_.fatalStop("Can't open output file");
-    scratchName_ = scratch->name;
-    output_ = std::move(scratch->file);
+    output_ = catalogue::SafeSave::begin(os_, *name);
+    if (!output_) con_.fatalStop("Can't open output file");
   }
 
   int copyAll() {
@@ -157,22 +152,24 @@ class Merge {
     for (uint16_t i = 0; i < second_.counts.files; ++i) {
       if (copyFile(*second_.reader, w, shift) != CopyResult::Copied) return readError();
     }
-    if (!output_->writeBytes(w.data(), w.size()) || !output_->sync()) return writeError();
-
-    if (!output_->close()) {
-      con_.printf("Error closing output file\n");
-      os_.removeFile(scratchName_);
-      con_.printf("** Done **\n");
-      return kMergeFailed;
+    switch (output_->write(w)) {
+      case catalogue::SaveOutcome::Done:
+        break;
+      case catalogue::SaveOutcome::CloseFailed:
+        con_.printf("Error closing output file\n");
+        con_.printf("** Done **\n");
+        return kMergeFailed;
+      default:
+        return writeError();
     }
-    // The one step that gives the output its name never replaces anything
-    // that appeared under the name meanwhile.
-    if (!os_.renameFile(scratchName_, outputName_)) {
-      if (!os_.nameTaken(outputName_)) return writeError();
-      abandonOutput();
-      con_.fatalStop("File already exists");
+    switch (output_->create()) {
+      case catalogue::SaveOutcome::Done:
+        break;
+      case catalogue::SaveOutcome::NameTaken:
+        con_.fatalStop("File already exists");
+      default:
+        return writeError();
     }
-    os_.syncDirectory(outputName_);
     con_.printf("** Done **\n");
     return 0;
   }
@@ -189,14 +186,8 @@ class Merge {
     }
   }
 
-  /// Closes everything and removes the scratch file, so that nothing
-  /// incomplete stands under the output name.
-  void abandonOutput() {
-    if (output_) {
-      output_->close();
-      os_.removeFile(scratchName_);
-    }
-  }
+  /// Drops the output, so that nothing incomplete stands under its name.
+  void abandonOutput() { output_.reset(); }
 
   int readError() {
     con_.printf("Error reading input file\n");
@@ -215,9 +206,7 @@ class Merge {
   Input first_;
   Input second_;
   std::vector<VolumeName> names_;
-  std::string outputName_;
-  std::string scratchName_;
-  std::unique_ptr<platform::File> output_;
+  std::unique_ptr<catalogue::SafeSave> output_;
 };
 
 }  // namespace

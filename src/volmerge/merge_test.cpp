@@ -396,4 +396,31 @@ TEST(Volmerge, TheOutputAppearsWholeInOneStepAndNeverOverAnything) {
   EXPECT_EQ(fileNames(late.os.host()), (std::vector<std::string>{"ONE.DIR", "TWO.DIR", "OUT.DIR"}));
 }
 
+// A merge and W of another program in the same directory share the scratch
+// names and the clean-up: W, killed as it is about to move its file into
+// place while the merge waits to give its output the name, never takes the
+// merge's scratch file, and the output is the merged catalogue.
+TEST(Volmerge, AMergeBesideAKilledWriteKeepsItsOwnOutput) {
+  MergeRun m;
+  catalogue::Console con(m.os);
+  catalogue::Catalogue cat;
+  catalogue::allocateCatalogue(cat, con, 10, 10, 10);
+  m.os.env["DRVODIR"] = "DRAVENTO.DIR";
+  bool inWrite = false, wrote = false;
+  m.os.host().beforeChange = [&](const std::string& change) {
+    if (inWrite) {
+      if (change.rfind("replace ", 0) == 0) throw platform::PowerCut{};
+      return;
+    }
+    if (wrote || change.rfind("rename ", 0) != 0) return;
+    wrote = inWrite = true;
+    m.os.type("\r");
+    EXPECT_THROW(catalogue::saveCatalogue(cat, con, true), platform::PowerCut);
+    inWrite = false;
+  };
+  EXPECT_EQ(m.run({"one.dir", "two.dir", "out.dir"}), 0);
+  EXPECT_TRUE(wrote);
+  EXPECT_EQ(m.os.host().contents("OUT.DIR"), mergedOutput());
+}
+
 }  // namespace
