@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::Platform> os = platform::makePosixPlatform();
   bench::ScanProgram scan(*os);
   scan.p.cfg.maxFiles = 30000;
-  catalogue::allocateCatalogue(scan.p.cat, scan.p.con, 30000, scan.p.cfg.maxDisks, 1000);
+  catalogue::allocateCatalogue(scan.p.cat, 30000, scan.p.cfg.maxDisks, 1000);
   int disks = 0, labels = 0;
   unsigned files = 0;
   double kindSeconds[3] = {0, 0, 0};

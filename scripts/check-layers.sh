@@ -13,6 +13,7 @@ layers=(
   "platform"
   "platform/terminal media"
   "platform/posix"
+  "console"
   "catalogue"
   "config"
   "program"

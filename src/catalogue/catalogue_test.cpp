@@ -4,10 +4,7 @@
 
 #include <cstring>
 
-#include "catalogue/catalogue_notices.h"
-#include "catalogue/console.h"
 #include "catalogue/packed_date.h"
-#include "support/test_platform.h"
 
 namespace {
 
@@ -15,10 +12,8 @@ using catalogue::ARC_MEMBER;
 using catalogue::Catalogue;
 
 struct CatalogueTest : ::testing::Test {
-  platform::TestPlatform os;
-  catalogue::Console con{os};
   Catalogue cat;
-  void SetUp() override { catalogue::allocateCatalogue(cat, con, 100, 10, 20); }
+  void SetUp() override { catalogue::allocateCatalogue(cat, 100, 10, 20); }
 
   uint16_t addVolume(const char* name) {
     catalogue::VolumeEntry v;
@@ -63,8 +58,7 @@ TEST_F(CatalogueTest, RemovingTheFirstOfThreeDisksShiftsEverythingBehindIt) {
   cat.order[0] = 6;
   cat.order[6] = 0;
 
-  ASSERT_EQ(catalogue::removeVolume(cat, con, "DISK1      ", "deleted"), 1);
-  EXPECT_EQ(os.takeScreen(), "Volume DISK1       deleted\n");
+  ASSERT_TRUE(catalogue::removeVolume(cat, "DISK1      "));
 
   ASSERT_EQ(cat.volumeCount(), 2);
   EXPECT_STREQ(cat.volume(0).name, "DISK2      ");
@@ -123,7 +117,7 @@ TEST_F(CatalogueTest, RemovingADiskWithoutSubdirectoriesLeavesOtherDirsAlone) {
   uint16_t s = addDir(d2, "\\X");
   addFile(d1, 0, "A");
   addFile(d2, s, "B");
-  ASSERT_EQ(catalogue::removeVolume(cat, con, "FLAT       ", "replaced"), 1);
+  ASSERT_TRUE(catalogue::removeVolume(cat, "FLAT       "));
   EXPECT_EQ(cat.file(0).dir, 1);
   EXPECT_EQ(cat.file(0).volume, 0);
   EXPECT_EQ(cat.dirs[1].volume, 0);
@@ -132,7 +126,7 @@ TEST_F(CatalogueTest, RemovingADiskWithoutSubdirectoriesLeavesOtherDirsAlone) {
 TEST_F(CatalogueTest, RemovingTheOnlyDiskLeavesAnEmptyCatalogue) {
   uint16_t d = addVolume("ONLY");
   addFile(d, addDir(d, "\\S"), "F");
-  ASSERT_EQ(catalogue::removeVolume(cat, con, "ONLY       ", "deleted"), 1);
+  ASSERT_TRUE(catalogue::removeVolume(cat, "ONLY       "));
   EXPECT_EQ(cat.volumeCount(), 0);
   EXPECT_EQ(cat.fileCount(), 0);
   EXPECT_EQ(cat.dirCount(), 1);
@@ -141,21 +135,19 @@ TEST_F(CatalogueTest, RemovingTheOnlyDiskLeavesAnEmptyCatalogue) {
 
 TEST_F(CatalogueTest, NamesAreComparedOnAllElevenCharacters) {
   addVolume("DISK1");
-  EXPECT_EQ(catalogue::removeVolume(cat, con, "DISK1", "deleted"), 0);
+  EXPECT_FALSE(catalogue::removeVolume(cat, "DISK1"));
   EXPECT_FALSE(catalogue::findVolume(cat, "disk1      "));
   EXPECT_EQ(catalogue::findVolume(cat, "DISK1      "), 0);
-  EXPECT_EQ(os.takeScreen(), "");
 }
 
-TEST_F(CatalogueTest, FreeingAnnouncesItselfOnlyWhenDisksExist) {
-  catalogue::freeCatalogue(cat, con);
-  EXPECT_EQ(os.takeScreen(), "\n");
-  catalogue::createRootEntry(cat);
-  addVolume("X");
-  catalogue::freeCatalogue(cat, con);
-  EXPECT_EQ(os.takeScreen(),
-            "Freeing previously used space, may take a while for large database...\n");
+TEST_F(CatalogueTest, FreeingLeavesNothingNotEvenRoot) {
+  addFile(addVolume("X"), addDir(0, "\\S"), "F", "text");
+  catalogue::freeCatalogue(cat);
+  EXPECT_EQ(cat.volumeCount(), 0);
+  EXPECT_EQ(cat.fileCount(), 0);
   EXPECT_EQ(cat.dirCount(), 0);
+  EXPECT_EQ(cat.texts.size(), 0u);
+  EXPECT_EQ(cat.maxFiles(), 100);  // the tables stay made for their maxima
 }
 
 TEST(PackedDate, EncodesAndShowsDatesAndTimes) {

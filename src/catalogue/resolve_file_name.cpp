@@ -96,4 +96,9 @@ std::optional<std::string> resolveFileName(std::optional<std::string> typed,
   }
 }
 
+std::optional<std::string> offeredCatalogueName(std::optional<std::string> last,
+                                                platform::Platform& os) {
+  return resolveFileName(std::move(last), os.environment("DRVODIR"), "DRAVENTO.DIR");
+}
+
 }  // namespace catalogue

@@ -17,14 +17,14 @@ namespace catalogue {
 
 /// How a step of a save ended.
 enum class SaveOutcome {
-  Done,             // the step succeeded
-  CannotCreate,     // no scratch file could be made beside the name
-  WriteFailed,      // the bytes could not all be written or made to last
-  CloseFailed,      // the written file could not be closed
-  CannotReplace,    // what holds the name cannot be replaced (a directory, a link)
-  BackupInTheWay,   // an older backup cannot be moved aside (a directory, a link)
-  BackupNotMade,    // the old file could not be given the backup name
-  NameTaken,        // something took the name of a new file meanwhile
+  Done,            // the step succeeded
+  CannotCreate,    // no scratch file could be made beside the name
+  WriteFailed,     // the bytes could not all be written or made to last
+  CloseFailed,     // the written file could not be closed
+  CannotReplace,   // what holds the name cannot be replaced (a directory, a link)
+  BackupInTheWay,  // an older backup cannot be moved aside (a directory, a link)
+  BackupNotMade,   // the old file could not be given the backup name
+  NameTaken,       // something took the name of a new file meanwhile
 };
 
 /// What putting a file in place over an old one did.

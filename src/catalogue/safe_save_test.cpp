@@ -44,12 +44,11 @@ TEST(SafeSave, AScratchFileInUseIsPassedOverByAnotherSavesCleanUp) {
   EXPECT_EQ(t.disk->contents("CAT.DIR"), "second program's");
   EXPECT_EQ(a->replace().outcome, SaveOutcome::Done);
   EXPECT_EQ(t.disk->contents("CAT.DIR"), "first program's");
-  EXPECT_EQ(t.disk->journal,
-            (std::vector<std::string>{"remove ~DRV0005.TMP", "create ~DRV0000.TMP",
-                                      "sync ~DRV0000.TMP", "create ~DRV0001.TMP",
-                                      "sync ~DRV0001.TMP", "replace ~DRV0001.TMP CAT.DIR",
-                                      "sync directory CAT.DIR", "replace ~DRV0000.TMP CAT.DIR",
-                                      "sync directory CAT.DIR"}));
+  EXPECT_EQ(t.disk->journal, (std::vector<std::string>{
+                                 "remove ~DRV0005.TMP", "create ~DRV0000.TMP", "sync ~DRV0000.TMP",
+                                 "create ~DRV0001.TMP", "sync ~DRV0001.TMP",
+                                 "replace ~DRV0001.TMP CAT.DIR", "sync directory CAT.DIR",
+                                 "replace ~DRV0000.TMP CAT.DIR", "sync directory CAT.DIR"}));
   EXPECT_EQ(fileNames(*t.disk), std::vector<std::string>{"CAT.DIR"});
 }
 

@@ -1,6 +1,7 @@
 #include "dravento/command_catalogue.h"
 
-#include "catalogue/catalogue_file.h"
+#include "catalogue/resolve_file_name.h"
+#include "setup/catalogue_file_dialogue.h"
 #include "setup/categories.h"
 #include "setup/config_file.h"
 #include "setup/configure.h"
@@ -42,7 +43,7 @@ bool loadCommandCatalogue(program::Program& p, platform::ReadOnlyPlatform& view,
   view.takeScreen();
   const catalogue::CatalogueLimits limits{p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs};
   std::optional<catalogue::LoadOutcome> outcome =
-      catalogue::loadCatalogueFile(p.cat, p.con, fileName, limits);
+      setup::loadCatalogueFile(p.cat, p.con, fileName, limits);
   std::string said = view.takeScreen();
   if (outcome == catalogue::LoadOutcome::Loaded) return true;
   message = messageLines(said);

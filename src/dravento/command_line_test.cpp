@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue_notices.h"
 #include "config/config_defaults.h"
 #include "dravento/find_command.h"
 #include "setup/config_file.h"
@@ -168,7 +167,7 @@ TEST(FindCommand, ACatalogueLargerThanTheLimitsIsRefusedAsGRefusesIt) {
   Shell s;
   s.os.memory = 1000;  // the small default limits: 100 disks
   ProgramFixture f;
-  catalogue::allocateCatalogue(f.p->cat, f.p->con, 10, 200, 10);
+  catalogue::allocateCatalogue(f.p->cat, 10, 200, 10);
   CatalogueBuilder b(*f.p);
   for (int i = 0; i < 101; ++i) b.volume("D" + std::to_string(i));
   s.os.host().addFile("BIG.DIR", testing_support::writeToText(f.p->cat).bytes);

@@ -61,7 +61,7 @@ void printMenu(program::Program& p) {
 bool quit(program::Program& p) {
   bool warned = p.cat.unsaved && p.cat.fileCount() > 0;
   if (warned) p.con.printf("%cWarning: in core data has not been saved to disk\n", kBell);
-  return setup::confirmReturnToDos(p, catalogue::defaultAnswerFor(!warned));
+  return setup::confirmReturnToDos(p, console::defaultAnswerFor(!warned));
 }
 
 /// Ctrl-Q: quits at once when nothing is unsaved, else asks as Q does.
@@ -140,7 +140,7 @@ bool startUp(program::Program& p) {
 
   if (!p.os.environment("DRVOCNF")) {
     p.con.printf("Do you want instructions (Y/N)? ");
-    if (p.con.askYesNo(catalogue::DefaultAnswer::Yes)) showInstructions(p);
+    if (p.con.askYesNo(console::DefaultAnswer::Yes)) showInstructions(p);
   }
   p.os.installBreakHandler(&p.breakFlag);
   setup::setUpCategories(p);

@@ -25,7 +25,7 @@ enum class WalkEnd { EndOfList, Return, OutOfMemory };
 /// Writes the file's place, name, texts and the copy buffer, and empties the
 /// two fields on the screen.
 void showFile(program::Program& p, const EditorSession& s) {
-  catalogue::Console& con = p.con;
+  console::Console& con = p.con;
   const catalogue::Catalogue& cat = p.cat;
   const catalogue::FileEntry& f = cat.file(s.file);
   const catalogue::FileEntry& holder = cat.holder(s.file);

@@ -119,7 +119,7 @@ KeyOutcome ringBell(program::Program& p, EditorSession&, uint16_t) {
 /// A key without a character: Alt+letter fills the category field with the
 /// letter's predefined category; any other rings the bell.
 KeyOutcome predefinedCategory(program::Program& p, EditorSession& s, uint16_t keyValue) {
-  int letter = catalogue::altLetter(keyValue >> 8);
+  int letter = console::altLetter(keyValue >> 8);
   if (letter == 0) return ringBell(p, s, keyValue);
   fillField(s.newCategory, p.con.category(letter));
   showFilledField(p, s, kCategoryRow);

@@ -106,7 +106,7 @@ void cleanViewerLine(char* line, size_t length) {
 }
 
 void viewFile(program::Program& p, uint16_t index) {
-  catalogue::Console& con = p.con;
+  console::Console& con = p.con;
   const catalogue::FileEntry& f = p.cat.file(index);
   if (f.isArcMember()) {
     con.printf("\x1b[24;1H%sSorry, viewing member of .ARC file not implemented.  Hit any key..%s%s",

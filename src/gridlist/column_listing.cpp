@@ -74,7 +74,7 @@ bool writePage(ColumnListing& l) {
     line.format("\n");
     line.writeTo(l.out);
     if (l.out.failed()) return false;
-    if (reports::abortRequested(p, catalogue::DefaultAnswer::None,
+    if (reports::abortRequested(p, console::DefaultAnswer::None,
                                 reports::BreakReset::BeforeQuestion)) {
       l.abort = true;
       return true;

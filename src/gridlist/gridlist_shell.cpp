@@ -72,7 +72,7 @@ constexpr setup::MenuCommand kCommands[] = {
     {'O', Needs::Nothing, goOn<setup::configureByDialogue>},
     {'Q', Needs::Nothing,
      [](program::Program& p) {
-       return !setup::confirmReturnToDos(p, catalogue::DefaultAnswer::Yes);
+       return !setup::confirmReturnToDos(p, console::DefaultAnswer::Yes);
      }},
     {'X', Needs::Nothing, goOn<toggleExpertMode>},
 };

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "catalogue/catalogue_notices.h"
 #include "catalogue/packed_date.h"
 #include "indexing/comment_carry_over.h"
 #include "indexing/directory_scan.h"
@@ -26,7 +25,7 @@ enum class Naming { Label, Typed, Ended, TryAgain };
 
 /// The name of a disk without a label: one written with L, one typed with E.
 Naming askForName(program::Program& p, char letter, const char* root, std::string& name) {
-  catalogue::Console& con = p.con;
+  console::Console& con = p.con;
   con.printf("No volume name found, enter\n");
   con.printf("    %sL%s - to write a label on the disk in drive %c\n", con.sgrHighlight(),
              con.sgrNormal(), letter);
@@ -81,7 +80,7 @@ bool reachedDiskLimit(program::Program& p) {
 /// The A command: reads disks from the indexing drives into the catalogue.
 void addDisks(program::Program& p) {
   catalogue::Catalogue& cat = p.cat;
-  catalogue::Console& con = p.con;
+  console::Console& con = p.con;
   if (reachedDiskLimit(p)) return;
   p.indexing.driveTurn = 0;
   for (;;) {
@@ -127,7 +126,7 @@ void addDisks(program::Program& p) {
     int replaceIndex = -1;
     if (std::optional<uint16_t> old = catalogue::findVolume(cat, name.c_str())) {
       con.printf("This volume is already in the database, replace it (Y/N)? ");
-      if (!con.askYesNo(catalogue::DefaultAnswer::Yes)) return;
+      if (!con.askYesNo(console::DefaultAnswer::Yes)) return;
       replaceIndex = *old;
     }
 
@@ -174,7 +173,9 @@ void addDisks(program::Program& p) {
 
     if (replaceIndex >= 0) {
       carryOverComments(cat, static_cast<uint16_t>(replaceIndex), firstFile);
-      if (!catalogue::removeVolume(cat, con, name.c_str(), "replaced")) {
+      if (catalogue::removeVolume(cat, name.c_str())) {
+        con.printf("Volume %s replaced\n", name.c_str());
+      } else {
         con.printf("\n\n%cInternal error, unable to remove old disk from database\n\n", kBell);
       }
     }

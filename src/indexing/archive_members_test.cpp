@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue_notices.h"
 #include "indexing/add_disks.h"
 #include "indexing/archive_kind.h"
 #include "indexing/archive_test_tools.h"
@@ -149,7 +148,7 @@ class SpecialFilePlatform : public platform::TestPlatform {
 TEST(ArchiveMembers, AFileThatIsNoRegularFileIsNeverOpened) {
   SpecialFilePlatform os;
   program::Program p(os);
-  catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
+  catalogue::allocateCatalogue(p.cat, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   p.cfg.extractArc = 1;
   for (const char* name : {"PIPE.ZIP", "PIPE.LZH", "PIPE.ARJ", "PIPE.PAK"}) {
     os.drive('A').addFile(std::string("\\") + name, zipOf("IN.ZIP", "z"));
@@ -166,7 +165,7 @@ TEST(ArchiveMembers, AFileThatIsNoRegularFileIsNeverOpened) {
 TEST(ArchiveMembers, AnArchiveThatCannotBeOpenedStopsTheDirectory) {
   SpecialFilePlatform os;
   program::Program p(os);
-  catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
+  catalogue::allocateCatalogue(p.cat, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   p.cfg.extractArc = 1;
   os.drive('A').addFile("\\LOCKED.ZIP", zipOf("IN.ZIP", "z"));
   os.drive('A').addFile("\\NEXT.TXT", "n");

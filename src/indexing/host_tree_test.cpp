@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue_notices.h"
 #include "catalogue/packed_date.h"
 #include "indexing/add_disks.h"
 #include "indexing/arc_members.h"
@@ -183,7 +182,7 @@ TEST(HostTree, CatalogueAgreesWithTheFileSystem) {
 
   HostTreePlatform os(t.root.string());
   program::Program p(os);
-  catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
+  catalogue::allocateCatalogue(p.cat, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   os.type(" ereal\rx");
   indexing::addDisks(p);
 
@@ -236,7 +235,7 @@ TEST(HostTree, AliasesOfOneStemAreUniqueAndOpenTheirOwnFile) {
 
   HostTreePlatform os(t.root.string());
   program::Program p(os);
-  catalogue::allocateCatalogue(p.cat, p.con, 2000, p.cfg.maxDisks, p.cfg.maxSubdirs);
+  catalogue::allocateCatalogue(p.cat, 2000, p.cfg.maxDisks, p.cfg.maxSubdirs);
   p.cfg.maxFiles = 2000;
   indexing::scanDirectoryTree(p, "A:\\");
   ASSERT_EQ(p.cat.fileCount(), kCount + 1);
@@ -279,7 +278,7 @@ TEST(HostTree, DirectoriesThatCannotBeReadAreNamedAfterTheScan) {
     platform::TestPlatform os;
     os.attachDrive('A', std::make_shared<media::HostDirectoryDrive>(t.root.string(), true));
     program::Program p(os);
-    catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
+    catalogue::allocateCatalogue(p.cat, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
     os.type(" ereal\rx");
     indexing::addDisks(p);
     std::string files;
@@ -324,7 +323,7 @@ TEST(HostTree, ArchivesAreReadAndSpecialFilesNeverOpened) {
 
   HostTreePlatform os(t.root.string());
   program::Program p(os);
-  catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
+  catalogue::allocateCatalogue(p.cat, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   p.cfg.extractArc = 1;
   indexing::scanDirectoryTree(p, "A:\\");  // would hang here if the pipe were opened
   const auto& cat = p.cat;
@@ -342,7 +341,7 @@ TEST(HostTree, AnArchivePathThatIsAPipeIsRefusedNotOpened) {
   ASSERT_EQ(mkfifo((t.root / "PIPE.ARC").c_str(), 0644), 0);
   HostTreePlatform os(t.root.string());
   program::Program p(os);
-  catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
+  catalogue::allocateCatalogue(p.cat, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   testing_support::addBlankFiles(p.cat, 1);
   EXPECT_EQ(indexing::addArcMembers(p, "A:\\*.*", "PIPE.ARC"), indexing::AfterArchive::GoOn);
   EXPECT_EQ(os.takeScreen(), "A:\\PIPE.ARC is not a SEA .ARC file\n");

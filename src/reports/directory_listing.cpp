@@ -46,8 +46,7 @@ Ending listFiles(program::Program& p, TextModeOutput& out, ListMode mode, char d
       if (!writeListHeader(p, out, mode, page, lines, destination)) return Ending::OutputError;
       lines = static_cast<uint16_t>(lines + plan.lines);
     }
-    if (abortRequested(p, catalogue::DefaultAnswer::None, BreakReset::AfterNo))
-      return Ending::Normal;
+    if (abortRequested(p, console::DefaultAnswer::None, BreakReset::AfterNo)) return Ending::Normal;
     if (!writeEntry(sink, p, f, plan, geometry, previous)) return Ending::OutputError;
   }
   return Ending::Normal;

@@ -36,7 +36,7 @@ uint16_t packTypedDate(const std::string& text) {
 }
 
 // Reads one date answer into `out`; false when no string came back.
-bool askDate(catalogue::Console& con, const char* prompt, uint16_t& out) {
+bool askDate(console::Console& con, const char* prompt, uint16_t& out) {
   con.puts(prompt);
   std::optional<std::string> answer = con.readInputLine(kDateAnswerSize, true);
   if (!answer) return false;
@@ -45,7 +45,7 @@ bool askDate(catalogue::Console& con, const char* prompt, uint16_t& out) {
 }
 
 // Criteria 4 and 7: an empty line stores none, ESC abandons.
-bool askOptionalPattern(catalogue::Console& con, const char* prompt,
+bool askOptionalPattern(console::Console& con, const char* prompt,
                         std::optional<std::string>& out) {
   con.puts(prompt);
   out = con.readInputLine(20, true);
@@ -63,7 +63,7 @@ bool optionalPatternMatches(const catalogue::Catalogue& cat,
 // Asks the value of criterion n; false when the dialogue is abandoned.
 bool askCriterion(program::Program& p, int n) {
   program::SelectionCriteria& sel = p.sel;
-  catalogue::Console& con = p.con;
+  console::Console& con = p.con;
   switch (n) {
     case 1:
       con.printf("Enter file selection spec: ");

@@ -27,7 +27,7 @@ void fill(char (&target)[13], const config::ConfigRecord& cfg, size_t type) {
 }  // namespace
 
 void buildColors(program::Program& p) {
-  catalogue::ScreenStyle& style = p.cfg.style;
+  console::ScreenStyle& style = p.cfg.style;
   fill(style.sgrNormal, p.cfg, 0);
   fill(style.sgrHighlight, p.cfg, 1);
   fill(style.sgrStatus, p.cfg, 2);

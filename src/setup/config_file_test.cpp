@@ -6,9 +6,9 @@
 #include <functional>
 #include <sstream>
 
-#include "catalogue/catalogue_file.h"
 #include "config/config_defaults.h"
 #include "config/text_field.h"
+#include "setup/catalogue_file_dialogue.h"
 #include "setup/categories.h"
 #include "support/host_files.h"
 #include "support/program_fixture.h"
@@ -406,7 +406,7 @@ TEST(ConfigFile, ASaveBesideAKilledWriteOfACatalogueKeepsItsOwnFile) {
     if (wrote) return;
     wrote = inWrite = true;
     catalogue.os.type("\r");
-    EXPECT_THROW(catalogue::saveCatalogue(catalogue.p->cat, catalogue.p->con, true),
+    EXPECT_THROW(setup::saveCatalogue(catalogue.p->cat, catalogue.p->con, true),
                  platform::PowerCut);
     inWrite = false;
   };

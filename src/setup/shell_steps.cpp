@@ -34,7 +34,7 @@ bool confirmStartDate(program::Program& p, uint16_t firstGoodYear, const char* w
   if (today.year < firstGoodYear) {
     p.con.puts(warning);
     p.con.printf("\n%cDo you want to continue (Y/N)? ", kBell);
-    if (!p.con.askYesNo(catalogue::DefaultAnswer::No)) return false;
+    if (!p.con.askYesNo(console::DefaultAnswer::No)) return false;
   }
   p.start.day = today.day;
   p.start.month = today.month;
@@ -42,7 +42,7 @@ bool confirmStartDate(program::Program& p, uint16_t firstGoodYear, const char* w
   return true;
 }
 
-bool confirmReturnToDos(program::Program& p, catalogue::DefaultAnswer defaultAnswer) {
+bool confirmReturnToDos(program::Program& p, console::DefaultAnswer defaultAnswer) {
   p.con.printf("\nReturn to DOS (Y/N)? ");
   if (p.con.askYesNo(defaultAnswer)) {
     p.os.installBreakHandler(nullptr);

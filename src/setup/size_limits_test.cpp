@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "catalogue/catalogue_notices.h"
 #include "config/config_defaults.h"
 #include "dialogue_text.h"
 #include "indexing/add_disks.h"
@@ -27,7 +26,7 @@ struct Configured : ProgramFixture {
   Configured() {
     config::setStartupDefaults(p->cfg, os.coreLeft());
     p->cfg.configFileName = "DRAVENTO.CNF";
-    catalogue::allocateCatalogue(p->cat, p->con, 3000, 300, 600);
+    catalogue::allocateCatalogue(p->cat, 3000, 300, 600);
     os.takeScreen();
   }
 };
@@ -142,7 +141,7 @@ TEST(SizeLimits, ACatalogueMadeUnderTheSmallestLimitsLoadsBack) {
 
 TEST(SizeLimits, TablesForNoSubdirectoriesStillHoldRoot) {
   ProgramFixture f;
-  catalogue::allocateCatalogue(f.p->cat, f.p->con, 10, 10, 0);
+  catalogue::allocateCatalogue(f.p->cat, 10, 10, 0);
   EXPECT_EQ(f.p->cat.maxSubdirs(), 1);
   EXPECT_EQ(f.p->cat.dirCount(), 1);
   EXPECT_STREQ(catalogue::dirPath(f.p->cat, 0), "Root");

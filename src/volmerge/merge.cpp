@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "catalogue/catalogue_codec.h"
-#include "catalogue/console.h"
 #include "catalogue/safe_save.h"
+#include "console/console.h"
 #include "platform/byte_cursor.h"
 #include "platform/file_contents.h"
 #include "platform/version.h"
@@ -202,7 +202,7 @@ class Merge {
   }
 
   platform::Platform& os_;
-  catalogue::Console con_;
+  console::Console con_;
   Input first_;
   Input second_;
   std::vector<VolumeName> names_;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_file.h"
-#include "catalogue/catalogue_notices.h"
+#include "catalogue/safe_save.h"
 #include "support/catalogue_bytes.h"
 #include "support/host_files.h"
 #include "support/test_platform.h"
@@ -106,11 +106,10 @@ TEST(Volmerge, MergesIntoTheDocumentedLayoutThatLoads) {
   EXPECT_EQ(m.os.host().contents("OUT.DIR"), mergedOutput());
   EXPECT_EQ(fileNames(m.os.host()), (std::vector<std::string>{"ONE.DIR", "TWO.DIR", "OUT.DIR"}));
 
-  catalogue::Console con(m.os);
   catalogue::Catalogue cat;
-  catalogue::allocateCatalogue(cat, con, 100, 10, 10);
+  catalogue::allocateCatalogue(cat, 100, 10, 10);
   platform::StringFile in(*m.os.host().contents("OUT.DIR"));
-  EXPECT_EQ(catalogue::readCatalogue(cat, con, in, "OUT.DIR", {100, 10, 10}),
+  EXPECT_EQ(catalogue::readCatalogueFile(cat, in, {100, 10, 10}).outcome,
             catalogue::LoadOutcome::Loaded);
   EXPECT_EQ(cat.fileCount(), 7);
   EXPECT_STREQ(cat.holder(6).name, "PACK");
@@ -396,30 +395,33 @@ TEST(Volmerge, TheOutputAppearsWholeInOneStepAndNeverOverAnything) {
   EXPECT_EQ(fileNames(late.os.host()), (std::vector<std::string>{"ONE.DIR", "TWO.DIR", "OUT.DIR"}));
 }
 
-// A merge and W of another program in the same directory share the scratch
-// names and the clean-up: W, killed as it is about to move its file into
-// place while the merge waits to give its output the name, never takes the
-// merge's scratch file, and the output is the merged catalogue.
-TEST(Volmerge, AMergeBesideAKilledWriteKeepsItsOwnOutput) {
+// A merge and a save of another program in the same directory (a W, a
+// configuration save) share the scratch names and the clean-up: the other
+// save, killed as it is about to move its file into place while the merge
+// waits to give its output the name, never takes the merge's scratch
+// file, and the output is the merged catalogue.
+TEST(Volmerge, AMergeBesideAKilledSaveKeepsItsOwnOutput) {
   MergeRun m;
-  catalogue::Console con(m.os);
-  catalogue::Catalogue cat;
-  catalogue::allocateCatalogue(cat, con, 10, 10, 10);
-  m.os.env["DRVODIR"] = "DRAVENTO.DIR";
-  bool inWrite = false, wrote = false;
+  bool inSave = false, saved = false;
   m.os.host().beforeChange = [&](const std::string& change) {
-    if (inWrite) {
+    if (inSave) {
       if (change.rfind("replace ", 0) == 0) throw platform::PowerCut{};
       return;
     }
-    if (wrote || change.rfind("rename ", 0) != 0) return;
-    wrote = inWrite = true;
-    m.os.type("\r");
-    EXPECT_THROW(catalogue::saveCatalogue(cat, con, true), platform::PowerCut);
-    inWrite = false;
+    if (saved || change.rfind("rename ", 0) != 0) return;
+    saved = inSave = true;
+    try {
+      std::unique_ptr<catalogue::SafeSave> other = catalogue::SafeSave::begin(m.os, "OTHER.DIR");
+      ASSERT_TRUE(other);
+      ASSERT_EQ(other->write("another program's"), catalogue::SaveOutcome::Done);
+      other->replace();
+      ADD_FAILURE() << "the other save was to be killed";
+    } catch (const platform::PowerCut&) {
+    }
+    inSave = false;
   };
   EXPECT_EQ(m.run({"one.dir", "two.dir", "out.dir"}), 0);
-  EXPECT_TRUE(wrote);
+  EXPECT_TRUE(saved);
   EXPECT_EQ(m.os.host().contents("OUT.DIR"), mergedOutput());
 }
 

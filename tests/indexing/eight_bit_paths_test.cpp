@@ -12,7 +12,6 @@
 #include <string>
 
 #include "catalogue/catalogue_file.h"
-#include "catalogue/catalogue_notices.h"
 #include "indexing/add_disks.h"
 #include "media/media_drive.h"
 #include "program/program.h"
@@ -28,7 +27,7 @@ struct Run {
   program::Program p{os};
   explicit Run(std::shared_ptr<platform::Drive> drive) {
     os.attachDrive('A', std::move(drive));
-    catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
+    catalogue::allocateCatalogue(p.cat, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   }
   /// A reads the disk in drive A (`answers` after the first SPACE).
   void index(const std::string& answers = "x") {

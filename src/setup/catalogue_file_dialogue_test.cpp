@@ -1,3 +1,5 @@
+#include "setup/catalogue_file_dialogue.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,13 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue_file.h"
 #include "support/catalogue_fixture.h"
 #include "support/host_files.h"
 #include "support/test_platform.h"
 
 namespace catalogue {
 namespace {
+
+using setup::loadCatalogue;
+using setup::readCatalogue;
+using setup::saveCatalogue;
 
 using platform::keys::kEsc;
 using testing_support::fileNames;

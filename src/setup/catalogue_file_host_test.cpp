@@ -15,14 +15,18 @@
 #include <sstream>
 #include <string>
 
-#include "catalogue/catalogue_file.h"
 #include "media/host_directory_drive.h"
 #include "platform/drive.h"
+#include "setup/catalogue_file_dialogue.h"
 #include "support/catalogue_fixture.h"
 #include "support/temp_dir.h"
 
 namespace catalogue {
 namespace {
+
+using setup::loadCatalogue;
+using setup::readCatalogue;
+using setup::saveCatalogue;
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,3 @@
-#include "catalogue/catalogue_file.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,12 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "setup/catalogue_file_dialogue.h"
 #include "support/catalogue_bytes.h"
 #include "support/catalogue_fixture.h"
 #include "support/test_platform.h"
 
 namespace catalogue {
 namespace {
+
+using setup::loadCatalogue;
+using setup::readCatalogue;
+using setup::saveCatalogue;
 
 using platform::keys::kEsc;
 
