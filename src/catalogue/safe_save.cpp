@@ -1,8 +1,9 @@
 #include "catalogue/safe_save.h"
 
-#include <cstdio>
 #include <exception>
 #include <vector>
+
+#include "platform/format.h"
 
 namespace catalogue {
 
@@ -23,9 +24,7 @@ std::string directoryOf(const std::string& name) {
 }
 
 std::string scratchName(const std::string& directory, int n) {
-  char leaf[16];
-  std::snprintf(leaf, sizeof leaf, "~DRV%04d.TMP", n);
-  return directory + leaf;
+  return directory + platform::formatted("~DRV%04d.TMP", n);
 }
 
 /// Tries `step` on the scratch names beside `target` in turn until it

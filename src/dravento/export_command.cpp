@@ -1,10 +1,11 @@
 #include "dravento/export_command.h"
 
 #include <array>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+
+#include "platform/format.h"
 
 namespace dravento {
 
@@ -32,17 +33,13 @@ std::string diskName(const char* padded) {
 }
 
 std::string isoDate(uint16_t packed) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04u-%02u-%02u", 1980u + (packed >> 9), (packed >> 5) & 0x0Fu,
-                packed & 0x1Fu);
-  return text;
+  return platform::formatted("%04u-%02u-%02u", 1980u + (packed >> 9), (packed >> 5) & 0x0Fu,
+                             packed & 0x1Fu);
 }
 
 std::string isoTime(uint16_t packed) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02u:%02u:%02u", packed >> 11u, (packed >> 5) & 0x3Fu,
-                2u * (packed & 0x1Fu));
-  return text;
+  return platform::formatted("%02u:%02u:%02u", packed >> 11u, (packed >> 5) & 0x3Fu,
+                             2u * (packed & 0x1Fu));
 }
 
 /// One field of CSV: quoted, with its quotes doubled, when it holds a

@@ -20,17 +20,20 @@ using platform::kBell;
 }  // namespace
 
 bool askCatalogueFileName(catalogue::Catalogue& cat, console::Console& con, const char* prompt) {
-  cat.catalogueFileName = catalogue::offeredCatalogueName(std::move(cat.catalogueFileName), con.os());
+  cat.catalogueFileName =
+      catalogue::offeredCatalogueName(std::move(cat.catalogueFileName), con.os());
   con.printf(prompt, cat.catalogueFileName ? cat.catalogueFileName->c_str() : "");
   std::optional<std::string> answer = con.readInputLine(60, true);
-  cat.catalogueFileName = catalogue::resolveFileName(std::move(answer), std::move(cat.catalogueFileName), "");
+  cat.catalogueFileName =
+      catalogue::resolveFileName(std::move(answer), std::move(cat.catalogueFileName), "");
   if (con.inputAborted) return false;
   con.os().resetDisks();
   return cat.catalogueFileName.has_value();
 }
 
-catalogue::LoadOutcome readCatalogue(catalogue::Catalogue& cat, console::Console& con, platform::File& in, const std::string& name,
-                          const catalogue::CatalogueLimits& limits) {
+catalogue::LoadOutcome readCatalogue(catalogue::Catalogue& cat, console::Console& con,
+                                     platform::File& in, const std::string& name,
+                                     const catalogue::CatalogueLimits& limits) {
   freeCatalogue(cat, con);
   con.printf("\nLoading...");
   const catalogue::LoadResult r = catalogue::readCatalogueFile(cat, in, limits);
@@ -63,7 +66,8 @@ catalogue::LoadOutcome readCatalogue(catalogue::Catalogue& cat, console::Console
   return r.outcome;
 }
 
-void loadCatalogue(catalogue::Catalogue& cat, console::Console& con, const catalogue::CatalogueLimits& limits) {
+void loadCatalogue(catalogue::Catalogue& cat, console::Console& con,
+                   const catalogue::CatalogueLimits& limits) {
   if (cat.unsaved && cat.volumeCount() > 0) {
     con.printf("\n%cDatabase has not been saved, reading will destroy the in-core data.\n", kBell);
     con.printf("Do you want to do this (Y/N)? ");
@@ -73,8 +77,10 @@ void loadCatalogue(catalogue::Catalogue& cat, console::Console& con, const catal
   loadCatalogueFile(cat, con, *cat.catalogueFileName, limits);
 }
 
-std::optional<catalogue::LoadOutcome> loadCatalogueFile(catalogue::Catalogue& cat, console::Console& con, const std::string& name,
-                                             const catalogue::CatalogueLimits& limits) {
+std::optional<catalogue::LoadOutcome> loadCatalogueFile(catalogue::Catalogue& cat,
+                                                        console::Console& con,
+                                                        const std::string& name,
+                                                        const catalogue::CatalogueLimits& limits) {
   std::unique_ptr<platform::File> in = con.os().open(name, platform::OpenMode::Read);
   if (!in) {
     con.printf("%cFile %s not found\n", kBell, name.c_str());

@@ -1,7 +1,10 @@
 #include "setup/colors.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <string>
 
+#include "platform/format.h"
 #include "program/program.h"
 
 namespace setup {
@@ -21,8 +24,12 @@ unsigned colorNumber(int16_t value) {
 }
 
 void fill(char (&target)[13], const config::ConfigRecord& cfg, size_t type) {
-  std::snprintf(target, sizeof target, "\x1b[0;%u;3%u;4%um", attributeCode(cfg.colorAttr[type]),
-                colorNumber(cfg.colorFore[type]), colorNumber(cfg.colorBack[type]));
+  const std::string text =
+      platform::formatted("\x1b[0;%u;3%u;4%um", attributeCode(cfg.colorAttr[type]),
+                          colorNumber(cfg.colorFore[type]), colorNumber(cfg.colorBack[type]));
+  const size_t n = std::min(text.size(), sizeof target - 1);
+  std::memcpy(target, text.data(), n);
+  target[n] = '\0';
 }
 }  // namespace
 
