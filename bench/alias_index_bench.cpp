@@ -47,7 +47,7 @@ double indexDrive(const fs::path& dir, int count, uint16_t& files) {
     auto start = std::chrono::steady_clock::now();
     indexing::scanDirectoryTree(scan.p, "A:\\");
     best = std::min(best, bench::seconds(std::chrono::steady_clock::now() - start));
-    files = scan.p.cat.fileCount;
+    files = scan.p.cat.fileCount();
   }
   return best;
 }

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "catalogue/catalogue_notices.h"
 #include "config/config_defaults.h"
 #include "program/program.h"
 #include "setup/config_file.h"
@@ -251,7 +250,7 @@ inline bool configureWithLimits(program::Program& p, const std::string& configNa
   p.cfg.maxFiles = limits.files;
   p.cfg.maxDisks = limits.disks;
   p.cfg.maxSubdirs = limits.subdirs;
-  catalogue::allocateCatalogue(p.cat, p.con, limits.files, limits.disks, limits.subdirs);
+  catalogue::allocateCatalogue(p.cat, limits.files, limits.disks, limits.subdirs);
   return false;
 }
 

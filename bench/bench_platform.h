@@ -107,6 +107,10 @@ class ScriptedPlatform : public platform::Platform {
     return os_->createFile(n);
   }
   bool nameTaken(const std::string& n) override { return os_->nameTaken(n); }
+  std::unique_ptr<platform::FileHold> holdFile(const std::string& n) override {
+    return os_->holdFile(n);
+  }
+  bool removeUnheldFile(const std::string& n) override { return os_->removeUnheldFile(n); }
   bool linkFile(const std::string& a, const std::string& b) override { return os_->linkFile(a, b); }
   bool syncDirectory(const std::string& n) override { return os_->syncDirectory(n); }
   uint32_t coreLeft() override { return os_->coreLeft(); }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "catalogue/catalogue_notices.h"
 #include "program/program.h"
 
 namespace bench {
@@ -64,7 +63,7 @@ struct ScanProgram {
   explicit ScanProgram(platform::Platform& os, uint16_t maxFiles = 20000) : p(os) {
     p.cfg.maxFiles = maxFiles;
     p.cfg.maxSubdirs = 1000;
-    catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
+    catalogue::allocateCatalogue(p.cat, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
     os.resetDisks();
   }
 };

@@ -61,8 +61,8 @@ struct LoadAndSave {
       setup::loadCatalogue(p);
       setup::saveCatalogue(p);
     }
-    if (p.cat.fileCount != files || os.keysLeft() != 0) {
-      std::fprintf(stderr, "G loaded %u of %u files\n", p.cat.fileCount, files);
+    if (p.cat.fileCount() != files || os.keysLeft() != 0) {
+      std::fprintf(stderr, "G loaded %u of %u files\n", p.cat.fileCount(), files);
       std::exit(1);
     }
   }

@@ -12,8 +12,8 @@
 #include "bench_catalogue.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_file.h"
-#include "catalogue/catalogue_notices.h"
-#include "catalogue/console.h"
+#include "console/console.h"
+#include "setup/catalogue_file_dialogue.h"
 #include "support/memory_drive.h"
 #include "support/test_platform.h"
 
@@ -31,22 +31,22 @@ void measure(bench::Texts texts) {
   shape.texts = texts;
   const std::string image = bench::catalogueBytes(shape);
   platform::TestPlatform os;
-  catalogue::Console con(os);
+  console::Console con(os);
   catalogue::Catalogue cat;
   const bench::Limits limits = bench::limitsFor(shape);
-  catalogue::allocateCatalogue(cat, con, limits.files, limits.disks, limits.subdirs);
+  catalogue::allocateCatalogue(cat, limits.files, limits.disks, limits.subdirs);
   platform::StringFile file(image);
   const size_t before = heapInUse();
-  if (catalogue::readCatalogue(cat, con, file, "IN.DIR",
-                               {limits.files, limits.disks, limits.subdirs}) !=
+  if (setup::readCatalogue(cat, con, file, "IN.DIR",
+                           {limits.files, limits.disks, limits.subdirs}) !=
       catalogue::LoadOutcome::Loaded) {
     std::fprintf(stderr, "the catalogue did not load\n");
     return;
   }
   const size_t taken = heapInUse() - before;
   std::printf("%-18s %u files, file %7.1f KB: heap %8.1f KB, %5.1f bytes a file, %.2fx the file\n",
-              bench::textsName(texts), cat.fileCount, static_cast<double>(image.size()) / 1024,
-              static_cast<double>(taken) / 1024, static_cast<double>(taken) / cat.fileCount,
+              bench::textsName(texts), cat.fileCount(), static_cast<double>(image.size()) / 1024,
+              static_cast<double>(taken) / 1024, static_cast<double>(taken) / cat.fileCount(),
               static_cast<double>(taken) / static_cast<double>(image.size()));
 }
 

@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::Platform> os = platform::makePosixPlatform();
   bench::ScanProgram scan(*os);
   scan.p.cfg.maxFiles = 30000;
-  catalogue::allocateCatalogue(scan.p.cat, scan.p.con, 30000, scan.p.cfg.maxDisks, 1000);
+  catalogue::allocateCatalogue(scan.p.cat, 30000, scan.p.cfg.maxDisks, 1000);
   int disks = 0, labels = 0;
   unsigned files = 0;
   double kindSeconds[3] = {0, 0, 0};
@@ -202,9 +202,9 @@ int main(int argc, char** argv) {
     os->releaseMedium('A');
     // Each disk is catalogued into the same tables afresh, so that the
     // catalogue's limits stay out of the measurement.
-    files += scan.p.cat.fileCount;
-    scan.p.cat.fileCount = 0;
-    scan.p.cat.dirCount = 1;
+    files += scan.p.cat.fileCount();
+    catalogue::freeCatalogue(scan.p.cat);
+    catalogue::createRootEntry(scan.p.cat);
     kindSeconds[disks % 3] += bench::seconds(std::chrono::steady_clock::now() - one);
     ++disks;
   }

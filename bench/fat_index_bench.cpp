@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     double full = bench::bestOf(3, [&] {
       bench::ScanProgram scan(*os);
       indexing::scanDirectoryTree(scan.p, "A:\\");
-      catalogued = scan.p.cat.fileCount;
+      catalogued = scan.p.cat.fileCount();
     });
     const char* what = round == 0 ? "scanDirectoryTree on DRVO_A:    " : "  fixed free memory: ";
     if (catalogued > 0) {

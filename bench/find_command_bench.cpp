@@ -30,7 +30,6 @@
 #include <vector>
 
 #include "catalogue/catalogue_file.h"
-#include "catalogue/catalogue_notices.h"
 #include "config/config_defaults.h"
 #include "platform/posix/posix_platform.h"
 #include "setup/config_file.h"
@@ -51,7 +50,7 @@ using Clock = std::chrono::steady_clock;
 /// `files` files on 2,000 disks in 8,000 subdirectories: a quarter .TXT, one
 /// in ten an archive member, a third with a comment, a quarter with a category.
 void fill(program::Program& p, uint16_t files) {
-  catalogue::allocateCatalogue(p.cat, p.con, files, kDisks, kSubdirs);
+  catalogue::allocateCatalogue(p.cat, files, kDisks, kSubdirs);
   testing_support::CatalogueBuilder b(p);
   std::mt19937 engine(2024);
   auto random = [&engine] { return static_cast<uint32_t>(engine()); };

@@ -50,9 +50,9 @@ struct IndexRun {
   void run() {
     indexing::addDisks(*p);
     setup::saveCatalogue(*p);
-    if (p->cat.fileCount != files || p->cat.dirCount != dirs + 1 || os.keysLeft() != 0) {
+    if (p->cat.fileCount() != files || p->cat.dirCount() != dirs + 1 || os.keysLeft() != 0) {
       std::fprintf(stderr, "A catalogued %u of %u files, %u of %u directories (%zu keys left)\n",
-                   p->cat.fileCount, files, p->cat.dirCount - 1u, dirs, os.keysLeft());
+                   p->cat.fileCount(), files, p->cat.dirCount() - 1u, dirs, os.keysLeft());
       std::exit(1);
     }
   }

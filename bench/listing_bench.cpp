@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
         os.removeFile("REF.IN");
         os.type("0\rDREF.IN\r0\r");
         reports::listDirectory(p, reports::ListMode::Print);
-        if (p.cat.fileCount != files || os.keysLeft() != 0) {
+        if (p.cat.fileCount() != files || os.keysLeft() != 0) {
           std::fprintf(stderr, "the catalogue did not load or list\n");
           return 1;
         }

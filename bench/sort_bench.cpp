@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
       const bool fromFile = bench::configureWithLimits(p, "BENCH.CNF", bench::limitsFor(shape));
       os.type("IN.DIR\r");
       setup::loadCatalogue(p);
-      if (p.cat.fileCount != files) {
+      if (p.cat.fileCount() != files) {
         std::fprintf(stderr, "the catalogue did not load\n");
         return 1;
       }

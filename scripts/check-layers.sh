@@ -15,6 +15,7 @@ layers=(
   "platform/terminal media"
   "platform/posix"
   "dat companion"
+  "console"
   "catalogue"
   "config"
   "program"

@@ -1,55 +1,87 @@
 #include "catalogue/catalogue.h"
 
 #include <cstring>
+#include <numeric>
+#include <unordered_map>
 
 namespace catalogue {
 
+namespace {
+
+/// Makes a new pool of the texts still in use when the old one holds more
+/// than twice their bytes (as after a disk with many comments is removed),
+/// so that the pool never grows far beyond what the catalogue holds.
+void keepTextsInUse(Catalogue& cat) {
+  size_t used = 0;
+  for (const DirEntry& d : cat.dirs) used += d.path.length + 1;
+  for (const FileEntry& f : cat.files) {
+    if (f.comment) used += f.comment.length + 1;
+    if (f.category) used += f.category.length + 1;
+  }
+  if (cat.texts.size() <= 2 * used + 65536) return;
+  TextPool fresh;
+  fresh.reserve(used);
+  std::unordered_map<uint32_t, TextId> moved;  // by old offset: a shared text stays shared
+  auto move = [&](TextId& id) {
+    if (!id) return;
+    auto [at, isNew] = moved.try_emplace(id.offset);
+    if (isNew) at->second = fresh.add(cat.texts.view(id));
+    id = at->second;
+  };
+  for (DirEntry& d : cat.dirs) move(d.path);
+  for (FileEntry& f : cat.files) {
+    move(f.comment);
+    move(f.category);
+  }
+  cat.texts = std::move(fresh);
+}
+
+}  // namespace
+
 void createRootEntry(Catalogue& cat) {
-  if (cat.dirPath.empty()) return;
-  cat.dirPath[0].set("Root");
-  cat.dirVolume[0] = 0;
-  cat.dirCount = 1;
+  cat.dirs.clear();
+  cat.dirs.push_back(DirEntry{0, cat.addText("Root")});
 }
 
 bool tablesSizedFor(const Catalogue& cat, uint16_t maxFiles, uint16_t maxDisks,
                     uint16_t maxSubdirs) {
   // Entry 0 "Root" always needs its slot.
   if (maxSubdirs == 0) maxSubdirs = 1;
-  return !cat.dirPath.empty() && cat.maxFiles() == maxFiles && cat.maxDisks() == maxDisks &&
+  return cat.maxSubdirs() != 0 && cat.maxFiles() == maxFiles && cat.maxDisks() == maxDisks &&
          cat.maxSubdirs() == maxSubdirs;
 }
 
 void allocateCatalogue(Catalogue& cat, uint16_t maxFiles, uint16_t maxDisks, uint16_t maxSubdirs) {
   if (tablesSizedFor(cat, maxFiles, maxDisks, maxSubdirs)) return;
   if (maxSubdirs == 0) maxSubdirs = 1;
-  if (!cat.dirPath.empty()) freeCatalogue(cat);
-  cat.files = std::vector<FileRef>(maxFiles);
-  cat.order = std::vector<uint16_t>(maxFiles, 0);
-  cat.dirPath = std::vector<OwnedText>(maxSubdirs);
-  cat.dirVolume = std::vector<uint16_t>(maxSubdirs, 0);
-  cat.volumes = std::vector<std::unique_ptr<VolumeEntry>>(maxDisks);
-  cat.fileCount = cat.volumeCount = 0;
-  cat.dirCount = 0;
+  freeCatalogue(cat);
+  cat.capacity = CatalogueLimits{maxFiles, maxDisks, maxSubdirs};
+  // The tables take their full size now, as the maxima ask, so that adding
+  // to them never moves them.
+  cat.volumes = std::vector<VolumeEntry>();
+  cat.volumes.reserve(maxDisks);
+  cat.dirs = std::vector<DirEntry>();
+  cat.dirs.reserve(maxSubdirs);
+  cat.files = std::vector<FileEntry>();
+  cat.files.reserve(maxFiles);
+  cat.order = std::vector<uint16_t>();
+  cat.order.reserve(maxFiles);
   createRootEntry(cat);
   assertConsistent(cat);
 }
 
 void freeCatalogue(Catalogue& cat) {
-  for (uint16_t i = 0; i < cat.volumeCount; ++i) cat.volumes[i].reset();
-  for (uint16_t i = 0; i < cat.dirCount; ++i) {
-    cat.dirPath[i].reset();
-    cat.dirVolume[i] = 0;
-  }
-  for (uint16_t i = 0; i < cat.fileCount; ++i) cat.files[i].reset();
-  cat.fileCount = cat.volumeCount = cat.dirCount = 0;
-  // Nothing refers to the arena any more: its blocks go at once.
-  cat.arena.release();
+  cat.volumes.clear();
+  cat.dirs.clear();
+  cat.files.clear();
+  cat.order.clear();
+  cat.texts = TextPool();
 }
 
 std::optional<uint16_t> findVolume(const Catalogue& cat, const char* name) {
   if (std::strlen(name) != 11) return std::nullopt;
-  for (uint16_t i = 0; i < cat.volumeCount; ++i) {
-    if (std::memcmp(cat.volumes[i]->name, name, 11) == 0) return i;
+  for (uint16_t i = 0; i < cat.volumeCount(); ++i) {
+    if (std::memcmp(cat.volumes[i].name, name, 11) == 0) return i;
   }
   return std::nullopt;
 }
@@ -65,53 +97,50 @@ bool removeVolume(Catalogue& cat, const char* name) {
   std::optional<uint16_t> found = findVolume(cat, name);
   if (!found) return false;
   const uint16_t v = *found;
+  cat.volumes.erase(cat.volumes.begin() + v);
 
-  for (uint16_t i = v; i + 1 < cat.volumeCount; ++i) cat.volumes[i] = std::move(cat.volumes[i + 1]);
-  cat.volumes[cat.volumeCount - 1].reset();
-  --cat.volumeCount;
-
-  uint16_t r = 0;
-  for (uint16_t i = 0; i < cat.fileCount; ++i) {
-    if (r > 0) cat.files[i - r] = std::move(cat.files[i]);
-    FileEntry& f = *cat.files[i - r];
-    uint16_t vi = f.volumeIndex();
+  // The files of the disk go; those after them move down, their volume
+  // index (and a member's archive index) with them.
+  uint16_t removed = 0;
+  size_t kept = 0;
+  for (FileEntry& f : cat.files) {
+    const uint16_t vi = f.volumeIndex();
+    if (vi == v) {
+      ++removed;
+      continue;
+    }
     if (vi > v) {
       f.volume = static_cast<uint16_t>((f.volume & ARC_MEMBER) | (vi - 1));
-      if (f.isArcMember()) f.dir = static_cast<uint16_t>(f.dir - r);
-    } else if (vi == v) {
-      cat.files[i - r].reset();
-      ++r;
+      if (f.isArcMember()) f.dir = static_cast<uint16_t>(f.dir - removed);
     }
+    cat.files[kept++] = f;
   }
-  cat.fileCount = static_cast<uint16_t>(cat.fileCount - r);
-  for (uint16_t i = 0; i < cat.fileCount; ++i) cat.order[i] = i;
+  cat.files.resize(kept);
+  // A sort order does not survive a removal.
+  cat.order.resize(kept);
+  std::iota(cat.order.begin(), cat.order.end(), uint16_t{0});
 
-  uint16_t d = 0, first = 0;
-  for (uint16_t i = 1; i < cat.dirCount; ++i) {
-    if (d > 0) {
-      cat.dirPath[i - d] = std::move(cat.dirPath[i]);
-      cat.dirVolume[i - d] = cat.dirVolume[i];
+  // Its subdirectories (never entry 0) go the same way, and the files that
+  // lay behind them come nearer the front.
+  uint16_t gone = 0, first = 0;
+  size_t keptDirs = 1;
+  for (size_t i = 1; i < cat.dirs.size(); ++i) {
+    DirEntry d = cat.dirs[i];
+    if (d.volume == v) {
+      if (gone == 0) first = static_cast<uint16_t>(i);
+      ++gone;
+      continue;
     }
-    uint16_t j = static_cast<uint16_t>(i - d);
-    if (cat.dirVolume[j] == v) {
-      cat.dirPath[j].reset();
-      if (d == 0) first = i;
-      ++d;
-    } else if (cat.dirVolume[j] > v) {
-      --cat.dirVolume[j];
+    if (d.volume > v) --d.volume;
+    cat.dirs[keptDirs++] = d;
+  }
+  cat.dirs.resize(keptDirs);
+  if (gone > 0) {
+    for (FileEntry& f : cat.files) {
+      if (!f.isArcMember() && f.dir >= first) f.dir = static_cast<uint16_t>(f.dir - gone);
     }
   }
-  if (d > 0) {
-    for (uint16_t i = 0; i < cat.fileCount; ++i) {
-      FileEntry& f = *cat.files[i];
-      if (!f.isArcMember() && f.dir >= first) f.dir = static_cast<uint16_t>(f.dir - d);
-    }
-    for (uint16_t i = static_cast<uint16_t>(cat.dirCount - d); i < cat.dirCount; ++i) {
-      cat.dirPath[i].reset();
-      cat.dirVolume[i] = 0;
-    }
-  }
-  cat.dirCount = static_cast<uint16_t>(cat.dirCount - d);
+  keepTextsInUse(cat);
   assertConsistent(cat);
   return true;
 }

@@ -1,7 +1,5 @@
 #pragma once
-// The catalogue file format, in one place for everything that reads or
-// writes it: the loader and writer of the catalogue and VOLMERGE's record
-// copier and merge.
+// The layout of the catalogue file, for its codec (catalogue_codec.h).
 //
 // A catalogue file holds, in this order:
 //   - the magic line "DRAVENTO" and a version line, each ended by a line feed;
@@ -14,15 +12,16 @@
 //     the category, each a marker byte (a blank: none) and, after any other
 //     marker, a text line. Files of release 1 (a version line that starts
 //     with "1") have no category.
-// Numbers are little-endian. Text lines end in a line feed; bit 7 of each
-// of their bytes is cleared on reading.
+// Numbers are little-endian. Text lines end in a line feed and keep all
+// eight bits of their bytes.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "catalogue/catalogue.h"
-#include "catalogue/record_io.h"
+#include "catalogue/storable_text.h"
 #include "platform/byte_view.h"
 
 namespace catalogue {
@@ -35,7 +34,7 @@ constexpr const char* kCatalogueVersion = "3.1";
 /// Room of the text lines of the file (characters before the line feed).
 constexpr uint16_t kMagicRoom = 8;
 constexpr uint16_t kVersionRoom = 6;
-constexpr uint16_t kTextRoom = 254;
+constexpr uint16_t kTextRoom = kLongestText;
 
 /// A count that no catalogue holds: a header with it is damaged.
 constexpr uint16_t kBadCount = 0xFFFF;
@@ -46,7 +45,7 @@ constexpr char kNoTextMarker = ' ';
 constexpr char kTextMarker = 'C';
 
 /// True for the version line of a release 1 file, whose files have no category.
-inline bool isRelease1(const char* version) { return version[0] == '1'; }
+inline bool isRelease1(std::string_view version) { return !version.empty() && version[0] == '1'; }
 
 /// The three counts of the header.
 struct CatalogueCounts {
@@ -133,65 +132,6 @@ inline void encodeFileFields(const FileEntry& f, unsigned char* b) {
   platform::storeLe32(b + file_record::kSize, f.size);
   platform::storeLe16(b + file_record::kVolume, f.volume);
   platform::storeLe16(b + file_record::kDir, f.dir);
-}
-
-/// How reading the two header lines ended.
-enum class HeaderRead { Ok, ReadError, NotCatalogue };
-
-/// Reads the magic line and the version line; the version goes to `version`
-/// (kVersionRoom + 1 bytes). The end of the file in the magic line and a
-/// version line that ends early or runs too long are read errors; any other
-/// magic line is no catalogue.
-HeaderRead readHeaderLines(RecordReader& in, char* version);
-
-/// Reads the three counts; false at the end of the file, for kBadCount and
-/// for a catalogue without entry 0 "Root".
-bool readCounts(RecordReader& in, CatalogueCounts& counts);
-
-/// Writes the magic line, the current version line and the counts.
-void writeHeader(RecordWriter& out, const CatalogueCounts& counts);
-
-/// Reads a subdirectory record: its volume index and its path (into `path`,
-/// kTextRoom + 1 bytes; `length` up to its first terminator). False at the
-/// end of the file or for a path that runs too long.
-bool readSubdirectory(RecordReader& in, uint16_t& volume, char* path, size_t& length);
-
-/// Writes a subdirectory record.
-void writeSubdirectory(RecordWriter& out, uint16_t volume, const char* path, size_t length);
-
-/// How reading a marked text ended.
-enum class TextRead { None, Text, ReadError };
-
-/// Reads a marker and, unless it is the blank, the text line after it (into
-/// `text`, kTextRoom + 1 bytes; `length` up to its first terminator).
-inline TextRead readMarkedText(RecordReader& in, char* text, size_t& length) {
-  switch (const size_t plain = in.markedLine(kNoTextMarker, text, kTextRoom)) {
-    case RecordReader::kBlank:
-      return TextRead::None;
-    case RecordReader::kNotPlain:
-      break;
-    default:
-      length = plain;
-      return TextRead::Text;
-  }
-  const int marker = in.getByte();
-  if (marker < 0) return TextRead::ReadError;
-  if (marker == kNoTextMarker) return TextRead::None;
-  size_t read = 0;
-  if (in.line(text, kTextRoom, read) != LineRead::Ok) return TextRead::ReadError;
-  length = read;
-  return TextRead::Text;
-}
-
-/// Writes the blank marker for no text (`text` null), else the text marker
-/// and the text line.
-inline void writeMarkedText(RecordWriter& out, const char* text, size_t length) {
-  if (!text) {
-    out.byte(kNoTextMarker);
-    return;
-  }
-  const unsigned char marker = kTextMarker;
-  out.lineAfter(&marker, 1, text, length);
 }
 
 }  // namespace catalogue

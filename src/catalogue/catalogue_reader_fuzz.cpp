@@ -8,9 +8,8 @@
 #include <string>
 
 #include "catalogue/catalogue_file.h"
-#include "catalogue/catalogue_notices.h"
 #include "support/catalogue_fixture.h"
-#include "support/test_platform.h"
+#include "support/memory_drive.h"
 
 namespace {
 
@@ -21,16 +20,16 @@ std::string writeOut(const catalogue::Catalogue& cat) {
 }
 
 void checkTables(const catalogue::Catalogue& cat) {
-  if (cat.dirCount < 1) std::abort();
-  for (uint16_t i = 1; i < cat.dirCount; ++i) {
-    if (cat.dirVolume[i] >= cat.volumeCount) std::abort();
+  if (cat.dirCount() < 1) std::abort();
+  for (uint16_t i = 1; i < cat.dirCount(); ++i) {
+    if (cat.dirs[i].volume >= cat.volumeCount()) std::abort();
   }
-  for (uint16_t i = 0; i < cat.fileCount; ++i) {
+  for (uint16_t i = 0; i < cat.fileCount(); ++i) {
     const catalogue::FileEntry& f = cat.file(i);
-    if (f.volumeIndex() >= cat.volumeCount) std::abort();
+    if (f.volumeIndex() >= cat.volumeCount()) std::abort();
     if (f.isArcMember()) {
-      if (f.dir >= cat.fileCount || cat.file(f.dir).isArcMember()) std::abort();
-    } else if (f.dir >= cat.dirCount) {
+      if (f.dir >= cat.fileCount() || cat.file(f.dir).isArcMember()) std::abort();
+    } else if (f.dir >= cat.dirCount()) {
       std::abort();
     }
   }
@@ -39,23 +38,19 @@ void checkTables(const catalogue::Catalogue& cat) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  platform::TestPlatform os;
-  catalogue::Console con(os);
   catalogue::Catalogue cat;
   const catalogue::CatalogueLimits limits{64, 16, 32};
-  catalogue::allocateCatalogue(cat, con, limits.maxFiles, limits.maxDisks, limits.maxSubdirs);
+  catalogue::allocateCatalogue(cat, limits.maxFiles, limits.maxDisks, limits.maxSubdirs);
 
   platform::StringFile in(std::string(reinterpret_cast<const char*>(data), size));
-  if (catalogue::readCatalogue(cat, con, in, "FUZZ.DIR", limits) !=
-      catalogue::LoadOutcome::Loaded) {
-    if (cat.volumeCount != 0 || cat.fileCount != 0 || cat.dirCount != 1) std::abort();
+  if (catalogue::readCatalogueFile(cat, in, limits).outcome != catalogue::LoadOutcome::Loaded) {
+    if (cat.volumeCount() != 0 || cat.fileCount() != 0 || cat.dirCount() != 1) std::abort();
     return 0;
   }
   checkTables(cat);
   const std::string first = writeOut(cat);
   platform::StringFile again(first);
-  if (catalogue::readCatalogue(cat, con, again, "FUZZ.DIR", limits) !=
-      catalogue::LoadOutcome::Loaded) {
+  if (catalogue::readCatalogueFile(cat, again, limits).outcome != catalogue::LoadOutcome::Loaded) {
     std::abort();
   }
   if (writeOut(cat) != first) std::abort();

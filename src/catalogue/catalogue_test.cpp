@@ -4,10 +4,7 @@
 
 #include <cstring>
 
-#include "catalogue/catalogue_notices.h"
-#include "catalogue/console.h"
 #include "catalogue/packed_date.h"
-#include "support/test_platform.h"
 
 namespace {
 
@@ -15,39 +12,33 @@ using catalogue::ARC_MEMBER;
 using catalogue::Catalogue;
 
 struct CatalogueTest : ::testing::Test {
-  platform::TestPlatform os;
-  catalogue::Console con{os};
   Catalogue cat;
-  void SetUp() override { catalogue::allocateCatalogue(cat, con, 100, 10, 20); }
+  void SetUp() override { catalogue::allocateCatalogue(cat, 100, 10, 20); }
 
   uint16_t addVolume(const char* name) {
-    auto v = std::make_unique<catalogue::VolumeEntry>();
-    std::memcpy(v->name, catalogue::padVolumeName(name).c_str(), 11);
-    cat.volumes[cat.volumeCount] = std::move(v);
-    return cat.volumeCount++;
+    catalogue::VolumeEntry v;
+    std::memcpy(v.name, catalogue::padVolumeName(name).c_str(), 11);
+    cat.volumes.push_back(v);
+    return static_cast<uint16_t>(cat.volumeCount() - 1);
   }
   uint16_t addDir(uint16_t volume, const char* path) {
-    cat.dirPath[cat.dirCount].set(path);
-    cat.dirVolume[cat.dirCount] = volume;
-    return cat.dirCount++;
+    return cat.appendSubdirectory(volume, path);
   }
   uint16_t addFile(uint16_t volume, uint16_t dir, const char* name, const char* comment = nullptr) {
-    auto f = std::make_unique<catalogue::FileEntry>();
-    std::snprintf(f->name, sizeof f->name, "%s", name);
-    f->volume = volume;
-    f->dir = dir;
-    if (comment) f->comment.set(comment);
-    cat.order[cat.fileCount] = cat.fileCount;
-    cat.files[cat.fileCount] = std::move(f);
-    return cat.fileCount++;
+    catalogue::FileEntry f;
+    std::snprintf(f.name, sizeof f.name, "%s", name);
+    f.volume = volume;
+    f.dir = dir;
+    if (comment) f.comment = cat.addText(comment);
+    return cat.appendFile(f);
   }
 };
 
 TEST_F(CatalogueTest, ANewCatalogueHoldsOnlyTheRootEntry) {
-  EXPECT_EQ(cat.dirCount, 1);
-  EXPECT_STREQ(cat.dirPath[0].c_str(), "Root");
-  EXPECT_EQ(cat.fileCount, 0);
-  EXPECT_EQ(cat.volumeCount, 0);
+  EXPECT_EQ(cat.dirCount(), 1);
+  EXPECT_STREQ(catalogue::dirPath(cat, 0), "Root");
+  EXPECT_EQ(cat.fileCount(), 0);
+  EXPECT_EQ(cat.volumeCount(), 0);
   EXPECT_EQ(cat.maxFiles(), 100);
 }
 
@@ -67,17 +58,16 @@ TEST_F(CatalogueTest, RemovingTheFirstOfThreeDisksShiftsEverythingBehindIt) {
   cat.order[0] = 6;
   cat.order[6] = 0;
 
-  ASSERT_EQ(catalogue::removeVolume(cat, con, "DISK1      ", "deleted"), 1);
-  EXPECT_EQ(os.takeScreen(), "Volume DISK1       deleted\n");
+  ASSERT_TRUE(catalogue::removeVolume(cat, "DISK1      "));
 
-  ASSERT_EQ(cat.volumeCount, 2);
+  ASSERT_EQ(cat.volumeCount(), 2);
   EXPECT_STREQ(cat.volume(0).name, "DISK2      ");
-  ASSERT_EQ(cat.fileCount, 5);
-  ASSERT_EQ(cat.dirCount, 3);
-  EXPECT_STREQ(cat.dirPath[1].c_str(), "\\UTIL");
-  EXPECT_EQ(cat.dirVolume[1], 0);
-  EXPECT_STREQ(cat.dirPath[2].c_str(), "\\GAMES");
-  EXPECT_EQ(cat.dirVolume[2], 1);
+  ASSERT_EQ(cat.fileCount(), 5);
+  ASSERT_EQ(cat.dirCount(), 3);
+  EXPECT_STREQ(catalogue::dirPath(cat, 1), "\\UTIL");
+  EXPECT_EQ(cat.dirs[1].volume, 0);
+  EXPECT_STREQ(catalogue::dirPath(cat, 2), "\\GAMES");
+  EXPECT_EQ(cat.dirs[2].volume, 1);
 
   struct Expect {
     const char* name;
@@ -93,7 +83,33 @@ TEST_F(CatalogueTest, RemovingTheFirstOfThreeDisksShiftsEverythingBehindIt) {
     EXPECT_EQ(cat.file(i).dir, expected[i].dir) << expected[i].name;
     EXPECT_EQ(cat.order[i], i);
   }
-  EXPECT_STREQ(cat.file(3).comment.c_str(), "kept");
+  EXPECT_STREQ(cat.c_str(cat.file(3).comment), "kept");
+}
+
+// Texts of removed disks do not stay in the pool for long: once they are
+// most of it, the texts still in use move to a pool of their own, a text
+// that serves several files still one text.
+TEST_F(CatalogueTest, RemovingDisksGivesTheirTextsBack) {
+  catalogue::allocateCatalogue(cat, 1000, 10, 20);
+  const uint16_t keep = addVolume("KEEP");
+  const uint16_t shared = addFile(keep, addDir(keep, "\\KEPT"), "ONE", "kept");
+  addFile(keep, 0, "TWO");
+  cat.file(1).comment = cat.file(shared).comment;
+  const std::string big(254, 'x');
+  for (int disk = 0; disk < 3; ++disk) {
+    const uint16_t v = addVolume(("GONE" + std::to_string(disk)).c_str());
+    for (int i = 0; i < 90; ++i) addFile(v, 0, "F", big.c_str());
+  }
+  const size_t before = cat.texts.size();
+  for (int disk = 0; disk < 3; ++disk) {
+    ASSERT_TRUE(catalogue::removeVolume(
+        cat, catalogue::padVolumeName("GONE" + std::to_string(disk)).c_str()));
+  }
+  EXPECT_LT(cat.texts.size(), before / 10);
+  EXPECT_EQ(cat.text(cat.file(0).comment), "kept");
+  EXPECT_EQ(cat.file(1).comment, cat.file(0).comment);
+  EXPECT_STREQ(catalogue::dirPath(cat, 1), "\\KEPT");
+  EXPECT_STREQ(catalogue::dirPath(cat, 0), "Root");
 }
 
 TEST_F(CatalogueTest, RemovingADiskWithoutSubdirectoriesLeavesOtherDirsAlone) {
@@ -101,39 +117,37 @@ TEST_F(CatalogueTest, RemovingADiskWithoutSubdirectoriesLeavesOtherDirsAlone) {
   uint16_t s = addDir(d2, "\\X");
   addFile(d1, 0, "A");
   addFile(d2, s, "B");
-  ASSERT_EQ(catalogue::removeVolume(cat, con, "FLAT       ", "replaced"), 1);
+  ASSERT_TRUE(catalogue::removeVolume(cat, "FLAT       "));
   EXPECT_EQ(cat.file(0).dir, 1);
   EXPECT_EQ(cat.file(0).volume, 0);
-  EXPECT_EQ(cat.dirVolume[1], 0);
+  EXPECT_EQ(cat.dirs[1].volume, 0);
 }
 
 TEST_F(CatalogueTest, RemovingTheOnlyDiskLeavesAnEmptyCatalogue) {
   uint16_t d = addVolume("ONLY");
   addFile(d, addDir(d, "\\S"), "F");
-  ASSERT_EQ(catalogue::removeVolume(cat, con, "ONLY       ", "deleted"), 1);
-  EXPECT_EQ(cat.volumeCount, 0);
-  EXPECT_EQ(cat.fileCount, 0);
-  EXPECT_EQ(cat.dirCount, 1);
-  EXPECT_STREQ(cat.dirPath[0].c_str(), "Root");
+  ASSERT_TRUE(catalogue::removeVolume(cat, "ONLY       "));
+  EXPECT_EQ(cat.volumeCount(), 0);
+  EXPECT_EQ(cat.fileCount(), 0);
+  EXPECT_EQ(cat.dirCount(), 1);
+  EXPECT_STREQ(catalogue::dirPath(cat, 0), "Root");
 }
 
 TEST_F(CatalogueTest, NamesAreComparedOnAllElevenCharacters) {
   addVolume("DISK1");
-  EXPECT_EQ(catalogue::removeVolume(cat, con, "DISK1", "deleted"), 0);
+  EXPECT_FALSE(catalogue::removeVolume(cat, "DISK1"));
   EXPECT_FALSE(catalogue::findVolume(cat, "disk1      "));
   EXPECT_EQ(catalogue::findVolume(cat, "DISK1      "), 0);
-  EXPECT_EQ(os.takeScreen(), "");
 }
 
-TEST_F(CatalogueTest, FreeingAnnouncesItselfOnlyWhenDisksExist) {
-  catalogue::freeCatalogue(cat, con);
-  EXPECT_EQ(os.takeScreen(), "\n");
-  catalogue::createRootEntry(cat);
-  addVolume("X");
-  catalogue::freeCatalogue(cat, con);
-  EXPECT_EQ(os.takeScreen(),
-            "Freeing previously used space, may take a while for large database...\n");
-  EXPECT_EQ(cat.dirCount, 0);
+TEST_F(CatalogueTest, FreeingLeavesNothingNotEvenRoot) {
+  addFile(addVolume("X"), addDir(0, "\\S"), "F", "text");
+  catalogue::freeCatalogue(cat);
+  EXPECT_EQ(cat.volumeCount(), 0);
+  EXPECT_EQ(cat.fileCount(), 0);
+  EXPECT_EQ(cat.dirCount(), 0);
+  EXPECT_EQ(cat.texts.size(), 0u);
+  EXPECT_EQ(cat.maxFiles(), 100);  // the tables stay made for their maxima
 }
 
 TEST(PackedDate, EncodesAndShowsDatesAndTimes) {

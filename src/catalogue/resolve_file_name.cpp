@@ -120,4 +120,9 @@ std::optional<std::string> completeFileName(std::optional<std::string> inUse,
   return completeName(std::move(inUse), std::move(current), fallback, false);
 }
 
+std::optional<std::string> offeredCatalogueName(std::optional<std::string> last,
+                                                platform::Platform& os) {
+  return completeFileName(std::move(last), os.environment("DRVODIR"), "DRAVENTO.DIR");
+}
+
 }  // namespace catalogue

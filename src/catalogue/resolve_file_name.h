@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/platform.h"
+
 namespace catalogue {
 
 /// The four parts of a DOS file name; an empty part is one the name lacks.
@@ -37,5 +39,10 @@ std::optional<std::string> resolveFileName(std::optional<std::string> typed,
 std::optional<std::string> completeFileName(std::optional<std::string> inUse,
                                             std::optional<std::string> current,
                                             const std::string& fallback);
+
+/// The name G and W offer as their default: the name last used (none at
+/// first), completed from DRVODIR and then from DRAVENTO.DIR.
+std::optional<std::string> offeredCatalogueName(std::optional<std::string> last,
+                                                platform::Platform& os);
 
 }  // namespace catalogue

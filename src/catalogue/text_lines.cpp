@@ -33,11 +33,6 @@ bool readLine(char* buffer, uint16_t max, platform::File& in, size_t& length) {
   return true;
 }
 
-bool writeLine(const char* text, platform::File& out) {
-  size_t len = std::strlen(text);
-  return out.writeBytes(text, len) && out.writeBytes("\n", 1);
-}
-
 void cutAtLineEnd(char* text) {
   if (char* lf = std::strchr(text, '\n')) *lf = '\0';
   if (char* cr = std::strchr(text, '\r')) *cr = '\0';

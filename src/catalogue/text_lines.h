@@ -1,5 +1,5 @@
 #pragma once
-// Reading and writing the text lines of the catalogue and configuration files.
+// Reading the text lines of the files the viewer shows, which lose bit 7.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,9 +16,6 @@ bool readLine(char* buffer, uint16_t max, platform::File& in);
 /// As above, and `length` is the number of bytes stored before the
 /// terminator, zero bytes of the line among them.
 bool readLine(char* buffer, uint16_t max, platform::File& in, size_t& length);
-
-/// Writes the text and one line feed; false on a write error.
-bool writeLine(const char* text, platform::File& out);
 
 /// Replaces the first line feed, then the first carriage return, by the terminator.
 void cutAtLineEnd(char* text);

@@ -23,15 +23,6 @@ TEST(ReadLine, ClearsBitSevenAndLeavesTheRestOfALongLine) {
   EXPECT_STREQ(buf, "");
 }
 
-TEST(WriteLine, ReportsAFailedWrite) {
-  std::string sink;
-  long limit = 3;
-  platform::StringFile out(&sink, &limit, false);
-  EXPECT_TRUE(catalogue::writeLine("AB", out));
-  EXPECT_FALSE(catalogue::writeLine("C", out));
-  EXPECT_EQ(sink, "AB\n");
-}
-
 TEST(CutAtLineEnd, CutsAtTheFirstLineFeedThenCarriageReturn) {
   char a[] = "AB\r\nCD";
   catalogue::cutAtLineEnd(a);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "catalogue/screen_style.h"
+#include "console/screen_style.h"
 
 namespace config {
 
@@ -43,7 +43,7 @@ struct ConfigRecord {
   std::array<std::array<char, 9>, kMaxExceptions> exceptionName{
       {{'C', 'O', 'M', 'M', 'A', 'N', 'D', 0}}};
   std::array<std::array<char, 4>, kMaxExceptions> exceptionExt{{{'C', 'O', 'M', 0}}};
-  catalogue::CategoryTable categories{};
+  console::CategoryTable categories{};
   int16_t extractArc = 0;
   int16_t printArcName = 1;
   int16_t flagDuplicates = 0;
@@ -57,7 +57,7 @@ struct ConfigRecord {
   int16_t dateStyle = 0;  // 0 mm/dd/yy, 1 dd/mm/yy, 2 yy/mm/dd
   std::array<DatePart, 3> dateOrder{DatePart::Month, DatePart::Day, DatePart::Year};
   int16_t colorMode = 0;
-  catalogue::ScreenStyle style;
+  console::ScreenStyle style;
   std::string configFileName;
 };
 

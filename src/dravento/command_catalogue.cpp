@@ -1,9 +1,12 @@
 #include "dravento/command_catalogue.h"
 
-#include "catalogue/catalogue_file.h"
-#include "catalogue/catalogue_format.h"
-#include "catalogue/record_io.h"
+#include <string_view>
+
+#include "catalogue/catalogue_codec.h"
+#include "catalogue/resolve_file_name.h"
 #include "catalogue/table_limits.h"
+#include "platform/byte_cursor.h"
+#include "setup/catalogue_file_dialogue.h"
 #include "setup/categories.h"
 #include "setup/config_file.h"
 #include "setup/configure.h"
@@ -35,13 +38,17 @@ std::optional<catalogue::CatalogueCounts> declaredCounts(platform::Platform& os,
                                                          const std::string& name) {
   std::unique_ptr<platform::File> in = os.open(name, platform::OpenMode::Read);
   if (!in) return std::nullopt;
-  catalogue::RecordReader reader(*in);
-  char version[catalogue::kVersionRoom + 1];
-  catalogue::CatalogueCounts counts;
-  const bool read = catalogue::readHeaderLines(reader, version) == catalogue::HeaderRead::Ok &&
-                    catalogue::readCounts(reader, counts);
+  // The two header lines are at most 9 and 7 bytes, the counts 6 more.
+  char head[32];
+  const size_t got = in->read(head, sizeof head);
   in->close();
-  if (!read) return std::nullopt;
+  platform::ByteCursor cursor(std::string_view(head, got));
+  bool release1 = false;
+  catalogue::CatalogueCounts counts;
+  if (catalogue::readHeaderLines(cursor, release1) != catalogue::HeaderRead::Ok ||
+      !catalogue::readCounts(cursor, counts)) {
+    return std::nullopt;
+  }
   return counts;
 }
 
@@ -77,7 +84,7 @@ bool loadCommandCatalogue(program::Program& p, platform::ReadOnlyPlatform& view,
   view.takeScreen();
   const catalogue::CatalogueLimits limits{p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs};
   std::optional<catalogue::LoadOutcome> outcome =
-      catalogue::loadCatalogueFile(p.cat, p.con, fileName, limits);
+      setup::loadCatalogueFile(p.cat, p.con, fileName, limits);
   std::string said = view.takeScreen();
   if (outcome == catalogue::LoadOutcome::Loaded) return true;
   message = messageLines(said);

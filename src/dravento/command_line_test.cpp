@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue_notices.h"
 #include "config/config_defaults.h"
 #include "dravento/find_command.h"
 #include "setup/config_file.h"
@@ -170,7 +169,7 @@ TEST(FindCommand, ReadOnlyFormsReadCataloguesBeyondTheConfiguredLimits) {
   // configuration says: here its small defaults (1000 files, 100 disks,
   // 200 subdirectories) and a catalogue larger in every count.
   ProgramFixture f;
-  catalogue::allocateCatalogue(f.p->cat, f.p->con, 1200, 200, 300);
+  catalogue::allocateCatalogue(f.p->cat, 1200, 200, 300);
   CatalogueBuilder b(*f.p);
   for (int i = 0; i < 101; ++i) b.volume("D" + std::to_string(i));
   for (int i = 0; i < 250; ++i) b.subdir(static_cast<uint16_t>(i % 101), "\\S" + std::to_string(i));
@@ -237,6 +236,40 @@ TEST(FindCommand, DataBytesComeOutAsTheirGlyphs) {
   ASSERT_TRUE(out.flush());
   EXPECT_EQ(bytes,
             "CAFÉ     TXT       1   1/ 6/87  12:00:00  DISQUE ÉT╔  \\ÄBER  a☺b←[31m⌂○  (étΘ)\n");
+}
+
+// Texts with bytes above 127 come back from the catalogue file as they were
+// and come out as the characters they are: \xdcBUNG, Caf\xe9 \xfcber
+// na\xefve, and \xc7a va and tr\xe8s, whose bytes (80h, 8Ah) are a
+// terminator and a line feed but for bit 7.
+TEST(FindCommand, EightBitTextsFromTheFileComeOutAsTheirCharacters) {
+  ProgramFixture f;
+  CatalogueBuilder b(*f.p);
+  uint16_t v = b.volume("DISK");
+  uint16_t d = b.subdir(v,
+                        "\\\x9A"
+                        "BUNG");
+  b.file(v, d, "A.TXT", 1, 0x0E26, 0x6000,
+         "Caf\x82 \x81"
+         "ber na\x8B"
+         "ve",
+         "\x80"
+         "a va");
+  b.file(v, 0, "B.TXT", 2, 0x0E26, 0x6000, "tr\x8As bien");
+  Shell s;
+  s.os.host().addFile("U.DIR", testing_support::writeToText(f.p->cat).bytes);
+  EXPECT_EQ(s.run({"--find", "*.*", "U.DIR"}), 0);
+  EXPECT_EQ(s.out(),
+            "A        TXT       1   1/ 6/87  12:00:00  DISK        \\ÜBUNG  Café über naïve  "
+            "(Ça va)\n"
+            "B        TXT       2   1/ 6/87  12:00:00  DISK        Root  très bien\n");
+  EXPECT_EQ(s.run({"--export", "jsonl", "U.DIR"}), 0);
+  const std::string json = s.out();
+  EXPECT_NE(json.find("\"subdirectory\":\"\\\\ÜBUNG\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"comment\":\"Café über naïve\",\"category\":\"Ça va\""), std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"comment\":\"très bien\""), std::string::npos) << json;
+  EXPECT_EQ(s.err(), "");
 }
 
 /// A machine with a catalogue whose texts need quoting in CSV.

@@ -1,10 +1,11 @@
 #include "dravento/export_command.h"
 
 #include <array>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+
+#include "platform/format.h"
 
 namespace dravento {
 
@@ -32,17 +33,13 @@ std::string diskName(const char* padded) {
 }
 
 std::string isoDate(uint16_t packed) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04u-%02u-%02u", 1980u + (packed >> 9), (packed >> 5) & 0x0Fu,
-                packed & 0x1Fu);
-  return text;
+  return platform::formatted("%04u-%02u-%02u", 1980u + (packed >> 9), (packed >> 5) & 0x0Fu,
+                             packed & 0x1Fu);
 }
 
 std::string isoTime(uint16_t packed) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02u:%02u:%02u", packed >> 11u, (packed >> 5) & 0x3Fu,
-                2u * (packed & 0x1Fu));
-  return text;
+  return platform::formatted("%02u:%02u:%02u", packed >> 11u, (packed >> 5) & 0x3Fu,
+                             2u * (packed & 0x1Fu));
 }
 
 /// True when a spreadsheet would take a cell beginning so for a formula.
@@ -87,16 +84,16 @@ void writeCsvHeader(GlyphWriter& out, ExportFormat format,
   writeCsvRecord(out, format, fields);
 }
 
-Json optionalText(const catalogue::OwnedText& text) {
-  if (!text.present()) return nullptr;
-  return glyphs(text.view());
+Json optionalText(const catalogue::Catalogue& cat, catalogue::TextId text) {
+  if (!text) return nullptr;
+  return glyphs(cat.text(text));
 }
 
 void exportFiles(const program::Program& p, ExportFormat format, GlyphWriter& out) {
   const catalogue::Catalogue& cat = p.cat;
   const bool csv = format != ExportFormat::JsonLines;
   if (csv) writeCsvHeader(out, format, kFileFields);
-  for (uint16_t i = 0; i < cat.fileCount && out.ok(); ++i) {
+  for (uint16_t i = 0; i < cat.fileCount() && out.ok(); ++i) {
     const catalogue::FileEntry& f = cat.file(i);
     const catalogue::FileEntry& holder = cat.holder(i);
     const bool member = f.isArcMember();
@@ -108,7 +105,7 @@ void exportFiles(const program::Program& p, ExportFormat format, GlyphWriter& ou
       writeCsvRecord<11>(out, format,
                          {disk, subdir, glyphs(f.name), glyphs(f.ext), archiveName, archiveExt,
                           std::to_string(f.size), isoDate(f.date), isoTime(f.time),
-                          glyphs(f.comment.view()), glyphs(f.category.view())});
+                          glyphs(cat.text(f.comment)), glyphs(cat.text(f.category))});
       continue;
     }
     Json record;
@@ -121,8 +118,8 @@ void exportFiles(const program::Program& p, ExportFormat format, GlyphWriter& ou
     record[kFileFields[6]] = f.size;
     record[kFileFields[7]] = isoDate(f.date);
     record[kFileFields[8]] = isoTime(f.time);
-    record[kFileFields[9]] = optionalText(f.comment);
-    record[kFileFields[10]] = optionalText(f.category);
+    record[kFileFields[9]] = optionalText(cat, f.comment);
+    record[kFileFields[10]] = optionalText(cat, f.category);
     out.utf8(record.dump());
     out.utf8("\n");
   }
@@ -132,7 +129,7 @@ void exportVolumes(const program::Program& p, ExportFormat format, GlyphWriter& 
   const catalogue::Catalogue& cat = p.cat;
   const bool csv = format != ExportFormat::JsonLines;
   if (csv) writeCsvHeader(out, format, kVolumeFields);
-  for (uint16_t i = 0; i < cat.volumeCount && out.ok(); ++i) {
+  for (uint16_t i = 0; i < cat.volumeCount() && out.ok(); ++i) {
     const catalogue::VolumeEntry& v = cat.volume(i);
     const char bootable[2] = {v.bootable, '\0'};
     if (csv) {

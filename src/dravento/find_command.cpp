@@ -23,7 +23,7 @@ unsigned listSelected(program::Program& p, GlyphWriter& out) {
   const reports::EntryGeometry geometry = reports::EntryGeometry::forPrinter(p.cfg.printerWidth);
   std::optional<uint16_t> previous;
   unsigned listed = 0;
-  for (uint16_t at = 0; at < p.cat.fileCount && out.ok(); ++at) {
+  for (uint16_t at = 0; at < p.cat.fileCount() && out.ok(); ++at) {
     const uint16_t file = p.cat.order[at];
     if (!selection::isSelected(p, file)) continue;
     reports::EntryPlan plan = reports::planEntry(p, file, base, geometry);

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "catalogue/catalogue.h"
-#include "catalogue/catalogue_notices.h"
 #include "indexing/volume_label.h"
 #include "platform/screen_code.h"
 #include "program/program.h"
+#include "setup/catalogue_notices.h"
 
 namespace dravento {
 
@@ -24,7 +24,7 @@ std::optional<std::string> askDiskName(program::Program& p) {
 
 /// Removes the named disk or says that the catalogue does not hold it.
 void removeNamed(program::Program& p, const std::string& name) {
-  if (!catalogue::removeVolume(p.cat, p.con, name.c_str(), "deleted")) {
+  if (!setup::removeVolume(p.cat, p.con, name.c_str(), "deleted")) {
     p.con.printf("Volume %11s not found in database\n", name.c_str());
   }
 }

@@ -113,12 +113,12 @@ TEST(RemoveDisks, ByHandByLabelAndBack) {
                 "Volume NOPE        not found in database\n" +
                 q + "\r\n");
   auto& cat = f.p->cat;
-  ASSERT_EQ(cat.volumeCount, 1);
+  ASSERT_EQ(cat.volumeCount(), 1);
   EXPECT_STREQ(cat.volume(0).name, "DISK3      ");
-  ASSERT_EQ(cat.fileCount, 1);
+  ASSERT_EQ(cat.fileCount(), 1);
   EXPECT_STREQ(cat.file(0).name, "A");
   EXPECT_EQ(cat.file(0).volume, 0);
-  EXPECT_EQ(cat.dirCount, 1);
+  EXPECT_EQ(cat.dirCount(), 1);
   EXPECT_TRUE(cat.unsaved);
 }
 
@@ -146,7 +146,7 @@ TEST(RemoveDisks, UnlabelledDiskOtherKeysAndEsc) {
     dravento::removeDisks(*f.p);
     EXPECT_EQ(f.screen(), rQuestion(*f.p) + c.after) << c.keys;
     EXPECT_EQ(f.p->cat.unsaved, c.unsaved) << c.keys;
-    EXPECT_EQ(f.p->cat.volumeCount, c.volumes);
+    EXPECT_EQ(f.p->cat.volumeCount(), c.volumes);
   }
   ProgramFixture f;
   buildThreeDisks(*f.p);

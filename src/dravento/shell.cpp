@@ -59,14 +59,14 @@ void printMenu(program::Program& p) {
 
 /// Q: asks first; true when the program is to end.
 bool quit(program::Program& p) {
-  bool warned = p.cat.unsaved && p.cat.fileCount > 0;
+  bool warned = p.cat.unsaved && p.cat.fileCount() > 0;
   if (warned) p.con.printf("%cWarning: in core data has not been saved to disk\n", kBell);
-  return setup::confirmReturnToDos(p, catalogue::defaultAnswerFor(!warned));
+  return setup::confirmReturnToDos(p, console::defaultAnswerFor(!warned));
 }
 
 /// Ctrl-Q: quits at once when nothing is unsaved, else asks as Q does.
 bool quitAtOnce(program::Program& p) {
-  if (!p.cat.unsaved || p.cat.fileCount == 0) {
+  if (!p.cat.unsaved || p.cat.fileCount() == 0) {
     p.os.installBreakHandler(nullptr);
     return false;
   }
@@ -121,8 +121,9 @@ constexpr setup::MenuCommand kCommands[] = {
 }  // namespace
 
 bool startUp(program::Program& p) {
-  p.cat.fileCount = 0;
-  p.cat.volumeCount = 0;
+  p.cat.files.clear();
+  p.cat.order.clear();
+  p.cat.volumes.clear();
   p.cat.unsaved = false;
   p.con.puts(platform::kClearScreen);
   p.con.printf("DRAVENTO disk indexing program version %s - %s\n", DRAVENTO_VERSION,
@@ -139,7 +140,7 @@ bool startUp(program::Program& p) {
 
   if (!p.os.environment("DRVOCNF")) {
     p.con.printf("Do you want instructions (Y/N)? ");
-    if (p.con.askYesNo(catalogue::DefaultAnswer::Yes)) showInstructions(p);
+    if (p.con.askYesNo(console::DefaultAnswer::Yes)) showInstructions(p);
   }
   p.os.installBreakHandler(&p.breakFlag);
   setup::setUpCategories(p);

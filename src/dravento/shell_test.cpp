@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "setup/config_file.h"
+#include "support/catalogue_builder.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -42,7 +43,7 @@ TEST(MainLoop, QuitWithEnterWhenNothingIsUnsaved) {
 TEST(MainLoop, QuitWarnsAboutUnsavedFilesAndEnterMeansNo) {
   testing_support::ProgramFixture f;
   f.p->cat.unsaved = true;
-  f.p->cat.fileCount = 1;
+  testing_support::addBlankFiles(f.p->cat, 1);
   f.p->cfg.expertMode = 1;
   f.os.type("Q\r");
   EXPECT_THROW(dravento::mainLoop(*f.p), KeysExhausted);
@@ -104,8 +105,8 @@ TEST(MainLoop, QuitCommandsWarnOnlyAboutUnsavedFiles) {
     testing_support::ProgramFixture f;
     f.p->cfg.expertMode = 1;
     f.p->cat.unsaved = c.unsaved;
-    f.p->cat.fileCount = c.files;
-    f.p->cat.volumeCount = 1;
+    testing_support::addBlankFiles(f.p->cat, c.files);
+    testing_support::addBlankVolumes(f.p->cat, 1);
     f.os.type(c.keys);
     dravento::mainLoop(*f.p);
     EXPECT_EQ(f.screen(), std::string("\n") + kPrompt + c.shown) << c.keys;

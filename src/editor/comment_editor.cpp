@@ -25,12 +25,12 @@ enum class WalkEnd { EndOfList, Return, OutOfMemory };
 /// Writes the file's place, name, texts and the copy buffer, and empties the
 /// two fields on the screen.
 void showFile(program::Program& p, const EditorSession& s) {
-  catalogue::Console& con = p.con;
+  console::Console& con = p.con;
   const catalogue::Catalogue& cat = p.cat;
   const catalogue::FileEntry& f = cat.file(s.file);
   const catalogue::FileEntry& holder = cat.holder(s.file);
-  const char* disk = f.volumeIndex() < cat.volumeCount ? cat.volume(f.volumeIndex()).name : "";
-  const char* dir = holder.dir < cat.dirCount ? cat.dirPath[holder.dir].c_str() : "";
+  const char* disk = f.volumeIndex() < cat.volumeCount() ? cat.volume(f.volumeIndex()).name : "";
+  const char* dir = holder.dir < cat.dirCount() ? catalogue::dirPath(cat, holder.dir) : "";
 
   con.puts(con.sgrHighlight());
   // Texts longer than their place (from a hand-made or merged catalogue)
@@ -45,12 +45,12 @@ void showFile(program::Program& p, const EditorSession& s) {
   con.printf("\x1b[6;14H%-64s", s.copyComment.data());
   con.printf("\x1b[7;14H%-64s", s.copyCategory.data());
   if (f.comment) {
-    con.printf("\x1b[9;14H%-64.*s%s", kStoredTextRoom, f.comment.c_str(), kEraseLine);
+    con.printf("\x1b[9;14H%-64.*s%s", kStoredTextRoom, cat.c_str(f.comment), kEraseLine);
   } else {
     con.printf("\x1b[9;14H%s", kEraseLine);
   }
   if (f.category) {
-    con.printf("\x1b[10;14H%-64.*s%s", kStoredTextRoom, f.category.c_str(), kEraseLine);
+    con.printf("\x1b[10;14H%-64.*s%s", kStoredTextRoom, cat.c_str(f.category), kEraseLine);
   } else {
     con.printf("\x1b[10;14H%s", kEraseLine);
   }
@@ -67,7 +67,7 @@ void showFile(program::Program& p, const EditorSession& s) {
 /// Visits the selected files from the session's position in its direction
 /// until the list runs out or a key ends the editor.
 WalkEnd walk(program::Program& p, EditorSession& s) {
-  while (s.position >= 0 && s.position < p.cat.fileCount) {
+  while (s.position >= 0 && s.position < p.cat.fileCount()) {
     uint16_t index = p.cat.order[static_cast<size_t>(s.position)];
     if (!selection::isSelected(p, index)) {
       s.position += s.direction;

@@ -106,7 +106,7 @@ TEST(CommentEditor, FirstScreenShowsLabelsHelpStatusAndTheFile) {
                       K + at(10, 14) + K + at(15, 20) + K + at(13, 14) + K + at(12, 14) + K;
   EXPECT_EQ(screen, kStatic + kIbmHelp + kStartStatus + shown + kEnding);
   EXPECT_TRUE(f.p->cat.unsaved);
-  EXPECT_EQ(f.file(0).comment.view(), "Read me first");
+  EXPECT_EQ(f.p->cat.text(f.file(0).comment), "Read me first");
 }
 
 TEST(CommentEditor, OtherLayoutHelpStoresWithF5) {
@@ -115,7 +115,7 @@ TEST(CommentEditor, OtherLayoutHelpStoresWithF5) {
   f.addFile(f.addVolume("DISK1"), 0, "A", "TXT");
   std::string screen = runEditor(f, text("x") + std::vector<uint16_t>{keys::f(5)});
   EXPECT_EQ(screen.substr(kStatic.size(), kOtherHelp.size()), kOtherHelp);
-  EXPECT_EQ(f.file(0).comment.view(), "x");
+  EXPECT_EQ(f.p->cat.text(f.file(0).comment), "x");
   EXPECT_EQ(screen.substr(screen.size() - kNoMore.size()), kNoMore);
 }
 
@@ -149,12 +149,12 @@ TEST(CommentEditor, TypedTextIsStoredAndTheCopyBufferFollowsToTheNextFiles) {
   std::string screen =
       runEditor(f, text("Hello\rGames") + std::vector<uint16_t>{kStore, kCopyComment, kCopyCategory,
                                                                 kStore, kCopyBoth, kReturn});
-  EXPECT_EQ(f.file(0).comment.view(), "Hello");
-  EXPECT_EQ(f.file(0).category.view(), "Games");
-  EXPECT_EQ(f.file(1).comment.view(), "Hello");
-  EXPECT_EQ(f.file(1).category.view(), "Games");
-  EXPECT_EQ(f.file(2).comment.view(), "own words");
-  EXPECT_EQ(f.file(2).category.view(), "MINE");
+  EXPECT_EQ(f.p->cat.text(f.file(0).comment), "Hello");
+  EXPECT_EQ(f.p->cat.text(f.file(0).category), "Games");
+  EXPECT_EQ(f.p->cat.text(f.file(1).comment), "Hello");
+  EXPECT_EQ(f.p->cat.text(f.file(1).category), "Games");
+  EXPECT_EQ(f.p->cat.text(f.file(2).comment), "own words");
+  EXPECT_EQ(f.p->cat.text(f.file(2).category), "MINE");
 
   // Overtype echoes each character; ENTER moves to the category field.
   std::string afterA = at(12, 14) + K + "Hello" + at(13, 14) + "Games";
@@ -181,8 +181,8 @@ TEST(CommentEditor, BlankOrEmptyFieldsStoreNothingAndKeepTheFilesTexts) {
   f.addFile(v, 0, "C", "TXT");
   runEditor(f, std::vector<uint16_t>{kStore} + text("   \r ") + std::vector<uint16_t>{kStore} +
                    std::vector<uint16_t>{kCopyBoth, kStore});
-  EXPECT_EQ(f.file(0).comment.view(), "old");
-  EXPECT_EQ(f.file(0).category.view(), "CAT");
+  EXPECT_EQ(f.p->cat.text(f.file(0).comment), "old");
+  EXPECT_EQ(f.p->cat.text(f.file(0).category), "CAT");
   EXPECT_FALSE(f.file(1).comment.present());
   EXPECT_FALSE(f.file(1).category.present());
   // Nothing was stored, so the copy buffer is empty and copy brings nothing.
@@ -283,8 +283,8 @@ TEST(CommentEditor, StoringWithoutRoomKeepsTheFilesEarlierText) {
   editor::fillField(s.newCategory, "Games");
   f.os.memory = 4;  // room for "Hi" and its terminator, not for "Games"
   EXPECT_FALSE(editor::storeFields(*f.p, s));
-  EXPECT_EQ(f.file(i).comment.view(), "Hi");
-  EXPECT_EQ(f.file(i).category.view(), "OLD");
+  EXPECT_EQ(f.p->cat.text(f.file(i).comment), "Hi");
+  EXPECT_EQ(f.p->cat.text(f.file(i).category), "OLD");
   EXPECT_STREQ(s.copyComment.data(), "Hi");
   EXPECT_STREQ(s.copyCategory.data(), "");
 }
@@ -365,8 +365,8 @@ TEST(CommentEditor, FieldEditingKeys) {
     f.addFile(v, 0, "A", "TXT");
     f.addFile(v, 0, "B", "TXT");
     runEditor(f, c.keys + std::vector<uint16_t>{kStore, kReturn});
-    auto stored = [](const catalogue::OwnedText& t) {
-      return t.present() ? std::optional<std::string>(t.c_str()) : std::nullopt;
+    auto stored = [&f](catalogue::TextId t) {
+      return t ? std::optional<std::string>(f.p->cat.text(t)) : std::nullopt;
     };
     EXPECT_EQ(stored(f.file(0).comment), c.comment) << c.name;
     EXPECT_EQ(stored(f.file(0).category), c.category) << c.name;
@@ -433,7 +433,7 @@ TEST(CommentEditor, AltLetterPutsThePredefinedCategoryAndOtherKeysRing) {
     EXPECT_EQ(screen.substr(start, c.written.size()), c.written) << c.name;
     EXPECT_EQ(f.file(0).category.present(), c.category != nullptr) << c.name;
     if (c.category) {
-      EXPECT_EQ(f.file(0).category.view(), c.category) << c.name;
+      EXPECT_EQ(f.p->cat.text(f.file(0).category), c.category) << c.name;
     }
   }
 }
@@ -445,7 +445,7 @@ TEST(CommentEditor, CopyCutsALongStoredTextToTheField) {
   std::string screen = runEditor(f, {kCopyComment, kStore});
   EXPECT_NE(screen.find(at(9, 14) + std::string(66, 'L') + K + at(10, 14)), std::string::npos);
   EXPECT_NE(screen.find(at(12, 14) + std::string(64, 'L') + K), std::string::npos);
-  EXPECT_EQ(f.file(0).comment.view(), std::string(64, 'L'));
+  EXPECT_EQ(f.p->cat.text(f.file(0).comment), std::string(64, 'L'));
 }
 
 TEST(CommentEditor, LowMemoryWarnsAndTooLittleEndsTheEditor) {

@@ -1,6 +1,6 @@
 // Control bytes in comments, categories and paths: the editor takes them as
 // typed, shows each as its glyph while typing and after a reload, and the
-// catalogue file keeps their bytes through W and G.
+// catalogue file keeps their bytes as W writes them and G reads them.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "catalogue/catalogue_file.h"
 #include "editor/comment_editor.h"
 #include "editor/editor_test_fixture.h"
+#include "support/catalogue_fixture.h"
 
 namespace {
 
@@ -33,19 +34,17 @@ std::string runEditor(EditorFixture& f, const std::vector<uint16_t>& keys) {
   return f.editorScreen();
 }
 
-/// W under `name`; the bytes of the file written.
-std::string writeCatalogue(EditorFixture& f, const std::string& name) {
-  f.os.type(name + "\r");
-  catalogue::saveCatalogue(f.p->cat, f.p->con, false);
-  return f.os.host().contents(name).value_or("<none>");
+/// The bytes of the catalogue file W writes.
+std::string writeCatalogue(EditorFixture& f) {
+  return testing_support::writeToText(f.p->cat).bytes;
 }
 
+/// G of the catalogue file `bytes`.
 void loadCatalogue(EditorFixture& f, const std::string& bytes) {
-  f.os.host().addFile("DRAVENTO.DIR", bytes);
-  f.p->cat.unsaved = false;
-  f.os.type("\r");
-  catalogue::loadCatalogue(f.p->cat, f.p->con, catalogue::CatalogueLimits{1000, 100, 200});
-  f.screen();
+  platform::StringFile in(bytes);
+  ASSERT_EQ(catalogue::readCatalogueFile(f.p->cat, in, catalogue::CatalogueLimits{1000, 100, 200})
+                .outcome,
+            catalogue::LoadOutcome::Loaded);
 }
 
 TEST(ControlBytes, TypedControlBytesShowAsGlyphsWhileTypingAndAfterAReload) {
@@ -55,10 +54,10 @@ TEST(ControlBytes, TypedControlBytesShowAsGlyphsWhileTypingAndAfterAReload) {
   std::string screen = runEditor(typing, {0x1E01, 'x', 0x2207, keys::kEnter, 0x3002, kStore});
   EXPECT_NE(screen.find(at(12, 14) + K + kSmile + "x" + kBullet + at(13, 14) + kDarkSmile),
             std::string::npos);
-  EXPECT_EQ(typing.file(0).comment.view(), "\x01x\x07");
-  EXPECT_EQ(typing.file(0).category.view(), "\x02");
+  EXPECT_EQ(typing.p->cat.text(typing.file(0).comment), "\x01x\x07");
+  EXPECT_EQ(typing.p->cat.text(typing.file(0).category), "\x02");
 
-  const std::string saved = writeCatalogue(typing, "FIRST.DIR");
+  const std::string saved = writeCatalogue(typing);
   EXPECT_NE(saved.find("C\x01x\x07\nC\x02\n"), std::string::npos);
 
   EditorFixture reloaded;
@@ -67,7 +66,57 @@ TEST(ControlBytes, TypedControlBytesShowAsGlyphsWhileTypingAndAfterAReload) {
   EXPECT_NE(screen.find(at(9, 14) + pad(kSmile + "x" + kBullet, 64 + 4) + K + at(10, 14) +
                         pad(kDarkSmile, 64 + 2) + K),
             std::string::npos);
-  EXPECT_EQ(writeCatalogue(reloaded, "AGAIN.DIR"), saved);
+  EXPECT_EQ(writeCatalogue(reloaded), saved);
+}
+
+/// The keys that type `text`, one byte each (code page 437).
+std::vector<uint16_t> typed(const std::string& text) {
+  std::vector<uint16_t> keys;
+  for (unsigned char c : text) keys.push_back(c);
+  return keys;
+}
+
+// Comments and categories with bytes above 127 (Caf\xe9 \xfcber na\xefve, a
+// comment that begins with \xc7, 80h, and one with \xe8, 8Ah) come back from
+// W and G as they were typed, the whole catalogue with them, and G then W
+// writes the same file.
+TEST(ControlBytes, TypedEightBitTextsComeBackFromTheFileAsTyped) {
+  const std::string cafe =
+      "Caf\x82 \x81"
+      "ber na\x8b"
+      "ve";
+  const std::string ecole =
+      "\x80"
+      "cole";
+  const std::string tres = "tr\x8as bien";
+  EditorFixture typing;
+  const uint16_t v = typing.addVolume("DISK1");
+  typing.addFile(v, 0, "A", "TXT");
+  typing.addFile(v, 0, "B", "TXT");
+  typing.addFile(v, 0, "C", "TXT");
+  std::vector<uint16_t> keys = typed(cafe);
+  keys.push_back(keys::kEnter);
+  for (uint16_t k : typed("\x80"
+                          "a va"))
+    keys.push_back(k);
+  keys.push_back(kStore);
+  for (uint16_t k : typed(ecole)) keys.push_back(k);
+  keys.push_back(kStore);
+  for (uint16_t k : typed(tres)) keys.push_back(k);
+  keys.push_back(kStore);
+  runEditor(typing, keys);
+  const std::string saved = writeCatalogue(typing);
+
+  EditorFixture reloaded;
+  loadCatalogue(reloaded, saved);
+  ASSERT_EQ(reloaded.p->cat.fileCount(), 3);
+  EXPECT_EQ(reloaded.p->cat.text(reloaded.file(0).comment), cafe);
+  EXPECT_EQ(reloaded.p->cat.text(reloaded.file(0).category),
+            "\x80"
+            "a va");
+  EXPECT_EQ(reloaded.p->cat.text(reloaded.file(1).comment), ecole);
+  EXPECT_EQ(reloaded.p->cat.text(reloaded.file(2).comment), tres);
+  EXPECT_EQ(writeCatalogue(reloaded), saved);
 }
 
 TEST(ControlBytes, EscapeSequencesInStoredTextsShowAsTextOnEveryRow) {

@@ -27,33 +27,32 @@ void showFilledField(program::Program& p, EditorSession& s, unsigned row) {
 
 void copyComment(program::Program& p, EditorSession& s) {
   const catalogue::FileEntry& f = p.cat.file(s.file);
-  fillField(s.newComment, f.comment ? f.comment.c_str() : s.copyComment.data());
+  fillField(s.newComment, f.comment ? p.cat.c_str(f.comment) : s.copyComment.data());
   showFilledField(p, s, kCommentRow);
 }
 
 void copyCategory(program::Program& p, EditorSession& s) {
   const catalogue::FileEntry& f = p.cat.file(s.file);
-  fillField(s.newCategory, f.category ? f.category.c_str() : s.copyCategory.data());
+  fillField(s.newCategory, f.category ? p.cat.c_str(f.category) : s.copyCategory.data());
   showFilledField(p, s, kCategoryRow);
 }
 
 /// Releases one of the file's texts and marks it deleted on `fileRow`.
-void deleteText(program::Program& p, EditorSession& s, catalogue::OwnedText& text,
-                unsigned fileRow) {
+void deleteText(program::Program& p, EditorSession& s, catalogue::TextId& text, unsigned fileRow) {
   if (!text) return;
-  text.reset();
+  text = {};
   p.con.printf("\x1b[%u;14H%s(deleted)%s%s\x1b[%u;%uH", fileRow, p.con.sgrNormal(),
                p.con.sgrHighlight(), kEraseLine, s.row, s.column());
 }
 
 /// Stores one field into one of the file's texts and the copy buffer.
-bool storeText(program::Program& p, const FieldText& field, catalogue::OwnedText& text,
+bool storeText(program::Program& p, const FieldText& field, catalogue::TextId& text,
                FieldText& copy) {
   const char* typed = field.data();
   if (blankText(typed)) return true;
   size_t n = std::strlen(typed);
   if (p.os.coreLeft() < n + 1) return false;
-  text.set(typed);
+  text = p.cat.addText(typed);
   fillField(copy, typed);
   return true;
 }
@@ -120,7 +119,7 @@ KeyOutcome ringBell(program::Program& p, EditorSession&, uint16_t) {
 /// A key without a character: Alt+letter fills the category field with the
 /// letter's predefined category; any other rings the bell.
 KeyOutcome predefinedCategory(program::Program& p, EditorSession& s, uint16_t keyValue) {
-  int letter = catalogue::altLetter(keyValue >> 8);
+  int letter = console::altLetter(keyValue >> 8);
   if (letter == 0) return ringBell(p, s, keyValue);
   fillField(s.newCategory, p.con.category(letter));
   showFilledField(p, s, kCategoryRow);

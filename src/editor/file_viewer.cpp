@@ -80,9 +80,9 @@ void scrollWindow(program::Program& p, int top, int bottom, int left, int right,
 std::string viewerPath(const program::Program& p, uint16_t index) {
   const catalogue::FileEntry& f = p.cat.file(index);
   std::string path = p.cfg.indexRoot[0].data();
-  if (f.dir != 0 && f.dir < p.cat.dirCount) {
+  if (f.dir != 0 && f.dir < p.cat.dirCount()) {
     path.resize(2);  // keep the drive letter and the colon
-    path += p.cat.dirPath[f.dir].c_str();
+    path += catalogue::dirPath(p.cat, f.dir);
     path += "\\";
   }
   path += f.name;
@@ -106,7 +106,7 @@ void cleanViewerLine(char* line, size_t length) {
 }
 
 void viewFile(program::Program& p, uint16_t index) {
-  catalogue::Console& con = p.con;
+  console::Console& con = p.con;
   const catalogue::FileEntry& f = p.cat.file(index);
   if (f.isArcMember()) {
     con.printf("\x1b[24;1H%sSorry, viewing member of .ARC file not implemented.  Hit any key..%s%s",
@@ -118,7 +118,7 @@ void viewFile(program::Program& p, uint16_t index) {
   p.os.resetDisks();
   if (std::optional<std::string> label = indexing::readLabel(p, p.cfg.indexPattern[0].data())) {
     const char* wanted =
-        f.volumeIndex() < p.cat.volumeCount ? p.cat.volume(f.volumeIndex()).name : "";
+        f.volumeIndex() < p.cat.volumeCount() ? p.cat.volume(f.volumeIndex()).name : "";
     if (label->size() != 11 || std::strncmp(label->data(), wanted, 11) != 0) {
       con.printf("\x1b[24;1H%sWrong disk, label is %s   Hit any key..%s%s", con.sgrHighlight(),
                  label->c_str(), con.sgrNormal(), kEraseLine);

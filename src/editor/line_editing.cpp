@@ -10,7 +10,7 @@ int length(const char* text) { return static_cast<int>(std::strlen(text)); }
 
 /// Rewrites the field from the cursor on, one blank over the character that
 /// moved in, and puts the cursor back.
-void redrawFromCursor(catalogue::Console& con, const ActiveField& f) {
+void redrawFromCursor(console::Console& con, const ActiveField& f) {
   con.printf("\x1b[%u;%uH%s \x1b[%u;%uH", f.row, f.column(), f.text + f.cursor, f.row, f.column());
 }
 
@@ -25,24 +25,24 @@ void insertCharacter(char* text, char ch, int pos, int capacity) {
   text[capacity] = '\0';
 }
 
-void placeCursor(catalogue::Console& con, const ActiveField& f) {
+void placeCursor(console::Console& con, const ActiveField& f) {
   con.printf("\x1b[%u;%uH", f.row, f.column());
 }
 
-void deleteAtCursor(catalogue::Console& con, ActiveField& f) {
+void deleteAtCursor(console::Console& con, ActiveField& f) {
   if (f.cursor >= length(f.text)) return;
   removeAt(f.text, f.cursor);
   redrawFromCursor(con, f);
 }
 
-void deleteLeft(catalogue::Console& con, ActiveField& f) {
+void deleteLeft(console::Console& con, ActiveField& f) {
   if (f.cursor <= 0) return;
   --f.cursor;
   removeAt(f.text, f.cursor);
   redrawFromCursor(con, f);
 }
 
-void typeCharacter(catalogue::Console& con, ActiveField& f, char ch, bool insertMode) {
+void typeCharacter(console::Console& con, ActiveField& f, char ch, bool insertMode) {
   if (f.cursor > kFieldWidth - 1) {
     con.printf("%c", 7);
     return;

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "catalogue/console.h"
+#include "console/console.h"
 
 namespace editor {
 
@@ -32,14 +32,14 @@ struct ActiveField {
 };
 
 /// Places the screen cursor at the field's cursor.
-void placeCursor(catalogue::Console& con, const ActiveField& f);
+void placeCursor(console::Console& con, const ActiveField& f);
 /// Del: removes the character under the cursor, if any.
-void deleteAtCursor(catalogue::Console& con, ActiveField& f);
+void deleteAtCursor(console::Console& con, ActiveField& f);
 /// Backspace: removes the character left of the cursor, if any.
-void deleteLeft(catalogue::Console& con, ActiveField& f);
+void deleteLeft(console::Console& con, ActiveField& f);
 /// Types `ch` at the cursor; rings the bell when the field is full up to
 /// the cursor (cursor 64).
-void typeCharacter(catalogue::Console& con, ActiveField& f, char ch, bool insertMode);
+void typeCharacter(console::Console& con, ActiveField& f, char ch, bool insertMode);
 /// Where Ctrl+Left goes: the start of the word left of the cursor.
 int wordLeft(const char* text, int cursor);
 /// Where Ctrl+Right goes: the start of the next word, or the end.

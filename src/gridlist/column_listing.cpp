@@ -74,7 +74,7 @@ bool writePage(ColumnListing& l) {
     line.format("\n");
     line.writeTo(l.out);
     if (l.out.failed()) return false;
-    if (reports::abortRequested(p, catalogue::DefaultAnswer::None,
+    if (reports::abortRequested(p, console::DefaultAnswer::None,
                                 reports::BreakReset::BeforeQuestion)) {
       l.abort = true;
       return true;
@@ -97,7 +97,7 @@ void composePageHeader(ColumnListing& l) {
                 static_cast<uint16_t>(l.counter - 1) / l.columnCount() + 1);
   if (l.mode == ColumnMode::Backup) {
     uint16_t disk = p.sort.backupDisk;
-    const char* name = disk < p.cat.volumeCount ? p.cat.volume(disk).name : "";
+    const char* name = disk < p.cat.volumeCount() ? p.cat.volume(disk).name : "";
     printIntoSlot(page.headerSlot(1), page.headerSlotEnd(1),
                   "        Files on %s without current backups", name);
   }
@@ -141,8 +141,7 @@ Ending listColumns(ColumnListing& l) {
       reports::EntryGeometry::forColumn(l.page.geometry().columnWidth);
   const bool backup = l.mode == ColumnMode::Backup;
   std::optional<uint16_t> previous;
-  for (uint16_t i = 0; i < cat.fileCount; ++i) {
-    cat.prefetchInOrder(i);
+  for (uint16_t i = 0; i < cat.fileCount(); ++i) {
     uint16_t f = cat.order[i];
     if (backup && cat.file(f).volumeIndex() != p.sort.backupDisk) continue;
     if (!selection::isSelected(p, f)) continue;

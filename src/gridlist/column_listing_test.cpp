@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue_notices.h"
 #include "gridlist/gridlist_shell.h"
 #include "support/catalogue_builder.h"
 #include "support/program_fixture.h"
@@ -409,8 +408,7 @@ TEST(ColumnListing, TheColumnCounterWrapsRoundInSixteenBitsWithoutLeavingThePage
   Listing f;
   f.shortEntries();
   f.p->cfg.maxFiles = 65535;
-  catalogue::allocateCatalogue(f.p->cat, f.p->con, f.p->cfg.maxFiles, f.p->cfg.maxDisks,
-                               f.p->cfg.maxSubdirs);
+  catalogue::allocateCatalogue(f.p->cat, f.p->cfg.maxFiles, f.p->cfg.maxDisks, f.p->cfg.maxSubdirs);
   testing_support::CatalogueBuilder add{*f.p};
   uint16_t disk = add.volume("DISK1");
   for (int i = 0; i < 65535; ++i) add.file(disk, 0, "F.DAT", 1, 0x0E26, 0x6000, "c");

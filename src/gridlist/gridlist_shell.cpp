@@ -72,7 +72,7 @@ constexpr setup::MenuCommand kCommands[] = {
     {'O', Needs::Nothing, goOn<setup::configureByDialogue>},
     {'Q', Needs::Nothing,
      [](program::Program& p) {
-       return !setup::confirmReturnToDos(p, catalogue::DefaultAnswer::Yes);
+       return !setup::confirmReturnToDos(p, console::DefaultAnswer::Yes);
      }},
     {'X', Needs::Nothing, goOn<toggleExpertMode>},
 };
@@ -91,8 +91,9 @@ bool startUp(program::Program& p) {
   }
 
   p.os.installBreakHandler(&p.breakFlag);
-  p.cat.fileCount = 0;
-  p.cat.volumeCount = 0;
+  p.cat.files.clear();
+  p.cat.order.clear();
+  p.cat.volumes.clear();
   p.cat.unsaved = false;
   setup::setUpCategories(p);
   setup::configureAtStartUp(p);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/catalogue_builder.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST(GridlistMenu, QuitWithEnterEndsTheLoopAndRestoresTheBreakHandler) {
 TEST(GridlistMenu, QuitAnsweredNoGoesOnEvenWithUnsavedFiles) {
   testing_support::ProgramFixture f;
   f.p->cat.unsaved = true;
-  f.p->cat.fileCount = 1;
+  testing_support::addBlankFiles(f.p->cat, 1);
   f.p->cfg.expertMode = 1;
   f.os.type("Qn");
   EXPECT_THROW(gridlist::mainLoop(*f.p), KeysExhausted);
@@ -64,7 +65,7 @@ TEST(GridlistMenu, KeysWithoutFilesOrWithoutMeaning) {
 TEST(GridlistMenu, EscAtTheColumnCountGoesBackToTheMenu) {
   testing_support::ProgramFixture f;
   f.p->cfg.expertMode = 1;
-  f.p->cat.fileCount = 1;
+  testing_support::addBlankFiles(f.p->cat, 1);
   f.os.type("b\x1b");
   EXPECT_THROW(gridlist::mainLoop(*f.p), KeysExhausted);
   EXPECT_EQ(f.screen(), std::string("\n") + kPrompt + "b\n" +
@@ -83,8 +84,8 @@ TEST(GridlistMenu, ExpertModeTogglesTheMenu) {
 TEST(GridlistMenu, StatisticsShowCountsMaximaAndCore) {
   testing_support::ProgramFixture f;
   f.p->cfg.expertMode = 1;
-  f.p->cat.fileCount = 12;
-  f.p->cat.volumeCount = 2;
+  testing_support::addBlankFiles(f.p->cat, 12);
+  testing_support::addBlankVolumes(f.p->cat, 2);
   f.os.memory = 123456;
   f.os.type("d");
   EXPECT_THROW(gridlist::mainLoop(*f.p), KeysExhausted);

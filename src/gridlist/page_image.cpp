@@ -1,9 +1,12 @@
 #include "gridlist/page_image.h"
 
+#include <algorithm>
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+
+#include "platform/format.h"
 
 namespace gridlist {
 
@@ -38,16 +41,15 @@ char* printIntoSlot(char* at, char* end, const char* format, ...) {
     *end = 0;
     return end;
   }
-  size_t room = static_cast<size_t>(end - at) + 1;
+  std::string text;
   va_list args;
   va_start(args, format);
-  int n = std::vsnprintf(at, room, format, args);
+  const int n = platform::formatAppend(text, format, args);
   va_end(args);
-  if (n < 0) {
-    *at = 0;
-    return at;
-  }
-  return static_cast<size_t>(n) < room ? at + n : end;
+  const size_t kept = n < 0 ? 0 : std::min(text.size(), static_cast<size_t>(end - at));
+  std::memcpy(at, text.data(), kept);
+  at[kept] = 0;
+  return at + kept;
 }
 
 }  // namespace gridlist

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/format.h"
+
 namespace gridlist {
 
 /// How a page is divided: header lines across the page, then columns of slots.
@@ -65,7 +67,6 @@ class PageImage {
 /// Formats like printf into memory at `at`, never writing past `end` (the
 /// text is cut so that its terminating zero lands at `end` at the latest),
 /// and returns the position of the terminating zero.
-char* printIntoSlot(char* at, char* end, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+char* printIntoSlot(char* at, char* end, const char* format, ...) DRAVENTO_PRINTF(3, 4);
 
 }  // namespace gridlist

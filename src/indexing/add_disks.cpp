@@ -2,13 +2,10 @@
 
 #include <cassert>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue_notices.h"
 #include "catalogue/packed_date.h"
 #include "indexing/comment_carry_over.h"
 #include "indexing/directory_scan.h"
@@ -29,7 +26,7 @@ enum class Naming { Label, Typed, Ended, TryAgain };
 
 /// The name of a disk without a label: one written with L, one typed with E.
 Naming askForName(program::Program& p, char letter, const char* root, std::string& name) {
-  catalogue::Console& con = p.con;
+  console::Console& con = p.con;
   con.printf("No volume name found, enter\n");
   con.printf("    %sL%s - to write a label on the disk in drive %c\n", con.sgrHighlight(),
              con.sgrNormal(), letter);
@@ -58,7 +55,7 @@ Naming askForName(program::Program& p, char letter, const char* root, std::strin
 
 /// 'Y' when one of the files from `first` on is COMMAND.COM, in any case.
 char bootableFlag(const catalogue::Catalogue& cat, uint16_t first) {
-  for (uint16_t i = first; i < cat.fileCount; ++i) {
+  for (uint16_t i = first; i < cat.fileCount(); ++i) {
     const catalogue::FileEntry& f = cat.file(i);
     if (selection::wildMatch("COMMAND", f.name) && selection::wildMatch("COM", f.ext)) return 'Y';
   }
@@ -66,18 +63,11 @@ char bootableFlag(const catalogue::Catalogue& cat, uint16_t first) {
 }
 
 /// Takes back what the scan of a stopped disk added: its files and
-/// subdirectory entries and the volume entry itself, so the catalogue is
-/// as it was before the disk.
-void dropStoppedDisk(catalogue::Catalogue& cat, uint16_t firstFile, uint16_t firstDir,
-                     std::unique_ptr<catalogue::VolumeEntry> previous) {
-  for (uint16_t i = firstFile; i < cat.fileCount; ++i) cat.files[i].reset();
-  cat.fileCount = firstFile;
-  for (uint16_t i = firstDir; i < cat.dirCount; ++i) {
-    cat.dirPath[i].reset();
-    cat.dirVolume[i] = 0;
-  }
-  cat.dirCount = firstDir;
-  cat.volumes[cat.volumeCount] = std::move(previous);
+/// subdirectory entries, so the catalogue is as it was before the disk.
+void dropStoppedDisk(catalogue::Catalogue& cat, uint16_t firstFile, uint16_t firstDir) {
+  cat.files.resize(firstFile);
+  cat.order.resize(firstFile);
+  cat.dirs.resize(firstDir);
 }
 
 /// A drive whose disk space cannot be had: the refusal, and one reason.
@@ -98,7 +88,7 @@ void refuseDrive(program::Program& p, char letter) {
 }
 
 bool reachedDiskLimit(program::Program& p) {
-  if (p.cat.volumeCount < p.cfg.maxDisks && p.cat.volumeCount < p.cat.maxDisks()) return false;
+  if (p.cat.volumeCount() < p.cfg.maxDisks && p.cat.volumeCount() < p.cat.maxDisks()) return false;
   p.con.printf("Reached limit of %d disks\n", p.cfg.maxDisks);
   return true;
 }
@@ -108,7 +98,7 @@ bool reachedDiskLimit(program::Program& p) {
 /// The A command: reads disks from the indexing drives into the catalogue.
 void addDisks(program::Program& p) {
   catalogue::Catalogue& cat = p.cat;
-  catalogue::Console& con = p.con;
+  console::Console& con = p.con;
   if (reachedDiskLimit(p)) return;
   p.indexing.driveTurn = 0;
   for (;;) {
@@ -148,27 +138,21 @@ void addDisks(program::Program& p) {
     }
 
     con.printf("Volume name: %s\n", name.c_str());
-    const uint16_t firstFile = cat.fileCount;
-    const uint16_t firstDir = cat.dirCount;
+    const uint16_t firstFile = cat.fileCount();
+    const uint16_t firstDir = cat.dirCount();
     int replaceIndex = -1;
     if (std::optional<uint16_t> old = catalogue::findVolume(cat, name.c_str())) {
       con.printf("This volume is already in the database, replace it (Y/N)? ");
-      if (!con.askYesNo(catalogue::DefaultAnswer::Yes)) return;
+      if (!con.askYesNo(console::DefaultAnswer::Yes)) return;
       replaceIndex = *old;
     }
 
-    std::unique_ptr<catalogue::VolumeEntry> volume(new (std::nothrow) catalogue::VolumeEntry);
-    if (!volume) {
-      con.printf("\n%cOut of core in routine diskadd, in core data for this disk garbaged\n",
-                 kBell);
-      return;
-    }
-    std::memcpy(volume->name, name.data(), 11);
-    volume->name[11] = '\0';
-    catalogue::VolumeEntry& v = *volume;
-    assert(cat.volumeCount < cat.maxDisks());
-    std::unique_ptr<catalogue::VolumeEntry> previous = std::move(cat.volumes[cat.volumeCount]);
-    cat.volumes[cat.volumeCount] = std::move(volume);
+    // The disk joins the volume table once it is read; until then its files
+    // and subdirectories name the index it will have.
+    catalogue::VolumeEntry v;
+    std::memcpy(v.name, name.data(), 11);
+    v.name[11] = '\0';
+    assert(cat.volumeCount() < cat.maxDisks());
 
     p.indexing.currentDir = 0;
     v.indexedDate = catalogue::packDate(p.start.year, p.start.month, p.start.day);
@@ -183,7 +167,7 @@ void addDisks(program::Program& p) {
     p.indexing.stopped = false;
     scanDirectoryTree(p, root);
     if (p.indexing.stopped) {
-      dropStoppedDisk(cat, firstFile, firstDir, std::move(previous));
+      dropStoppedDisk(cat, firstFile, firstDir);
       p.indexing.stopped = false;
       p.breakFlag.store(false);
       p.os.takeDiskProblems(letter);
@@ -198,15 +182,17 @@ void addDisks(program::Program& p) {
       con.printf("%cDirectory not read in full: %c:%s\n", kBell, letter, unread.c_str());
     }
 
-    v.fileCount = static_cast<uint16_t>(cat.fileCount - firstFile);
-    v.dirCount = static_cast<uint16_t>(cat.dirCount - firstDir);
+    v.fileCount = static_cast<uint16_t>(cat.fileCount() - firstFile);
+    v.dirCount = static_cast<uint16_t>(cat.dirCount() - firstDir);
     v.bootable = bootableFlag(cat, firstFile);
-    ++cat.volumeCount;
+    cat.volumes.push_back(v);
     catalogue::assertConsistent(cat);
 
     if (replaceIndex >= 0) {
       carryOverComments(cat, static_cast<uint16_t>(replaceIndex), firstFile);
-      if (!catalogue::removeVolume(cat, con, name.c_str(), "replaced")) {
+      if (catalogue::removeVolume(cat, name.c_str())) {
+        con.printf("Volume %s replaced\n", name.c_str());
+      } else {
         con.printf("\n\n%cInternal error, unable to remove old disk from database\n\n", kBell);
       }
     }

@@ -64,7 +64,7 @@ TEST(AddDisks, AlternatesTheDrivesAndStartsAgainAtTheFirst) {
                 "This volume is already in the database, replace it (Y/N)? Y\by\n" +
                 noSubdirs('A') + "Volume DISKA       replaced\n" + prompt('B'));
   const auto& cat = f.p->cat;
-  ASSERT_EQ(cat.volumeCount, 2);
+  ASSERT_EQ(cat.volumeCount(), 2);
   EXPECT_EQ(volumeName(f, 0), "DISKB      ");
   EXPECT_EQ(volumeName(f, 1), "DISKA      ");
   const catalogue::VolumeEntry& b = cat.volume(0);
@@ -74,7 +74,7 @@ TEST(AddDisks, AlternatesTheDrivesAndStartsAgainAtTheFirst) {
   EXPECT_EQ(b.dirCount, 0);
   EXPECT_EQ(b.indexedDate, catalogue::packDate(1990, 5, 17));
   EXPECT_EQ(b.bootable, 'N');
-  ASSERT_EQ(cat.fileCount, 2);
+  ASSERT_EQ(cat.fileCount(), 2);
   EXPECT_STREQ(cat.file(0).name, "Y");
   EXPECT_EQ(cat.file(0).volume, 0);
   EXPECT_STREQ(cat.file(1).name, "X");
@@ -100,7 +100,7 @@ TEST(AddDisks, OptionEUsesATypedNameWithoutWritingIt) {
                 prompt('A') + "\n" + noLabelMenu('A') +
                 "e\nEnter name for this disk: \x1b[KWORK\n" + "Volume name: WORK       \n" +
                 noSubdirs('A') + "Name used but not written to disk\n" + prompt('A'));
-  ASSERT_EQ(f.p->cat.volumeCount, 1);
+  ASSERT_EQ(f.p->cat.volumeCount(), 1);
   EXPECT_EQ(volumeName(f, 0), "WORK       ");
   EXPECT_FALSE(f.os.drive('A').label);
 }
@@ -124,7 +124,7 @@ TEST(AddDisks, UnlabelledDiskEndsTheCommandOnEscEnterOrAnyOtherKey) {
     f.os.type(std::string(" ") + c.keys);
     indexing::addDisks(*f.p);  // returns without asking for another key
     EXPECT_EQ(f.screen(), prompt('A') + "\n" + noLabelMenu('A') + c.tail);
-    EXPECT_EQ(f.p->cat.volumeCount, 0);
+    EXPECT_EQ(f.p->cat.volumeCount(), 0);
     EXPECT_FALSE(f.p->cat.unsaved);
   }
 }
@@ -151,7 +151,7 @@ TEST(AddDisks, AnsweringNoToTheReplaceQuestionEndsTheCommand) {
                             "No files found in A:\\*.*\n" + noSubdirs('A') + prompt('A') +
                             "\nVolume name: SAME       \n" +
                             "This volume is already in the database, replace it (Y/N)? Y\bn\n");
-  EXPECT_EQ(f.p->cat.volumeCount, 1);
+  EXPECT_EQ(f.p->cat.volumeCount(), 1);
 }
 
 TEST(AddDisks, ADriveThatCannotBeReadIsExplainedOnTheNextLine) {
@@ -163,7 +163,7 @@ TEST(AddDisks, ADriveThatCannotBeReadIsExplainedOnTheNextLine) {
   EXPECT_EQ(f.screen(), prompt('Q') +
                             "\n\aInvalid indexing drive mode letter Q:\n"
                             "DRVO_Q names /tmp/notes.txt: not a FAT image\n\n");
-  EXPECT_EQ(f.p->cat.volumeCount, 0);
+  EXPECT_EQ(f.p->cat.volumeCount(), 0);
 }
 
 TEST(AddDisks, AFileRefusedWholeIsExplainedOnceAfterTheRefusal) {
@@ -189,13 +189,13 @@ TEST(AddDisks, MissingDriveAndEmptyChangerEndTheCommand) {
   EXPECT_EQ(f.screen(), prompt('A') + "\nVolume name: ONE        \n" +
                             "No files found in A:\\*.*\n" + noSubdirs('A') + prompt('Q') +
                             "\n\aInvalid indexing drive mode letter Q:\n\n");
-  EXPECT_EQ(f.p->cat.volumeCount, 1);
+  EXPECT_EQ(f.p->cat.volumeCount(), 1);
 
   f.os.drive('A').present = false;
   f.os.type(" ");
   indexing::addDisks(*f.p);
   EXPECT_EQ(f.screen(), prompt('A') + "\nNo more disk images in drive A\n");
-  EXPECT_EQ(f.p->cat.volumeCount, 1);
+  EXPECT_EQ(f.p->cat.volumeCount(), 1);
 }
 
 TEST(AddDisks, UnreadableImageSaysWhyBeforeTheDriveIsRefused) {
@@ -209,7 +209,7 @@ TEST(AddDisks, UnreadableImageSaysWhyBeforeTheDriveIsRefused) {
                 "\n\aDamaged disk, not read in full: the packed file holds no disk image"
                 "\n\aDamaged disk, not read in full: and a second reason"
                 "\n\aInvalid indexing drive mode letter A:\n\n");
-  EXPECT_EQ(f.p->cat.volumeCount, 0);
+  EXPECT_EQ(f.p->cat.volumeCount(), 0);
 }
 
 TEST(AddDisks, DiskLimitBeforeAndAfterADisk) {
@@ -247,7 +247,7 @@ TEST(AddDisks, ReportsWhatADamagedDiskCouldNotGive) {
                             "\aDamaged disk, not read in full: the subdirectory X points back at "
                             "the root or an ancestor\n" +
                             prompt('A'));
-  EXPECT_EQ(f.p->cat.fileCount, 1);
+  EXPECT_EQ(f.p->cat.fileCount(), 1);
 }
 
 TEST(AddDisks, NamesTheDirectoriesItCouldNotReadAfterTheDamage) {
@@ -267,7 +267,7 @@ TEST(AddDisks, NamesTheDirectoriesItCouldNotReadAfterTheDamage) {
                             "\aDirectory not read in full: B:\\SECRET (Permission denied)\n"
                             "\aDirectory not read in full: B:\\A\\B (Input/output error)\n" +
                             prompt('A'));
-  EXPECT_EQ(f.p->cat.volumeCount, 1);
+  EXPECT_EQ(f.p->cat.volumeCount(), 1);
 }
 
 TEST(AddDisks, BootableWhenCommandComIsAnywhereOnTheDisk) {
@@ -303,7 +303,7 @@ TEST(AddDisks, BootableWhenCommandComIsAnywhereOnTheDisk) {
     f.os.drive('A').addFile(c.path, c.content);
     f.os.type(" x");
     indexing::addDisks(*f.p);
-    ASSERT_EQ(f.p->cat.volumeCount, 1);
+    ASSERT_EQ(f.p->cat.volumeCount(), 1);
     EXPECT_EQ(f.p->cat.volume(0).bootable, c.bootable);
   }
 }
@@ -312,18 +312,18 @@ TEST(AddDisks, BootableWhenCommandComIsAnywhereOnTheDisk) {
 /// root files and archive members.
 void annotate(ProgramFixture& f, const char* name, const char* ext, const char* comment,
               const char* category) {
-  for (uint16_t i = 0; i < f.p->cat.fileCount; ++i) {
+  for (uint16_t i = 0; i < f.p->cat.fileCount(); ++i) {
     catalogue::FileEntry& e = f.p->cat.file(i);
     if (!e.isArcMember() && e.dir != 0) continue;
     if (std::strcmp(e.name, name) == 0 && std::strcmp(e.ext, ext) == 0) {
-      if (comment) e.comment.set(comment);
-      if (category) e.category.set(category);
+      if (comment) e.comment = f.p->cat.addText(comment);
+      if (category) e.category = f.p->cat.addText(category);
     }
   }
 }
 
 const catalogue::FileEntry* findFile(ProgramFixture& f, const char* name, const char* ext) {
-  for (uint16_t i = 0; i < f.p->cat.fileCount; ++i) {
+  for (uint16_t i = 0; i < f.p->cat.fileCount(); ++i) {
     const catalogue::FileEntry& e = f.p->cat.file(i);
     if (std::strcmp(e.name, name) == 0 && std::strcmp(e.ext, ext) == 0) return &e;
   }
@@ -382,17 +382,17 @@ TEST(AddDisks, ReplacingADiskCarriesCommentsToTheFilesStillThere) {
   f.os.type(" yx");
   indexing::addDisks(*f.p);
 
-  ASSERT_EQ(f.p->cat.volumeCount, 1);
+  ASSERT_EQ(f.p->cat.volumeCount(), 1);
   EXPECT_TRUE(f.p->cat.unsaved);
   const catalogue::FileEntry* keep = findFile(f, "KEEP", "TXT");
   ASSERT_TRUE(keep);
-  EXPECT_EQ(keep->comment.view(), "kept");
-  EXPECT_EQ(keep->category.view(), "cat");
-  EXPECT_EQ(findFile(f, "MOVED", "TXT")->comment.view(), "moved");
+  EXPECT_EQ(f.p->cat.text(keep->comment), "kept");
+  EXPECT_EQ(f.p->cat.text(keep->category), "cat");
+  EXPECT_EQ(f.p->cat.text(findFile(f, "MOVED", "TXT")->comment), "moved");
   EXPECT_FALSE(findFile(f, "RESIZED", "TXT")->comment);
   EXPECT_FALSE(findFile(f, "GONE", "TXT"));
   int withCategory = 0;
-  for (uint16_t i = 0; i < f.p->cat.fileCount; ++i) {
+  for (uint16_t i = 0; i < f.p->cat.fileCount(); ++i) {
     const catalogue::FileEntry& e = f.p->cat.file(i);
     EXPECT_EQ(e.volume & 0x7FFF, 0);
     if (std::strcmp(e.name, "KEEP") == 0 && e.dir != 0) {

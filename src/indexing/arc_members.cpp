@@ -44,7 +44,7 @@ AfterArchive finish(platform::File& in, AfterArchive result) {
 
 AfterArchive addArcMembers(program::Program& p, const std::string& pattern, const char* name) {
   catalogue::Catalogue& cat = p.cat;
-  const uint16_t archiveIndex = static_cast<uint16_t>(cat.fileCount - 1);
+  const uint16_t archiveIndex = static_cast<uint16_t>(cat.fileCount() - 1);
   std::string path = pattern.substr(0, pattern.size() >= 3 ? pattern.size() - 3 : 0) + name;
 
   // Only a regular file is opened: a pipe or a device would never end.
@@ -99,9 +99,9 @@ AfterArchive addArcMembers(program::Program& p, const std::string& pattern, cons
     member->date = fields.u16(17);
     member->time = fields.u16(19);
     member->size = type == 1 ? storedSize : fields.u32(23);
-    member->volume = static_cast<uint16_t>(cat.volumeCount | catalogue::ARC_MEMBER);
+    member->volume = static_cast<uint16_t>(cat.volumeCount() | catalogue::ARC_MEMBER);
     member->dir = archiveIndex;
-    if (!keepScannedFile(p, std::move(member))) return finish(*in, AfterArchive::Stop);
+    if (!keepScannedFile(p, *member)) return finish(*in, AfterArchive::Stop);
     skipForward(*in, storedSize);
     if (in->getByte() != kMarker) {
       p.con.printf("%cFound a bad header extracting info from %s\n", kBell, path.c_str());

@@ -12,6 +12,7 @@
 #include "catalogue/packed_date.h"
 #include "indexing/directory_scan.h"
 #include "indexing/directory_search.h"
+#include "support/catalogue_builder.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -54,7 +55,7 @@ struct Member {
 /// The entries catalogued after the archive A:\X.ARC (index 0), as seen.
 std::vector<Member> membersOf(const catalogue::Catalogue& cat) {
   std::vector<Member> out;
-  for (uint16_t i = 1; i < cat.fileCount; ++i) {
+  for (uint16_t i = 1; i < cat.fileCount(); ++i) {
     const catalogue::FileEntry& f = cat.file(i);
     if (!f.isArcMember()) break;
     out.push_back({f.name, f.ext, f.size});
@@ -148,7 +149,7 @@ TEST(ArchiveMembers, HeaderWalkOutcomes) {
     f.p->cfg.extractArc = 1;
     f.os.drive('A').addFile("\\X.ARC", c.bytes);
     f.os.drive('A').addFile("\\Z.TXT", "z");
-    ASSERT_NE(indexing::catalogueFiles(*f.p, "A:\\*.*"), indexing::FileSearch::OutOfMemory);
+    indexing::catalogueFiles(*f.p, "A:\\*.*");
     EXPECT_EQ(f.screen(), c.screen);
     std::vector<Member> got = membersOf(f.p->cat);
     ASSERT_EQ(got.size(), c.members.size());
@@ -161,17 +162,17 @@ TEST(ArchiveMembers, HeaderWalkOutcomes) {
       EXPECT_EQ(m.dir, 0);
     }
     uint16_t expectedCount = static_cast<uint16_t>(1 + got.size() + (c.nextFileCatalogued ? 1 : 0));
-    EXPECT_EQ(f.p->cat.fileCount, expectedCount);
+    EXPECT_EQ(f.p->cat.fileCount(), expectedCount);
     EXPECT_FALSE(f.p->cat.file(0).isArcMember());
     EXPECT_STREQ(f.p->cat.file(0).name, "X");
-    for (uint16_t i = 0; i < f.p->cat.fileCount; ++i) EXPECT_EQ(f.p->cat.order[i], i);
+    for (uint16_t i = 0; i < f.p->cat.fileCount(); ++i) EXPECT_EQ(f.p->cat.order[i], i);
   }
 }
 
 TEST(ArchiveMembers, MembersCarryTheirHeaderDateTimeAndFollowTheirArchive) {
   testing_support::ProgramFixture f;
   f.p->cfg.extractArc = 1;
-  f.p->cat.volumeCount = 3;  // the disk being added is the fourth
+  testing_support::addBlankVolumes(f.p->cat, 3);  // the disk being added is the fourth
   f.p->indexing.currentDir = 0;
   auto& a = f.os.drive('A');
   a.addFile("\\FIRST.TXT", "1");
@@ -179,7 +180,7 @@ TEST(ArchiveMembers, MembersCarryTheirHeaderDateTimeAndFollowTheirArchive) {
   a.addFile("\\SUB\\LAST.TXT", "22");
   indexing::scanDirectoryTree(*f.p, "A:\\");
   const auto& cat = f.p->cat;
-  ASSERT_EQ(cat.fileCount, 4);
+  ASSERT_EQ(cat.fileCount(), 4);
   EXPECT_STREQ(cat.file(1).name, "PACK");
   EXPECT_EQ(cat.file(1).dir, 1);
   EXPECT_EQ(cat.file(1).volume, 3);
@@ -197,7 +198,7 @@ TEST(ArchiveMembers, ArchivesAreReadOnlyWhenAsked) {
   f.os.drive('A').addFile("\\Y.ARC", "not read");
   indexing::catalogueFiles(*f.p, "A:\\*.*");
   EXPECT_EQ(f.screen(), "");
-  EXPECT_EQ(f.p->cat.fileCount, 2);
+  EXPECT_EQ(f.p->cat.fileCount(), 2);
 }
 
 TEST(ArchiveMembers, FileLimitDropsTheMemberAndStopsTheDirectory) {
@@ -209,20 +210,18 @@ TEST(ArchiveMembers, FileLimitDropsTheMemberAndStopsTheDirectory) {
   f.os.drive('A').addFile("\\Z.TXT", "z");
   indexing::catalogueFiles(*f.p, "A:\\*.*");
   EXPECT_EQ(f.screen(), "\aReached limit of 4 files\n");
-  ASSERT_EQ(f.p->cat.fileCount, 3);
+  ASSERT_EQ(f.p->cat.fileCount(), 3);
   EXPECT_STREQ(f.p->cat.file(2).name, "B");
 }
 
 TEST(ArchiveMembers, LowMemoryKeepsTheMemberAndStopsTheDirectory) {
   testing_support::ProgramFixture f;
   f.os.drive('A').addFile("\\X.ARC", member("A", "", 1) + member("B", "", 2) + kEnd);
-  auto archive = std::make_unique<catalogue::FileEntry>();
-  f.p->cat.files[0] = std::move(archive);
-  f.p->cat.fileCount = 1;
+  testing_support::addBlankFiles(f.p->cat, 1);
   f.os.memory = 2047;
   EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "X.ARC"), indexing::AfterArchive::Stop);
   EXPECT_EQ(f.screen(), "\aAlmost out of memory, directory partially processed\n");
-  ASSERT_EQ(f.p->cat.fileCount, 2);
+  ASSERT_EQ(f.p->cat.fileCount(), 2);
   EXPECT_STREQ(f.p->cat.file(1).name, "A");
 }
 
@@ -230,8 +229,7 @@ TEST(ArchiveMembers, ResultTellsTheScanWhetherToGoOn) {
   testing_support::ProgramFixture f;
   f.os.drive('A').addFile("\\OK.ARC", kEnd);
   f.os.drive('A').addFile("\\BAD.ARC", "nope");
-  f.p->cat.files[0] = std::make_unique<catalogue::FileEntry>();
-  f.p->cat.fileCount = 1;
+  testing_support::addBlankFiles(f.p->cat, 1);
   EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "OK.ARC"), indexing::AfterArchive::GoOn);
   EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "BAD.ARC"), indexing::AfterArchive::GoOn);
   EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "GONE.ARC"), indexing::AfterArchive::GoOn);
@@ -291,7 +289,7 @@ TEST(ArchiveMembers, AgreesWithNomarchOnArchivesWrittenByArc) {
     f.os.drive('A').addFile(std::string("\\") + archive + ".ARC", bytes);
     indexing::catalogueFiles(*f.p, "A:\\*.*");
     EXPECT_EQ(f.screen(), "");
-    ASSERT_EQ(f.p->cat.fileCount, listed.size() + 1);
+    ASSERT_EQ(f.p->cat.fileCount(), listed.size() + 1);
     for (size_t i = 0; i < listed.size(); ++i) {
       const catalogue::FileEntry& m = f.p->cat.file(static_cast<uint16_t>(i + 1));
       std::string name = m.name;

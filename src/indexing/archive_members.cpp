@@ -36,7 +36,7 @@ AfterArchive addArchiveMembers(program::Program& p, const std::string& pattern, 
   if (!p.os.fileExists(path)) {
     return program ? AfterArchive::GoOn : addArcMembers(p, pattern, name);
   }
-  const uint16_t archiveIndex = static_cast<uint16_t>(p.cat.fileCount - 1);
+  const uint16_t archiveIndex = static_cast<uint16_t>(p.cat.fileCount() - 1);
   FileBytes in(p.os, path);
   if (!in.open()) {
     p.con.printf("Unable to open %s\n", path.c_str());

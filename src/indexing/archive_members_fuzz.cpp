@@ -86,10 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   f.os.drive('A').addFile("\\Y.TXT", "after");
   indexing::FileSearch result = indexing::catalogueFiles(*f.p, "A:\\*.*");
   const catalogue::Catalogue& cat = f.p->cat;
-  if (result != indexing::FileSearch::FilesFound || cat.fileCount == 0 || cat.fileCount >= 64) {
+  if (result != indexing::FileSearch::FilesFound || cat.fileCount() == 0 || cat.fileCount() >= 64) {
     __builtin_trap();
   }
-  for (uint16_t i = 1; i < cat.fileCount; ++i) {
+  for (uint16_t i = 1; i < cat.fileCount(); ++i) {
     const catalogue::FileEntry& e = cat.file(i);
     if (e.name[8] != '\0' || e.ext[3] != '\0') __builtin_trap();
     // Every name is safe as names read from a medium are kept.

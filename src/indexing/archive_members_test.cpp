@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue_notices.h"
 #include "indexing/add_disks.h"
 #include "indexing/archive_kind.h"
 #include "indexing/archive_test_tools.h"
 #include "indexing/directory_scan.h"
+#include "support/catalogue_builder.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ TEST(ArchiveMembers, ArchivesAreReadOnlyWhenAsked) {
   f.os.drive('A').addFile("\\X.ARJ", arjOf("IN.ARJ", "j"));
   indexing::catalogueFiles(*f.p, "A:\\*.*");
   EXPECT_EQ(f.screen(), "");
-  EXPECT_EQ(f.p->cat.fileCount, 3);
+  EXPECT_EQ(f.p->cat.fileCount(), 3);
 }
 
 /// A platform on which some files are no regular files (pipes, devices):
@@ -161,7 +161,7 @@ class SpecialFilePlatform : public platform::TestPlatform {
 TEST(ArchiveMembers, AFileThatIsNoRegularFileIsNeverOpened) {
   SpecialFilePlatform os;
   program::Program p(os);
-  catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
+  catalogue::allocateCatalogue(p.cat, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   p.cfg.extractArc = 1;
   for (const char* name : {"PIPE.ZIP", "PIPE.LZH", "PIPE.ARJ", "PIPE.PAK"}) {
     os.drive('A').addFile(std::string("\\") + name, zipOf("IN.ZIP", "z"));
@@ -172,20 +172,20 @@ TEST(ArchiveMembers, AFileThatIsNoRegularFileIsNeverOpened) {
             "A:\\PIPE.ZIP is not a SEA .ARC file\nA:\\PIPE.LZH is not a SEA .ARC file\n"
             "A:\\PIPE.ARJ is not a SEA .ARC file\nA:\\PIPE.PAK is not a SEA .ARC file\n");
   EXPECT_EQ(os.opened, std::vector<std::string>{});
-  EXPECT_EQ(p.cat.fileCount, 4);
+  EXPECT_EQ(p.cat.fileCount(), 4);
 }
 
 TEST(ArchiveMembers, AnArchiveThatCannotBeOpenedStopsTheDirectory) {
   SpecialFilePlatform os;
   program::Program p(os);
-  catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
+  catalogue::allocateCatalogue(p.cat, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   p.cfg.extractArc = 1;
   os.drive('A').addFile("\\LOCKED.ZIP", zipOf("IN.ZIP", "z"));
   os.drive('A').addFile("\\NEXT.TXT", "n");
   os.unopenable.insert("A:\\LOCKED.ZIP");
   indexing::catalogueFiles(p, "A:\\*.*");
   EXPECT_EQ(os.takeScreen(), "Unable to open A:\\LOCKED.ZIP\n");
-  EXPECT_EQ(p.cat.fileCount, 1);
+  EXPECT_EQ(p.cat.fileCount(), 1);
 }
 
 struct KindCase {
@@ -218,7 +218,7 @@ TEST(ArchiveMembers, FileLimitDropsTheMemberAndStopsTheDirectory) {
     f.os.drive('A').addFile("\\Z.TXT", "z");
     indexing::catalogueFiles(*f.p, "A:\\*.*");
     EXPECT_EQ(f.screen(), "\aReached limit of 4 files\n");
-    ASSERT_EQ(f.p->cat.fileCount, 3);
+    ASSERT_EQ(f.p->cat.fileCount(), 3);
     EXPECT_STREQ(f.p->cat.file(1).name, "A");
     EXPECT_STREQ(f.p->cat.file(2).name, "B");
   }
@@ -230,12 +230,11 @@ TEST(ArchiveMembers, LowMemoryKeepsTheMemberAndStopsTheDirectory) {
     testing_support::ProgramFixture f;
     f.p->cfg.extractArc = 1;
     f.os.drive('A').addFile(std::string("\\") + k.file, threeOf(k));
-    f.p->cat.files[0] = std::make_unique<catalogue::FileEntry>();
-    f.p->cat.fileCount = 1;
+    testing_support::addBlankFiles(f.p->cat, 1);
     f.os.memory = 2047;
     EXPECT_EQ(indexing::addArchiveMembers(*f.p, "A:\\*.*", k.file), indexing::AfterArchive::Stop);
     EXPECT_EQ(f.screen(), "\aAlmost out of memory, directory partially processed\n");
-    ASSERT_EQ(f.p->cat.fileCount, 2);
+    ASSERT_EQ(f.p->cat.fileCount(), 2);
     EXPECT_STREQ(f.p->cat.file(1).name, "A");
   }
 }
@@ -243,7 +242,7 @@ TEST(ArchiveMembers, LowMemoryKeepsTheMemberAndStopsTheDirectory) {
 TEST(ArchiveMembers, MembersFollowTheirArchiveInItsDirectory) {
   testing_support::ProgramFixture f;
   f.p->cfg.extractArc = 1;
-  f.p->cat.volumeCount = 2;  // the disk being added is the third
+  testing_support::addBlankVolumes(f.p->cat, 2);  // the disk being added is the third
   auto& a = f.os.drive('A');
   a.addFile("\\FIRST.TXT", "1");
   a.addFile("\\SUB\\PACK.ZIP", zipLocal("IN.C", "q") + zipLocal("OUT.H", "rr") + kCentralStart);
@@ -252,7 +251,8 @@ TEST(ArchiveMembers, MembersFollowTheirArchiveInItsDirectory) {
   indexing::scanDirectoryTree(*f.p, "A:\\");
   const auto& cat = f.p->cat;
   std::vector<std::string> order;
-  for (uint16_t i = 0; i < cat.fileCount; ++i) order.push_back(archive_test::fullName(cat.file(i)));
+  for (uint16_t i = 0; i < cat.fileCount(); ++i)
+    order.push_back(archive_test::fullName(cat.file(i)));
   EXPECT_EQ(order, (std::vector<std::string>{"FIRST.TXT", "PACK.ZIP", "IN.C", "OUT.H", "TOOLS.ARJ",
                                              "UTIL.EXE", "LAST.TXT"}));
   EXPECT_EQ(cat.file(1).dir, 1);  // the subdirectory
@@ -266,7 +266,7 @@ TEST(ArchiveMembers, MembersFollowTheirArchiveInItsDirectory) {
 
 const catalogue::FileEntry* member(const catalogue::Catalogue& cat, uint16_t from,
                                    const char* archive, const char* name) {
-  for (uint16_t i = from; i < cat.fileCount; ++i) {
+  for (uint16_t i = from; i < cat.fileCount(); ++i) {
     const catalogue::FileEntry& e = cat.file(i);
     if (!e.isArcMember() || archive_test::fullName(e) != name) continue;
     if (archive_test::fullName(cat.file(e.dir)) == archive) return &e;
@@ -286,13 +286,15 @@ TEST(ArchiveMembers, ReplacingADiskCarriesCommentsToMembersOfEveryKind) {
   f.os.type(" x");
   indexing::addDisks(*f.p);
   catalogue::Catalogue& cat = f.p->cat;
-  const_cast<catalogue::FileEntry*>(member(cat, 0, "DOCS.ZIP", "MEETIN~1.TEX"))
-      ->comment.set("minutes");
-  const_cast<catalogue::FileEntry*>(member(cat, 0, "TOOLS.ARJ", "UTIL.EXE"))
-      ->category.set("Utilities");
-  const_cast<catalogue::FileEntry*>(member(cat, 0, "OLD.LZH", "README"))->comment.set("read me");
-  for (uint16_t i = 0; i < cat.fileCount; ++i) {
-    if (archive_test::fullName(cat.file(i)) == "LOOSE.TXT") cat.file(i).comment.set("loose");
+  const_cast<catalogue::FileEntry*>(member(cat, 0, "DOCS.ZIP", "MEETIN~1.TEX"))->comment =
+      cat.addText("minutes");
+  const_cast<catalogue::FileEntry*>(member(cat, 0, "TOOLS.ARJ", "UTIL.EXE"))->category =
+      cat.addText("Utilities");
+  const_cast<catalogue::FileEntry*>(member(cat, 0, "OLD.LZH", "README"))->comment =
+      cat.addText("read me");
+  for (uint16_t i = 0; i < cat.fileCount(); ++i) {
+    if (archive_test::fullName(cat.file(i)) == "LOOSE.TXT")
+      cat.file(i).comment = cat.addText("loose");
   }
 
   // The second reading: the ZIP member keeps its alias, UTIL.EXE has moved
@@ -309,16 +311,16 @@ TEST(ArchiveMembers, ReplacingADiskCarriesCommentsToMembersOfEveryKind) {
   f.os.type(" yx");
   indexing::addDisks(*f.p);
 
-  ASSERT_EQ(cat.volumeCount, 1);
+  ASSERT_EQ(cat.volumeCount(), 1);
   const catalogue::FileEntry* notes = member(cat, 0, "DOCS.ZIP", "MEETIN~1.TEX");
   ASSERT_TRUE(notes);
-  EXPECT_EQ(notes->comment.view(), "minutes");
+  EXPECT_EQ(cat.text(notes->comment), "minutes");
   const catalogue::FileEntry* loose = member(cat, 0, "DOCS.ZIP", "LOOSE.TXT");
   ASSERT_TRUE(loose);
-  EXPECT_EQ(loose->comment.view(), "loose");
+  EXPECT_EQ(cat.text(loose->comment), "loose");
   const catalogue::FileEntry* readme = member(cat, 0, "OLD.LZH", "README");
   ASSERT_TRUE(readme);
-  EXPECT_EQ(readme->comment.view(), "read me");
+  EXPECT_EQ(cat.text(readme->comment), "read me");
   const catalogue::FileEntry* util = member(cat, 0, "OLD.LZH", "UTIL.EXE");
   ASSERT_TRUE(util);
   EXPECT_FALSE(util->category);

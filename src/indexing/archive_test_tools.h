@@ -44,17 +44,17 @@ inline Scan scanArchive(const std::string& name, const std::string& bytes) {
   f.os.drive('A').addFile("\\" + name, bytes);
   f.os.drive('A').addFile("\\Z.TXT", "z");
   Scan s;
-  EXPECT_NE(indexing::catalogueFiles(*f.p, "A:\\*.*"), indexing::FileSearch::OutOfMemory);
+  indexing::catalogueFiles(*f.p, "A:\\*.*");
   s.screen = f.screen();
   const catalogue::Catalogue& cat = f.p->cat;
   uint16_t i = 1;
-  for (; i < cat.fileCount && cat.file(i).isArcMember(); ++i) {
+  for (; i < cat.fileCount() && cat.file(i).isArcMember(); ++i) {
     const catalogue::FileEntry& m = cat.file(i);
     EXPECT_EQ(m.dir, 0) << fullName(m);
     EXPECT_EQ(cat.order[i], i);
     s.members.push_back({fullName(m), m.size, m.date, m.time});
   }
-  s.goesOn = i + 1 == cat.fileCount && std::string(cat.file(i).name) == "Z";
+  s.goesOn = i + 1 == cat.fileCount() && std::string(cat.file(i).name) == "Z";
   return s;
 }
 

@@ -19,11 +19,11 @@ struct Home {
 Home homeOf(const Catalogue& cat, const FileEntry& f) {
   Home h;
   uint16_t dir = f.dir;
-  if (f.isArcMember() && f.dir < cat.fileCount) {
+  if (f.isArcMember() && f.dir < cat.fileCount()) {
     h.archive = &cat.file(f.dir);
     dir = h.archive->dir;
   }
-  if (dir < cat.dirCount) h.path = cat.dirPath[dir].view();
+  if (dir < cat.dirCount()) h.path = cat.text(cat.dirs[dir].path);
   return h;
 }
 
@@ -47,15 +47,15 @@ bool matches(const Catalogue& cat, const FileEntry& old, const Home& oldHome,
 }  // namespace
 
 void carryOverComments(Catalogue& cat, uint16_t oldVolume, uint16_t firstNew) {
-  for (uint16_t i = 0; i < firstNew && i < cat.fileCount; ++i) {
+  for (uint16_t i = 0; i < firstNew && i < cat.fileCount(); ++i) {
     const FileEntry& old = cat.file(i);
     if (old.volumeIndex() != oldVolume || (!old.comment && !old.category)) continue;
     Home oldHome = homeOf(cat, old);
-    for (uint16_t j = firstNew; j < cat.fileCount; ++j) {
+    for (uint16_t j = firstNew; j < cat.fileCount(); ++j) {
       FileEntry& fresh = cat.file(j);
       if (!matches(cat, old, oldHome, fresh)) continue;
-      if (old.comment) fresh.comment.set(old.comment.view());
-      if (old.category) fresh.category.set(old.category.view());
+      if (old.comment) fresh.comment = old.comment;
+      if (old.category) fresh.category = old.category;
     }
   }
 }

@@ -1,6 +1,5 @@
 #include "indexing/directory_scan.h"
 
-#include <cassert>
 #include <string>
 #include <vector>
 
@@ -15,10 +14,6 @@ namespace {
 
 using platform::kBell;
 
-void outOfMemory(program::Program& p) {
-  p.con.printf("%cOut of memory in routine drvifl\n", kBell);
-}
-
 /// True for "A:\\": the root of a drive.
 bool isRoot(const std::string& dir) { return dir.size() == 3; }
 
@@ -30,7 +25,6 @@ void scanDirectoryTree(program::Program& p, const std::string& dir) {
   if (scanStopped(p)) return;
 
   const FileSearch files = catalogueFiles(p, pattern);
-  if (files == FileSearch::OutOfMemory) return outOfMemory(p);
   if (scanStopped(p)) return;
   if (files == FileSearch::NoFiles) p.con.printf("No files found in %s\n", pattern.c_str());
 
@@ -53,16 +47,13 @@ void scanDirectoryTree(program::Program& p, const std::string& dir) {
       p.con.printf("%cPath too long, subdirectory not entered: %s\n", kBell, sub.c_str());
       continue;
     }
-    if (cat.dirCount + 1u >= subdirLimit(p)) {
+    if (cat.dirCount() + 1u >= subdirLimit(p)) {
       p.con.printf("Reached limit of %d subdirectories\n", p.cfg.maxSubdirs);
       return;
     }
-    assert(cat.dirCount < cat.maxSubdirs());
-    cat.dirPath[cat.dirCount].set(std::string_view(sub).substr(2));
-    cat.dirVolume[cat.dirCount] = cat.volumeCount;
+    p.indexing.currentDir =
+        cat.appendSubdirectory(cat.volumeCount(), std::string_view(sub).substr(2));
     sub += '\\';
-    p.indexing.currentDir = cat.dirCount;
-    ++cat.dirCount;
     scanDirectoryTree(p, sub);
   }
 }

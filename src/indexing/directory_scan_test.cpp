@@ -7,6 +7,7 @@
 
 #include "catalogue/packed_date.h"
 #include "indexing/directory_search.h"
+#include "support/catalogue_builder.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -20,7 +21,7 @@ using platform::kSystem;
 /// name.ext and the dir of each catalogued file, in table order.
 std::vector<std::string> filesOf(const catalogue::Catalogue& cat) {
   std::vector<std::string> out;
-  for (uint16_t i = 0; i < cat.fileCount; ++i) {
+  for (uint16_t i = 0; i < cat.fileCount(); ++i) {
     const catalogue::FileEntry& f = cat.file(i);
     std::string s = std::string(f.name) + "|" + f.ext + "|" + std::to_string(f.dir);
     out.push_back(s);
@@ -30,7 +31,8 @@ std::vector<std::string> filesOf(const catalogue::Catalogue& cat) {
 
 std::vector<std::string> dirsOf(const catalogue::Catalogue& cat) {
   std::vector<std::string> out;
-  for (uint16_t i = 0; i < cat.dirCount; ++i) out.push_back(std::string(cat.dirPath[i].view()));
+  for (uint16_t i = 0; i < cat.dirCount(); ++i)
+    out.push_back(std::string(std::string_view(catalogue::dirPath(cat, i))));
   return out;
 }
 
@@ -53,7 +55,7 @@ TEST(DirectoryTreeScan, WalksDepthFirstWithEachDirectorysFilesFirst) {
   a.addFile("\\HIDDEN\\H.TXT", "");
   a.addDirectory("\\SYSDIR", kDirectory | kSystem);
   a.addFile("\\SYSDIR\\S.TXT", "");
-  f.p->cat.volumeCount = 2;
+  testing_support::addBlankVolumes(f.p->cat, 2);
 
   indexing::scanDirectoryTree(*f.p, "A:\\");
 
@@ -61,14 +63,14 @@ TEST(DirectoryTreeScan, WalksDepthFirstWithEachDirectorysFilesFirst) {
   const auto& cat = f.p->cat;
   EXPECT_EQ(dirsOf(cat), (std::vector<std::string>{"Root", "\\UTIL", "\\UTIL\\SUB",
                                                    "\\UTIL\\SUB\\DEEP", "\\EMPTY", "\\DOCS"}));
-  for (uint16_t i = 1; i < cat.dirCount; ++i) EXPECT_EQ(cat.dirVolume[i], 2);
+  for (uint16_t i = 1; i < cat.dirCount(); ++i) EXPECT_EQ(cat.dirs[i].volume, 2);
   EXPECT_EQ(filesOf(cat), (std::vector<std::string>{"A|TXT|0", "READ|ME|0", "NOEXT||0", "RO|TXT|0",
                                                     "X|COM|1", "Y|DAT|2", "Z||3", "D|DOC|5"}));
   const catalogue::FileEntry& first = cat.file(0);
   EXPECT_EQ(first.size, 5u);
   EXPECT_EQ(first.date, date);
   EXPECT_EQ(first.time, time);
-  for (uint16_t i = 0; i < cat.fileCount; ++i) {
+  for (uint16_t i = 0; i < cat.fileCount(); ++i) {
     EXPECT_EQ(cat.file(i).volume, 2);
     EXPECT_EQ(cat.order[i], i);
     EXPECT_FALSE(cat.file(i).comment);
@@ -80,8 +82,8 @@ TEST(DirectoryTreeScan, EmptyDiskSaysSoForItsRoot) {
   f.os.drive('B');
   indexing::scanDirectoryTree(*f.p, "B:\\");
   EXPECT_EQ(f.screen(), "No files found in B:\\*.*\nNo subdirectories in B:\\*.*\n");
-  EXPECT_EQ(f.p->cat.fileCount, 0);
-  EXPECT_EQ(f.p->cat.dirCount, 1);
+  EXPECT_EQ(f.p->cat.fileCount(), 0);
+  EXPECT_EQ(f.p->cat.dirCount(), 1);
 }
 
 TEST(DirectorySearch, SubdirectoriesAreListedByNameAndFilesCatalogued) {
@@ -97,10 +99,10 @@ TEST(DirectorySearch, SubdirectoriesAreListedByNameAndFilesCatalogued) {
   EXPECT_EQ(indexing::listSubdirectories(*f.p, "A:\\ONE\\*.*"),
             (Names{".", "..", "TWO", "THREE", "RO"}));
   EXPECT_EQ(indexing::listSubdirectories(*f.p, "A:\\ONE\\TWO\\THREE\\*.*"), Names{});
-  EXPECT_EQ(f.p->cat.fileCount, 0);  // listing subdirectories catalogues no file
+  EXPECT_EQ(f.p->cat.fileCount(), 0);  // listing subdirectories catalogues no file
   EXPECT_EQ(indexing::catalogueFiles(*f.p, "A:\\ONE\\*.*"), indexing::FileSearch::NoFiles);
   EXPECT_EQ(indexing::catalogueFiles(*f.p, "A:\\*.*"), indexing::FileSearch::FilesFound);
-  EXPECT_EQ(f.p->cat.fileCount, 1);
+  EXPECT_EQ(f.p->cat.fileCount(), 1);
 }
 
 TEST(DirectoryTreeScan, FileLimitKeepsOneFewerAndRepeatsPerDirectory) {
@@ -116,7 +118,7 @@ TEST(DirectoryTreeScan, FileLimitKeepsOneFewerAndRepeatsPerDirectory) {
   indexing::scanDirectoryTree(*f.p, "A:\\");
   EXPECT_EQ(f.screen(), "\aReached limit of 4 files\n\aReached limit of 4 files\n");
   EXPECT_EQ(filesOf(f.p->cat), (std::vector<std::string>{"R1||0", "R2||0", "S1||1"}));
-  EXPECT_EQ(f.p->cat.dirCount, 3);  // the walk went on into T
+  EXPECT_EQ(f.p->cat.dirCount(), 3);  // the walk went on into T
 }
 
 TEST(DirectoryTreeScan, SubdirectoryLimitEndsEachLevelOnce) {
@@ -163,16 +165,16 @@ TEST(DirectoryTreeScan, PathsThatWouldOverflowTheBuffersAreNotEntered) {
   indexing::scanDirectoryTree(*f.p, "A:\\");
   const auto& cat = f.p->cat;
   // 13 characters a level: level 19 gives a pattern of 253 characters, 20 would pass 254.
-  ASSERT_EQ(cat.dirCount, 1 + 19 + 1);
-  for (uint16_t i = 1; i < cat.dirCount; ++i) EXPECT_LE(cat.dirPath[i].size(), 254u);
-  EXPECT_EQ(cat.dirPath[19].size(), 19u * 13u);
+  ASSERT_EQ(cat.dirCount(), 1 + 19 + 1);
+  for (uint16_t i = 1; i < cat.dirCount(); ++i) EXPECT_LE(cat.dirs[i].path.length, 254u);
+  EXPECT_EQ(cat.dirs[19].path.length, 19u * 13u);
   std::string tooLong = "A:" + path.substr(0, 20 * 13);
   std::string screen = f.screen();
   EXPECT_NE(screen.find("\aPath too long, subdirectory not entered: " + tooLong + "\n"),
             std::string::npos)
       << screen;
-  EXPECT_EQ(std::string(cat.dirPath[20].view()), "\\NEXT");
-  EXPECT_EQ(cat.fileCount, 1 + 19 + 1);
+  EXPECT_EQ(std::string(std::string_view(catalogue::dirPath(cat, 20))), "\\NEXT");
+  EXPECT_EQ(cat.fileCount(), 1 + 19 + 1);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include "catalogue/text_lines.h"
 #include "indexing/archive_kind.h"
@@ -17,26 +16,24 @@ namespace indexing {
 
 namespace {
 
-using platform::kBell;
 constexpr uint8_t kIgnoredBits = platform::kReadOnly | platform::kArchive;  // 21h
 
 /// What cataloguing one file tells the search.
-enum class FileOutcome { Next, Stop, OutOfMemory };
+enum class FileOutcome { Next, Stop };
 
 FileOutcome catalogueFile(program::Program& p, const std::string& pattern,
                           const platform::FoundEntry& found, const char* name) {
   catalogue::Catalogue& cat = p.cat;
   if (fileTableFull(p)) return FileOutcome::Stop;
-  std::unique_ptr<catalogue::FileEntry> entry(new (std::nothrow) catalogue::FileEntry);
-  if (!entry) return FileOutcome::OutOfMemory;
-  splitEntryName(name, std::strlen(name), *entry);
-  entry->date = found.date;
-  entry->time = found.time;
-  entry->size = found.size;
-  entry->volume = cat.volumeCount & 0x7FFF;
-  entry->dir = p.indexing.currentDir;
-  bool isArchive = isArchiveExtension(entry->ext);
-  if (!keepScannedFile(p, std::move(entry))) return FileOutcome::Stop;
+  catalogue::FileEntry entry;
+  splitEntryName(name, std::strlen(name), entry);
+  entry.date = found.date;
+  entry.time = found.time;
+  entry.size = found.size;
+  entry.volume = cat.volumeCount() & 0x7FFF;
+  entry.dir = p.indexing.currentDir;
+  bool isArchive = isArchiveExtension(entry.ext);
+  if (!keepScannedFile(p, entry)) return FileOutcome::Stop;
   if (p.cfg.extractArc && isArchive && addArchiveMembers(p, pattern, name) == AfterArchive::Stop) {
     return FileOutcome::Stop;
   }
@@ -71,13 +68,9 @@ FileSearch catalogueFiles(program::Program& p, const std::string& pattern) {
         return true;
       case FileOutcome::Stop:
         return false;
-      case FileOutcome::OutOfMemory:
-        result = FileSearch::OutOfMemory;
-        return false;
     }
     return false;
   });
-  if (result == FileSearch::OutOfMemory) p.con.printf("%cOut of memory in FILEDIRX\n", kBell);
   return result;
 }
 

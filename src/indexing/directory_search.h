@@ -14,9 +14,8 @@ namespace indexing {
 
 /// How cataloguing the plain files of one directory ended.
 enum class FileSearch {
-  NoFiles,      // the directory holds no plain file
-  FilesFound,   // at least one was found (catalogued unless a limit stopped it)
-  OutOfMemory,  // the message has been printed
+  NoFiles,     // the directory holds no plain file
+  FilesFound,  // at least one was found (catalogued unless a limit stopped it)
 };
 
 /// Searches `pattern` ("A:\\UTIL\\*.*") for plain files (the read-only and

@@ -85,7 +85,7 @@ TEST(EmbeddedArchive, TheProgramIsCataloguedFirstAndOnlyWhenAsked) {
     f.os.drive('A').addFile("\\SETUP.EXE", sfx);
     indexing::catalogueFiles(*f.p, "A:\\*.*");
     const catalogue::Catalogue& cat = f.p->cat;
-    ASSERT_EQ(cat.fileCount, extract ? 2 : 1);
+    ASSERT_EQ(cat.fileCount(), extract ? 2 : 1);
     EXPECT_EQ(archive_test::fullName(cat.file(0)), "SETUP.EXE");
     EXPECT_EQ(cat.file(0).size, sfx.size());
     EXPECT_FALSE(cat.file(0).isArcMember());

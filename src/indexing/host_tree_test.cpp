@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue_notices.h"
 #include "catalogue/packed_date.h"
 #include "indexing/add_disks.h"
 #include "indexing/arc_members.h"
@@ -26,6 +25,7 @@
 #include "media/dos_alias.h"
 #include "media/host_directory_drive.h"
 #include "program/program.h"
+#include "support/catalogue_builder.h"
 #include "support/temp_dir.h"
 #include "support/test_platform.h"
 #include "support/unprivileged.h"
@@ -145,14 +145,15 @@ void expectTree(const fs::path& host, const std::string& dosPath, bool atRoot, E
 /// The catalogue in the same form.
 Expected catalogued(const catalogue::Catalogue& cat) {
   Expected got;
-  for (uint16_t i = 1; i < cat.dirCount; ++i)
-    got.dirs.push_back(std::string(cat.dirPath[i].view()));
-  for (uint16_t i = 0; i < cat.fileCount; ++i) {
+  for (uint16_t i = 1; i < cat.dirCount(); ++i)
+    got.dirs.push_back(std::string(std::string_view(catalogue::dirPath(cat, i))));
+  for (uint16_t i = 0; i < cat.fileCount(); ++i) {
     const catalogue::FileEntry& f = cat.file(i);
     if (f.isArcMember()) continue;
     got.files.push_back(std::string(f.name) + "|" + f.ext + "|" +
-                        std::string(cat.dirPath[f.dir].view()) + "|" + std::to_string(f.size) +
-                        "|" + std::to_string(f.date) + "|" + std::to_string(f.time));
+                        std::string(std::string_view(catalogue::dirPath(cat, f.dir))) + "|" +
+                        std::to_string(f.size) + "|" + std::to_string(f.date) + "|" +
+                        std::to_string(f.time));
   }
   return got;
 }
@@ -181,7 +182,7 @@ TEST(HostTree, CatalogueAgreesWithTheFileSystem) {
 
   HostTreePlatform os(t.root.string());
   program::Program p(os);
-  catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
+  catalogue::allocateCatalogue(p.cat, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   os.type(" ereal\rx");
   indexing::addDisks(p);
 
@@ -201,11 +202,11 @@ TEST(HostTree, CatalogueAgreesWithTheFileSystem) {
             "NOEXT||Root|7|" + std::to_string(catalogue::packDate(1980, 1, 1)) + "|0");
   EXPECT_EQ(got.files[1], "README|TXT|Root|120|" + std::to_string(catalogue::packDate(1989, 3, 4)) +
                               "|" + std::to_string(catalogue::packTime(13, 45, 58)));
-  ASSERT_EQ(p.cat.volumeCount, 1);
+  ASSERT_EQ(p.cat.volumeCount(), 1);
   const catalogue::VolumeEntry& v = p.cat.volume(0);
   EXPECT_EQ(v.bootable, 'Y');
-  EXPECT_EQ(v.fileCount, p.cat.fileCount);
-  EXPECT_EQ(v.dirCount, p.cat.dirCount - 1);
+  EXPECT_EQ(v.fileCount, p.cat.fileCount());
+  EXPECT_EQ(v.dirCount, p.cat.dirCount() - 1);
   EXPECT_GT(v.totalBytes, 0u);
   // Hidden entries stay out, the read-only file and the long names are in.
   EXPECT_EQ(std::find_if(want.files.begin(), want.files.end(),
@@ -234,12 +235,12 @@ TEST(HostTree, AliasesOfOneStemAreUniqueAndOpenTheirOwnFile) {
 
   HostTreePlatform os(t.root.string());
   program::Program p(os);
-  catalogue::allocateCatalogue(p.cat, p.con, 2000, p.cfg.maxDisks, p.cfg.maxSubdirs);
+  catalogue::allocateCatalogue(p.cat, 2000, p.cfg.maxDisks, p.cfg.maxSubdirs);
   p.cfg.maxFiles = 2000;
   indexing::scanDirectoryTree(p, "A:\\");
-  ASSERT_EQ(p.cat.fileCount, kCount + 1);
+  ASSERT_EQ(p.cat.fileCount(), kCount + 1);
   std::set<std::string> dosNames, opened;
-  for (uint16_t i = 0; i < p.cat.fileCount; ++i) {
+  for (uint16_t i = 0; i < p.cat.fileCount(); ++i) {
     const catalogue::FileEntry& f = p.cat.file(i);
     std::string dos = std::string(f.name) + "." + f.ext;
     dosNames.insert(dos);
@@ -249,7 +250,7 @@ TEST(HostTree, AliasesOfOneStemAreUniqueAndOpenTheirOwnFile) {
     text.resize(in->read(text.data(), text.size()));
     opened.insert(text);
   }
-  EXPECT_EQ(dosNames.size(), p.cat.fileCount);
+  EXPECT_EQ(dosNames.size(), p.cat.fileCount());
   EXPECT_EQ(opened, hostNames);
   EXPECT_EQ(dosNames.count("LONGFI~1.TXT"), 1u);
   EXPECT_EQ(dosNames.count("LON~1100.TXT"), 1u);
@@ -277,13 +278,13 @@ TEST(HostTree, DirectoriesThatCannotBeReadAreNamedAfterTheScan) {
     platform::TestPlatform os;
     os.attachDrive('A', std::make_shared<media::HostDirectoryDrive>(t.root.string(), true));
     program::Program p(os);
-    catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
+    catalogue::allocateCatalogue(p.cat, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
     os.type(" ereal\rx");
     indexing::addDisks(p);
     std::string files;
-    for (uint16_t i = 0; i < p.cat.fileCount; ++i) files += std::string(p.cat.file(i).name) + " ";
+    for (uint16_t i = 0; i < p.cat.fileCount(); ++i) files += std::string(p.cat.file(i).name) + " ";
     return os.takeScreen() + "files: " + files +
-           "subdirectories: " + std::to_string(p.cat.dirCount - 1);
+           "subdirectories: " + std::to_string(p.cat.dirCount() - 1);
   });
   for (const Locked& l : locked) fs::permissions(t.root / l.dir, fs::perms::owner_all);
   if (!seen) GTEST_SKIP() << "cannot run as an unprivileged user here";
@@ -322,11 +323,11 @@ TEST(HostTree, ArchivesAreReadAndSpecialFilesNeverOpened) {
 
   HostTreePlatform os(t.root.string());
   program::Program p(os);
-  catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
+  catalogue::allocateCatalogue(p.cat, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   p.cfg.extractArc = 1;
   indexing::scanDirectoryTree(p, "A:\\");  // would hang here if the pipe were opened
   const auto& cat = p.cat;
-  ASSERT_EQ(cat.fileCount, 1 + 6 + 1);
+  ASSERT_EQ(cat.fileCount(), 1 + 6 + 1);
   EXPECT_STREQ(cat.file(0).name, "MIXED");
   for (uint16_t i = 1; i <= 6; ++i) {
     EXPECT_TRUE(cat.file(i).isArcMember());
@@ -340,12 +341,11 @@ TEST(HostTree, AnArchivePathThatIsAPipeIsRefusedNotOpened) {
   ASSERT_EQ(mkfifo((t.root / "PIPE.ARC").c_str(), 0644), 0);
   HostTreePlatform os(t.root.string());
   program::Program p(os);
-  catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
-  p.cat.files[0] = std::make_unique<catalogue::FileEntry>();
-  p.cat.fileCount = 1;
+  catalogue::allocateCatalogue(p.cat, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
+  testing_support::addBlankFiles(p.cat, 1);
   EXPECT_EQ(indexing::addArcMembers(p, "A:\\*.*", "PIPE.ARC"), indexing::AfterArchive::GoOn);
   EXPECT_EQ(os.takeScreen(), "A:\\PIPE.ARC is not a SEA .ARC file\n");
-  EXPECT_EQ(p.cat.fileCount, 1);
+  EXPECT_EQ(p.cat.fileCount(), 1);
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include "indexing/member_append.h"
 
-#include <memory>
-#include <new>
-
 #include "indexing/entry_name.h"
 #include "indexing/member_names.h"
 #include "indexing/scan_limits.h"
@@ -17,7 +14,7 @@ constexpr char kBell = 7;
 
 size_t memberRoom(const program::Program& p) {
   uint16_t limit = fileLimit(p);
-  return p.cat.fileCount < limit ? size_t{limit} - p.cat.fileCount : 1;
+  return p.cat.fileCount() < limit ? size_t{limit} - p.cat.fileCount() : 1;
 }
 
 AfterArchive appendMembers(program::Program& p, const std::string& path, uint16_t archiveIndex,
@@ -34,20 +31,16 @@ AfterArchive appendMembers(program::Program& p, const std::string& path, uint16_
 
   for (size_t i = 0; i < members.size(); ++i) {
     if (fileTableFull(p)) return AfterArchive::Stop;
-    std::unique_ptr<catalogue::FileEntry> member(new (std::nothrow) catalogue::FileEntry);
-    if (!member) {
-      p.con.printf("%cOut of memory in routine arcadd\n", kBell);
-      return AfterArchive::Stop;
-    }
+    catalogue::FileEntry member;
     // Made safe as every name read from a medium.
     const std::string name = platform::safeName(names[i]);
-    splitEntryName(name.data(), name.size(), *member);
-    member->date = members[i].date;
-    member->time = members[i].time;
-    member->size = members[i].size;
-    member->volume = static_cast<uint16_t>(cat.volumeCount | catalogue::ARC_MEMBER);
-    member->dir = archiveIndex;
-    if (!keepScannedFile(p, std::move(member))) return AfterArchive::Stop;
+    splitEntryName(name.data(), name.size(), member);
+    member.date = members[i].date;
+    member.time = members[i].time;
+    member.size = members[i].size;
+    member.volume = static_cast<uint16_t>(cat.volumeCount() | catalogue::ARC_MEMBER);
+    member.dir = archiveIndex;
+    if (!keepScannedFile(p, member)) return AfterArchive::Stop;
   }
   if (end == WalkEnd::BadHeader) p.con.printf("Bad header in %s\n", path.c_str());
   if (end == WalkEnd::FoundBadHeader) {

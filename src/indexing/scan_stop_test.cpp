@@ -43,22 +43,22 @@ class BreakingDrive : public platform::ForwardingDrive {
 
 /// Everything the catalogue holds, in words.
 std::string describe(const catalogue::Catalogue& cat) {
-  std::string out = "volumes " + std::to_string(cat.volumeCount) + ":";
-  for (uint16_t i = 0; i < cat.volumeCount; ++i) {
+  std::string out = "volumes " + std::to_string(cat.volumeCount()) + ":";
+  for (uint16_t i = 0; i < cat.volumeCount(); ++i) {
     const catalogue::VolumeEntry& v = cat.volume(i);
     out += std::string(" ") + v.name + "/" + std::to_string(v.fileCount) + "/" +
            std::to_string(v.dirCount);
   }
-  out += "\ndirs " + std::to_string(cat.dirCount) + ":";
-  for (uint16_t i = 0; i < cat.dirCount; ++i) {
-    out += " " + std::string(cat.dirPath[i].view()) + "@" + std::to_string(cat.dirVolume[i]);
+  out += "\ndirs " + std::to_string(cat.dirCount()) + ":";
+  for (uint16_t i = 0; i < cat.dirCount(); ++i) {
+    out += " " + std::string(catalogue::dirPath(cat, i)) + "@" + std::to_string(cat.dirs[i].volume);
   }
-  out += "\nfiles " + std::to_string(cat.fileCount) + ":";
-  for (uint16_t i = 0; i < cat.fileCount; ++i) {
+  out += "\nfiles " + std::to_string(cat.fileCount()) + ":";
+  for (uint16_t i = 0; i < cat.fileCount(); ++i) {
     const catalogue::FileEntry& f = cat.file(i);
     out += std::string(" ") + f.name + "." + f.ext + "@" + std::to_string(f.volume) + "/" +
-           std::to_string(f.dir) + "[" + std::string(f.comment.view()) + "|" +
-           std::string(f.category.view()) + "]";
+           std::to_string(f.dir) + "[" + std::string(cat.text(f.comment)) + "|" +
+           std::string(cat.text(f.category)) + "]";
   }
   return out + "\nunsaved " + std::to_string(cat.unsaved);
 }
@@ -99,7 +99,7 @@ TEST(ScanStop, CtrlCLeavesTheCatalogueAsItWasBeforeTheDisk) {
     f.os.attachDrive('A', first);
     f.os.type(" x");
     indexing::addDisks(*f.p);
-    f.p->cat.file(0).comment.set("a comment");
+    f.p->cat.file(0).comment = f.p->cat.addText("a comment");
     f.p->cat.unsaved = false;
     const std::string before = describe(f.p->cat);
     f.screen();
@@ -136,7 +136,7 @@ TEST(ScanStop, CtrlCLeavesTheCatalogueAsItWasBeforeTheDisk) {
     breaking->breakAtSearch.clear();
     breaking->breakAtOpen.clear();
     indexing::addDisks(*f.p);
-    EXPECT_EQ(f.p->cat.volume(f.p->cat.volumeCount - 1).fileCount, 8);
+    EXPECT_EQ(f.p->cat.volume(f.p->cat.volumeCount() - 1).fileCount, 8);
   }
 }
 
@@ -147,8 +147,8 @@ TEST(ScanStop, CtrlCAtThePromptBeforeTheDiskDoesNotStopIt) {
   f.p->breakFlag.store(true);  // pressed while the prompt waited
   f.os.type(" x");
   indexing::addDisks(*f.p);
-  EXPECT_EQ(f.p->cat.volumeCount, 1);
-  EXPECT_EQ(f.p->cat.fileCount, 1);
+  EXPECT_EQ(f.p->cat.volumeCount(), 1);
+  EXPECT_EQ(f.p->cat.fileCount(), 1);
 }
 
 /// A drive whose disk, the `stopAt`-th time it is brought in, is stopped by
@@ -182,12 +182,12 @@ TEST(ScanStop, CtrlCWhileTheDiskIsBroughtInEndsTheCommandAtOnce) {
   EXPECT_EQ(f.screen(),
             "\nHit SPACE bar to read next disk from drive A, any other key if done: "
             "\n*** Command aborted ***\n");
-  EXPECT_EQ(f.p->cat.volumeCount, 0);
+  EXPECT_EQ(f.p->cat.volumeCount(), 0);
   EXPECT_FALSE(f.p->breakFlag.load());
   // The next A reads the disk.
   f.os.type(" x");
   indexing::addDisks(*f.p);
-  ASSERT_EQ(f.p->cat.volumeCount, 1);
+  ASSERT_EQ(f.p->cat.volumeCount(), 1);
   EXPECT_STREQ(f.p->cat.volume(0).name, "SLOW       ");
 
   // L, stopped while it reads the label to show, and while it reads the

@@ -1,7 +1,5 @@
 #include "indexing/scanned_file.h"
 
-#include <cassert>
-
 #include "indexing/scan_limits.h"
 #include "platform/screen_code.h"
 #include "program/program.h"
@@ -13,17 +11,13 @@ using platform::kBell;
 }  // namespace
 
 bool fileTableFull(program::Program& p) {
-  if (p.cat.fileCount + 1u < fileLimit(p)) return false;
+  if (p.cat.fileCount() + 1u < fileLimit(p)) return false;
   p.con.printf("%cReached limit of %d files\n", kBell, p.cfg.maxFiles);
   return true;
 }
 
-bool keepScannedFile(program::Program& p, std::unique_ptr<catalogue::FileEntry> entry) {
-  catalogue::Catalogue& cat = p.cat;
-  assert(cat.fileCount < cat.maxFiles());
-  cat.files[cat.fileCount] = std::move(entry);
-  cat.order[cat.fileCount] = cat.fileCount;
-  ++cat.fileCount;
+bool keepScannedFile(program::Program& p, const catalogue::FileEntry& entry) {
+  p.cat.appendFile(entry);
   if (p.os.coreLeft() < kScanMemoryReserve) {
     p.con.printf("%cAlmost out of memory, directory partially processed\n", kBell);
     return false;

@@ -1,8 +1,6 @@
 #pragma once
 // Adding a file found by the scan or the archive reader to the catalogue.
 
-#include <memory>
-
 #include "catalogue/catalogue.h"
 
 namespace program {
@@ -17,6 +15,6 @@ bool fileTableFull(program::Program& p);
 /// Appends `entry` to the files, in its own place in the order. False, after
 /// "Almost out of memory, directory partially processed", when free memory
 /// has fallen below the scan's reserve and the search is to stop.
-bool keepScannedFile(program::Program& p, std::unique_ptr<catalogue::FileEntry> entry);
+bool keepScannedFile(program::Program& p, const catalogue::FileEntry& entry);
 
 }  // namespace indexing

@@ -204,7 +204,7 @@ TEST(LabelCommand, ShowsTheLabelOfTheFirstDriveThenWritesANewOne) {
   EXPECT_EQ(f.os.drive('A').label, "GAMES      ");
   EXPECT_EQ(f.os.drive('B').label, "OTHER      ");
   EXPECT_GT(f.os.drive('A').resets, resets);
-  EXPECT_EQ(f.p->cat.volumeCount, 0);
+  EXPECT_EQ(f.p->cat.volumeCount(), 0);
 }
 
 }  // namespace

@@ -724,6 +724,26 @@ bool HostDirectoryDrive::nameTaken(const std::string& path) {
   return place.found || isLabelName(place) || hiddenEntryAt(place);
 }
 
+std::unique_ptr<platform::FileHold> HostDirectoryDrive::holdFile(const std::string& path) {
+  Place place;
+  if (!locate(path, place) || !place.found || !S_ISREG(place.entry.info.st_mode)) return nullptr;
+  // A link (where links are followed) is no program's file: only the
+  // link's own name moves.
+  struct stat own {};
+  if (fstatat(place.dir.fd(), place.hostName().c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISLNK(own.st_mode)) {
+    return std::make_unique<platform::FileHold>();
+  }
+  return holdFileAt(place.dir.fd(), place.hostName());
+}
+
+bool HostDirectoryDrive::removeUnheldFile(const std::string& path) {
+  Place place;
+  if (!locate(path, place) || !place.found || !S_ISREG(place.entry.info.st_mode)) return false;
+  forgetNames();
+  return removeUnheldFileAt(place.dir.fd(), place.hostName());
+}
+
 bool HostDirectoryDrive::linkFile(const std::string& from, const std::string& to) {
   Place source, target;
   if (!locate(from, source) || !source.found || !S_ISREG(source.entry.info.st_mode)) return false;

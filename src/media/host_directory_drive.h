@@ -47,6 +47,8 @@ class HostDirectoryDrive : public platform::Drive {
   bool fileExists(const std::string& path) override;
   std::unique_ptr<platform::File> createFile(const std::string& path) override;
   bool nameTaken(const std::string& path) override;
+  std::unique_ptr<platform::FileHold> holdFile(const std::string& path) override;
+  bool removeUnheldFile(const std::string& path) override;
   bool linkFile(const std::string& from, const std::string& to) override;
   bool syncDirectory(const std::string& path) override;
   std::vector<std::string> takeUnreadDirectories() override;

@@ -349,6 +349,40 @@ TEST_F(HostDirectoryTest, RenameRemoveAndReplace) {
   EXPECT_FALSE(drive.removeFile("\\b.TXT"));
 }
 
+// A file createFile made is held (locked) from its creation on, also after
+// its close through its hold, and under a new name: removeUnheldFile, the
+// clean-up of scratch files, passes it over until the hold ends, in this
+// program or any other, and takes what no one holds. A file holdFile holds
+// is passed over the same way.
+TEST_F(HostDirectoryTest, HeldFilesArePassedOverByTheCleanUp) {
+  HostDirectoryDrive d(root_, true);
+  HostDirectoryDrive other(root_, true);  // another program's view of the disk
+  std::unique_ptr<platform::File> made = d.createFile("\\~DRV0000.TMP");
+  ASSERT_TRUE(made);
+  ASSERT_TRUE(made->writeBytes("mine", 4));
+  std::unique_ptr<platform::FileHold> hold = made->hold();
+  ASSERT_TRUE(hold);
+  EXPECT_TRUE(made->close());
+  EXPECT_FALSE(other.removeUnheldFile("\\~DRV0000.TMP"));
+  ASSERT_TRUE(d.renameFile("\\~DRV0000.TMP", "\\~DRV0001.TMP"));
+  EXPECT_FALSE(other.removeUnheldFile("\\~DRV0001.TMP"));
+  hold.reset();
+  EXPECT_TRUE(other.removeUnheldFile("\\~DRV0001.TMP"));
+  EXPECT_FALSE(fs::exists(host("~DRV0001.TMP")));
+
+  file("OLD.BAK", "older");
+  std::unique_ptr<platform::FileHold> held = d.holdFile("\\OLD.BAK");
+  ASSERT_TRUE(held);
+  EXPECT_FALSE(other.holdFile("\\OLD.BAK"));  // gives up after a moment
+  EXPECT_FALSE(other.removeUnheldFile("\\OLD.BAK"));
+  held.reset();
+  EXPECT_TRUE(other.removeUnheldFile("\\OLD.BAK"));
+  EXPECT_FALSE(d.holdFile("\\GONE.BAK"));
+  fs::create_directory(host("~DRV0002.TMP"));
+  EXPECT_FALSE(other.removeUnheldFile("\\~DRV0002.TMP"));
+  EXPECT_TRUE(fs::is_directory(host("~DRV0002.TMP")));
+}
+
 TEST_F(HostDirectoryTest, VolumeLabelLivesInOneFile) {
   HostDirectoryDrive drive(root_, true);
   EXPECT_EQ(drive.findVolumeLabel(), std::nullopt);

@@ -1,11 +1,14 @@
 #include "media/posix_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace media {
 
@@ -196,10 +199,104 @@ std::unique_ptr<platform::File> openDeviceAt(int dir, const std::string& name,
   return std::make_unique<FdFile>(fd);
 }
 
+namespace {
+
+/// A descriptor of its own on a held file: the hold lasts while it is open.
+class DescriptorHold : public platform::FileHold {
+ public:
+  explicit DescriptorHold(int fd) : fd_(fd) {}
+  ~DescriptorHold() override { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
+/// How taking a file's lock at once went.
+enum class Lock { Taken, Held, NoLocks };
+
+Lock lockAtOnce(int fd) {
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Lock::Taken;
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK ? Lock::Held : Lock::NoLocks;
+  }
+}
+
+/// True when `name` of `dir` is (still) the file open as `fd`.
+bool namesFile(int dir, const std::string& name, int fd) {
+  struct stat atName {
+  }, open{};
+  return ::fstatat(dir, name.c_str(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::fstat(fd, &open) == 0 && atName.st_dev == open.st_dev && atName.st_ino == open.st_ino;
+}
+
+/// The regular file `name` of `dir`, open for reading only; -1 for anything else.
+int openRegularForReading(int dir, const std::string& name) {
+  int fd = openBelow(dir, name, O_RDONLY | O_NONBLOCK | O_NOCTTY, Reach::Beneath);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::unique_ptr<platform::FileHold> FdFile::hold() {
+  if (!held_ || fd_ < 0) return nullptr;
+  const int copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return nullptr;
+  return std::make_unique<DescriptorHold>(copy);
+}
+
 std::unique_ptr<platform::File> createFileAt(int dir, const std::string& name) {
-  int fd = openBelow(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, Reach::Beneath);
-  if (fd < 0) return nullptr;
-  return std::make_unique<FdFile>(fd);
+  // A clean-up that took the file for a leftover in the moment between its
+  // creation and its lock has it locked or removed: the file is made anew
+  // (or the name, still taken, is left to the caller).
+  for (int tries = 0; tries < 8; ++tries) {
+    int fd = openBelow(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, Reach::Beneath);
+    if (fd < 0) return nullptr;
+    const Lock lock = lockAtOnce(fd);
+    if (lock == Lock::NoLocks) return std::make_unique<FdFile>(fd);
+    if (lock == Lock::Taken && namesFile(dir, name, fd)) {
+      auto file = std::make_unique<FdFile>(fd);
+      file->markHeld();
+      return file;
+    }
+    ::close(fd);
+  }
+  errno = EEXIST;
+  return nullptr;
+}
+
+std::unique_ptr<platform::FileHold> holdFileAt(int dir, const std::string& name) {
+  // Another program holds a file only for the moments of its save.
+  for (int tries = 0; tries < 50; ++tries) {
+    const int fd = openRegularForReading(dir, name);
+    if (fd < 0) return nullptr;
+    const Lock lock = lockAtOnce(fd);
+    if (lock == Lock::NoLocks) {
+      ::close(fd);
+      return std::make_unique<platform::FileHold>();
+    }
+    if (lock == Lock::Taken && namesFile(dir, name, fd))
+      return std::make_unique<DescriptorHold>(fd);
+    ::close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return nullptr;
+}
+
+bool removeUnheldFileAt(int dir, const std::string& name) {
+  const int fd = openRegularForReading(dir, name);
+  if (fd < 0) return false;
+  // With the lock taken, no program can hold the file until it is gone.
+  const bool unheld = lockAtOnce(fd) != Lock::Held;
+  const bool removed = unheld && namesFile(dir, name, fd) && ::unlinkat(dir, name.c_str(), 0) == 0;
+  ::close(fd);
+  return removed;
 }
 
 }  // namespace media

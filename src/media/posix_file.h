@@ -21,6 +21,11 @@ class FdFile : public platform::File {
   bool close() override;
   /// Writes out the buffer and fsyncs the descriptor.
   bool sync() override;
+  /// For a file made by createFileAt: a descriptor of its own on the same
+  /// open file, which keeps the file's lock after close().
+  std::unique_ptr<platform::FileHold> hold() override;
+  /// The descriptor holds the file's lock (see createFileAt).
+  void markHeld() { held_ = true; }
 
  protected:
   /// Called after the descriptor is closed; a subclass adds its own check.
@@ -39,6 +44,7 @@ class FdFile : public platform::File {
   std::string out_;
   bool failed_ = false;
   bool atEnd_ = false;
+  bool held_ = false;
 };
 
 /// Opens a host path for the mode, refusing anything but a regular file
@@ -64,7 +70,19 @@ std::unique_ptr<platform::File> openDeviceAt(int dir, const std::string& name,
 
 /// Creates the new regular file `name` in `dir` for writing, never through
 /// a link and never over an existing entry (O_CREAT | O_EXCL | O_NOFOLLOW);
-/// nullptr with errno (EEXIST when the name is taken) on failure.
+/// nullptr with errno (EEXIST when the name is taken) on failure. The file
+/// is held from its first moment: it is locked (flock), and the lock is
+/// what tells a running program's file from a leftover (see
+/// removeUnheldFileAt). A medium without locks gives files without them.
 std::unique_ptr<platform::File> createFileAt(int dir, const std::string& name);
+
+/// Holds the regular file `name` of `dir` (its lock, waiting a moment while
+/// another program holds it); nullptr when there is no such file or it
+/// stays held.
+std::unique_ptr<platform::FileHold> holdFileAt(int dir, const std::string& name);
+
+/// Removes the regular file `name` of `dir` unless a running program holds
+/// it (its lock is taken); false when it is held or cannot be removed.
+bool removeUnheldFileAt(int dir, const std::string& name);
 
 }  // namespace media

@@ -49,7 +49,7 @@ std::string printed(const std::function<int(char*, size_t)>& print) {
 }
 
 // Each format, formatted into the text and by snprintf, gives the same
-// bytes and the same count; those it does not format itself included.
+// bytes and the same count.
 TEST(ComposedOutput, FormatsAsPrintfDoes) {
   const std::string longText(300, 'x');
 #define SAME(...)                                                                             \
@@ -94,7 +94,7 @@ TEST(ComposedOutput, FormatsAsPrintfDoes) {
   SAME("%s", longText.c_str());
   SAME("%400s|%-400s", "padded", "padded");
   SAME("%.200s", longText.c_str());
-  // Not its own: left to vsnprintf, with the same result.
+  // The rest of printf, with the same result.
   SAME("%x %X %o %#x %+d % d", 255u, 255u, 8u, 255u, 5, 5);
   SAME("%5.2f %e %g", 3.14159, 1e10, 0.5);
   SAME("%lld %hd %zu %.3d", 1LL, static_cast<short>(-3), sizeof(int), 7);

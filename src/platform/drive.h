@@ -34,6 +34,14 @@ class Drive {
   virtual std::unique_ptr<File> createFile(const std::string&) { return nullptr; }
   /// See Platform::nameTaken.
   virtual bool nameTaken(const std::string& path) { return fileExists(path); }
+  /// See Platform::holdFile; a medium no other program writes needs no
+  /// hold but the file's being there.
+  virtual std::unique_ptr<FileHold> holdFile(const std::string& path) {
+    return fileExists(path) ? std::make_unique<FileHold>() : nullptr;
+  }
+  /// See Platform::removeUnheldFile; on a medium no other program writes,
+  /// the same as removeFile.
+  virtual bool removeUnheldFile(const std::string& path) { return removeFile(path); }
   /// See Platform::linkFile.
   virtual bool linkFile(const std::string&, const std::string&) { return false; }
   /// See Platform::syncDirectory; a medium written through at once has
@@ -74,6 +82,8 @@ class ForwardingDrive : public Drive {
   bool fileExists(const std::string& p) override { return d_->fileExists(p); }
   std::unique_ptr<File> createFile(const std::string& p) override { return d_->createFile(p); }
   bool nameTaken(const std::string& p) override { return d_->nameTaken(p); }
+  std::unique_ptr<FileHold> holdFile(const std::string& p) override { return d_->holdFile(p); }
+  bool removeUnheldFile(const std::string& p) override { return d_->removeUnheldFile(p); }
   bool linkFile(const std::string& a, const std::string& b) override { return d_->linkFile(a, b); }
   bool syncDirectory(const std::string& p) override { return d_->syncDirectory(p); }
   void releaseMedium() override { d_->releaseMedium(); }

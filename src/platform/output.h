@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string_view>
 
-#define DRAVENTO_PRINTF(fmt_index, first_arg) __attribute__((format(printf, fmt_index, first_arg)))
+#include "platform/format.h"
 
 namespace platform {
 
@@ -29,11 +29,12 @@ class Output {
   /// the text of its conversions to writeData.
   virtual bool keepsDataApart() const { return false; }
 
-  /// Formats like C's printf and writes the result; returns the number of
-  /// bytes written, or -1 when the write failed. The format's own text and
-  /// the numbers go out as the program's bytes; the text of every %s and the
-  /// character of every %c are data, except a screen code of the program's
-  /// (platform/screen_code.h) given to %s and the bell given to %c.
+  /// Formats like C's printf (platform/format.h) and writes the result;
+  /// returns the number of bytes written, or -1 when the write failed. The
+  /// format's own text and the numbers go out as the program's bytes; the
+  /// text of every %s and the character of every %c are data, except a
+  /// screen code of the program's (platform/screen_code.h) given to %s and
+  /// the bell given to %c.
   int printf(const char* format, ...) DRAVENTO_PRINTF(2, 3);
   int vprintf(const char* format, va_list args) DRAVENTO_PRINTF(2, 0);
 
@@ -41,9 +42,6 @@ class Output {
   int puts(std::string_view text);
   /// Writes data as it stands (no formatting); -1 on failure.
   int putData(std::string_view data);
-
- private:
-  int vprintfApart(const char* format, va_list args);
 };
 
 }  // namespace platform

@@ -67,6 +67,15 @@ struct TimeOfDay {
 /// How a file is opened. All files are binary (no line-end translation).
 enum class OpenMode { Read, Write, Append };
 
+/// A running program's hold on a file: while it lasts, no program's
+/// clean-up of scratch files removes that file (see
+/// Platform::removeUnheldFile), under whatever name it has by then. The
+/// hold ends when the object goes (or the program ends).
+class FileHold {
+ public:
+  virtual ~FileHold() = default;
+};
+
 /// An open file, device ("CON:", "PRN:") or stream.
 class File : public Output {
  public:
@@ -81,6 +90,9 @@ class File : public Output {
   /// (they survive a power loss once this returns true); a device, which
   /// keeps nothing, answers true.
   virtual bool sync() { return true; }
+  /// For a file Platform::createFile made: a hold on it that lasts beyond
+  /// its close; none for any other file.
+  virtual std::unique_ptr<FileHold> hold() { return nullptr; }
 };
 
 /// The machine as the programs see it.
@@ -177,8 +189,18 @@ class Platform {
   virtual bool fileExists(const std::string& name) = 0;
   /// Creates a new, empty file for writing; nullptr when anything holds the
   /// name already (a file, a directory, a link, which is never followed) or
-  /// the file cannot be made.
+  /// the file cannot be made. The new file is held by this program (see
+  /// FileHold) from the moment it exists until it is closed, and on through
+  /// File::hold().
   virtual std::unique_ptr<File> createFile(const std::string& name) = 0;
+  /// Holds the existing regular file `name` (waiting a moment while another
+  /// program holds it); none when there is no such file or it stays held.
+  /// The hold follows the file to its next name.
+  virtual std::unique_ptr<FileHold> holdFile(const std::string& name) = 0;
+  /// Removes the file `name`, a scratch file that a run left behind, unless
+  /// a running program holds it; false when it is held, is no file or
+  /// cannot be removed.
+  virtual bool removeUnheldFile(const std::string& name) = 0;
   /// True when anything holds the name: a file, a directory, or an entry a
   /// directory search does not show (a link, a device).
   virtual bool nameTaken(const std::string& name) = 0;

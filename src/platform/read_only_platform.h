@@ -61,6 +61,8 @@ class ReadOnlyPlatform : public Platform {
   bool fileExists(const std::string& name) override { return machine_.fileExists(name); }
   std::unique_ptr<File> createFile(const std::string&) override { return nullptr; }
   bool nameTaken(const std::string& name) override { return machine_.nameTaken(name); }
+  std::unique_ptr<FileHold> holdFile(const std::string&) override { return nullptr; }
+  bool removeUnheldFile(const std::string&) override { return false; }
   bool linkFile(const std::string&, const std::string&) override { return false; }
   bool syncDirectory(const std::string&) override { return false; }
   uint32_t coreLeft() override { return machine_.coreLeft(); }

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "catalogue/catalogue.h"
-#include "catalogue/console.h"
 #include "config/config_record.h"
+#include "console/console.h"
 #include "platform/platform.h"
 #include "program/indexing_state.h"
 #include "program/selection_criteria.h"
@@ -34,7 +34,7 @@ struct Program {
   Program& operator=(const Program&) = delete;
 
   platform::Platform& os;
-  catalogue::Console con;
+  console::Console con;
   catalogue::Catalogue cat;
   config::ConfigRecord cfg;
   SelectionCriteria sel;

@@ -4,7 +4,7 @@
 
 namespace reports {
 
-bool abortRequested(program::Program& p, catalogue::DefaultAnswer answer, BreakReset reset) {
+bool abortRequested(program::Program& p, console::DefaultAnswer answer, BreakReset reset) {
   if (!p.breakFlag) return false;
   p.con.printf("Abort printing (Y/N)? ");
   if (reset == BreakReset::BeforeQuestion) p.breakFlag = false;

@@ -1,7 +1,7 @@
 #pragma once
 // The question a long listing asks after Ctrl-C.
 
-#include "catalogue/console.h"
+#include "console/console.h"
 
 namespace program {
 struct Program;
@@ -17,6 +17,6 @@ enum class BreakReset { AfterNo, BeforeQuestion };
 /// When Ctrl-C was pressed (the break flag is set): asks "Abort printing
 /// (Y/N)? " with `answer` as the default; true when the listing is to stop.
 /// False at once when the flag is not set.
-bool abortRequested(program::Program& p, catalogue::DefaultAnswer answer, BreakReset reset);
+bool abortRequested(program::Program& p, console::DefaultAnswer answer, BreakReset reset);
 
 }  // namespace reports

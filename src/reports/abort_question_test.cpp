@@ -8,7 +8,7 @@
 namespace reports {
 namespace {
 
-using catalogue::DefaultAnswer;
+using console::DefaultAnswer;
 
 TEST(AbortQuestion, AsksOnlyAfterCtrlCAndClearsTheFlagAsTheListingWants) {
   struct Case {

@@ -39,7 +39,7 @@ bool chooseBackupDisk(program::Program& p) {
 bool hasCurrentBackup(const program::Program& p, uint16_t position) {
   const catalogue::Catalogue& cat = p.cat;
   const catalogue::FileEntry& f = cat.file(cat.order[position]);
-  for (uint32_t i = position + 1u; i < cat.fileCount; ++i) {
+  for (uint32_t i = position + 1u; i < cat.fileCount(); ++i) {
     const catalogue::FileEntry& g = cat.file(cat.order[i]);
     if (g.volumeIndex() == p.sort.backupDisk) continue;
     return std::strcmp(g.name, f.name) == 0 && std::strcmp(g.ext, f.ext) == 0 && g.date >= f.date;

@@ -15,7 +15,7 @@ bool overwriteRefused(program::Program& p, const std::string& name) {
   if (!existing) return false;
   existing->close();
   p.con.printf("File %s already exists, OK to overwrite it (Y/N)? ", name.c_str());
-  return !p.con.askYesNo(catalogue::DefaultAnswer::None);
+  return !p.con.askYesNo(console::DefaultAnswer::None);
 }
 
 std::optional<Destination> askDestination(program::Program& p, const char* prompt,

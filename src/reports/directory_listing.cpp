@@ -34,8 +34,7 @@ Ending listFiles(program::Program& p, TextModeOutput& out, ListMode mode, char d
   StreamEntrySink sink(out);
   std::optional<uint16_t> previous;
   const bool backup = mode == ListMode::Backup;
-  for (uint16_t i = 0; i < cat.fileCount; ++i) {
-    cat.prefetchInOrder(i);
+  for (uint16_t i = 0; i < cat.fileCount(); ++i) {
     uint16_t f = cat.order[i];
     if (backup && cat.file(f).volumeIndex() != p.sort.backupDisk) continue;
     if (!selection::isSelected(p, f)) continue;
@@ -47,8 +46,7 @@ Ending listFiles(program::Program& p, TextModeOutput& out, ListMode mode, char d
       if (!writeListHeader(p, out, mode, page, lines, destination)) return Ending::OutputError;
       lines = static_cast<uint16_t>(lines + plan.lines);
     }
-    if (abortRequested(p, catalogue::DefaultAnswer::None, BreakReset::AfterNo))
-      return Ending::Normal;
+    if (abortRequested(p, console::DefaultAnswer::None, BreakReset::AfterNo)) return Ending::Normal;
     if (!writeEntry(sink, p, f, plan, geometry, previous)) return Ending::OutputError;
   }
   return Ending::Normal;

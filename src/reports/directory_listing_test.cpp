@@ -439,9 +439,8 @@ namespace {
 TEST(DirectoryListing, ControlBytesGoToFilesAsStoredAndToTheScreenAsGlyphs) {
   const std::string kBullet = "\xe2\x80\xa2", kSmile = "\xe2\x98\xba", kArrow = "\xe2\x86\x90";
   auto build = [](Listing& l) {
-    l.p.cat.fileCount = 0;
-    l.p.cat.volumeCount = 0;
-    l.p.cat.dirCount = 1;
+    catalogue::freeCatalogue(l.p.cat);
+    catalogue::createRootEntry(l.p.cat);
     CatalogueBuilder b(l.p);
     uint16_t disk = b.volume("EV\x1b[2J");
     uint16_t dir = b.subdir(disk, "\\\x1b[8m");

@@ -65,12 +65,12 @@ EntryPlan planEntry(const program::Program& p, uint16_t file, uint16_t base,
     if (!cfg.printSubdir) plan.runningWidth = static_cast<uint16_t>(plan.runningWidth + 2);
   }
   if (cfg.truncateLines) return plan;
-  if (f.comment.present() && cfg.printComment) {
-    place(static_cast<uint16_t>(f.comment.size()), 2, geometry.commentLineExtra, geometry.width,
+  if (f.comment && cfg.printComment) {
+    place(static_cast<uint16_t>(f.comment.length), 2, geometry.commentLineExtra, geometry.width,
           cfg.oneLine, plan, plan.commentOwnLine);
   }
-  if (f.category.present() && cfg.printCategory) {
-    place(static_cast<uint16_t>(f.category.size()), 4, geometry.categoryLineExtra, geometry.width,
+  if (f.category && cfg.printCategory) {
+    place(static_cast<uint16_t>(f.category.length), 4, geometry.categoryLineExtra, geometry.width,
           cfg.oneLine, plan, plan.categoryOwnLine);
   }
   return plan;
@@ -142,15 +142,15 @@ bool writeEntry(EntrySink& sink, const program::Program& p, uint16_t file, Entry
     if (!cfg.printSubdir) out.puts("  ");
     out.format("[%s.%s]", holder.name, holder.ext);  // the archive's own name
   }
-  if (f.comment.present() && cfg.printComment) {
+  if (f.comment && cfg.printComment) {
     if (plan.commentOwnLine) lineStart = breakEntry(sink, entry, EntryBreak::OwnLine);
-    int shown = printedLength(cfg, f.comment.size(), 2, geometry.width, plan);
-    if (shown > 0 && shows()) out.format("  %.*s", shown, f.comment.c_str());
+    int shown = printedLength(cfg, f.comment.length, 2, geometry.width, plan);
+    if (shown > 0 && shows()) out.format("  %.*s", shown, cat.c_str(f.comment));
   }
-  if (f.category.present() && cfg.printCategory) {
+  if (f.category && cfg.printCategory) {
     if (plan.categoryOwnLine) lineStart = breakEntry(sink, entry, EntryBreak::OwnLine);
-    int shown = printedLength(cfg, f.category.size(), 4, geometry.width, plan);
-    if (shown > 0 && shows()) out.format("  (%.*s)", shown, f.category.c_str());
+    int shown = printedLength(cfg, f.category.length, 4, geometry.width, plan);
+    if (shown > 0 && shows()) out.format("  (%.*s)", shown, cat.c_str(f.category));
   }
   breakEntry(sink, entry, EntryBreak::End);
   return sink.take(entry);

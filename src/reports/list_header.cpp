@@ -21,7 +21,7 @@ bool writeListHeader(program::Program& p, platform::Output& out, ListMode mode, 
   lines = 2;
   if (mode == ListMode::Backup) {
     uint16_t disk = p.sort.backupDisk;
-    const char* name = disk < p.cat.volumeCount ? p.cat.volume(disk).name : "";
+    const char* name = disk < p.cat.volumeCount() ? p.cat.volume(disk).name : "";
     ok = ok && out.printf("        Files on %s without current backups\n", name) >= 0;
     ++lines;
   }

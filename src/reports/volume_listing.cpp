@@ -69,7 +69,7 @@ bool writeRows(program::Program& p, platform::Output& out, const uint16_t* order
       }
       if (!ok) return false;
     }
-    if (abortRequested(p, catalogue::DefaultAnswer::Yes, BreakReset::AfterNo)) return true;
+    if (abortRequested(p, console::DefaultAnswer::Yes, BreakReset::AfterNo)) return true;
     auto d = config::dateInPrintOrder(vol.indexedDate, cfg.dateOrder);
     if (out.printf("%11s%11lu%13lu%9d%9d%6d/%2d/%2d      %c\n", vol.name,
                    static_cast<unsigned long>(vol.freeBytes),
@@ -98,7 +98,7 @@ void listVolumes(program::Program& p, bool quick) {
   }
   p.sort.volumeOrder = choice;
 
-  const uint16_t count = p.cat.volumeCount;
+  const uint16_t count = p.cat.volumeCount();
   std::unique_ptr<uint16_t[]> order(new (std::nothrow) uint16_t[count > 0 ? count : 1]());
   if (!order) {
     p.con.printf("%c%sOut of core in routine vollist%s\n", kBell, p.con.sgrHighlight(),

@@ -22,7 +22,7 @@ void splitFilePattern(const std::string& line, std::string& namePattern, std::st
   extPattern = dot == std::string::npos ? "" : patternPart(line.substr(dot + 1), 3, false);
 }
 
-bool askFilePattern(catalogue::Console& con, std::string& namePattern, std::string& extPattern) {
+bool askFilePattern(console::Console& con, std::string& namePattern, std::string& extPattern) {
   std::optional<std::string> line = con.readInputLine(13, true);
   if (!line) return false;
   splitFilePattern(*line, namePattern, extPattern);

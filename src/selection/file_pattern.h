@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "catalogue/console.h"
+#include "console/console.h"
 
 namespace selection {
 
@@ -11,7 +11,7 @@ namespace selection {
 /// a name pattern of at most 8 and an extension pattern of at most 3
 /// characters, each ending right after its first "*". False for an empty
 /// line or ESC (nothing is changed then).
-bool askFilePattern(catalogue::Console& con, std::string& namePattern, std::string& extPattern);
+bool askFilePattern(console::Console& con, std::string& namePattern, std::string& extPattern);
 
 /// The splitting of askFilePattern on a given text.
 void splitFilePattern(const std::string& line, std::string& namePattern, std::string& extPattern);

@@ -36,7 +36,7 @@ uint16_t packTypedDate(const std::string& text) {
 }
 
 // Reads one date answer into `out`; false when no string came back.
-bool askDate(catalogue::Console& con, const char* prompt, uint16_t& out) {
+bool askDate(console::Console& con, const char* prompt, uint16_t& out) {
   con.puts(prompt);
   std::optional<std::string> answer = con.readInputLine(kDateAnswerSize, true);
   if (!answer) return false;
@@ -45,7 +45,7 @@ bool askDate(catalogue::Console& con, const char* prompt, uint16_t& out) {
 }
 
 // Criteria 4 and 7: an empty line stores none, ESC abandons.
-bool askOptionalPattern(catalogue::Console& con, const char* prompt,
+bool askOptionalPattern(console::Console& con, const char* prompt,
                         std::optional<std::string>& out) {
   con.puts(prompt);
   out = con.readInputLine(20, true);
@@ -53,17 +53,17 @@ bool askOptionalPattern(catalogue::Console& con, const char* prompt,
 }
 
 // Criteria 4 and 7 on one file's text.
-bool optionalPatternMatches(const std::optional<std::string>& pattern,
-                            const catalogue::OwnedText& text) {
-  if (!pattern && !text.present()) return true;
-  if (!pattern || !text.present()) return false;
-  return wildMatch(pattern->c_str(), text.c_str());
+bool optionalPatternMatches(const catalogue::Catalogue& cat,
+                            const std::optional<std::string>& pattern, catalogue::TextId text) {
+  if (!pattern && !text) return true;
+  if (!pattern || !text) return false;
+  return wildMatch(pattern->c_str(), cat.c_str(text));
 }
 
 // Asks the value of criterion n; false when the dialogue is abandoned.
 bool askCriterion(program::Program& p, int n) {
   program::SelectionCriteria& sel = p.sel;
-  catalogue::Console& con = p.con;
+  console::Console& con = p.con;
   switch (n) {
     case 1:
       con.printf("Enter file selection spec: ");
@@ -155,20 +155,20 @@ bool isSelected(program::Program& p, uint16_t index) {
   }
   if (on[2]) {
     const catalogue::FileEntry& holder = cat.holder(index);
-    const char* path = holder.dir < cat.dirCount ? cat.dirPath[holder.dir].c_str() : nullptr;
+    const char* path = holder.dir < cat.dirCount() ? catalogue::dirPath(cat, holder.dir) : nullptr;
     if (!sel.dirPattern || !path || !wildMatch(sel.dirPattern->c_str(), path)) return false;
   }
   if (on[3]) {
     uint16_t v = f.volumeIndex();
-    if (!sel.diskPattern || v >= cat.volumeCount ||
+    if (!sel.diskPattern || v >= cat.volumeCount() ||
         !wildMatch(sel.diskPattern->c_str(), cat.volume(v).name)) {
       return false;
     }
   }
-  if (on[4] && !optionalPatternMatches(sel.categoryPattern, f.category)) return false;
+  if (on[4] && !optionalPatternMatches(cat, sel.categoryPattern, f.category)) return false;
   if (on[5] && (f.date < sel.earliestDate || f.date > sel.latestDate)) return false;
   if (on[6] && (f.size < sel.minSize || f.size > sel.maxSize)) return false;
-  if (on[7] && !optionalPatternMatches(sel.commentPattern, f.comment)) return false;
+  if (on[7] && !optionalPatternMatches(cat, sel.commentPattern, f.comment)) return false;
   if (on[8]) {
     const config::ConfigRecord& cfg = p.cfg;
     for (uint16_t i = 0; i < cfg.exceptionCount && i < cfg.exceptionName.size(); ++i) {

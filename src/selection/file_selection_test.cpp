@@ -40,7 +40,7 @@ void buildCatalogue(program::Program& p) {
 // The names of the files testFile accepts, in catalogue order.
 std::string selected(program::Program& p) {
   std::string out;
-  for (uint16_t i = 0; i < p.cat.fileCount; ++i) {
+  for (uint16_t i = 0; i < p.cat.fileCount(); ++i) {
     if (selection::isSelected(p, i)) {
       const catalogue::FileEntry& f = p.cat.file(i);
       out += std::string(out.empty() ? "" : " ") + f.name + (f.ext[0] ? "." : "") + f.ext;

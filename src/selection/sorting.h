@@ -13,17 +13,13 @@ namespace selection {
 /// so bytes 128..255 sort before the terminator and before ASCII.
 int compareText(const char* a, const char* b);
 
-/// Orders files `a` and `b` (indexes into `files`) under p.sort: negative
-/// when a comes first, 0 when equal under all keys, positive otherwise.
-int compareFiles(const program::Program& p, uint16_t a, uint16_t b);
-
 /// Orders volumes `a` and `b` (indexes into `volumes`) under
 /// p.sort.volumeOrder: by name, or by free space (more first); in the
 /// catalogue order all volumes compare equal.
 int compareVolumes(const program::Program& p, uint16_t a, uint16_t b);
 
-/// Sets `order` to the catalogue order and sorts it with compareFiles; only
-/// the 16-bit entries of `order` move.
+/// Sets `order` to the catalogue order and sorts it, stably, on the keys of
+/// p.sort; only the 16-bit entries of `order` move.
 void sortFiles(program::Program& p);
 
 /// Sorts `count` volume indexes with compareVolumes.

@@ -36,9 +36,91 @@ void buildCatalogue(program::Program& p) {
   b.file(alpha, 0, "BIG.EXE", 5000, packDate(1988, 1, 1), 0, "a comment");
 }
 
+// The file order as the sort keys define it, compared text by text, for the
+// sort to be checked against.
+int sign(long v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+
+int compareOptional(const catalogue::Catalogue& cat, catalogue::TextId a, catalogue::TextId b,
+                    int d) {
+  if (!a && !b) return 0;
+  if (!a) return -d;
+  if (!b) return d;
+  return sign(selection::compareText(cat.c_str(a), cat.c_str(b))) * d;
+}
+
+int compareFiles(const program::Program& p, uint16_t a, uint16_t b) {
+  using enum program::SortKey;
+  const catalogue::Catalogue& cat = p.cat;
+  const program::SortKeys& sk = p.sort;
+  const catalogue::FileEntry& fa = cat.file(a);
+  const catalogue::FileEntry& fb = cat.file(b);
+  const catalogue::FileEntry& ha = cat.holder(a);
+  const catalogue::FileEntry& hb = cat.holder(b);
+  const size_t keyCount = std::min<size_t>(sk.keyCount, sk.keys.size());
+  int counter = 0;
+  for (size_t k = 0; k < keyCount; ++k) {
+    int d = sk.directions[k];
+    int r = 0;
+    switch (sk.keys[k]) {
+      case kFileName:
+      case kExtension:
+        if (counter == 2) {
+          counter = 3;
+          if (fb.isArcMember() && &hb == &fa) return -1;
+          if (fa.isArcMember() && &ha == &fb) return 1;
+        }
+        r = sk.keys[k] == kFileName ? selection::compareText(fa.name, fb.name)
+                                    : selection::compareText(fa.ext, fb.ext);
+        if (r != 0) return sign(r) * d;
+        break;
+      case kDiskName:
+        r = selection::compareText(catalogue::volumeNameOf(cat, ha),
+                                   catalogue::volumeNameOf(cat, hb));
+        if (r != 0) return sign(r) * d;
+        break;
+      case kSubdirectory:
+        r = selection::compareText(catalogue::dirPathOf(cat, ha), catalogue::dirPathOf(cat, hb));
+        if (r != 0) return sign(r) * d;
+        break;
+      case kSize:
+        if (fa.size != fb.size) return (fa.size < fb.size ? -1 : 1) * d;
+        break;
+      case kDateTime:
+        if (fa.date != fb.date) return (fa.date < fb.date ? -1 : 1) * d;
+        if (fa.time != fb.time) return (fa.time < fb.time ? -1 : 1) * d;
+        break;
+      case kCategory:
+        r = compareOptional(cat, fa.category, fb.category, d);
+        if (r != 0) return r;
+        break;
+      case kComment:
+        r = compareOptional(cat, fa.comment, fb.comment, d);
+        if (r != 0) return r;
+        break;
+      case kArcName:
+      case kArcExtension:
+        r = sk.keys[k] == kArcName ? selection::compareText(ha.name, hb.name)
+                                   : selection::compareText(ha.ext, hb.ext);
+        if (r != 0) return sign(r) * d;
+        ++counter;
+        break;
+      case kOnBackupDisk: {
+        bool aThere = ha.volumeIndex() == sk.backupDisk;
+        bool bThere = hb.volumeIndex() == sk.backupDisk;
+        if (aThere) return bThere ? 0 : -1;
+        if (bThere) return 1;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return 0;
+}
+
 std::string orderNames(const program::Program& p) {
   std::string out;
-  for (uint16_t i = 0; i < p.cat.fileCount; ++i) {
+  for (uint16_t i = 0; i < p.cat.fileCount(); ++i) {
     const catalogue::FileEntry& f = p.cat.file(p.cat.order[i]);
     out += std::string(out.empty() ? "" : " ") + f.name + "." + f.ext;
   }
@@ -192,12 +274,12 @@ TEST(SortFiles, OrdersAsTheFileComparator) {
       p.sort.directions[k] = static_cast<int16_t>(keys[k] < 0 ? -1 : 1);
     }
     p.sort.backupDisk = 2;
-    std::vector<uint16_t> expected(p.cat.fileCount);
+    std::vector<uint16_t> expected(p.cat.fileCount());
     std::iota(expected.begin(), expected.end(), uint16_t{0});
     std::stable_sort(expected.begin(), expected.end(),
-                     [&p](uint16_t a, uint16_t x) { return selection::compareFiles(p, a, x) < 0; });
+                     [&p](uint16_t a, uint16_t x) { return compareFiles(p, a, x) < 0; });
     selection::sortFiles(p);
-    EXPECT_EQ(std::vector<uint16_t>(p.cat.order.begin(), p.cat.order.begin() + p.cat.fileCount),
+    EXPECT_EQ(std::vector<uint16_t>(p.cat.order.begin(), p.cat.order.begin() + p.cat.fileCount()),
               expected)
         << "keys starting " << keys[0];
   }
@@ -213,8 +295,8 @@ namespace {
 // before its own continuations, names of the full eight characters, empty
 // names and extensions, long texts that differ only at their ends.
 // Each list of texts once with texts of every kind, once with texts that
-// all begin alike (the part they share is passed over when they are ranked),
-// ending in it, within the next eight bytes and after them.
+// all begin alike, ending in the shared part, within the next eight bytes
+// and after them.
 class PreparedKeys : public ::testing::TestWithParam<int> {};
 
 TEST_P(PreparedKeys, OrderAsTheTexts) {
@@ -300,12 +382,12 @@ TEST_P(PreparedKeys, OrderAsTheTexts) {
       p.sort.keys[k] = static_cast<uint16_t>(std::abs(keys[k]));
       p.sort.directions[k] = static_cast<int16_t>(keys[k] < 0 ? -1 : 1);
     }
-    std::vector<uint16_t> expected(p.cat.fileCount);
+    std::vector<uint16_t> expected(p.cat.fileCount());
     std::iota(expected.begin(), expected.end(), uint16_t{0});
     std::stable_sort(expected.begin(), expected.end(),
-                     [&p](uint16_t a, uint16_t x) { return selection::compareFiles(p, a, x) < 0; });
+                     [&p](uint16_t a, uint16_t x) { return compareFiles(p, a, x) < 0; });
     selection::sortFiles(p);
-    EXPECT_EQ(std::vector<uint16_t>(p.cat.order.begin(), p.cat.order.begin() + p.cat.fileCount),
+    EXPECT_EQ(std::vector<uint16_t>(p.cat.order.begin(), p.cat.order.begin() + p.cat.fileCount()),
               expected)
         << "keys starting " << keys[0] << ", " << keys.size() << " keys";
   }

@@ -1,7 +1,7 @@
 #include "setup/catalogue_commands.h"
 
-#include "catalogue/catalogue_file.h"
 #include "program/program.h"
+#include "setup/catalogue_file_dialogue.h"
 
 namespace setup {
 
@@ -13,10 +13,8 @@ catalogue::CatalogueLimits limitsOf(const program::Program& p) {
 
 }  // namespace
 
-void loadCatalogue(program::Program& p) { catalogue::loadCatalogue(p.cat, p.con, limitsOf(p)); }
+void loadCatalogue(program::Program& p) { loadCatalogue(p.cat, p.con, limitsOf(p)); }
 
-void saveCatalogue(program::Program& p) {
-  catalogue::saveCatalogue(p.cat, p.con, p.cfg.makeBakFiles != 0);
-}
+void saveCatalogue(program::Program& p) { saveCatalogue(p.cat, p.con, p.cfg.makeBakFiles != 0); }
 
 }  // namespace setup

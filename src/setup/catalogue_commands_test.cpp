@@ -29,7 +29,7 @@ TEST(CatalogueCommands, WriteAndLoadTakeTheirSettingsFromTheConfiguration) {
             "\aDatabase too large, has 3 files, 3 disks, 1 subdirectories.\n"
             "Configuration info must be changed to read this database.\n"
             "It needs limits of at least 3 files, 3 disks, 1 subdirectories: set them with O.\n");
-  EXPECT_EQ(f.p->cat.volumeCount, 0);
+  EXPECT_EQ(f.p->cat.volumeCount(), 0);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 int categoryRow(int i) { return 6 + i % 9; }
 int categoryColumn(int i) { return 4 + 26 * (i / 9); }
 
-void setDefaults(catalogue::CategoryTable& categories) {
+void setDefaults(console::CategoryTable& categories) {
   for (auto& text : categories) text.fill(0);
   const struct {
     char letter;
@@ -48,7 +48,7 @@ void editCategories(program::Program& p) {
   for (;;) {
     uint16_t key = p.os.readBiosKey();
     if ((key & 0xFF) != 0) return;
-    int letter = catalogue::altLetter(key >> 8);
+    int letter = console::altLetter(key >> 8);
     if (letter == 0) return;
     int i = letter - 1;
     auto& buffer = p.cfg.categories[static_cast<size_t>(i)];

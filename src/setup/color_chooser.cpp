@@ -47,7 +47,7 @@ void printSamples(program::Program& p) {
 
 void chooseColors(program::Program& p) {
   p.con.printf("Do you want color? ");
-  p.cfg.colorMode = p.con.askYesNo(catalogue::defaultAnswerFor(p.cfg.colorMode != 0)) ? 1 : 0;
+  p.cfg.colorMode = p.con.askYesNo(console::defaultAnswerFor(p.cfg.colorMode != 0)) ? 1 : 0;
   const char* mode = p.cfg.colorMode ? "\x1b[=3h%s%s" : "\x1b[=2h%s%s";
   p.con.printf(mode, p.con.sgrNormal(), kClearScreen);
   p.con.printf("%sUse + and - keys to cycle forward and backward through colors,\n", kClearScreen);

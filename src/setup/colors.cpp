@@ -1,7 +1,10 @@
 #include "setup/colors.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <string>
 
+#include "platform/format.h"
 #include "program/program.h"
 
 namespace setup {
@@ -21,13 +24,17 @@ unsigned colorNumber(int16_t value) {
 }
 
 void fill(char (&target)[13], const config::ConfigRecord& cfg, size_t type) {
-  std::snprintf(target, sizeof target, "\x1b[0;%u;3%u;4%um", attributeCode(cfg.colorAttr[type]),
-                colorNumber(cfg.colorFore[type]), colorNumber(cfg.colorBack[type]));
+  const std::string text =
+      platform::formatted("\x1b[0;%u;3%u;4%um", attributeCode(cfg.colorAttr[type]),
+                          colorNumber(cfg.colorFore[type]), colorNumber(cfg.colorBack[type]));
+  const size_t n = std::min(text.size(), sizeof target - 1);
+  std::memcpy(target, text.data(), n);
+  target[n] = '\0';
 }
 }  // namespace
 
 void buildColors(program::Program& p) {
-  catalogue::ScreenStyle& style = p.cfg.style;
+  console::ScreenStyle& style = p.cfg.style;
   fill(style.sgrNormal, p.cfg, 0);
   fill(style.sgrHighlight, p.cfg, 1);
   fill(style.sgrStatus, p.cfg, 2);

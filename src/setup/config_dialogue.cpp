@@ -26,7 +26,7 @@ void either(program::Program& p, int16_t flag, const char* yes, const char* no) 
 /// Asks yes/no with the flag as the default and stores the answer.
 void askFlag(program::Program& p, const char* prompt, int16_t& flag) {
   p.con.puts(prompt);
-  flag = p.con.askYesNo(catalogue::defaultAnswerFor(flag != 0)) ? 1 : 0;
+  flag = p.con.askYesNo(console::defaultAnswerFor(flag != 0)) ? 1 : 0;
 }
 
 /// Asks a number with the value as the default; the low 16 bits are kept.
@@ -182,9 +182,9 @@ void askQuestions(program::Program& p) {
   askFlag(p, "Start in expert mode (menu display off)? ", c.expertMode);
   askFlag(p, "PF key layout matching IBM PC? ", c.ibmPfLayout);
   p.con.printf("Do you want to change the exception list? ");
-  if (p.con.askYesNo(catalogue::DefaultAnswer::No)) enterExceptionList(p);
+  if (p.con.askYesNo(console::DefaultAnswer::No)) enterExceptionList(p);
   p.con.printf("Do you want to change the screen colors? ");
-  if (p.con.askYesNo(catalogue::DefaultAnswer::No)) {
+  if (p.con.askYesNo(console::DefaultAnswer::No)) {
     chooseColors(p);
     buildColors(p);
   }
@@ -209,9 +209,9 @@ void dialogueLoop(program::Program& p) {
   for (;;) {
     showConfiguration(p);
     p.con.printf("\nDo you want to make any changes or read in a configuration file? ");
-    if (!p.con.askYesNo(catalogue::DefaultAnswer::No)) return;
+    if (!p.con.askYesNo(console::DefaultAnswer::No)) return;
     p.con.printf("\nRead a configuration file? ");
-    if (p.con.askYesNo(catalogue::DefaultAnswer::No)) {
+    if (p.con.askYesNo(console::DefaultAnswer::No)) {
       readConfigurationFile(p);
     } else {
       askQuestions(p);
@@ -221,7 +221,7 @@ void dialogueLoop(program::Program& p) {
 
 void offerSave(program::Program& p) {
   p.con.printf("\nDo you want to save configuration info? ");
-  if (!p.con.askYesNo(catalogue::DefaultAnswer::No)) return;
+  if (!p.con.askYesNo(console::DefaultAnswer::No)) return;
   if (askFileName(p)) writeConfiguration(p, p.cfg.configFileName);
 }
 

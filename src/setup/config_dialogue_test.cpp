@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "catalogue/catalogue_notices.h"
 #include "config/config_defaults.h"
 #include "dialogue_text.h"
 #include "setup/categories.h"
@@ -21,7 +20,7 @@ struct Configured : ProgramFixture {
     config::setStartupDefaults(p->cfg, os.coreLeft());
     setup::setUpCategories(*p);
     p->cfg.configFileName = "DRAVENTO.CNF";
-    catalogue::allocateCatalogue(p->cat, p->con, 3000, 300, 600);
+    catalogue::allocateCatalogue(p->cat, 3000, 300, 600);
     os.takeScreen();
   }
 };

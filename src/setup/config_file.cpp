@@ -3,9 +3,10 @@
 #include <cstring>
 #include <memory>
 
-#include "catalogue/temporary_name.h"
-#include "catalogue/text_lines.h"
+#include "catalogue/safe_save.h"
+#include "platform/byte_cursor.h"
 #include "platform/byte_view.h"
+#include "platform/file_contents.h"
 #include "platform/screen_code.h"
 #include "program/program.h"
 #include "setup/colors.h"
@@ -22,17 +23,11 @@ constexpr uint16_t kEndMark = 65535;
 /// an end-of-file mark (word 65535, flag byte 255).
 class ItemReader {
  public:
-  explicit ItemReader(platform::File& in) : in_(in) {}
+  explicit ItemReader(platform::ByteCursor& in) : in_(in) {}
 
   bool word(uint16_t& out) {
-    int low = in_.getByte();
-    if (low < 0) return false;
-    int high = in_.getByte();
-    if (high < 0) return false;
-    const unsigned char two[2] = {static_cast<unsigned char>(low),
-                                  static_cast<unsigned char>(high)};
-    uint16_t value = platform::loadLe16(two);
-    if (value == kEndMark) return false;
+    uint16_t value = 0;
+    if (!in_.word(value) || value == kEndMark) return false;
     out = value;
     return true;
   }
@@ -45,8 +40,8 @@ class ItemReader {
   }
 
   bool flag(int16_t& out) {
-    int c = in_.getByte();
-    if (c < 0 || c == 255) return false;
+    uint8_t c = 0;
+    if (!in_.byte(c) || c == 255) return false;
     out = c == 'Y' ? 1 : 0;
     return true;
   }
@@ -54,16 +49,34 @@ class ItemReader {
   /// A text line into a field buffer of N bytes (N - 1 characters at most).
   template <size_t N>
   bool line(std::array<char, N>& field) {
-    char buffer[N];
-    if (!catalogue::readLine(buffer, static_cast<uint16_t>(N), in_)) return false;
-    std::memcpy(field.data(), buffer, N);
+    std::string_view text;
+    if (!lineOf(N, text)) return false;
+    field.fill(0);
+    std::memcpy(field.data(), text.data(), text.size());
     return true;
   }
 
   /// Reads and forgets one text line as a buffer of `n` bytes would take it.
-  bool skipLine(uint16_t n) {
-    char buffer[32];
-    return catalogue::readLine(buffer, n, in_);
+  bool skipLine(size_t n) {
+    std::string_view text;
+    return lineOf(n, text);
+  }
+
+  /// A text line as a buffer of `n` bytes takes it: every byte as it is,
+  /// up to the line feed (which is passed over); a line of `n` bytes or
+  /// more gives its first n - 1 and leaves what follows the n-th for the
+  /// next item. False when the file ends before either.
+  bool lineOf(size_t n, std::string_view& text) {
+    const size_t lf = in_.findLineFeed(n);
+    std::string_view taken;
+    if (lf != std::string_view::npos) {
+      if (!in_.take(lf + 1, taken)) return false;
+      text = taken.substr(0, lf);
+      return true;
+    }
+    if (!in_.take(n, taken)) return false;
+    text = taken.substr(0, n - 1);
+    return true;
   }
 
   /// The colour block: nine words (attributes, foregrounds, backgrounds of
@@ -71,8 +84,8 @@ class ItemReader {
   /// a colour 0 to 7) gives its field the start-up colour, so the attribute
   /// table is never read past its end; a short block changes nothing.
   bool colors(config::ConfigRecord& cfg) {
-    unsigned char bytes[18];
-    if (in_.read(bytes, sizeof bytes) != sizeof bytes) return false;
+    const unsigned char* bytes = in_.take(18);
+    if (!bytes) return false;
     std::array<int16_t, 3>* fields[3] = {&cfg.colorAttr, &cfg.colorFore, &cfg.colorBack};
     const std::array<int16_t, 3>* defaults[3] = {
         &config::kDefaultColorAttr, &config::kDefaultColorFore, &config::kDefaultColorBack};
@@ -88,7 +101,7 @@ class ItemReader {
   }
 
  private:
-  platform::File& in_;
+  platform::ByteCursor& in_;
 };
 
 void clearExceptions(config::ConfigRecord& cfg) {
@@ -144,32 +157,30 @@ bool readItems(program::Program& p, ItemReader& r) {
   return r.line(c.indexRoot[1]) && r.line(c.indexPattern[1]);
 }
 
-/// Writes the items of the file; after the first failure every call is false.
+/// Writes the items of the file into `out`; after the first item that
+/// cannot be stored (a word 65535) every call is false.
 class ItemWriter {
  public:
-  explicit ItemWriter(platform::File& out) : out_(out) {}
+  explicit ItemWriter(std::string& out) : out_(out) {}
   bool ok() const { return ok_; }
 
   void word(uint16_t value) {
+    if (value == kEndMark) ok_ = false;
     if (!ok_) return;
-    if (value == kEndMark) {
-      ok_ = false;
-      return;
-    }
     unsigned char bytes[2];
     platform::storeLe16(bytes, value);
-    ok_ = out_.writeBytes(reinterpret_cast<const char*>(bytes), 2);
+    out_.append(reinterpret_cast<const char*>(bytes), 2);
   }
   void word(int16_t value) { word(static_cast<uint16_t>(value)); }
 
   void flag(int16_t value) {
-    if (!ok_) return;
-    char c = value ? 'Y' : 'N';
-    ok_ = out_.writeBytes(&c, 1);
+    if (ok_) out_ += value ? 'Y' : 'N';
   }
 
   void line(const char* text) {
-    if (ok_) ok_ = catalogue::writeLine(text, out_);
+    if (!ok_) return;
+    out_ += text;
+    out_ += '\n';
   }
 
   void colors(const config::ConfigRecord& cfg) {
@@ -181,11 +192,11 @@ class ItemWriter {
         platform::storeLe16(bytes + 2 * (3 * part + i), static_cast<uint16_t>(field[i]));
       }
     }
-    ok_ = out_.writeBytes(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    out_.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
   }
 
  private:
-  platform::File& out_;
+  std::string& out_;
   bool ok_ = true;
 };
 
@@ -221,6 +232,14 @@ void writeItems(const config::ConfigRecord& c, ItemWriter& w) {
   w.line(c.indexPattern[1].data());
 }
 
+/// The bytes of the file for the record; false when one of its items
+/// cannot be stored.
+bool encodeItems(const config::ConfigRecord& c, std::string& bytes) {
+  ItemWriter writer(bytes);
+  writeItems(c, writer);
+  return writer.ok();
+}
+
 }  // namespace
 
 bool readConfiguration(program::Program& p, const std::string& fileName) {
@@ -231,15 +250,17 @@ bool readConfiguration(program::Program& p, const std::string& fileName) {
     p.con.printf("Configuration file %s not found, configuration unchanged\n", name);
     return false;
   }
-  ItemReader reader(*in);
-  char magic[10];
-  bool ok = catalogue::readLine(magic, sizeof magic, *in);
-  if (ok && std::strncmp(magic, kConfigMagic, 8) != 0) {
+  const std::string bytes = platform::readToEnd(*in);
+  in->close();
+  platform::ByteCursor cursor(bytes);
+  ItemReader reader(cursor);
+  std::string_view magic;
+  bool ok = reader.lineOf(10, magic);
+  if (ok && std::string(magic).compare(0, 8, kConfigMagic, 8) != 0) {
     p.con.printf("%c%s is not a DRAVENTO configuration file!\n", kBell, name);
     ok = false;
   }
   if (ok) ok = readItems(p, reader);
-  in->close();
   if (!ok) {
     p.con.printf("%c\nError reading configuration file %s,\n", kBell, name);
     p.con.printf("possibly created by a previous version of DRAVENTO?\n");
@@ -253,27 +274,17 @@ void writeConfiguration(program::Program& p, const std::string& fileName) {
   p.os.resetDisks();
   // Written to a scratch file beside the old one, made to last and closed,
   // then moved over it in one step: the old file stays whole until then.
-  catalogue::removeLeftoverScratch(p.os, fileName);
-  std::optional<catalogue::ScratchFile> scratch = catalogue::createScratchBeside(p.os, fileName);
   auto cannotOpen = [&] {
     p.con.printf("%cUnable to open %s, configuration info not saved\n", kBell, fileName.c_str());
   };
-  if (!scratch) return cannotOpen();
-  platform::File& out = *scratch->file;
-  ItemWriter writer(out);
-  writeItems(p.cfg, writer);
-  // A full disk may show only when the last buffer goes out.
-  bool written = writer.ok() && out.sync();
-  if (!out.close() || !written) {
+  std::unique_ptr<catalogue::SafeSave> save = catalogue::SafeSave::begin(p.os, fileName);
+  if (!save) return cannotOpen();
+  std::string bytes;
+  if (!encodeItems(p.cfg, bytes) || save->write(bytes) != catalogue::SaveOutcome::Done) {
     p.con.printf("%cError writing configuration file\n", kBell);
-    p.os.removeFile(scratch->name);
     return;
   }
-  if (!p.os.replaceFile(scratch->name, fileName)) {
-    p.os.removeFile(scratch->name);
-    return cannotOpen();
-  }
-  p.os.syncDirectory(fileName);
+  if (save->replace().outcome != catalogue::SaveOutcome::Done) cannotOpen();
 }
 
 }  // namespace setup

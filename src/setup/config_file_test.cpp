@@ -8,6 +8,7 @@
 
 #include "config/config_defaults.h"
 #include "config/text_field.h"
+#include "setup/catalogue_file_dialogue.h"
 #include "setup/categories.h"
 #include "support/host_files.h"
 #include "support/program_fixture.h"
@@ -386,24 +387,63 @@ TEST(ConfigFile, SaveGoesThroughAScratchFileAndOneMove) {
   }
 }
 
-TEST(ConfigFile, TextLinesLoseBitSevenAndLongLinesLeaveTheirRest) {
+// A configuration save and W of another program in the same directory
+// share the scratch names and the clean-up: W, killed as it is about to
+// move its file into place while the save waits to move its own, never
+// takes the save's scratch file, and the configuration file gets the
+// settings, not the catalogue.
+TEST(ConfigFile, ASaveBesideAKilledWriteOfACatalogueKeepsItsOwnFile) {
+  auto disk = std::make_shared<platform::MemoryDrive>();
+  disk->addFile("\\DRAVENTO.CNF", "old settings");
+  ProgramFixture settings, catalogue;
+  startDefaults(settings);
+  for (ProgramFixture* f : {&settings, &catalogue}) f->os.attachDrive('S', disk);
+  catalogue.os.env["DRVODIR"] = "S:DRAVENTO.DIR";
+  bool inWrite = false, wrote = false;
+  disk->beforeChange = [&](const std::string& change) {
+    if (change.rfind("replace ", 0) != 0) return;
+    if (inWrite) throw platform::PowerCut{};
+    if (wrote) return;
+    wrote = inWrite = true;
+    catalogue.os.type("\r");
+    EXPECT_THROW(setup::saveCatalogue(catalogue.p->cat, catalogue.p->con, true),
+                 platform::PowerCut);
+    inWrite = false;
+  };
+  setup::writeConfiguration(*settings.p, "S:DRAVENTO.CNF");
+  EXPECT_TRUE(wrote);
+  EXPECT_EQ(settings.screen(), "");
+  EXPECT_EQ(disk->contents("DRAVENTO.CNF"), defaultFile());
+}
+
+TEST(ConfigFile, TextLinesKeepEveryByteAndLongLinesLeaveTheirRest) {
   ProgramFixture f;
   startDefaults(f);
+  // Caf\xe9 \xc1, with an \xe8 (8Ah, a line feed but for bit 7) and a \xc7
+  // (80h, a terminator but for bit 7) in the next letter's.
   config::setText(f.p->cfg.categories[0], "Caf\x82 \xC1");
   config::setText(f.p->cfg.categories[1], "\x1b[2J\aX");
+  config::setText(f.p->cfg.categories[2],
+                  "\x80"
+                  "cole pr\x8A"
+                  "s");
   setup::writeConfiguration(*f.p, kName);
   ProgramFixture g;
   startDefaults(g);
   g.os.host().addFile(kName, written(f));
   EXPECT_TRUE(setup::readConfiguration(*g.p, kName));
-  // Bit 7 cleared; the control characters that leaves or that the file
-  // held are kept as they are, and written back so.
-  EXPECT_STREQ(g.p->cfg.categories[0].data(), "Caf\x02 A");
+  // Every byte comes back as it was, control characters too, and is
+  // written back so.
+  EXPECT_STREQ(g.p->cfg.categories[0].data(), "Caf\x82 \xC1");
   EXPECT_STREQ(g.p->cfg.categories[1].data(), "\x1b[2J\aX");
-  std::string back = written(f);
-  back.replace(back.find("Caf\x82 \xC1"), 6, "Caf\x02 A");
+  EXPECT_STREQ(g.p->cfg.categories[2].data(),
+               "\x80"
+               "cole pr\x8A"
+               "s");
+  EXPECT_STREQ(g.p->cfg.categories[6].data(), "Games");
+  EXPECT_EQ(g.p->cfg.colorAttr, (std::array<int16_t, 3>{0, 1, 4}));
   setup::writeConfiguration(*g.p, kName + "2");
-  EXPECT_EQ(g.os.host().contents(kName + "2").value_or(""), back);
+  EXPECT_EQ(g.os.host().contents(kName + "2").value_or(""), written(f));
 
   // A category of 25 characters: 22 are kept, the 23rd is lost, the last two
   // become the next letter's category and every later item slips by a line;

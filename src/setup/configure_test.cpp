@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "config/config_defaults.h"
 #include "dialogue_text.h"
 #include "setup/categories.h"
@@ -34,7 +36,7 @@ TEST(StartUp, WithoutAFileRunsTheDialogueAndCanSaveTheDefaults) {
   EXPECT_EQ(f.p->cat.maxFiles(), 3000);
   EXPECT_EQ(f.p->cat.maxDisks(), 300);
   EXPECT_EQ(f.p->cat.maxSubdirs(), 600);
-  EXPECT_EQ(f.p->cat.dirCount, 1);
+  EXPECT_EQ(f.p->cat.dirCount(), 1);
   ASSERT_TRUE(f.os.host().contents("DRAVENTO.CNF"));
   EXPECT_EQ(f.os.host().contents("DRAVENTO.CNF")->size(),
             32u + 11 + 2 + 12 + 26 + 37 + 5 + 18 + 11);
@@ -142,9 +144,9 @@ TEST(SizeLimits, ChangingThemWithDisksInCoreAsksBeforeErasing) {
     f.os.type("nn");
     setup::configureAtStartUp(*f.p);
     f.screen();
-    f.p->cat.volumes[0] = std::make_unique<catalogue::VolumeEntry>();
-    std::memcpy(f.p->cat.volumes[0]->name, "DISK1      ", 12);
-    f.p->cat.volumeCount = 1;
+    catalogue::VolumeEntry disk;
+    std::memcpy(disk.name, "DISK1      ", 12);
+    f.p->cat.volumes.push_back(disk);
 
     // O: answer the questions, raising only the files limit.
     f.os.type("y").type("n").type("aa").type("4000\r");
@@ -162,7 +164,7 @@ TEST(SizeLimits, ChangingThemWithDisksInCoreAsksBeforeErasing) {
         << screen;
     EXPECT_EQ(f.p->cfg.maxFiles, erase ? 4000 : 3000);
     EXPECT_EQ(f.p->cat.maxFiles(), erase ? 4000 : 3000);
-    EXPECT_EQ(f.p->cat.volumeCount, erase ? 0 : 1);
+    EXPECT_EQ(f.p->cat.volumeCount(), erase ? 0 : 1);
     EXPECT_EQ(f.os.keysLeft(), 0u);
   }
 }

@@ -34,7 +34,7 @@ bool confirmStartDate(program::Program& p, uint16_t firstGoodYear, const char* w
   if (today.year < firstGoodYear) {
     p.con.puts(warning);
     p.con.printf("\n%cDo you want to continue (Y/N)? ", kBell);
-    if (!p.con.askYesNo(catalogue::DefaultAnswer::No)) return false;
+    if (!p.con.askYesNo(console::DefaultAnswer::No)) return false;
   }
   p.start.day = today.day;
   p.start.month = today.month;
@@ -42,7 +42,7 @@ bool confirmStartDate(program::Program& p, uint16_t firstGoodYear, const char* w
   return true;
 }
 
-bool confirmReturnToDos(program::Program& p, catalogue::DefaultAnswer defaultAnswer) {
+bool confirmReturnToDos(program::Program& p, console::DefaultAnswer defaultAnswer) {
   p.con.printf("\nReturn to DOS (Y/N)? ");
   if (p.con.askYesNo(defaultAnswer)) {
     p.os.installBreakHandler(nullptr);
@@ -52,7 +52,7 @@ bool confirmReturnToDos(program::Program& p, catalogue::DefaultAnswer defaultAns
 }
 
 bool needsFiles(program::Program& p) {
-  if (p.cat.fileCount == 0) {
+  if (p.cat.fileCount() == 0) {
     p.con.printf("%cNo files in database!\n", kBell);
     return false;
   }
@@ -60,7 +60,7 @@ bool needsFiles(program::Program& p) {
 }
 
 bool needsDisks(program::Program& p) {
-  if (p.cat.volumeCount == 0) {
+  if (p.cat.volumeCount() == 0) {
     p.con.printf("%cNo disks in database!\n", kBell);
     return false;
   }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "catalogue/console.h"
+#include "console/console.h"
 #include "platform/platform.h"
 
 namespace program {
@@ -29,7 +29,7 @@ bool confirmStartDate(program::Program& p, uint16_t firstGoodYear, const char* w
 
 /// Asks "Return to DOS (Y/N)? " with `defaultAnswer`; on Yes takes the break
 /// handler away and gives true.
-bool confirmReturnToDos(program::Program& p, catalogue::DefaultAnswer defaultAnswer);
+bool confirmReturnToDos(program::Program& p, console::DefaultAnswer defaultAnswer);
 
 /// False, after "No files in database!", when the catalogue holds no files.
 bool needsFiles(program::Program& p);

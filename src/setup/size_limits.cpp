@@ -3,8 +3,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "catalogue/catalogue_notices.h"
 #include "program/program.h"
+#include "setup/catalogue_notices.h"
 
 namespace setup {
 
@@ -26,11 +26,11 @@ SizeLimits currentLimits(const config::ConfigRecord& cfg) {
 void applyLimits(program::Program& p, const SizeLimits& old) {
   keepLimitsInRange(p.cfg);
   if (currentLimits(p.cfg) == old) return;
-  if (p.cat.volumeCount > 0) {
+  if (p.cat.volumeCount() > 0) {
     p.con.printf(
         "\nSize limits cannot be changed with a database in core.\n"
         "Do you want to erase data in core? ");
-    if (!p.con.askYesNo(catalogue::DefaultAnswer::No)) {
+    if (!p.con.askYesNo(console::DefaultAnswer::No)) {
       p.cfg.maxFiles = old.files;
       p.cfg.maxDisks = old.disks;
       p.cfg.maxSubdirs = old.subdirs;
@@ -38,7 +38,7 @@ void applyLimits(program::Program& p, const SizeLimits& old) {
     }
   }
   try {
-    catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
+    allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   } catch (const std::bad_alloc&) {
     p.con.fatalStop("Out of memory in configuration routine");
   } catch (const std::length_error&) {

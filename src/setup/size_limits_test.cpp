@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "catalogue/catalogue_notices.h"
 #include "config/config_defaults.h"
 #include "dialogue_text.h"
 #include "indexing/add_disks.h"
@@ -27,7 +26,7 @@ struct Configured : ProgramFixture {
   Configured() {
     config::setStartupDefaults(p->cfg, os.coreLeft());
     p->cfg.configFileName = "DRAVENTO.CNF";
-    catalogue::allocateCatalogue(p->cat, p->con, 3000, 300, 600);
+    catalogue::allocateCatalogue(p->cat, 3000, 300, 600);
     os.takeScreen();
   }
 };
@@ -108,8 +107,8 @@ TEST(SizeLimits, ACatalogueMadeUnderTheSmallestLimitsLoadsBack) {
   f.os.type("n").type("n");  // no more changes, no saving
   setup::configureByDialogue(*f.p);
   ASSERT_EQ(f.p->cat.maxSubdirs(), 1);
-  ASSERT_EQ(f.p->cat.dirCount, 1);
-  EXPECT_STREQ(f.p->cat.dirPath[0].c_str(), "Root");
+  ASSERT_EQ(f.p->cat.dirCount(), 1);
+  EXPECT_STREQ(catalogue::dirPath(f.p->cat, 0), "Root");
 
   // Files and disks 0 hold nothing; a few of each are enough to save a disk.
   f.p->cfg.maxFiles = 5;
@@ -121,7 +120,7 @@ TEST(SizeLimits, ACatalogueMadeUnderTheSmallestLimitsLoadsBack) {
   f.os.drive('A').addFile("\\SUB\\B.TXT", "de");
   f.os.type(" x");
   indexing::addDisks(*f.p);
-  ASSERT_EQ(f.p->cat.fileCount, 1) << f.screen();
+  ASSERT_EQ(f.p->cat.fileCount(), 1) << f.screen();
   f.os.type("\r");
   setup::saveCatalogue(*f.p);
   f.screen();
@@ -135,17 +134,17 @@ TEST(SizeLimits, ACatalogueMadeUnderTheSmallestLimitsLoadsBack) {
             "\nName of input file (default DRAVENTO.DIR): \n"
             "Freeing previously used space, may take a while for large database...\n"
             "\nLoading...\n");
-  EXPECT_EQ(f.p->cat.volumeCount, 1);
-  EXPECT_EQ(f.p->cat.dirCount, 1);
-  EXPECT_EQ(f.p->cat.fileCount, 1);
+  EXPECT_EQ(f.p->cat.volumeCount(), 1);
+  EXPECT_EQ(f.p->cat.dirCount(), 1);
+  EXPECT_EQ(f.p->cat.fileCount(), 1);
 }
 
 TEST(SizeLimits, TablesForNoSubdirectoriesStillHoldRoot) {
   ProgramFixture f;
-  catalogue::allocateCatalogue(f.p->cat, f.p->con, 10, 10, 0);
+  catalogue::allocateCatalogue(f.p->cat, 10, 10, 0);
   EXPECT_EQ(f.p->cat.maxSubdirs(), 1);
-  EXPECT_EQ(f.p->cat.dirCount, 1);
-  EXPECT_STREQ(f.p->cat.dirPath[0].c_str(), "Root");
+  EXPECT_EQ(f.p->cat.dirCount(), 1);
+  EXPECT_STREQ(catalogue::dirPath(f.p->cat, 0), "Root");
 }
 
 }  // namespace

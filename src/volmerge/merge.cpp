@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue_file.h"
-#include "catalogue/console.h"
-#include "catalogue/record_io.h"
-#include "catalogue/temporary_name.h"
+#include "catalogue/catalogue_codec.h"
+#include "catalogue/safe_save.h"
+#include "console/console.h"
+#include "platform/byte_cursor.h"
+#include "platform/file_contents.h"
 #include "platform/version.h"
 #include "volmerge/record_copier.h"
 
@@ -22,10 +23,11 @@ namespace {
 
 using VolumeName = std::array<char, 12>;
 
-/// One input catalogue: its stream and the counts of its header.
+/// One input catalogue: its bytes, where the copy has got to in them, and
+/// the counts of its header.
 struct Input {
-  std::unique_ptr<platform::File> file;
-  std::unique_ptr<catalogue::RecordReader> reader;
+  std::string bytes;
+  std::optional<platform::ByteCursor> reader;
   catalogue::CatalogueCounts counts;
 };
 
@@ -50,7 +52,6 @@ class Merge {
       con_.fatalStop("Out of memory!");
     }
     openOutput();
-    writer_ = std::make_unique<catalogue::RecordWriter>(*output_);
     return copyAll();
   }
 
@@ -60,11 +61,13 @@ class Merge {
     con_.puts(prompt);
     std::optional<std::string> name = con_.readInputLine(60, true);
     if (!name) con_.fatalStop("Need a file name!");
-    in.file = os_.open(*name, platform::OpenMode::Read);
-    if (!in.file) con_.fatalStop("Can't open file");
-    in.reader = std::make_unique<catalogue::RecordReader>(*in.file);
-    char version[catalogue::kVersionRoom + 1];
-    switch (catalogue::readHeaderLines(*in.reader, version)) {
+    std::unique_ptr<platform::File> file = os_.open(*name, platform::OpenMode::Read);
+    if (!file) con_.fatalStop("Can't open file");
+    in.bytes = platform::readToEnd(*file);
+    file->close();
+    in.reader.emplace(in.bytes);
+    bool release1 = false;
+    switch (catalogue::readHeaderLines(*in.reader, release1)) {
       case catalogue::HeaderRead::Ok:
         break;
       case catalogue::HeaderRead::ReadError:
@@ -72,7 +75,7 @@ class Merge {
       case catalogue::HeaderRead::NotCatalogue:
         con_.fatalStop("Not a DRAVENTO database!");
     }
-    if (catalogue::isRelease1(version)) {
+    if (release1) {
       con_.printf("This is a release 1 database.  It must be loaded and resaved by\n");
       con_.printf("any DRAVENTO 2.xx or 3.xx version to convert it to a form which this\n");
       con_.printf("routine can handle.\n");
@@ -110,29 +113,22 @@ class Merge {
     if (os_.nameTaken(*name)) {
       con_.fatalStop("File already exists");
     }
-    outputName_ = *name;
-    catalogue::removeLeftoverScratch(os_, outputName_);
-    std::optional<catalogue::ScratchFile> scratch =
-        catalogue::createScratchBeside(os_, outputName_);
-    if (!scratch) con_.fatalStop("Can't open output file");
-    scratchName_ = scratch->name;
-    output_ = std::move(scratch->file);
+    output_ = catalogue::SafeSave::begin(os_, *name);
+    if (!output_) con_.fatalStop("Can't open output file");
   }
 
   int copyAll() {
-    catalogue::RecordWriter& w = *writer_;
+    std::string w;
     catalogue::writeHeader(
         w, catalogue::CatalogueCounts{
                static_cast<uint16_t>(first_.counts.volumes + second_.counts.volumes),
                static_cast<uint16_t>(first_.counts.dirs + second_.counts.dirs - 1),
                static_cast<uint16_t>(first_.counts.files + second_.counts.files)});
-    if (w.failed()) return writeError();
 
     size_t k = 0;
     for (Input* in : {&first_, &second_}) {
       for (uint16_t i = 0; i < in->counts.volumes; ++i, ++k) {
         if (copyVolume(*in->reader, w, names_[k].data()) != CopyResult::Copied) return readError();
-        if (w.failed()) return writeError();
       }
     }
     reportDuplicates();
@@ -145,39 +141,35 @@ class Merge {
     for (uint16_t i = 0; i < first_.counts.dirs; ++i) {
       if (copySubdirectory(*first_.reader, w, none, false) != CopyResult::Copied)
         return readError();
-      if (w.failed()) return writeError();
     }
     for (uint16_t i = 0; i < second_.counts.dirs; ++i) {
       if (copySubdirectory(*second_.reader, w, shift, i == 0) != CopyResult::Copied)
         return readError();
-      if (w.failed()) return writeError();
     }
     for (uint16_t i = 0; i < first_.counts.files; ++i) {
       if (copyFile(*first_.reader, w, none) != CopyResult::Copied) return readError();
-      if (w.failed()) return writeError();
     }
     for (uint16_t i = 0; i < second_.counts.files; ++i) {
       if (copyFile(*second_.reader, w, shift) != CopyResult::Copied) return readError();
-      if (w.failed()) return writeError();
     }
-    if (!w.flush() || !output_->sync()) return writeError();
-
-    first_.file->close();
-    second_.file->close();
-    if (!output_->close()) {
-      con_.printf("Error closing output file\n");
-      os_.removeFile(scratchName_);
-      con_.printf("** Done **\n");
-      return kMergeFailed;
+    switch (output_->write(w)) {
+      case catalogue::SaveOutcome::Done:
+        break;
+      case catalogue::SaveOutcome::CloseFailed:
+        con_.printf("Error closing output file\n");
+        con_.printf("** Done **\n");
+        return kMergeFailed;
+      default:
+        return writeError();
     }
-    // The one step that gives the output its name never replaces anything
-    // that appeared under the name meanwhile.
-    if (!os_.renameFile(scratchName_, outputName_)) {
-      if (!os_.nameTaken(outputName_)) return writeError();
-      abandonOutput();
-      con_.fatalStop("File already exists");
+    switch (output_->create()) {
+      case catalogue::SaveOutcome::Done:
+        break;
+      case catalogue::SaveOutcome::NameTaken:
+        con_.fatalStop("File already exists");
+      default:
+        return writeError();
     }
-    os_.syncDirectory(outputName_);
     con_.printf("** Done **\n");
     return 0;
   }
@@ -194,17 +186,8 @@ class Merge {
     }
   }
 
-  /// Closes everything and removes the scratch file, so that nothing
-  /// incomplete stands under the output name.
-  void abandonOutput() {
-    for (Input* in : {&first_, &second_}) {
-      if (in->file) in->file->close();
-    }
-    if (output_) {
-      output_->close();
-      os_.removeFile(scratchName_);
-    }
-  }
+  /// Drops the output, so that nothing incomplete stands under its name.
+  void abandonOutput() { output_.reset(); }
 
   int readError() {
     con_.printf("Error reading input file\n");
@@ -219,14 +202,11 @@ class Merge {
   }
 
   platform::Platform& os_;
-  catalogue::Console con_;
+  console::Console con_;
   Input first_;
   Input second_;
   std::vector<VolumeName> names_;
-  std::string outputName_;
-  std::string scratchName_;
-  std::unique_ptr<platform::File> output_;
-  std::unique_ptr<catalogue::RecordWriter> writer_;
+  std::unique_ptr<catalogue::SafeSave> output_;
 };
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_file.h"
-#include "catalogue/catalogue_notices.h"
+#include "catalogue/safe_save.h"
 #include "support/catalogue_bytes.h"
 #include "support/host_files.h"
 #include "support/test_platform.h"
@@ -106,13 +106,12 @@ TEST(Volmerge, MergesIntoTheDocumentedLayoutThatLoads) {
   EXPECT_EQ(m.os.host().contents("OUT.DIR"), mergedOutput());
   EXPECT_EQ(fileNames(m.os.host()), (std::vector<std::string>{"ONE.DIR", "TWO.DIR", "OUT.DIR"}));
 
-  catalogue::Console con(m.os);
   catalogue::Catalogue cat;
-  catalogue::allocateCatalogue(cat, con, 100, 10, 10);
+  catalogue::allocateCatalogue(cat, 100, 10, 10);
   platform::StringFile in(*m.os.host().contents("OUT.DIR"));
-  EXPECT_EQ(catalogue::readCatalogue(cat, con, in, "OUT.DIR", {100, 10, 10}),
+  EXPECT_EQ(catalogue::readCatalogueFile(cat, in, {100, 10, 10}).outcome,
             catalogue::LoadOutcome::Loaded);
-  EXPECT_EQ(cat.fileCount, 7);
+  EXPECT_EQ(cat.fileCount(), 7);
   EXPECT_STREQ(cat.holder(6).name, "PACK");
 }
 
@@ -149,6 +148,54 @@ TEST(Volmerge, ControlBytesShowAsGlyphsInTheMessageAndStayInTheFile) {
   merged.dir(0, "Root").dir(0, "\\\x1b[8m").dir(1, "\\\x1b[8m");
   merged.file("X\x01", "\x1b", 0, 1).with("\x1b]0;t\a").with("\x1b[?1049h");
   merged.file("X\x01", "\x1b", 1, 2).with("\x1b]0;t\a").with("\x1b[?1049h");
+  EXPECT_EQ(m.os.host().contents("OUT.DIR"), merged.s);
+}
+
+// Texts with bytes above 127 (\xc7cole, \x9a""BUNG with 8Ah in it, caf\xe9):
+// the merged file holds them byte for byte, and they load as they were.
+TEST(Volmerge, EightBitTextsComeThroughByteForByte) {
+  CatalogueBytes one;
+  one.header(1, 2, 2).volume("DISK").dir(0, "Root").dir(0,
+                                                        "\\\x9a"
+                                                        "BUNG\x8a");
+  one.file("A", "TXT", 0, 1)
+      .with(
+          "\x80"
+          "cole")
+      .with(
+          "caf\x82 \x81"
+          "ber na\x8b"
+          "ve");
+  one.file("B", "TXT", 0, 0).with("tr\x8as bien").none();
+  MergeRun m(one.s, one.s);
+  EXPECT_EQ(m.run({"one.dir", "two.dir", "out.dir"}), 0);
+  CatalogueBytes merged;
+  merged.header(2, 3, 4).volume("DISK").volume("DISK");
+  merged.dir(0, "Root")
+      .dir(0,
+           "\\\x9a"
+           "BUNG\x8a")
+      .dir(1,
+           "\\\x9a"
+           "BUNG\x8a");
+  merged.file("A", "TXT", 0, 1)
+      .with(
+          "\x80"
+          "cole")
+      .with(
+          "caf\x82 \x81"
+          "ber na\x8b"
+          "ve");
+  merged.file("B", "TXT", 0, 0).with("tr\x8as bien").none();
+  merged.file("A", "TXT", 1, 2)
+      .with(
+          "\x80"
+          "cole")
+      .with(
+          "caf\x82 \x81"
+          "ber na\x8b"
+          "ve");
+  merged.file("B", "TXT", 1, 0).with("tr\x8as bien").none();
   EXPECT_EQ(m.os.host().contents("OUT.DIR"), merged.s);
 }
 
@@ -346,6 +393,36 @@ TEST(Volmerge, TheOutputAppearsWholeInOneStepAndNeverOverAnything) {
   EXPECT_EQ(late.os.errorText(), "\nABORT:- File already exists\n");
   EXPECT_EQ(late.os.host().contents("OUT.DIR"), "someone else's");
   EXPECT_EQ(fileNames(late.os.host()), (std::vector<std::string>{"ONE.DIR", "TWO.DIR", "OUT.DIR"}));
+}
+
+// A merge and a save of another program in the same directory (a W, a
+// configuration save) share the scratch names and the clean-up: the other
+// save, killed as it is about to move its file into place while the merge
+// waits to give its output the name, never takes the merge's scratch
+// file, and the output is the merged catalogue.
+TEST(Volmerge, AMergeBesideAKilledSaveKeepsItsOwnOutput) {
+  MergeRun m;
+  bool inSave = false, saved = false;
+  m.os.host().beforeChange = [&](const std::string& change) {
+    if (inSave) {
+      if (change.rfind("replace ", 0) == 0) throw platform::PowerCut{};
+      return;
+    }
+    if (saved || change.rfind("rename ", 0) != 0) return;
+    saved = inSave = true;
+    try {
+      std::unique_ptr<catalogue::SafeSave> other = catalogue::SafeSave::begin(m.os, "OTHER.DIR");
+      ASSERT_TRUE(other);
+      ASSERT_EQ(other->write("another program's"), catalogue::SaveOutcome::Done);
+      other->replace();
+      ADD_FAILURE() << "the other save was to be killed";
+    } catch (const platform::PowerCut&) {
+    }
+    inSave = false;
+  };
+  EXPECT_EQ(m.run({"one.dir", "two.dir", "out.dir"}), 0);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(m.os.host().contents("OUT.DIR"), mergedOutput());
 }
 
 }  // namespace

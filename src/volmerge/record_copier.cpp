@@ -1,9 +1,11 @@
 #include "volmerge/record_copier.h"
 
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "catalogue/catalogue.h"
-#include "catalogue/catalogue_format.h"
+#include "catalogue/catalogue_codec.h"
 #include "platform/byte_view.h"
 
 namespace volmerge {
@@ -11,43 +13,31 @@ namespace volmerge {
 namespace {
 
 /// A marked text, written back with the markers this version writes.
-CopyResult copyText(catalogue::RecordReader& in, catalogue::RecordWriter& out) {
-  char text[catalogue::kTextRoom + 1];
-  size_t length = 0;
-  switch (catalogue::readMarkedText(in, text, length)) {
-    case catalogue::TextRead::ReadError:
-      return CopyResult::ReadError;
-    case catalogue::TextRead::None:
-      catalogue::writeMarkedText(out, nullptr, 0);
-      break;
-    case catalogue::TextRead::Text:
-      catalogue::writeMarkedText(out, text, std::strlen(text));
-      break;
-  }
+CopyResult copyText(platform::ByteCursor& in, std::string& out) {
+  std::optional<std::string_view> text;
+  if (!catalogue::readMarkedText(in, text)) return CopyResult::ReadError;
+  catalogue::writeMarkedText(out, text);
   return CopyResult::Copied;
 }
 
 }  // namespace
 
-CopyResult copyVolume(catalogue::RecordReader& in, catalogue::RecordWriter& out, char name[12]) {
-  unsigned char record[catalogue::kVolumeRecordSize];
-  if (in.read(record, sizeof record) != sizeof record) return CopyResult::ReadError;
-  std::memcpy(name, record + catalogue::volume_record::kName,
+CopyResult copyVolume(platform::ByteCursor& in, std::string& out, char name[12]) {
+  std::string_view record;
+  if (!in.take(catalogue::kVolumeRecordSize, record)) return CopyResult::ReadError;
+  std::memcpy(name, record.data() + catalogue::volume_record::kName,
               catalogue::volume_record::kNameLength);
   name[catalogue::volume_record::kNameLength] = '\0';
-  out.bytes(record, sizeof record);
+  out.append(record);
   return CopyResult::Copied;
 }
 
-CopyResult copySubdirectory(catalogue::RecordReader& in, catalogue::RecordWriter& out,
-                            const IndexShift& shift, bool drop) {
+CopyResult copySubdirectory(platform::ByteCursor& in, std::string& out, const IndexShift& shift,
+                            bool drop) {
   uint16_t volume = 0;
-  char path[catalogue::kTextRoom + 1];
-  size_t length = 0;
-  if (!catalogue::readSubdirectory(in, volume, path, length)) return CopyResult::ReadError;
-  if (drop) return CopyResult::Copied;
-  catalogue::writeSubdirectory(out, static_cast<uint16_t>(volume + shift.volumes), path,
-                               std::strlen(path));
+  std::string_view path;
+  if (!catalogue::readSubdirectory(in, volume, path)) return CopyResult::ReadError;
+  if (!drop) catalogue::writeSubdirectory(out, static_cast<uint16_t>(volume + shift.volumes), path);
   return CopyResult::Copied;
 }
 
@@ -65,12 +55,13 @@ void shiftFileFields(unsigned char fields[catalogue::kFileFieldsSize], const Ind
   }
 }
 
-CopyResult copyFile(catalogue::RecordReader& in, catalogue::RecordWriter& out,
-                    const IndexShift& shift) {
+CopyResult copyFile(platform::ByteCursor& in, std::string& out, const IndexShift& shift) {
+  const unsigned char* stored = in.take(catalogue::kFileFieldsSize);
+  if (!stored) return CopyResult::ReadError;
   unsigned char fields[catalogue::kFileFieldsSize];
-  if (in.read(fields, sizeof fields) != sizeof fields) return CopyResult::ReadError;
+  std::memcpy(fields, stored, sizeof fields);
   shiftFileFields(fields, shift);
-  out.bytes(fields, sizeof fields);
+  out.append(reinterpret_cast<const char*>(fields), sizeof fields);
   if (copyText(in, out) != CopyResult::Copied) return CopyResult::ReadError;
   return copyText(in, out);
 }

@@ -3,9 +3,10 @@
 // shifting the indexes of the second input.
 
 #include <cstdint>
+#include <string>
 
 #include "catalogue/catalogue_format.h"
-#include "catalogue/record_io.h"
+#include "platform/byte_cursor.h"
 
 namespace volmerge {
 
@@ -19,19 +20,19 @@ struct IndexShift {
 /// How copying one record ended.
 enum class CopyResult { Copied, ReadError };
 
-/// Copies one volume record; its 11 name characters and a terminator go
-/// to `name`.
-CopyResult copyVolume(catalogue::RecordReader& in, catalogue::RecordWriter& out, char name[12]);
+/// Copies one volume record byte for byte; its 11 name characters and a
+/// terminator go to `name`.
+CopyResult copyVolume(platform::ByteCursor& in, std::string& out, char name[12]);
 
 /// Reads one subdirectory record; copies it with its volume moved by
 /// `shift.volumes` unless `drop` (entry 0 of the second input).
-CopyResult copySubdirectory(catalogue::RecordReader& in, catalogue::RecordWriter& out,
-                            const IndexShift& shift, bool drop);
+CopyResult copySubdirectory(platform::ByteCursor& in, std::string& out, const IndexShift& shift,
+                            bool drop);
 
-/// Copies one file record with its indexes moved by `shift`; comment and
-/// category markers come out as a blank or "C".
-CopyResult copyFile(catalogue::RecordReader& in, catalogue::RecordWriter& out,
-                    const IndexShift& shift);
+/// Copies one file record with its indexes moved by `shift` (its other
+/// bytes as they are); comment and category markers come out as a blank or
+/// "C".
+CopyResult copyFile(platform::ByteCursor& in, std::string& out, const IndexShift& shift);
 
 /// Moves the volume and dir words of the 25 stored bytes of a file by `shift`.
 void shiftFileFields(unsigned char fields[catalogue::kFileFieldsSize], const IndexShift& shift);

@@ -8,23 +8,18 @@
 #include <cstring>
 #include <string>
 
-#include "catalogue/record_io.h"
+#include "platform/byte_cursor.h"
 #include "platform/byte_view.h"
-#include "support/memory_drive.h"
 #include "volmerge/record_copier.h"
 
 namespace {
 
 /// Copies file records from `bytes` until the input runs out.
 std::string copyAll(const std::string& bytes, const volmerge::IndexShift& shift, size_t& records) {
-  platform::StringFile in(bytes);
+  platform::ByteCursor reader(bytes);
   std::string sink;
-  platform::StringFile out(&sink, nullptr, false);
-  catalogue::RecordReader reader(in);
-  catalogue::RecordWriter writer(out);
   records = 0;
-  while (volmerge::copyFile(reader, writer, shift) == volmerge::CopyResult::Copied) ++records;
-  if (!writer.flush()) std::abort();
+  while (volmerge::copyFile(reader, sink, shift) == volmerge::CopyResult::Copied) ++records;
   return sink;
 }
 

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/catalogue_file.h"
-#include "catalogue/catalogue_notices.h"
 #include "indexing/add_disks.h"
 #include "media/disk_image_test_tools.h"
 #include "media/media_drive.h"
@@ -79,7 +78,7 @@ Indexed indexImage(const std::string& path) {
   if (!os->mapped()) return out;
   program::Program p(*os);
   p.cfg.extractArc = 1;
-  catalogue::allocateCatalogue(p.cat, p.con, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
+  catalogue::allocateCatalogue(p.cat, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   p.start.year = 1990;
   p.start.month = 5;
   p.start.day = 17;

@@ -29,7 +29,9 @@ class CatalogueBuilder {
                   uint16_t date = 0x0E26, uint16_t time = 0x6000, const std::string& comment = "",
                   const std::string& category = "");
   /// The entry last made.
-  catalogue::FileEntry& last() { return p_.cat.file(static_cast<uint16_t>(p_.cat.fileCount - 1)); }
+  catalogue::FileEntry& last() {
+    return p_.cat.file(static_cast<uint16_t>(p_.cat.fileCount() - 1));
+  }
 
  private:
   uint16_t append(uint16_t volumeField, uint16_t dir, const std::string& nameExt, uint32_t size,
@@ -37,5 +39,10 @@ class CatalogueBuilder {
                   const std::string& category);
   program::Program& p_;
 };
+
+/// Appends `n` files (or disks) that hold nothing, for tests that only need
+/// the counts.
+void addBlankFiles(catalogue::Catalogue& cat, uint16_t n);
+void addBlankVolumes(catalogue::Catalogue& cat, uint16_t n);
 
 }  // namespace testing_support

@@ -1,11 +1,9 @@
 #include "support/catalogue_fixture.h"
 
-#include "catalogue/catalogue_notices.h"
-
 namespace testing_support {
 
 CatalogueFixture::CatalogueFixture() {
-  catalogue::allocateCatalogue(cat, con, limits.maxFiles, limits.maxDisks, limits.maxSubdirs);
+  catalogue::allocateCatalogue(cat, limits.maxFiles, limits.maxDisks, limits.maxSubdirs);
 }
 
 WrittenCatalogue writeToText(const catalogue::Catalogue& cat) {

@@ -5,7 +5,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_file.h"
-#include "catalogue/console.h"
+#include "console/console.h"
 #include "support/test_platform.h"
 
 namespace testing_support {
@@ -13,7 +13,7 @@ namespace testing_support {
 /// A scripted machine with a catalogue allocated for the default maxima.
 struct CatalogueFixture {
   platform::TestPlatform os;
-  catalogue::Console con{os};
+  console::Console con{os};
   catalogue::Catalogue cat;
   catalogue::CatalogueLimits limits{1000, 100, 200};
   CatalogueFixture();

@@ -36,9 +36,19 @@ bool StringFile::writeBytes(const char* data, size_t n) {
   return true;
 }
 
+std::unique_ptr<FileHold> StringFile::hold() {
+  return holds_ ? std::make_unique<MemoryHold>(holds_) : nullptr;
+}
+
+void StringFile::holdUntilClosed(std::shared_ptr<int> holds) {
+  holds_ = std::move(holds);
+  openHold_ = std::make_unique<MemoryHold>(holds_);
+}
+
 bool StringFile::close() {
   if (closed_) return true;
   closed_ = true;
+  openHold_.reset();
   return !(sink_ && failClose_);
 }
 
@@ -252,7 +262,19 @@ std::unique_ptr<File> MemoryDrive::createFile(const std::string& path) {
   if (!parentOf(path, leaf, false)) return nullptr;
   change("create " + path);
   Node& node = addFile(path);
-  return writerFor(node, path);
+  std::unique_ptr<File> file = writerFor(node, path);
+  static_cast<StringFile&>(*file).holdUntilClosed(node.holds);
+  return file;
+}
+
+std::unique_ptr<FileHold> MemoryDrive::holdFile(const std::string& path) {
+  if (!fileExists(path)) return nullptr;
+  return std::make_unique<MemoryHold>(find(path)->holds);
+}
+
+bool MemoryDrive::removeUnheldFile(const std::string& path) {
+  if (!fileExists(path) || *find(path)->holds > 0) return false;
+  return removeFile(path);
 }
 
 bool MemoryDrive::nameTaken(const std::string& path) { return find(path) || isLink(path); }

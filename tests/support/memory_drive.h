@@ -29,6 +29,9 @@ class MemoryDrive : public Drive {
     uint16_t time = 0;
     std::string content;
     std::string synced;  // what the medium is sure to keep (see sync)
+    /// How many holds (see FileHold) a running program has on the file;
+    /// shared with the holds, which may outlive the entry.
+    std::shared_ptr<int> holds = std::make_shared<int>(0);
     std::vector<std::unique_ptr<Node>> children;
     bool isDirectory() const { return attributes & kDirectory; }
   };
@@ -89,6 +92,10 @@ class MemoryDrive : public Drive {
   bool fileExists(const std::string& path) override;
   std::unique_ptr<File> createFile(const std::string& path) override;
   bool nameTaken(const std::string& path) override;
+  /// Holds on an entry are counted in it (see Node::holds).
+  std::unique_ptr<FileHold> holdFile(const std::string& path) override;
+  /// Removes the file, journalled as "remove X", unless it is held.
+  bool removeUnheldFile(const std::string& path) override;
   /// A medium in memory has no links: `to` becomes a copy of `from`.
   bool linkFile(const std::string& from, const std::string& to) override;
   bool syncDirectory(const std::string& path) override;
@@ -119,8 +126,11 @@ class StringFile : public File {
   bool writeBytes(const char* data, size_t n) override;
   bool close() override;
   bool sync() override { return !onSync || onSync(); }
+  std::unique_ptr<FileHold> hold() override;
   /// What sync does for a file written to a drive; none: it succeeds.
   std::function<bool()> onSync;
+  /// Holds the entry whose count this is until the file is closed.
+  void holdUntilClosed(std::shared_ptr<int> holds);
 
  private:
   std::string data_;
@@ -129,6 +139,18 @@ class StringFile : public File {
   long* writeLimit_ = nullptr;
   bool failClose_ = false;
   bool closed_ = false;
+  std::shared_ptr<int> holds_;          // of the entry a created file is
+  std::unique_ptr<FileHold> openHold_;  // while it is open
+};
+
+/// One hold on an entry of a MemoryDrive.
+class MemoryHold : public FileHold {
+ public:
+  explicit MemoryHold(std::shared_ptr<int> count) : count_(std::move(count)) { ++*count_; }
+  ~MemoryHold() override { --*count_; }
+
+ private:
+  std::shared_ptr<int> count_;
 };
 
 }  // namespace platform

@@ -161,6 +161,20 @@ bool RoutedPlatform::nameTaken(const std::string& name) {
   return d && d->nameTaken(dos.rest);
 }
 
+std::unique_ptr<FileHold> RoutedPlatform::holdFile(const std::string& name) {
+  std::string device;
+  if (isDevice(name, device)) return nullptr;
+  DosName dos = DosName::parse(name);
+  Drive* d = driveFor(dos);
+  return d ? d->holdFile(dos.rest) : nullptr;
+}
+
+bool RoutedPlatform::removeUnheldFile(const std::string& name) {
+  DosName dos = DosName::parse(name);
+  Drive* d = driveFor(dos);
+  return d && d->removeUnheldFile(dos.rest);
+}
+
 bool RoutedPlatform::linkFile(const std::string& from, const std::string& to) {
   DosName a = DosName::parse(from), b = DosName::parse(to);
   if (b.drive && b.drive != a.drive) return false;

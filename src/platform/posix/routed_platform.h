@@ -52,6 +52,8 @@ class RoutedPlatform : public Platform {
   bool fileExists(const std::string& name) override;
   std::unique_ptr<File> createFile(const std::string& name) override;
   bool nameTaken(const std::string& name) override;
+  std::unique_ptr<FileHold> holdFile(const std::string& name) override;
+  bool removeUnheldFile(const std::string& name) override;
   bool linkFile(const std::string& from, const std::string& to) override;
   bool syncDirectory(const std::string& name) override;
 

@@ -1,3 +1,5 @@
+#include "setup/catalogue_file_dialogue.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,13 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue_file.h"
 #include "support/catalogue_fixture.h"
 #include "support/host_files.h"
 #include "support/test_platform.h"
 
 namespace catalogue {
 namespace {
+
+using setup::loadCatalogue;
+using setup::readCatalogue;
+using setup::saveCatalogue;
 
 using platform::keys::kEsc;
 using testing_support::fileNames;
@@ -20,26 +25,23 @@ using testing_support::fileNames;
 struct Dialogue : testing_support::CatalogueFixture {
   Dialogue() { addSample(); }
   void addSample() {
-    cat.volumes[0] = std::make_unique<VolumeEntry>();
-    std::strcpy(cat.volumes[0]->name, "WORK       ");
-    cat.volumes[0]->totalBytes = 362496;
-    cat.volumes[0]->fileCount = 2;
-    cat.volumes[0]->dirCount = 1;
-    cat.volumeCount = 1;
-    cat.dirPath[1].set("\\SRC");
-    cat.dirVolume[1] = 0;
-    cat.dirCount = 2;
+    VolumeEntry work;
+    std::strcpy(work.name, "WORK       ");
+    work.totalBytes = 362496;
+    work.fileCount = 2;
+    work.dirCount = 1;
+    cat.volumes.push_back(work);
+    cat.appendSubdirectory(0, "\\SRC");
     for (uint16_t i = 0; i < 2; ++i) {
-      cat.files[i] = std::make_unique<FileEntry>();
-      std::strcpy(cat.files[i]->name, i ? "MAIN" : "NOTES");
-      std::strcpy(cat.files[i]->ext, i ? "C" : "TXT");
-      cat.files[i]->dir = i;
-      cat.files[i]->size = 1000 + i;
-      cat.order[i] = i;
+      FileEntry f;
+      std::strcpy(f.name, i ? "MAIN" : "NOTES");
+      std::strcpy(f.ext, i ? "C" : "TXT");
+      f.dir = i;
+      f.size = 1000 + i;
+      if (i == 1) f.comment = cat.addText("entry point");
+      if (i == 0) f.category = cat.addText("Docs");
+      cat.appendFile(f);
     }
-    cat.files[1]->comment.set("entry point");
-    cat.files[0]->category.set("Docs");
-    cat.fileCount = 2;
     cat.unsaved = true;
   }
   std::string written() { return testing_support::writeToText(cat).bytes; }
@@ -117,7 +119,7 @@ TEST(CatalogueDialogue, AHostPathDoesNotTakeTheDriveOfAnEarlierName) {
     EXPECT_EQ(d.os.takeScreen(), std::string("\nName of input file ") + step.shown) << step.typed;
   }
   EXPECT_EQ(d.cat.catalogueFileName, "./CATS.DIR");
-  EXPECT_EQ(d.cat.fileCount, 2);
+  EXPECT_EQ(d.cat.fileCount(), 2);
 }
 
 TEST(CatalogueDialogue, TheNameUsedIsTheNameOfferedNextTime) {
@@ -266,6 +268,90 @@ TEST(CatalogueDialogue, TakenScratchNamesArePassedOverAndLeftoversRemoved) {
   EXPECT_TRUE(d.os.host().find("~DRV0002.TMP")->isDirectory());
 }
 
+/// Two programs with catalogues of their own, writing to one directory of
+/// drive S: (DRVODIR names S:DRAVENTO.DIR) that holds an old catalogue.
+struct TwoWriters {
+  std::shared_ptr<platform::MemoryDrive> disk = std::make_shared<platform::MemoryDrive>();
+  Dialogue first, second;
+  bool killFirst = false;  // the first program dies as it is about to move its file in
+  TwoWriters() {
+    disk->addFile("\\DRAVENTO.DIR", "previous");
+    for (Dialogue* d : {&first, &second}) {
+      d->os.attachDrive('S', disk);
+      d->os.env["DRVODIR"] = "S:DRAVENTO.DIR";
+    }
+    second.cat.files[0].size = 999;  // a catalogue of its own
+    disk->beforeChange = [this](const std::string& change) { onChange(change); };
+  }
+  /// W of the second program, with all of W of the first at the moment the
+  /// second is about to move its file into place.
+  void writeBoth() {
+    second.os.type("\r");
+    saveCatalogue(second.cat, second.con, true);
+  }
+
+ private:
+  void onChange(const std::string& change) {
+    if (change.rfind("replace ", 0) != 0) return;
+    if (inFirst_) {
+      if (killFirst) throw platform::PowerCut{};
+      return;
+    }
+    if (firstRan_) return;
+    firstRan_ = inFirst_ = true;
+    first.os.type("\r");
+    if (killFirst) {
+      EXPECT_THROW(saveCatalogue(first.cat, first.con, true), platform::PowerCut);
+    } else {
+      saveCatalogue(first.cat, first.con, true);
+    }
+    inFirst_ = false;
+  }
+  bool firstRan_ = false;
+  bool inFirst_ = false;
+};
+
+// Two W in one directory at the same moment: the second's scratch file is
+// its own while the first's W runs (its clean-up passes over it), so each
+// W puts its own catalogue under the name and says so; the one that comes
+// last is the one that stays.
+TEST(CatalogueDialogue, TwoWritesAtOnceEachPutTheirOwnCatalogueInPlace) {
+  TwoWriters t;
+  t.writeBoth();
+  const std::string written = "Old file renamed S:DRAVENTO.BAK\nWritten to disk\n";
+  EXPECT_EQ(t.first.os.takeScreen(),
+            "\nName of output file (default S:DRAVENTO.DIR): \nErasing old .BAK file\n" + written);
+  EXPECT_EQ(t.second.os.takeScreen(),
+            "\nName of output file (default S:DRAVENTO.DIR): \n" + written);
+  EXPECT_EQ(t.disk->contents("DRAVENTO.DIR"), t.second.written());
+  EXPECT_EQ(t.disk->contents("DRAVENTO.BAK"), "previous");
+  EXPECT_FALSE(t.first.cat.unsaved);
+  EXPECT_FALSE(t.second.cat.unsaved);
+  EXPECT_EQ(fileNames(*t.disk), (std::vector<std::string>{"DRAVENTO.DIR", "DRAVENTO.BAK"}));
+}
+
+// The first program is killed as it is about to move its file into place:
+// the second still puts its own catalogue there, never the first's, and
+// its "Written to disk" is true. What the killed one left goes at the next W.
+TEST(CatalogueDialogue, AWriteKilledBesideAnotherNeverPutsItsFileUnderTheOthersName) {
+  TwoWriters t;
+  t.killFirst = true;
+  t.writeBoth();
+  EXPECT_EQ(t.second.os.takeScreen(),
+            "\nName of output file (default S:DRAVENTO.DIR): \n"
+            "Old file renamed S:DRAVENTO.BAK\nWritten to disk\n");
+  EXPECT_EQ(t.disk->contents("DRAVENTO.DIR"), t.second.written());
+  EXPECT_NE(t.second.written(), t.first.written());
+  EXPECT_EQ(t.disk->contents("DRAVENTO.BAK"), "previous");
+
+  t.killFirst = false;
+  t.first.os.takeScreen();
+  t.first.os.type("\r");
+  saveCatalogue(t.first.cat, t.first.con, true);
+  EXPECT_EQ(t.disk->contents("DRAVENTO.DIR"), t.first.written());
+  EXPECT_EQ(fileNames(*t.disk), (std::vector<std::string>{"DRAVENTO.DIR", "DRAVENTO.BAK"}));
+}
+
 TEST(CatalogueDialogue, AFailedSyncIsAWriteError) {
   Dialogue d;
   d.os.host().addFile("DRAVENTO.DIR", "previous");
@@ -392,7 +478,7 @@ TEST(CatalogueDialogue, EscAtTheNamePromptDoesNothing) {
   d.os.key(kEsc);
   loadCatalogue(d.cat, d.con, d.limits);
   EXPECT_EQ(d.os.takeScreen(), std::string(kInputPrompt) + "\n*** Command aborted ***\n");
-  EXPECT_EQ(d.cat.fileCount, 2);
+  EXPECT_EQ(d.cat.fileCount(), 2);
 }
 
 TEST(CatalogueDialogue, LoadOfAMissingFileOrADirectoryLeavesTheCatalogue) {
@@ -408,7 +494,7 @@ TEST(CatalogueDialogue, LoadOfAMissingFileOrADirectoryLeavesTheCatalogue) {
               "Do you want to do this (Y/N)? N\by\n" +
                   std::string(kInputPrompt) + "\x1b[K" + typed + "\n\aFile " + resolved +
                   " not found\n");
-    EXPECT_EQ(d.cat.fileCount, 2);
+    EXPECT_EQ(d.cat.fileCount(), 2);
     EXPECT_TRUE(d.cat.unsaved);
   }
   Dialogue d;
@@ -417,7 +503,7 @@ TEST(CatalogueDialogue, LoadOfAMissingFileOrADirectoryLeavesTheCatalogue) {
   d.os.type("sub\r");
   loadCatalogue(d.cat, d.con, d.limits);
   EXPECT_EQ(d.os.takeScreen(), std::string(kInputPrompt) + "\x1b[KSUB\n\aFile SUB.DIR not found\n");
-  EXPECT_EQ(d.cat.fileCount, 2);
+  EXPECT_EQ(d.cat.fileCount(), 2);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,13 +15,18 @@
 #include <sstream>
 #include <string>
 
-#include "catalogue/catalogue_file.h"
 #include "media/host_directory_drive.h"
+#include "platform/drive.h"
+#include "setup/catalogue_file_dialogue.h"
 #include "support/catalogue_fixture.h"
 #include "support/temp_dir.h"
 
 namespace catalogue {
 namespace {
+
+using setup::loadCatalogue;
+using setup::readCatalogue;
+using setup::saveCatalogue;
 
 namespace fs = std::filesystem;
 
@@ -33,9 +39,9 @@ class HostWriteTest : public ::testing::Test, public testing_support::CatalogueF
     fs::create_directory(outside());
     os.attachDrive('Q', std::make_shared<media::HostDirectoryDrive>(disk(), true));
     os.env["DRVODIR"] = "Q:DRAVENTO.DIR";
-    cat.volumes[0] = std::make_unique<VolumeEntry>();
-    std::strcpy(cat.volumes[0]->name, "WORK       ");
-    cat.volumeCount = 1;
+    VolumeEntry work;
+    std::strcpy(work.name, "WORK       ");
+    cat.volumes.push_back(work);
     cat.unsaved = true;
   }
   std::string disk() const { return base_ / "disk"; }
@@ -129,6 +135,81 @@ TEST_F(HostWriteTest, PlantedLinksAndSecondNamesNeverTakeTheWriteOutside) {
       }
     }
   }
+}
+
+/// A host directory drive that runs `beforeReplace` as a replace begins.
+class HookedDrive : public platform::ForwardingDrive {
+ public:
+  using ForwardingDrive::ForwardingDrive;
+  std::function<void()> beforeReplace;
+  bool replaceFile(const std::string& from, const std::string& to) override {
+    if (beforeReplace) beforeReplace();
+    return ForwardingDrive::replaceFile(from, to);
+  }
+};
+
+// Two programs write their catalogues to one host directory at the same
+// moment, the first killed as it is about to move its file in: the locks
+// of the scratch files keep each program's file its own, so the second's
+// "Written to disk" is true of its own catalogue, and the next W removes
+// what the killed one left.
+TEST(HostWrites, TwoProgramsWritingAtOnceKeepTheirOwnFiles) {
+  testing_support::TempDir dir("dravento-race-");
+  ASSERT_FALSE(dir.path().empty());
+  struct Program {
+    testing_support::CatalogueFixture f;
+    std::shared_ptr<HookedDrive> drive;
+    explicit Program(const std::string& path, uint32_t size)
+        : drive(std::make_shared<HookedDrive>(
+              std::make_shared<media::HostDirectoryDrive>(path, true))) {
+      f.os.attachDrive('Q', drive);
+      f.os.env["DRVODIR"] = "Q:DRAVENTO.DIR";
+      VolumeEntry v;
+      std::strcpy(v.name, "DISK       ");
+      f.cat.volumes.push_back(v);
+      FileEntry file;
+      std::strcpy(file.name, "A");
+      file.size = size;
+      f.cat.appendFile(file);
+    }
+    std::string bytes() const { return testing_support::writeToText(f.cat).bytes; }
+    void write() {
+      f.os.type("\r");
+      saveCatalogue(f.cat, f.con, true);
+    }
+  };
+  Program killed(dir.path(), 1), writer(dir.path(), 2);
+  auto contents = [&](const std::string& name) {
+    std::ifstream in(dir / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return in ? s.str() : std::string("<none>");
+  };
+  auto scratchFiles = [&] {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      n += entry.path().filename().string().rfind("~DRV", 0) == 0;
+    }
+    return n;
+  };
+  std::ofstream(dir / "DRAVENTO.DIR", std::ios::binary) << "previous";
+  killed.drive->beforeReplace = [] { throw platform::PowerCut{}; };
+  writer.drive->beforeReplace = [&] {
+    writer.drive->beforeReplace = nullptr;
+    EXPECT_THROW(killed.write(), platform::PowerCut);
+  };
+  writer.write();
+  EXPECT_EQ(writer.f.os.takeScreen(),
+            "\nName of output file (default Q:DRAVENTO.DIR): \n"
+            "Old file renamed Q:DRAVENTO.BAK\nWritten to disk\n");
+  EXPECT_EQ(contents("DRAVENTO.DIR"), writer.bytes());
+  EXPECT_EQ(contents("DRAVENTO.BAK"), "previous");
+  EXPECT_EQ(scratchFiles(), 2);  // what the killed program left: its file, the older backup
+
+  killed.drive->beforeReplace = nullptr;
+  writer.write();
+  EXPECT_EQ(scratchFiles(), 0);
+  EXPECT_EQ(contents("DRAVENTO.DIR"), writer.bytes());
 }
 
 }  // namespace

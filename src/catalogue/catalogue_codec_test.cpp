@@ -1,34 +1,31 @@
-#include "catalogue/catalogue_format.h"
+#include "catalogue/catalogue_codec.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "support/catalogue_bytes.h"
-#include "support/memory_drive.h"
 
 namespace catalogue {
 namespace {
 
 using Bytes = testing_support::CatalogueBytes;
 
-/// Runs `read` over a reader of `bytes`.
+using platform::ByteCursor;
+
+/// Runs `read` over a cursor on `bytes`.
 template <typename Read>
 auto readFrom(const std::string& bytes, Read read) {
-  platform::StringFile file(bytes);
-  RecordReader in(file);
+  ByteCursor in(bytes);
   return read(in);
 }
 
 /// What a writer call puts into the file.
 template <typename Write>
 std::string written(Write write) {
-  std::string sink;
-  platform::StringFile file(&sink, nullptr, false);
-  RecordWriter out(file);
+  std::string out;
   write(out);
-  EXPECT_TRUE(out.flush());
-  return sink;
+  return out;
 }
 
 TEST(CatalogueFormat, HeaderLinesTellADamagedFileFromAForeignOne) {
@@ -48,14 +45,14 @@ TEST(CatalogueFormat, HeaderLinesTellADamagedFileFromAForeignOne) {
       {"version too long", "DRAVENTO\n3.1.123\n", HeaderRead::ReadError},
   };
   for (const Case& c : cases) {
-    char version[kVersionRoom + 1] = {};
-    EXPECT_EQ(readFrom(c.bytes, [&](RecordReader& in) { return readHeaderLines(in, version); }),
+    bool release1 = true;
+    EXPECT_EQ(readFrom(c.bytes, [&](ByteCursor& in) { return readHeaderLines(in, release1); }),
               c.expected)
         << c.what;
+    if (c.expected == HeaderRead::Ok) {
+      EXPECT_EQ(release1, c.bytes[9] == '1') << c.what;
+    }
   }
-  char version[kVersionRoom + 1] = {};
-  readFrom("DRAVENTO\n1.0\n", [&](RecordReader& in) { return readHeaderLines(in, version); });
-  EXPECT_TRUE(isRelease1(version));
 }
 
 TEST(CatalogueFormat, CountsRefuseTheBadCountAndACatalogueWithoutRoot) {
@@ -72,13 +69,13 @@ TEST(CatalogueFormat, CountsRefuseTheBadCountAndACatalogueWithoutRoot) {
   };
   for (const Case& c : cases) {
     CatalogueCounts counts;
-    EXPECT_EQ(readFrom(c.bytes, [&](RecordReader& in) { return readCounts(in, counts); }), c.ok)
+    EXPECT_EQ(readFrom(c.bytes, [&](ByteCursor& in) { return readCounts(in, counts); }), c.ok)
         << c.what;
   }
 }
 
 TEST(CatalogueFormat, HeaderAndRecordsHaveTheStoredLayout) {
-  EXPECT_EQ(written([](RecordWriter& out) {
+  EXPECT_EQ(written([](std::string& out) {
               writeHeader(out, CatalogueCounts{2, 3, 5});
             }),
             Bytes().header(2, 3, 5).s);
@@ -114,16 +111,17 @@ TEST(CatalogueFormat, HeaderAndRecordsHaveTheStoredLayout) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(fields), sizeof fields),
             Bytes().file("ROGUE", "EXE", 0x8001, 2, 0x12345678).s);
 
-  EXPECT_EQ(written([](RecordWriter& out) { writeSubdirectory(out, 1, "\\GAMES", 6); }),
+  EXPECT_EQ(written([](std::string& out) { writeSubdirectory(out, 1, "\\GAMES"); }),
             Bytes().dir(1, "\\GAMES").s);
 }
 
 TEST(CatalogueFormat, MarkedTexts) {
-  EXPECT_EQ(written([](RecordWriter& out) {
-              writeMarkedText(out, nullptr, 0);
-              writeMarkedText(out, "Shell", 5);
+  EXPECT_EQ(written([](std::string& out) {
+              writeMarkedText(out, std::nullopt);
+              writeMarkedText(out, "Shell");
             }),
             " CShell\n");
+  enum class TextRead { None, Text, ReadError };
   struct Case {
     const char* what;
     std::string bytes;
@@ -143,30 +141,29 @@ TEST(CatalogueFormat, MarkedTexts) {
       {"long text, more after", "C" + longText + "\n C", TextRead::Text, longText, ' '},
       {"sixteen characters", "C0123456789abcdef\nC", TextRead::Text, "0123456789abcdef", 'C'},
       {"text of the whole room", "C" + full + "\nx", TextRead::Text, full, 'x'},
-      {"bit 7 cleared", "C\xD5ltima IV: Quest of the Avatar\n ", TextRead::Text,
-       "Ultima IV: Quest of the Avatar", ' '},
-      {"a line feed with bit 7 ends it", "CUltima IV: Quest\x8Aof the Avatar\n", TextRead::Text,
-       "Ultima IV: Quest", 'o'},
+      {"all eight bits kept", "C\xD5ltima IV: Quest of the Avatar\n ", TextRead::Text,
+       "\xD5ltima IV: Quest of the Avatar", ' '},
+      {"8Ah (\xe8) is a character, no line feed", "CUltima IV: Qu\x8Ate of the Avatar\n ",
+       TextRead::Text, "Ultima IV: Qu\x8Ate of the Avatar", ' '},
       {"kept up to a terminator", "CUltima IV: Quest" + std::string(1, '\0') + "of the Avatar\n ",
        TextRead::Text, "Ultima IV: Quest", ' '},
-      {"a terminator with bit 7", "CUltima IV: Quest\x80of the Avatar\n ", TextRead::Text,
-       "Ultima IV: Quest", ' '},
+      {"80h (\xc7) is a character, no terminator", "C\x80ltima IV: Quest of the Avatar\n ",
+       TextRead::Text, "\x80ltima IV: Quest of the Avatar", ' '},
   };
   for (const Case& c : cases) {
-    char text[kTextRoom + 1] = {};
-    size_t length = 0;
+    std::optional<std::string_view> text;
+    bool read = false;
     int next = -1;
-    EXPECT_EQ(readFrom(c.bytes,
-                       [&](RecordReader& in) {
-                         TextRead how = readMarkedText(in, text, length);
-                         next = in.getByte();
-                         return how;
-                       }),
-              c.expected)
-        << c.what;
+    readFrom(c.bytes, [&](ByteCursor& in) {
+      read = readMarkedText(in, text);
+      uint8_t b = 0;
+      if (in.byte(b)) next = b;
+      return read;
+    });
+    const TextRead how = !read ? TextRead::ReadError : text ? TextRead::Text : TextRead::None;
+    EXPECT_EQ(how, c.expected) << c.what;
     if (c.expected == TextRead::Text) {
-      EXPECT_EQ(std::string(text, length), c.text) << c.what;
-      EXPECT_EQ(text[length], '\0') << c.what;
+      EXPECT_EQ(std::string(*text), c.text) << c.what;
       EXPECT_EQ(next, c.next) << c.what;
     }
   }

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/screen_style.h"
+#include "console/screen_style.h"
 #include "platform/platform.h"
 #include "platform/screen_code.h"
 
-namespace catalogue {
+namespace console {
 
 /// What Enter answers at a yes/no question, shown under the cursor.
 enum class DefaultAnswer { No, Yes, None };
@@ -84,4 +84,4 @@ class Console {
   const CategoryTable* categories_ = nullptr;
 };
 
-}  // namespace catalogue
+}  // namespace console

@@ -1,4 +1,4 @@
-#include "catalogue/console.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@ namespace keys = platform::keys;
 
 struct ConsoleTest : ::testing::Test {
   TestPlatform os;
-  catalogue::Console con{os};
-  catalogue::CategoryTable categories{};
+  console::Console con{os};
+  console::CategoryTable categories{};
   void SetUp() override {
     std::snprintf(categories[6].data(), 23, "%s", "Games");  // Alt+G
     con.setCategories(&categories);
@@ -87,7 +87,7 @@ TEST_F(ConsoleTest, AltLetterCategoryWithControlBytesShowsTheirGlyphs) {
 // key shows as a character, so a typed Esc cannot begin a sequence.
 TEST_F(ConsoleTest, AskYesNoEchoesControlKeysAsGlyphs) {
   os.key(keys::kEsc).type("[2J\ry");
-  EXPECT_TRUE(con.askYesNo(catalogue::DefaultAnswer::None));
+  EXPECT_TRUE(con.askYesNo(console::DefaultAnswer::None));
   const std::string again = "\nY or N answer required:  \b";
   EXPECT_EQ(os.takeScreen(), " \b\xe2\x86\x90" + again + "[" + again + "2" + again + "J" + again +
                                  "\r" + again + "y\n");
@@ -98,10 +98,10 @@ TEST(AltLetter, EveryAltLetterTheTerminalSendsFindsItsLetterAndNoOtherKeyDoes) {
     auto key = platform::decodeKey(std::string("\x1b") + letter, false).key;
     ASSERT_TRUE(key) << letter;
     EXPECT_EQ(*key & 0xFF, 0) << letter;
-    EXPECT_EQ(catalogue::altLetter(*key >> 8), letter - 'a' + 1) << letter;
+    EXPECT_EQ(console::altLetter(*key >> 8), letter - 'a' + 1) << letter;
   }
   for (int scan : {0x0F, 0x1A, 0x1B, 0x1C, 0x1D, 0x27, 0x28, 0x29, 0x2A, 0x2B, 0x33, 0x3B, 0x78}) {
-    EXPECT_EQ(catalogue::altLetter(scan), 0) << scan;
+    EXPECT_EQ(console::altLetter(scan), 0) << scan;
   }
 }
 
@@ -114,15 +114,15 @@ TEST_F(ConsoleTest, AltLetterRingsTheBellWithoutCategories) {
 
 TEST_F(ConsoleTest, AskYesNoDefaults) {
   struct Case {
-    catalogue::DefaultAnswer def;
+    console::DefaultAnswer def;
     const char* keys;
     bool answer;
     const char* shown;
   } cases[] = {
-      {catalogue::DefaultAnswer::Yes, "\r", true, "Y\b\r\n"},
-      {catalogue::DefaultAnswer::No, "\r", false, "N\b\r\n"},
-      {catalogue::DefaultAnswer::None, "\ry", true, " \b\r\nY or N answer required:  \by\n"},
-      {catalogue::DefaultAnswer::None, "xn", false, " \bx\nY or N answer required:  \bn\n"},
+      {console::DefaultAnswer::Yes, "\r", true, "Y\b\r\n"},
+      {console::DefaultAnswer::No, "\r", false, "N\b\r\n"},
+      {console::DefaultAnswer::None, "\ry", true, " \b\r\nY or N answer required:  \by\n"},
+      {console::DefaultAnswer::None, "xn", false, " \bx\nY or N answer required:  \bn\n"},
   };
   for (const Case& c : cases) {
     os.type(c.keys);

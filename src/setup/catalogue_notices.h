@@ -6,21 +6,22 @@
 #include <cstdint>
 
 #include "catalogue/catalogue.h"
-#include "catalogue/console.h"
+#include "console/console.h"
 
-namespace catalogue {
+namespace setup {
 
 /// Frees the catalogue; "Freeing previously used space..." first when it
 /// holds disks, and a line end after.
-void freeCatalogue(Catalogue& cat, Console& con);
+void freeCatalogue(catalogue::Catalogue& cat, console::Console& con);
 
 /// Allocates the tables for the given maxima; when old tables of other sizes
 /// must go first, frees them as above.
-void allocateCatalogue(Catalogue& cat, Console& con, uint16_t maxFiles, uint16_t maxDisks,
-                       uint16_t maxSubdirs);
+void allocateCatalogue(catalogue::Catalogue& cat, console::Console& con, uint16_t maxFiles,
+                       uint16_t maxDisks, uint16_t maxSubdirs);
 
 /// Removes the volume named `name` and says "Volume NAME verb"; false, and
 /// silent, when there is no such volume.
-bool removeVolume(Catalogue& cat, Console& con, const char* name, const char* verb);
+bool removeVolume(catalogue::Catalogue& cat, console::Console& con, const char* name,
+                  const char* verb);
 
-}  // namespace catalogue
+}  // namespace setup

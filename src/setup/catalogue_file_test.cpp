@@ -1,5 +1,3 @@
-#include "catalogue/catalogue_file.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,12 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "setup/catalogue_file_dialogue.h"
 #include "support/catalogue_bytes.h"
 #include "support/catalogue_fixture.h"
 #include "support/test_platform.h"
 
 namespace catalogue {
 namespace {
+
+using setup::loadCatalogue;
+using setup::readCatalogue;
+using setup::saveCatalogue;
 
 using platform::keys::kEsc;
 
@@ -46,13 +49,11 @@ struct Fixture : testing_support::CatalogueFixture {
     return w.bytes;
   }
   void expectEmpty() {
-    EXPECT_EQ(cat.volumeCount, 0);
-    EXPECT_EQ(cat.fileCount, 0);
-    ASSERT_EQ(cat.dirCount, 1);
-    EXPECT_STREQ(cat.dirPath[0].c_str(), "Root");
-    for (auto& v : cat.volumes) EXPECT_FALSE(v);
-    for (auto& f : cat.files) EXPECT_FALSE(f);
-    for (size_t i = 1; i < cat.dirPath.size(); ++i) EXPECT_FALSE(cat.dirPath[i].present());
+    EXPECT_EQ(cat.volumeCount(), 0);
+    EXPECT_EQ(cat.fileCount(), 0);
+    ASSERT_EQ(cat.dirCount(), 1);
+    EXPECT_STREQ(catalogue::dirPath(cat, 0), "Root");
+    EXPECT_EQ(cat.order.size(), 0u);
   }
 };
 
@@ -61,9 +62,9 @@ TEST(CatalogueFile, LoadsEveryFieldAndWritesTheSameBytes) {
   const std::string bytes = sampleFile();
   ASSERT_EQ(f.load(bytes), LoadOutcome::Loaded);
   EXPECT_EQ(f.os.takeScreen(), "\n\nLoading...\n");
-  ASSERT_EQ(f.cat.volumeCount, 2);
-  ASSERT_EQ(f.cat.dirCount, 3);
-  ASSERT_EQ(f.cat.fileCount, 5);
+  ASSERT_EQ(f.cat.volumeCount(), 2);
+  ASSERT_EQ(f.cat.dirCount(), 3);
+  ASSERT_EQ(f.cat.fileCount(), 5);
   const VolumeEntry& v = f.cat.volume(0);
   EXPECT_STREQ(v.name, "DISK1      ");
   EXPECT_EQ(v.totalBytes, 362496u);
@@ -72,16 +73,16 @@ TEST(CatalogueFile, LoadsEveryFieldAndWritesTheSameBytes) {
   EXPECT_EQ(v.dirCount, 1);
   EXPECT_EQ(v.indexedDate, 0x0E26);
   EXPECT_EQ(v.bootable, 'Y');
-  EXPECT_EQ(f.cat.dirVolume[2], 1);
-  EXPECT_STREQ(f.cat.dirPath[1].c_str(), "\\UTIL");
+  EXPECT_EQ(f.cat.dirs[2].volume, 1);
+  EXPECT_STREQ(catalogue::dirPath(f.cat, 1), "\\UTIL");
   const FileEntry& member = f.cat.file(3);
   EXPECT_STREQ(member.name, "README");
   EXPECT_TRUE(member.isArcMember());
   EXPECT_EQ(member.dir, 2);
-  EXPECT_STREQ(member.comment.c_str(), "Inside the archive");
+  EXPECT_STREQ(f.cat.c_str(member.comment), "Inside the archive");
   EXPECT_FALSE(member.category.present());
   EXPECT_FALSE(f.cat.file(0).comment.present());
-  EXPECT_STREQ(f.cat.file(0).category.c_str(), "Shell");
+  EXPECT_STREQ(f.cat.c_str(f.cat.file(0).category), "Shell");
   EXPECT_EQ(f.cat.file(4).size, 0x12345678u);
   EXPECT_EQ(f.cat.file(4).date, 0x0E21);
   EXPECT_EQ(f.cat.file(4).time, 0x6000);
@@ -101,10 +102,8 @@ TEST(CatalogueFile, LoadReplacesTheOldCatalogueAndClearsUnsaved) {
   EXPECT_EQ(
       f.os.takeScreen(),
       "Freeing previously used space, may take a while for large database...\n\nLoading...\n");
-  EXPECT_EQ(f.cat.volumeCount, 1);
-  EXPECT_EQ(f.cat.dirCount, 1);
-  EXPECT_FALSE(f.cat.volumes[1]);
-  EXPECT_FALSE(f.cat.dirPath[1].present());
+  EXPECT_EQ(f.cat.volumeCount(), 1);
+  EXPECT_EQ(f.cat.dirCount(), 1);
   EXPECT_FALSE(f.cat.unsaved);
 }
 
@@ -115,7 +114,7 @@ TEST(CatalogueFile, ReleaseOneFileLoadsWithoutCategoriesAndIsSavedAsCurrent) {
   old.volume("OLD", 1, 2, 2, 0, 0, 'N').dir(0, "Root");
   old.file("A", "TXT", 0, 0).with("first").file("B", "TXT", 0, 0).none();
   ASSERT_EQ(f.load(old.s), LoadOutcome::Loaded);
-  EXPECT_STREQ(f.cat.file(0).comment.c_str(), "first");
+  EXPECT_STREQ(f.cat.c_str(f.cat.file(0).comment), "first");
   EXPECT_FALSE(f.cat.file(0).category.present());
   Bytes now;
   now.line("DRAVENTO").line("3.1").word(1).word(1).word(2);
@@ -131,11 +130,11 @@ TEST(CatalogueFile, AnyMarkerOtherThanBlankIntroducesAText) {
   b.volume("V", 0, 0, 1, 0, 0, 'N').dir(0, "Root").file("A", "", 0, 0);
   b.text("X").line("odd marker").text("\x01").line("control marker");
   ASSERT_EQ(f.load(b.s), LoadOutcome::Loaded);
-  EXPECT_STREQ(f.cat.file(0).comment.c_str(), "odd marker");
-  EXPECT_STREQ(f.cat.file(0).category.c_str(), "control marker");
+  EXPECT_STREQ(f.cat.c_str(f.cat.file(0).comment), "odd marker");
+  EXPECT_STREQ(f.cat.c_str(f.cat.file(0).category), "control marker");
 }
 
-TEST(CatalogueFile, TextsLoseBit7AndRecordBytesKeepIt) {
+TEST(CatalogueFile, TextsAndRecordBytesKeepAllEightBits) {
   Fixture f;
   Bytes b;
   b.line("DRAVENTO").line("3.1").word(1).word(1).word(1);
@@ -155,12 +154,13 @@ TEST(CatalogueFile, TextsLoseBit7AndRecordBytesKeepIt) {
   EXPECT_EQ(f.cat.volume(0).name[0], '\x8E');
   EXPECT_EQ(f.cat.file(0).name[0], '\x81');
   EXPECT_EQ(f.cat.file(0).ext[0], '\xE9');
-  EXPECT_STREQ(f.cat.file(0).comment.c_str(), "cafi");
-  EXPECT_STREQ(f.cat.dirPath[0].c_str(), "Root");
+  EXPECT_STREQ(f.cat.c_str(f.cat.file(0).comment), "caf\xE9");
+  EXPECT_STREQ(catalogue::dirPath(f.cat, 0), "R\xEFot");
+  EXPECT_EQ(f.written(), b.s);
 }
 
 // Names, paths, comments and categories keep every byte a hand-made file
-// gave them (bit 7 aside): control bytes and whole escape sequences stay,
+// gave them: control bytes and whole escape sequences stay,
 // and the file written from them is the file read.
 TEST(CatalogueFile, ControlBytesAndEscapesInNamesAndTextsAreKeptAndWrittenBack) {
   Fixture f;
@@ -171,12 +171,12 @@ TEST(CatalogueFile, ControlBytesAndEscapesInNamesAndTextsAreKeptAndWrittenBack) 
   const std::string bytes = b.s;
   ASSERT_EQ(f.load(bytes), LoadOutcome::Loaded);
   EXPECT_STREQ(f.cat.volume(0).name, "EVIL\x1b[2J   ");
-  EXPECT_STREQ(f.cat.dirPath[1].c_str(), "\\A\aB");
-  EXPECT_STREQ(f.cat.dirPath[2].c_str(), "\\\x1b]0;t\x07");
+  EXPECT_STREQ(catalogue::dirPath(f.cat, 1), "\\A\aB");
+  EXPECT_STREQ(catalogue::dirPath(f.cat, 2), "\\\x1b]0;t\x07");
   EXPECT_STREQ(f.cat.file(0).name, "X\x07Y");
   EXPECT_STREQ(f.cat.file(0).ext, "C\x7f");
-  EXPECT_STREQ(f.cat.file(0).comment.c_str(), "\x1b]0;title\x07 ok");
-  EXPECT_STREQ(f.cat.file(0).category.c_str(), "tab\there\r");
+  EXPECT_STREQ(f.cat.c_str(f.cat.file(0).comment), "\x1b]0;title\x07 ok");
+  EXPECT_STREQ(f.cat.c_str(f.cat.file(0).category), "tab\there\r");
   EXPECT_STREQ(f.cat.file(1).ext, "\x1b[H");
   EXPECT_EQ(f.written(), bytes);
 }
@@ -186,17 +186,15 @@ TEST(CatalogueFile, ControlBytesAndEscapesInNamesAndTextsAreKeptAndWrittenBack) 
 /// and records are taken whole rather than piece by piece.
 const std::string kTrailingBytes(600, '-');
 
-// Texts are read several characters at a time; a byte that ends a text or
-// loses bit 7 must be found at every place of a line, in paths and texts
-// alike, and a control byte anywhere stays; whether the record is taken
-// whole or piece by piece.
+// Texts are read several characters at a time; a byte that ends a text
+// must be found at every place of a line, in paths and texts alike, and
+// every other byte anywhere stays (8Ah and 80h among them, which are a line
+// feed and a terminator but for bit 7); whether the record is taken whole
+// or piece by piece.
 TEST(CatalogueFile, EveryPlaceOfALongTextIsReadAlike) {
   const std::string plain = "abcdefghijklmnopqrstuvwx";
-  auto expected = [](std::string text) {
-    for (char& c : text) c = static_cast<char>(c & 0x7F);
-    return text.substr(0, text.find('\0'));
-  };
-  for (char odd : {'\x07', '\x7F', '\x9B', '\xFF', '\xC1', '\0', '\x80', '\x1b'}) {
+  auto expected = [](const std::string& text) { return text.substr(0, text.find('\0')); };
+  for (char odd : {'\x07', '\x7F', '\x9B', '\xFF', '\xC1', '\0', '\x80', '\x8A', '\x1b'}) {
     for (size_t at = 0; at < plain.size(); ++at) {
       std::string text = plain;
       text[at] = odd;
@@ -206,9 +204,9 @@ TEST(CatalogueFile, EveryPlaceOfALongTextIsReadAlike) {
       b.file("A", "", 0, 1).with(text).with(text + text);
       for (const std::string& after : {std::string(), kTrailingBytes}) {
         ASSERT_EQ(f.load(b.s + after), LoadOutcome::Loaded) << at;
-        EXPECT_EQ(f.cat.dirPath[1].c_str(), expected(text)) << int(odd) << " at " << at;
-        EXPECT_EQ(f.cat.file(0).comment.c_str(), expected(text)) << int(odd) << " at " << at;
-        EXPECT_EQ(f.cat.file(0).category.c_str(), expected(text + text))
+        EXPECT_EQ(catalogue::dirPath(f.cat, 1), expected(text)) << int(odd) << " at " << at;
+        EXPECT_EQ(f.cat.c_str(f.cat.file(0).comment), expected(text)) << int(odd) << " at " << at;
+        EXPECT_EQ(f.cat.c_str(f.cat.file(0).category), expected(text + text))
             << int(odd) << " at " << at;
       }
     }
@@ -272,7 +270,7 @@ TEST(CatalogueFile, FilesWithAndWithoutTextsReadAlikeWhereverTheReadsEnd) {
     allocateCatalogue(f.cat, kFiles, 1, 1);
     f.limits = CatalogueLimits{kFiles, 1, 1};
     ASSERT_EQ(f.load(b.s), LoadOutcome::Loaded) << version;
-    ASSERT_EQ(f.cat.fileCount, kFiles);
+    ASSERT_EQ(f.cat.fileCount(), kFiles);
     const std::string whole = f.written();
     PieceFile pieces(b.s);
     ASSERT_EQ(readCatalogueFile(f.cat, pieces, f.limits).outcome, LoadOutcome::Loaded);
@@ -282,9 +280,9 @@ TEST(CatalogueFile, FilesWithAndWithoutTextsReadAlikeWhereverTheReadsEnd) {
       ASSERT_EQ(e.name, "F" + std::to_string(i)) << version;
       ASSERT_EQ(e.size, i);
       ASSERT_EQ(e.comment.present(), i % 4 == 1 || i % 4 == 3) << i;
-      ASSERT_STREQ(e.comment.c_str(), e.comment.present() ? comment(i).c_str() : "") << i;
+      ASSERT_STREQ(f.cat.c_str(e.comment), e.comment.present() ? comment(i).c_str() : "") << i;
       ASSERT_EQ(e.category.present(), !release1 && i % 4 >= 2) << i;
-      ASSERT_STREQ(e.category.c_str(), e.category.present() ? category(i).c_str() : "") << i;
+      ASSERT_STREQ(f.cat.c_str(e.category), e.category.present() ? category(i).c_str() : "") << i;
     }
     if (!release1) {
       EXPECT_EQ(whole, b.s);
@@ -439,7 +437,7 @@ TEST(CatalogueFile, TheReaderTellsWhatHappenedAndPrintsNothing) {
     const LoadResult r = readCatalogueFile(f.cat, in, f.limits);
     EXPECT_EQ(r.outcome, LoadOutcome::Loaded);
     EXPECT_FALSE(r.closeFailed);
-    EXPECT_EQ(f.cat.fileCount, 2);
+    EXPECT_EQ(f.cat.fileCount(), 2);
     EXPECT_EQ(f.os.takeScreen(), "");
   }
 }
@@ -480,8 +478,8 @@ TEST(CatalogueFile, LinesLongerThanTheirRoomAreReadErrors) {
     Fixture f;
     EXPECT_EQ(f.load(Bytes(head).dir(0, "\\D").file("A", "", 0, 1).with(fits).with(fits).s + after),
               LoadOutcome::Loaded);
-    EXPECT_EQ(f.cat.file(0).comment.size(), 254u);
-    EXPECT_EQ(f.cat.file(0).category.view(), fits);
+    EXPECT_EQ(f.cat.file(0).comment.length, 254u);
+    EXPECT_EQ(f.cat.text(f.cat.file(0).category), fits);
   }
 }
 
@@ -532,7 +530,7 @@ TEST(CatalogueFile, EmptyCatalogueAndMembersInRangeLoad) {
   Fixture f;
   EXPECT_EQ(f.load(Bytes().line("DRAVENTO").line("3.1").word(0).word(1).word(0).dir(0, "Root").s),
             LoadOutcome::Loaded);
-  EXPECT_EQ(f.cat.dirCount, 1);
+  EXPECT_EQ(f.cat.dirCount(), 1);
   Bytes zeroDirs;
   zeroDirs.line("DRAVENTO").line("3.1").word(0).word(0).word(0);
   EXPECT_EQ(f.load(zeroDirs.s), LoadOutcome::ReadError);

@@ -1,10 +1,10 @@
-#include "catalogue/console.h"
+#include "console/console.h"
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 
-namespace catalogue {
+namespace console {
 
 namespace {
 constexpr unsigned char kAltLetters[35] = {
@@ -165,4 +165,4 @@ void Console::fatalStop(const char* format, ...) {
   std::abort();  // not reached
 }
 
-}  // namespace catalogue
+}  // namespace console

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace catalogue {
+namespace console {
 
 /// Escape strings for Normal text, Highlights and Status info.
 struct ScreenStyle {
@@ -16,4 +16,4 @@ struct ScreenStyle {
 /// The 26 predefined categories, Alt+A to Alt+Z; an empty text is none.
 using CategoryTable = std::array<std::array<char, 23>, 26>;
 
-}  // namespace catalogue
+}  // namespace console

@@ -1,0 +1,38 @@
+#pragma once
+// The one printf of the programs: every formatted text, on the screen, in
+// a listing, a page of columns or a file name, is made here.
+
+#include <cstdarg>
+#include <cstddef>
+#include <string>
+
+#define DRAVENTO_PRINTF(fmt_index, first_arg) __attribute__((format(printf, fmt_index, first_arg)))
+
+namespace platform {
+
+/// Told where the data lies in a formatted text: the text of every %s and
+/// the character of every %c with their padding, except a screen code of
+/// the program's (platform/screen_code.h) given to %s and the bell given
+/// to %c, which are the program's own like the format's text and numbers.
+class DataMarker {
+ public:
+  /// Bytes [start, end) of the text are data.
+  virtual void markData(size_t start, size_t end) = 0;
+
+ protected:
+  ~DataMarker() = default;
+};
+
+/// Appends to `out` what C's vprintf makes of `format` and `args`, for the
+/// conversions d i u o x X c s p n % and f F e E g G a A, with the flags
+/// - 0 + blank #, widths and precisions written or from *, and the lengths
+/// hh h l ll q j z t (L for the floating ones). Each piece of data is
+/// marked to `data` when one is given, in order. Returns the number of
+/// bytes appended, or -1 (and nothing appended) for a format it does not
+/// take (a wide character or text, a field too wide to count).
+int formatAppend(std::string& out, const char* format, va_list args, DataMarker* data = nullptr);
+
+/// What printf makes of `format` and its arguments, as a text of its own.
+std::string formatted(const char* format, ...) DRAVENTO_PRINTF(1, 2);
+
+}  // namespace platform
