@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/terminal/key_decoder.h"
+#include "platform/key_decoder.h"
 #include "support/test_platform.h"
 
 namespace {

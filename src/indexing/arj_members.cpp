@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "indexing/member_names.h"
-#include "media/dos_alias.h"
+#include "platform/dos_alias.h"
 
 namespace indexing {
 
@@ -98,7 +98,7 @@ FoundMember memberFrom(const std::vector<unsigned char>& basic) {
   const uint8_t host = b[3];
   const uint32_t stamp = dword(b + 8);
   if (host == kHostUnix || host == kHostNext) {
-    media::DosStamp dos = media::dosStampFor(static_cast<std::time_t>(stamp));
+    platform::DosStamp dos = platform::dosStampFor(static_cast<std::time_t>(stamp));
     m.date = dos.date;
     m.time = dos.time;
   } else {

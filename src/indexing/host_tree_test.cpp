@@ -22,8 +22,8 @@
 #include "indexing/add_disks.h"
 #include "indexing/arc_members.h"
 #include "indexing/directory_scan.h"
-#include "media/dos_alias.h"
 #include "media/host_directory_drive.h"
+#include "platform/dos_alias.h"
 #include "program/program.h"
 #include "support/catalogue_builder.h"
 #include "support/temp_dir.h"
@@ -112,7 +112,7 @@ void expectTree(const fs::path& host, const std::string& dosPath, bool atRoot, E
     names.push_back(n);
   }
   std::sort(names.begin(), names.end());
-  std::vector<std::string> dos = media::assignDosNames(names);
+  std::vector<std::string> dos = platform::assignDosNames(names);
   std::vector<std::pair<std::string, std::string>> subdirs;
   for (size_t i = 0; i < names.size(); ++i) {
     if (names[i][0] == '.') continue;

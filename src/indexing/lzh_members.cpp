@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "indexing/member_names.h"
-#include "media/dos_alias.h"
 #include "platform/byte_view.h"
+#include "platform/dos_alias.h"
 
 namespace indexing {
 
@@ -225,7 +225,7 @@ FoundMember memberOf(const Entry& e) {
   m.name = std::string(withoutArchivePath(name));
   m.size = e.size;
   if (e.unixTime) {
-    media::DosStamp dos = media::dosStampFor(static_cast<std::time_t>(*e.unixTime));
+    platform::DosStamp dos = platform::dosStampFor(static_cast<std::time_t>(*e.unixTime));
     m.date = dos.date;
     m.time = dos.time;
   } else {

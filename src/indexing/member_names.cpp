@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "media/dos_alias.h"
 #include "platform/cp437.h"
+#include "platform/dos_alias.h"
 #include "platform/dos_names.h"
 
 namespace indexing {
@@ -43,7 +43,7 @@ std::vector<std::string> memberDosNames(const std::vector<std::string>& stored) 
   byName.reserve(distinct.size());
   for (const auto& [key, name] : distinct) byName.push_back(name);
   std::sort(byName.begin(), byName.end());
-  std::vector<std::string> dosNames = media::assignDosNames(byName);
+  std::vector<std::string> dosNames = platform::assignDosNames(byName);
   std::map<std::string, std::string> dosOf;
   for (size_t k = 0; k < byName.size(); ++k) {
     dosOf[platform::dosUpper(byName[k])] = std::move(dosNames[k]);

@@ -10,7 +10,7 @@
 
 #include "indexing/member_names.h"
 #include "indexing/zip_members.h"
-#include "media/dos_alias.h"
+#include "platform/dos_alias.h"
 #include "platform/posix/utf8_locale.h"
 
 namespace indexing {
@@ -50,8 +50,8 @@ FoundMember memberOf(struct archive_entry* e) {
     la_int64_t size = archive_entry_size(e);
     m.size = size < 0 ? 0 : size > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
   }
-  media::DosStamp stamp;
-  if (archive_entry_mtime_is_set(e)) stamp = media::dosStampFor(archive_entry_mtime(e));
+  platform::DosStamp stamp;
+  if (archive_entry_mtime_is_set(e)) stamp = platform::dosStampFor(archive_entry_mtime(e));
   m.date = stamp.date;
   m.time = stamp.time;
   return m;

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "indexing/member_names.h"
-#include "media/dos_alias.h"
 #include "platform/byte_view.h"
+#include "platform/dos_alias.h"
 
 namespace indexing {
 
@@ -127,7 +127,7 @@ WalkResult walkZipDirectory(ArchiveBytes& in, const ZipEnd& end, size_t room,
     m.size = f.u32(24);
     std::optional<std::time_t> when = extraTime(std::string_view(rest).substr(nameLength), m.size);
     if (when) {
-      media::DosStamp dos = media::dosStampFor(*when);
+      platform::DosStamp dos = platform::dosStampFor(*when);
       m.date = dos.date;
       m.time = dos.time;
     } else {

@@ -5,8 +5,8 @@
 #include <ctime>
 
 #include "media/disk_image_file.h"
-#include "media/listed_search.h"
 #include "platform/dos_names.h"
+#include "platform/listed_search.h"
 
 namespace media {
 
@@ -220,7 +220,7 @@ std::unique_ptr<platform::DirectorySearch> FatDrive::findFirst(const std::string
   std::vector<std::string> parts = platform::splitDosPath(pattern);
   const std::vector<FatEntry>* entries = parentEntries(parts);
   if (!entries) return nullptr;
-  auto search = std::make_unique<ListedSearch>();
+  auto search = std::make_unique<platform::ListedSearch>();
   for (const FatEntry& e : *entries) {
     if (!platform::dosSearchTakes(attributes, e.attributes) ||
         !platform::dosMaskMatch(parts.back(), e.name))

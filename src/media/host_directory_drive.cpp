@@ -11,12 +11,12 @@
 #include <cstring>
 #include <utility>
 
-#include "media/dos_alias.h"
 #include "media/entry_moves.h"
-#include "media/listed_search.h"
 #include "media/posix_file.h"
 #include "platform/cp437.h"
+#include "platform/dos_alias.h"
 #include "platform/dos_names.h"
+#include "platform/listed_search.h"
 
 namespace media {
 
@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kLabelScratch = ".dravento-label.new";
 
 platform::FoundEntry foundEntry(const std::string& dosName, uint8_t attributes,
-                                const struct stat& info, const DosStamp& stamp) {
+                                const struct stat& info, const platform::DosStamp& stamp) {
   platform::FoundEntry e;
   e.attributes = attributes;
   e.date = stamp.date;
@@ -40,7 +40,7 @@ platform::FoundEntry foundEntry(const std::string& dosName, uint8_t attributes,
 
 platform::FoundEntry foundEntry(const std::string& dosName, uint8_t attributes,
                                 const struct stat& info) {
-  return foundEntry(dosName, attributes, info, dosStampFor(info.st_mtime));
+  return foundEntry(dosName, attributes, info, platform::dosStampFor(info.st_mtime));
 }
 
 /// Reads the names of the entries of an open directory from its start,
@@ -243,7 +243,7 @@ std::vector<HostDirectoryDrive::Listed> HostDirectoryDrive::list(const Directory
     entries.push_back(std::move(item));
     hostNames.push_back(std::move(name.host));
   }
-  std::vector<std::string> dosNames = assignDosNames(hostNames);
+  std::vector<std::string> dosNames = platform::assignDosNames(hostNames);
   for (size_t i = 0; i < entries.size(); ++i) entries[i].dos = std::move(dosNames[i]);
   if (keep) keepNames(atRoot, self, entries);
   return entries;
@@ -532,7 +532,7 @@ std::unique_ptr<platform::DirectorySearch> HostDirectoryDrive::findFirst(const s
   const DirectoryHandle& dir = listing->dir;
   const bool atRoot = listing->atRoot;
   const std::string& mask = parts.back();
-  auto search = std::make_unique<ListedSearch>();
+  auto search = std::make_unique<platform::ListedSearch>();
   if (atRoot && (attributes & platform::kVolumeLabel) && confined_) {
     if (auto label = findVolumeLabel()) {
       std::string name = label->substr(0, 8);
@@ -565,7 +565,7 @@ std::unique_ptr<platform::DirectorySearch> HostDirectoryDrive::findFirst(const s
       continue;
     if (!e.stamped) {
       // Worked out once per listing, whichever search asks first.
-      e.stamp = dosStampFor(e.info.st_mtime);
+      e.stamp = platform::dosStampFor(e.info.st_mtime);
       e.stamped = true;
     }
     search->entries.push_back(foundEntry(e.dos, bits, e.info, e.stamp));

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "media/directory_handle.h"
-#include "media/dos_alias.h"
+#include "platform/dos_alias.h"
 #include "platform/drive.h"
 
 namespace media {
@@ -62,7 +62,7 @@ class HostDirectoryDrive : public platform::Drive {
     std::string host;
     std::string dos;
     struct stat info {};
-    DosStamp stamp;  // of info.st_mtime, once `stamped`
+    platform::DosStamp stamp;  // of info.st_mtime, once `stamped`
     bool stamped = false;
   };
   /// A DOS path taken apart: the open host directory it lies in and its

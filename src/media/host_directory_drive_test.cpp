@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "media/dos_alias.h"
+#include "platform/dos_alias.h"
 #include "support/temp_dir.h"
 
 namespace media {
@@ -553,10 +553,10 @@ TEST(DosAlias, NamesAndAliases) {
       {{"caf\xc3\xa9.txt", "\xe2\x82\xac.txt"}, {"CAF\x82.TXT", "_~1.TXT"}},
       {{"archive.tar.gz"}, {"ARCHIV~1.GZ"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(assignDosNames(c.hostNames), c.dosNames);
+  for (const Case& c : cases) EXPECT_EQ(platform::assignDosNames(c.hostNames), c.dosNames);
   std::vector<std::string> many;
   for (int i = 1; i <= 10; ++i) many.push_back("longname" + std::to_string(100 + i) + ".txt");
-  std::vector<std::string> aliases = assignDosNames(many);
+  std::vector<std::string> aliases = platform::assignDosNames(many);
   EXPECT_EQ(aliases[0], "LONGNA~1.TXT");
   EXPECT_EQ(aliases[8], "LONGNA~9.TXT");
   EXPECT_EQ(aliases[9], "LONGN~10.TXT");
@@ -565,10 +565,10 @@ TEST(DosAlias, NamesAndAliases) {
 TEST(DosAlias, StampsInLocalTime) {
   setenv("TZ", "UTC", 1);
   tzset();
-  DosStamp s = dosStampFor(kJan1987 + 1);  // odd seconds round down
+  platform::DosStamp s = platform::dosStampFor(kJan1987 + 1);  // odd seconds round down
   EXPECT_EQ(s.date, (7 << 9) | (1 << 5) | 6);
   EXPECT_EQ(s.time, (12 << 11) | (34 << 5) | 28);
-  EXPECT_EQ(dosStampFor(315532800).date, 0x0021);  // 1980-01-01 itself
+  EXPECT_EQ(platform::dosStampFor(315532800).date, 0x0021);  // 1980-01-01 itself
 }
 
 }  // namespace

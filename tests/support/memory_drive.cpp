@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "media/listed_search.h"
 #include "platform/dos_names.h"
+#include "platform/listed_search.h"
 
 namespace platform {
 
@@ -153,7 +153,7 @@ std::unique_ptr<DirectorySearch> MemoryDrive::findFirst(const std::string& patte
     if (!child) return nullptr;
     dir = child;
   }
-  auto search = std::make_unique<media::ListedSearch>();
+  auto search = std::make_unique<platform::ListedSearch>();
   if (dir != &root_ && (attributes & kDirectory)) {
     for (const char* dots : {".", ".."}) {
       if (dosMaskMatch(mask, dots))

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/posix/routed_platform.h"
+#include "platform/routed_platform.h"
 #include "support/memory_drive.h"
 
 namespace platform {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/posix/routed_platform.h"
+#include "platform/routed_platform.h"
 
 namespace platform {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal/key_decoder.h"
-#include "platform/terminal/screen_encoder.h"
+#include "platform/key_decoder.h"
+#include "platform/screen_encoder.h"
 
 namespace platform {
 

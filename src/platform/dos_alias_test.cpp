@@ -1,4 +1,4 @@
-#include "media/dos_alias.h"
+#include "platform/dos_alias.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "platform/dos_names.h"
 
-namespace media {
+namespace platform {
 namespace {
 
 /// Numbers tried one by one from ~1 for each name: the slow way, whose
@@ -19,12 +19,12 @@ std::vector<std::string> aliasesOneByOne(const std::vector<std::string>& hostNam
   std::vector<std::string> names(hostNames.size());
   std::set<std::string> taken;
   for (size_t i = 0; i < hostNames.size(); ++i) {
-    std::string plain = platform::dosUpper(hostNames[i]);
-    if (platform::isValid83(hostNames[i]) && taken.insert(plain).second) names[i] = plain;
+    std::string plain = dosUpper(hostNames[i]);
+    if (isValid83(hostNames[i]) && taken.insert(plain).second) names[i] = plain;
   }
   for (size_t i = 0; i < hostNames.size(); ++i) {
     if (!names[i].empty()) continue;
-    std::string text = platform::dosUpper(hostNames[i]);
+    std::string text = dosUpper(hostNames[i]);
     text = text.substr(std::min(text.size(), text.find_first_not_of(". ")));
     size_t dot = text.rfind('.');
     std::string base, ext;
@@ -123,4 +123,4 @@ TEST(DosAliasAssignment, ManyNamesOfOneStemGetEveryNumberOnce) {
 }
 
 }  // namespace
-}  // namespace media
+}  // namespace platform

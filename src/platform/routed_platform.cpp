@@ -1,4 +1,4 @@
-#include "platform/posix/routed_platform.h"
+#include "platform/routed_platform.h"
 
 #include <cctype>
 
@@ -33,6 +33,13 @@ Drive* RoutedPlatform::driveAt(char letter) {
     resolved_[i] = true;
   }
   return drives_[i].get();
+}
+
+void RoutedPlatform::forgetDrive(char letter) {
+  if (letter < 'A' || letter > 'Z') return;
+  size_t i = static_cast<size_t>(letter - 'A');
+  drives_[i].reset();
+  resolved_[i] = false;
 }
 
 Drive* RoutedPlatform::driveFor(const DosName& name) {
@@ -188,13 +195,4 @@ bool RoutedPlatform::syncDirectory(const std::string& name) {
   return d && d->syncDirectory(dos.rest);
 }
 
-}  // namespace platform
-
-namespace platform {
-void RoutedPlatform::forgetDrive(char letter) {
-  if (letter < 'A' || letter > 'Z') return;
-  size_t i = static_cast<size_t>(letter - 'A');
-  drives_[i].reset();
-  resolved_[i] = false;
-}
 }  // namespace platform

@@ -11,7 +11,7 @@
 #include "platform/cp437.h"
 #include "platform/output.h"
 #include "platform/screen_code.h"
-#include "platform/terminal/screen_encoder.h"
+#include "platform/screen_encoder.h"
 
 namespace {
 

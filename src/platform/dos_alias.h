@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace media {
+namespace platform {
 
 /// The 8.3 name (code page 437, upper case) of each host name (UTF-8) of one
 /// directory, in the same order. The names must be given in byte order;
@@ -23,4 +23,4 @@ struct DosStamp {
 };
 DosStamp dosStampFor(std::time_t when);
 
-}  // namespace media
+}  // namespace platform

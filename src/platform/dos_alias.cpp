@@ -1,4 +1,4 @@
-#include "media/dos_alias.h"
+#include "platform/dos_alias.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_names.h"
 
-namespace media {
+namespace platform {
 
 namespace {
 
@@ -17,7 +17,7 @@ namespace {
 /// may not hold besides.
 char aliasCharacter(char c) {
   if (c != '\0' && std::strchr("+,;=[]", c)) return '_';
-  return platform::safeNameByte(c);
+  return safeNameByte(c);
 }
 
 /// The plain form of a host name when it is a valid 8.3 name, else empty.
@@ -26,12 +26,10 @@ std::string plainDosName(const std::string& hostName) {
   // than twelve characters.
   bool ascii = true;
   for (char c : hostName) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii)
-    return hostName.size() <= 12 && platform::isValid83(hostName) ? platform::dosUpper(hostName)
-                                                                  : "";
-  auto cp437 = platform::utf8ToCp437(hostName);
-  if (!cp437 || !platform::isValid83(*cp437)) return "";
-  return platform::dosUpper(*cp437);
+  if (ascii) return hostName.size() <= 12 && isValid83(hostName) ? dosUpper(hostName) : "";
+  auto cp437 = utf8ToCp437(hostName);
+  if (!cp437 || !isValid83(*cp437)) return "";
+  return dosUpper(*cp437);
 }
 
 /// Base and extension an alias is made from: leading dots and blanks go,
@@ -43,12 +41,12 @@ void aliasParts(const std::string& hostName, std::string& base, std::string& ext
   for (char c : hostName) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
   std::string converted;
   if (!ascii) {
-    platform::Utf8Step step;
+    Utf8Step step;
     for (std::string_view rest = hostName; !rest.empty(); rest.remove_prefix(step.length)) {
-      step = platform::decodeUtf8(rest);
+      step = decodeUtf8(rest);
       if (step.length == 0) break;
       std::optional<uint8_t> byte;
-      if (step.character) byte = platform::cp437FromUnicode(*step.character);
+      if (step.character) byte = cp437FromUnicode(*step.character);
       converted += byte ? static_cast<char>(*byte) : '_';
     }
   }
@@ -71,8 +69,8 @@ void aliasParts(const std::string& hostName, std::string& base, std::string& ext
       if (text[i] != ' ') ext += aliasCharacter(text[i]);
     }
   }
-  base = platform::dosUpper(base);
-  ext = platform::dosUpper(ext);
+  base = dosUpper(base);
+  ext = dosUpper(ext);
   if (base.empty()) base = "_";
 }
 
@@ -141,4 +139,4 @@ DosStamp dosStampFor(std::time_t when) {
   return stamp;
 }
 
-}  // namespace media
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/terminal/key_decoder.h"
+#include "platform/key_decoder.h"
 
 #include <vector>
 

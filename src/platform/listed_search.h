@@ -6,13 +6,13 @@
 
 #include "platform/platform.h"
 
-namespace media {
+namespace platform {
 
 /// The found entries of one search, handed out in the order they were added.
-class ListedSearch : public platform::DirectorySearch {
+class ListedSearch : public DirectorySearch {
  public:
-  std::vector<platform::FoundEntry> entries;
-  bool next(platform::FoundEntry& out) override {
+  std::vector<FoundEntry> entries;
+  bool next(FoundEntry& out) override {
     if (next_ >= entries.size()) return false;
     out = entries[next_++];
     return true;
@@ -22,4 +22,4 @@ class ListedSearch : public platform::DirectorySearch {
   size_t next_ = 0;
 };
 
-}  // namespace media
+}  // namespace platform

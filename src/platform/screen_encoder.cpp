@@ -1,4 +1,4 @@
-#include "platform/terminal/screen_encoder.h"
+#include "platform/screen_encoder.h"
 
 #include <cstring>
 
