@@ -15,8 +15,9 @@
 #include <string>
 
 #include "bench_tree.h"
+#include "drives/drive_mapping.h"
+#include "host/posix_platform.h"
 #include "indexing/directory_scan.h"
-#include "platform/posix/posix_platform.h"
 #include "program/program.h"
 
 namespace fs = std::filesystem;
@@ -40,7 +41,7 @@ void makeFiles(const fs::path& dir, int count, bool longNames) {
 /// file count goes to `files`.
 double indexDrive(const fs::path& dir, int count, uint16_t& files) {
   setenv("DRVO_A", dir.c_str(), 1);
-  std::unique_ptr<platform::Platform> os = platform::makePosixPlatform();
+  std::unique_ptr<platform::Platform> os = host::makePosixPlatform(drives::makeDriveMapper());
   double best = 1e9;
   for (int run = 0; run < 3; ++run) {
     bench::ScanProgram scan(*os, static_cast<uint16_t>(count + 2));

@@ -9,8 +9,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "drives/drive_mapping.h"
+#include "host/posix_platform.h"
 #include "platform/platform.h"
-#include "platform/posix/posix_platform.h"
 
 namespace bench {
 
@@ -38,7 +39,7 @@ struct ProgramEnded : std::runtime_error {
 /// reads typed scripts, and the screen, which is discarded.
 class ScriptedPlatform : public platform::Platform {
  public:
-  ScriptedPlatform() : os_(platform::makePosixPlatform()) {}
+  ScriptedPlatform() : os_(host::makePosixPlatform(drives::makeDriveMapper())) {}
 
   /// Queues keys: each character as typed, "\r" as ENTER, "\x1b" as ESC.
   ScriptedPlatform& type(const std::string& keys) {

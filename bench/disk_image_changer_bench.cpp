@@ -28,8 +28,9 @@ extern "C" {
 }
 
 #include "bench_tree.h"
+#include "drives/drive_mapping.h"
+#include "host/posix_platform.h"
 #include "indexing/directory_scan.h"
-#include "platform/posix/posix_platform.h"
 #include "program/program.h"
 
 extern char** environ;
@@ -177,7 +178,7 @@ int main(int argc, char** argv) {
   // The A command's reading of each image in turn.
   setenv("DRVO_A", changer.c_str(), 1);
   setenv("DRAVENTO_CORE_LEFT", "400000", 1);
-  std::unique_ptr<platform::Platform> os = platform::makePosixPlatform();
+  std::unique_ptr<platform::Platform> os = host::makePosixPlatform(drives::makeDriveMapper());
   bench::ScanProgram scan(*os);
   scan.p.cfg.maxFiles = 30000;
   catalogue::allocateCatalogue(scan.p.cat, 30000, scan.p.cfg.maxDisks, 1000);

@@ -17,9 +17,10 @@
 #include <vector>
 
 #include "bench_tree.h"
+#include "drives/drive_mapping.h"
+#include "host/posix_platform.h"
 #include "indexing/directory_scan.h"
 #include "media/fat_drive.h"
-#include "platform/posix/posix_platform.h"
 #include "program/program.h"
 
 namespace fs = std::filesystem;
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
   setenv("DRVO_A", image.c_str(), 1);
   for (int round = 0; round < 2; ++round) {
     if (round == 1) setenv("DRAVENTO_CORE_LEFT", "400000", 1);
-    std::unique_ptr<platform::Platform> os = platform::makePosixPlatform();
+    std::unique_ptr<platform::Platform> os = host::makePosixPlatform(drives::makeDriveMapper());
     uint16_t catalogued = 0;
     double full = bench::bestOf(3, [&] {
       bench::ScanProgram scan(*os);

@@ -31,7 +31,8 @@
 
 #include "catalogue/catalogue_file.h"
 #include "config/config_defaults.h"
-#include "platform/posix/posix_platform.h"
+#include "drives/drive_mapping.h"
+#include "host/posix_platform.h"
 #include "setup/config_file.h"
 #include "setup/size_limits.h"
 #include "support/catalogue_builder.h"
@@ -194,7 +195,7 @@ int main(int, char** argv) {
   char dir[] = "/tmp/find_command_bench.XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) return 1;
 
-  auto os = platform::makePosixStreamPlatform();
+  auto os = host::makePosixStreamPlatform(drives::makeDriveMapper());
   for (uint16_t files : {uint16_t{65533}, kFiles}) {
     program::Program p(*os);
     config::setStartupDefaults(p.cfg, 1u << 20);

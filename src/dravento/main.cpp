@@ -2,14 +2,15 @@
 
 #include "dravento/command_line.h"
 #include "dravento/shell.h"
-#include "platform/posix/posix_platform.h"
+#include "drives/drive_mapping.h"
+#include "host/posix_platform.h"
 
 int main(int argc, char** argv) {
   if (argc > 1) {
-    auto os = platform::makePosixStreamPlatform();
+    auto os = host::makePosixStreamPlatform(drives::makeDriveMapper());
     return dravento::runCommandLine(*os, dravento::argumentsOf(argc, argv),
                                     dravento::Ending::ProcessEnds);
   }
-  auto os = platform::makePosixPlatform();
+  auto os = host::makePosixPlatform(drives::makeDriveMapper());
   return dravento::runDravento(*os);
 }

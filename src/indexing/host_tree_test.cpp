@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "catalogue/packed_date.h"
+#include "host/host_directory_drive.h"
 #include "indexing/add_disks.h"
 #include "indexing/arc_members.h"
 #include "indexing/directory_scan.h"
-#include "media/host_directory_drive.h"
 #include "platform/dos_alias.h"
 #include "program/program.h"
 #include "support/catalogue_builder.h"
@@ -65,7 +65,7 @@ class HostTreePlatform : public platform::TestPlatform {
   static bool onA(const std::string& name) {
     return name.size() >= 2 && (name[0] == 'A' || name[0] == 'a') && name[1] == ':';
   }
-  media::HostDirectoryDrive a_;
+  host::HostDirectoryDrive a_;
 };
 
 /// A temporary directory, removed with everything in it at the end.
@@ -107,7 +107,7 @@ void expectTree(const fs::path& host, const std::string& dosPath, bool atRoot, E
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(host)) {
     std::string n = e.path().filename().string();
-    if (atRoot && n.rfind(media::HostDirectoryDrive::kLabelFile, 0) == 0) continue;
+    if (atRoot && n.rfind(host::HostDirectoryDrive::kLabelFile, 0) == 0) continue;
     if (!e.is_regular_file() && !e.is_directory()) continue;
     names.push_back(n);
   }
@@ -276,7 +276,7 @@ TEST(HostTree, DirectoriesThatCannotBeReadAreNamedAfterTheScan) {
 
   std::optional<std::string> seen = testing_support::runUnprivileged([&] {
     platform::TestPlatform os;
-    os.attachDrive('A', std::make_shared<media::HostDirectoryDrive>(t.root.string(), true));
+    os.attachDrive('A', std::make_shared<host::HostDirectoryDrive>(t.root.string(), true));
     program::Program p(os);
     catalogue::allocateCatalogue(p.cat, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
     os.type(" ereal\rx");

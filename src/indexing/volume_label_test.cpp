@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "host/host_directory_drive.h"
 #include "indexing/directory_search.h"
 #include "indexing/label_command.h"
 #include "indexing/label_disk.h"
 #include "media/fat_drive.h"
-#include "media/host_directory_drive.h"
 #include "support/fat_test_tools.h"
 #include "support/program_fixture.h"
 
@@ -168,10 +168,10 @@ TEST(DiskLabel, LabelsWrittenOnAFatImageStayValidForDiskCheckers) {
 
 TEST(DiskLabel, DirectoryDriveKeepsItsLabelFileWhenTheLabelIsRefused) {
   fat_test::TempDir dir;
-  std::string labelFile = dir / media::HostDirectoryDrive::kLabelFile;
+  std::string labelFile = dir / host::HostDirectoryDrive::kLabelFile;
   fat_test::writeHostFile(labelFile, "OLD        \n");
   ProgramFixture f;
-  f.os.attachDrive('A', std::make_shared<media::HostDirectoryDrive>(dir.path(), true));
+  f.os.attachDrive('A', std::make_shared<host::HostDirectoryDrive>(dir.path(), true));
   f.os.type("A.B\r");
   indexing::labelCommand(*f.p);
   EXPECT_EQ(f.screen(),

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "host/utf8_locale.h"
 #include "indexing/member_names.h"
 #include "indexing/zip_members.h"
 #include "platform/dos_alias.h"
-#include "platform/posix/utf8_locale.h"
 
 namespace indexing {
 
@@ -62,7 +62,7 @@ FoundMember memberOf(struct archive_entry* e) {
 WalkResult walkZipLocalHeaders(ArchiveBytes& in, uint64_t start, size_t room) {
   WalkResult walk;
   // In the C locale libarchive drops a name with a byte above 127.
-  platform::ThreadUtf8Locale utf8;
+  host::ThreadUtf8Locale utf8;
   struct archive* a = archive_read_new();
   if (!a) {
     walk.end = WalkEnd::OutOfMemory;

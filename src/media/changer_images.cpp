@@ -2,12 +2,12 @@
 
 #include "media/disk_image_file.h"
 #include "media/unreadable_source.h"
-#include "media/write_steps.h"
+#include "platform/write_steps.h"
 
 namespace media {
 
 std::optional<ChangerImage> packedChangerImage(const std::string& name,
-                                               const std::shared_ptr<ImageFile>& handle,
+                                               const std::shared_ptr<host::ImageFile>& handle,
                                                const std::shared_ptr<const PackedListing>& listing,
                                                int skip) {
   if (!listing->refusal.empty()) {
@@ -46,8 +46,8 @@ std::optional<ChangerImage> nextChangerImage(const EntryOpener& open,
     // The one time this file is opened: a link or a special file put in
     // its place since the folder was listed is refused here, and what is
     // opened now is what is read and written from now on.
-    announceStep("open " + name);
-    std::shared_ptr<ImageFile> handle = open(name);
+    platform::announceStep("open " + name);
+    std::shared_ptr<host::ImageFile> handle = open(name);
     if (!handle) continue;
     if (isPackedFile(*handle)) {
       auto listing = std::make_shared<const PackedListing>(listPackedImages(handle));

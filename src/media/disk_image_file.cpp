@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "media/disk_image_kind.h"
-#include "media/libdsk_image.h"
+#include "host/libdsk_image.h"
 #include "media/sector_image_source.h"
 #include "media/unreadable_source.h"
+#include "platform/disk_image_kind.h"
 
 namespace media {
 
@@ -20,10 +20,10 @@ std::shared_ptr<FatSource> unreadable(const std::string& why) {
 }
 
 /// What kind of image the held file is, from its first bytes and its name.
-DiskImageKind kindOf(const ImageFile& file) {
+platform::DiskImageKind kindOf(const host::ImageFile& file) {
   uint8_t head[512];
   ssize_t k = file.readAt(0, head, sizeof head);
-  return classifyDiskImage(file.name(), head, k > 0 ? static_cast<size_t>(k) : 0);
+  return platform::classifyDiskImage(file.name(), head, k > 0 ? static_cast<size_t>(k) : 0);
 }
 
 /// A raw image in a packed file, unpacked as far as the FAT reader reads.
@@ -50,27 +50,29 @@ class PackedRawImageSource : public FatSource {
 
 }  // namespace
 
-bool isPackedFile(const ImageFile& file) { return kindOf(file) == DiskImageKind::Packed; }
+bool isPackedFile(const host::ImageFile& file) {
+  return kindOf(file) == platform::DiskImageKind::Packed;
+}
 
 std::shared_ptr<FatSource> openDiskImageFile(const std::string& path, bool followLink) {
-  std::shared_ptr<ImageFile> file = ImageFile::openPath(path, followLink);
+  std::shared_ptr<host::ImageFile> file = host::ImageFile::openPath(path, followLink);
   if (!file) return nullptr;
   return openDiskImage(file);
 }
 
-std::shared_ptr<FatSource> openDiskImage(const std::shared_ptr<ImageFile>& file) {
+std::shared_ptr<FatSource> openDiskImage(const std::shared_ptr<host::ImageFile>& file) {
   if (file->blockDevice()) return std::make_shared<HostFatSource>(file);
-  DiskImageKind kind = kindOf(*file);
-  if (kind == DiskImageKind::Raw) return std::make_shared<HostFatSource>(file);
-  if (kind == DiskImageKind::Packed) {
+  platform::DiskImageKind kind = kindOf(*file);
+  if (kind == platform::DiskImageKind::Raw) return std::make_shared<HostFatSource>(file);
+  if (kind == platform::DiskImageKind::Packed) {
     PackedListing listing = listPackedImages(file);
     if (!listing.refusal.empty()) return unreadable(listing.refusal);
     if (listing.images.empty()) return unreadable(kNoImageInPackedFile);
     return openPackedMember(file, listing.images.front());
   }
   std::vector<uint8_t> bytes;
-  if (!file->readAll(kMaxSectorImageFile, bytes)) {
-    return unreadable(std::string("the ") + diskImageKindName(kind) +
+  if (!file->readAll(host::kMaxSectorImageFile, bytes)) {
+    return unreadable(std::string("the ") + platform::diskImageKindName(kind) +
                       " image cannot be read: the file cannot be read or is larger than any "
                       "floppy's");
   }
@@ -78,22 +80,24 @@ std::shared_ptr<FatSource> openDiskImage(const std::shared_ptr<ImageFile>& file)
 }
 
 std::shared_ptr<FatSource> openImageBytes(const std::string& name, std::vector<uint8_t> bytes) {
-  DiskImageKind kind = classifyDiskImage(name, bytes.data(), std::min<size_t>(bytes.size(), 512));
-  if (kind == DiskImageKind::Raw) return std::make_shared<MemoryFatSource>(std::move(bytes), false);
-  if (kind == DiskImageKind::Packed) {
+  platform::DiskImageKind kind =
+      platform::classifyDiskImage(name, bytes.data(), std::min<size_t>(bytes.size(), 512));
+  if (kind == platform::DiskImageKind::Raw)
+    return std::make_shared<MemoryFatSource>(std::move(bytes), false);
+  if (kind == platform::DiskImageKind::Packed) {
     return unreadable("the image " + name + " is itself a packed file, which is not unpacked");
   }
   return SectorImageSource::forBytes(bytes, kind);
 }
 
 std::shared_ptr<FatSource> openPackedMember(const std::string& path, const PackedMember& member) {
-  std::shared_ptr<ImageFile> file = ImageFile::openPath(path);
+  std::shared_ptr<host::ImageFile> file = host::ImageFile::openPath(path);
   if (!file)
     return unreadable(std::string("the packed file cannot be read: ") + std::strerror(errno));
   return openPackedMember(file, member);
 }
 
-std::shared_ptr<FatSource> openPackedMember(const std::shared_ptr<ImageFile>& file,
+std::shared_ptr<FatSource> openPackedMember(const std::shared_ptr<host::ImageFile>& file,
                                             const PackedMember& member) {
   std::string problem;
   std::shared_ptr<PackedImageReader> reader = PackedImageReader::open(file, member, problem);
@@ -101,8 +105,9 @@ std::shared_ptr<FatSource> openPackedMember(const std::shared_ptr<ImageFile>& fi
   size_t slash = member.name.find_last_of('/');
   const std::string name = slash == std::string::npos ? member.name : member.name.substr(slash + 1);
   if (!reader->unpackTo(512, problem)) return unreadable(problem);
-  DiskImageKind kind = classifyDiskImage(name, reader->data(), reader->unpacked());
-  if (kind == DiskImageKind::Raw) return std::make_shared<PackedRawImageSource>(reader);
+  platform::DiskImageKind kind =
+      platform::classifyDiskImage(name, reader->data(), reader->unpacked());
+  if (kind == platform::DiskImageKind::Raw) return std::make_shared<PackedRawImageSource>(reader);
   if (!reader->unpackTo(reader->size(), problem)) return unreadable(problem);
   return openImageBytes(name,
                         std::vector<uint8_t>(reader->data(), reader->data() + reader->unpacked()));

@@ -23,20 +23,20 @@ std::shared_ptr<FatSource> openDiskImageFile(const std::string& path, bool follo
 /// through it: a raw image in place, a sector image decoded, a packed
 /// file's first image unpacked. A file that cannot be read as an image
 /// gives a medium whose notes say why.
-std::shared_ptr<FatSource> openDiskImage(const std::shared_ptr<ImageFile>& file);
+std::shared_ptr<FatSource> openDiskImage(const std::shared_ptr<host::ImageFile>& file);
 
 /// The medium of an image named `name` whose file bytes are `bytes`
 /// (unpacked from a packed file); it is never written.
 std::shared_ptr<FatSource> openImageBytes(const std::string& name, std::vector<uint8_t> bytes);
 
 /// The medium of `member` of the packed file `file`.
-std::shared_ptr<FatSource> openPackedMember(const std::shared_ptr<ImageFile>& file,
+std::shared_ptr<FatSource> openPackedMember(const std::shared_ptr<host::ImageFile>& file,
                                             const PackedMember& member);
 /// The same, of the packed file at `path`.
 std::shared_ptr<FatSource> openPackedMember(const std::string& path, const PackedMember& member);
 
 /// True when the held file is a packed file, by its contents or its name.
-bool isPackedFile(const ImageFile& file);
+bool isPackedFile(const host::ImageFile& file);
 
 /// The note for a packed file that holds no image.
 extern const char* const kNoImageInPackedFile;

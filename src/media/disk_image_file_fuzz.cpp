@@ -25,15 +25,15 @@ extern "C" {
 }
 
 #include "media/disk_image_file.h"
-#include "media/disk_image_kind.h"
 #include "media/disk_image_test_tools.h"
 #include "media/fat_drive.h"
 #include "media/packed_images.h"
 #include "media/sector_image_source.h"
+#include "platform/disk_image_kind.h"
 
 namespace {
 
-using media::DiskImageKind;
+using platform::DiskImageKind;
 
 void walk(platform::Drive& d, const std::string& dir, int depth) {
   if (depth > 40) std::abort();  // a directory loop got through
@@ -166,15 +166,15 @@ std::vector<uint8_t> packedTemplate(const std::vector<uint8_t>& raw,
 }
 
 struct SectorShape {
-  DiskImageKind kind;
+  platform::DiskImageKind kind;
   const char* driver;  // libdsk's writer of the template, "" for ApriDisk
 };
 
 const SectorShape kSectorShapes[] = {
-    {DiskImageKind::ImageDisk, "imd"}, {DiskImageKind::TeleDisk, "tele"},
-    {DiskImageKind::CopyQM, "copyqm"}, {DiskImageKind::Ldbs, "ldbs"},
-    {DiskImageKind::Cfi, "cfi"},       {DiskImageKind::CpcExtendedDsk, "edsk"},
-    {DiskImageKind::CpcDsk, "dsk"},    {DiskImageKind::ApriDisk, ""},
+    {platform::DiskImageKind::ImageDisk, "imd"}, {platform::DiskImageKind::TeleDisk, "tele"},
+    {platform::DiskImageKind::CopyQM, "copyqm"}, {platform::DiskImageKind::Ldbs, "ldbs"},
+    {platform::DiskImageKind::Cfi, "cfi"},       {platform::DiskImageKind::CpcExtendedDsk, "edsk"},
+    {platform::DiskImageKind::CpcDsk, "dsk"},    {platform::DiskImageKind::ApriDisk, ""},
 };
 constexpr size_t kSectorShapeCount = sizeof kSectorShapes / sizeof kSectorShapes[0];
 const char* const kPackedNames[] = {"f.zip", "f.7z", "f.tgz", "f.img.gz"};
@@ -202,11 +202,11 @@ void fuzzSectorImage(const SectorShape& shape, const std::vector<uint8_t>& bytes
   media::FatDrive drive([source] { return source; });
   exercise(drive);
   if (drive.renameVolumeLabel("NEVER") || drive.createVolumeLabel("NEVER")) std::abort();
-  if (!relabel || !media::sectorImageWritable(shape.kind) || !drive.mounted()) return;
+  if (!relabel || !platform::sectorImageWritable(shape.kind) || !drive.mounted()) return;
   // Written back through libdsk into a file, the new label must read back.
   std::string path = write("image", bytes);
   std::shared_ptr<media::FatSource> file =
-      media::SectorImageSource::forFile(media::ImageFile::openPath(path), shape.kind, bytes);
+      media::SectorImageSource::forFile(host::ImageFile::openPath(path), shape.kind, bytes);
   media::FatDrive onFile([file] { return file; });
   bool written = onFile.findVolumeLabel() ? onFile.renameVolumeLabel("FUZZED")
                                           : onFile.createVolumeLabel("FUZZED");

@@ -15,7 +15,7 @@
 #include "media/fat_drive.h"
 #include "media/fat_image_changer.h"
 #include "media/media_drive.h"
-#include "media/write_steps.h"
+#include "platform/write_steps.h"
 
 namespace media {
 namespace {
@@ -350,11 +350,11 @@ TEST_F(MixedChangerTest, WhatIsSwappedInAsTheChangerReachesAFileIsNeverOpened) {
     SCOPED_TRACE(k.what);
     restore();
     ImageChanger changer(folder.path());
-    setStepHook([&](const std::string& step) {
+    platform::setStepHook([&](const std::string& step) {
       if (step == k.step) k.swap();
     });
     EXPECT_EQ(walk(changer), k.walked);
-    setStepHook(nullptr);
+    platform::setStepHook(nullptr);
   }
 
   // Swapped after the changer opened it: every reset, and the packed

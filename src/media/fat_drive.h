@@ -72,7 +72,7 @@ class FatDrive : public platform::Drive {
   const std::vector<FatEntry>* parentEntries(const std::vector<std::string>& parts);
   const FatEntry* findEntry(const std::string& path, bool wantDirectory);
   /// Adds the boot sector's copy of the label, where the disk has one.
-  void addLabelField(const std::string& label, std::vector<Patch>& patches) const;
+  void addLabelField(const std::string& label, std::vector<host::Patch>& patches) const;
   void note(const std::string& problem);
 
   FatSourceOpener opener_;

@@ -497,7 +497,7 @@ TEST(FatBlockDevice, ReadsAndLabelsAnUnmountedDevice) {
   ASSERT_TRUE(populate(tmp, image));
   LoopDevice loop(image);
   if (loop.device().empty()) GTEST_SKIP() << "no loop device (needs root and losetup)";
-  EXPECT_FALSE(blockDeviceMounted(loop.device()));
+  EXPECT_FALSE(host::blockDeviceMounted(loop.device()));
   auto drive = openMediaDrive(loop.device());
   ASSERT_TRUE(drive);
   EXPECT_EQ(drive->findVolumeLabel(), std::optional<std::string>("ON DEVICE  "));
@@ -569,7 +569,7 @@ TEST(FatBlockDevice, NeverWritesAMountedDevice) {
   if (loop.device().empty()) GTEST_SKIP() << "no loop device (needs root and losetup)";
   std::filesystem::create_directories(tmp / "mnt");
   if (!loop.mountAt(tmp / "mnt")) GTEST_SKIP() << "mount not permitted";
-  EXPECT_TRUE(blockDeviceMounted(loop.device()));
+  EXPECT_TRUE(host::blockDeviceMounted(loop.device()));
   // (Newer kernels refuse such a write themselves; the mount check is for
   // those that do not.)
   auto source = HostFatSource::open(loop.device());
@@ -579,11 +579,11 @@ TEST(FatBlockDevice, NeverWritesAMountedDevice) {
   const uint8_t flipped = static_cast<uint8_t>(~before);
   EXPECT_FALSE(source->writeAt(0, &flipped, 1));
   ASSERT_TRUE(loop.unmount());
-  EXPECT_FALSE(blockDeviceMounted(loop.device()));
+  EXPECT_FALSE(host::blockDeviceMounted(loop.device()));
   ASSERT_EQ(source->readAt(0, &after, 1), 1u);
   EXPECT_EQ(after, before);
-  EXPECT_FALSE(blockDeviceMounted("/dev/null"));
-  EXPECT_FALSE(blockDeviceMounted(image));  // a plain file is no device
+  EXPECT_FALSE(host::blockDeviceMounted("/dev/null"));
+  EXPECT_FALSE(host::blockDeviceMounted(image));  // a plain file is no device
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "media/disk_image_kind.h"
+#include "platform/disk_image_kind.h"
 
 namespace media {
 
@@ -46,11 +46,11 @@ EntryKind kindOf(int dir, const std::string& name) {
 }  // namespace
 
 ImageChanger::ImageChanger(const std::string& folder)
-    : folder_(std::make_shared<DirectoryHandle>(DirectoryHandle::openPath(folder))) {
-  removeLeftoverCopies(*folder_, imageNames());
+    : folder_(std::make_shared<host::DirectoryHandle>(host::DirectoryHandle::openPath(folder))) {
+  host::removeLeftoverCopies(*folder_, imageNames());
 }
 
-std::unique_ptr<ImageChanger> ImageChanger::forPackedFile(std::shared_ptr<ImageFile> file,
+std::unique_ptr<ImageChanger> ImageChanger::forPackedFile(std::shared_ptr<host::ImageFile> file,
                                                           PackedListing listing) {
   std::unique_ptr<ImageChanger> changer(new ImageChanger);
   changer->packed_ = std::move(file);
@@ -58,10 +58,10 @@ std::unique_ptr<ImageChanger> ImageChanger::forPackedFile(std::shared_ptr<ImageF
   return changer;
 }
 
-bool ImageChanger::isImageName(const std::string& name) { return isDiskImageName(name); }
+bool ImageChanger::isImageName(const std::string& name) { return platform::isDiskImageName(name); }
 
 bool ImageChanger::isChangerFolder(const std::string& folder) {
-  DirectoryHandle dir = DirectoryHandle::openPath(folder);
+  host::DirectoryHandle dir = host::DirectoryHandle::openPath(folder);
   std::vector<std::string> names;
   if (!dir.valid() || !listFolder(dir.fd(), names)) return false;
   bool anyImage = false;
@@ -99,7 +99,7 @@ void ImageChanger::insertAfter(const ChangerImage* previous) {
   } else {
     // Only names from the last image's on can hold the next image.
     next = nextChangerImage(
-        [this](const std::string& name) { return ImageFile::openIn(folder_, name); },
+        [this](const std::string& name) { return host::ImageFile::openIn(folder_, name); },
         imageNames(previous ? previous->file : ""), previous);
   }
   started_ = true;

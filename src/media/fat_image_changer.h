@@ -28,7 +28,7 @@ class ImageChanger : public platform::Drive {
   explicit ImageChanger(const std::string& folder);
   /// A changer over the images of the packed file held as `file`, which
   /// `listing` lists.
-  static std::unique_ptr<ImageChanger> forPackedFile(std::shared_ptr<ImageFile> file,
+  static std::unique_ptr<ImageChanger> forPackedFile(std::shared_ptr<host::ImageFile> file,
                                                      PackedListing listing);
 
   /// True when `folder` is a folder of images: it holds at least one image,
@@ -74,8 +74,8 @@ class ImageChanger : public platform::Drive {
   void insertAfter(const ChangerImage* previous);
 
   ImageChanger() = default;
-  std::shared_ptr<DirectoryHandle> folder_;
-  std::shared_ptr<ImageFile> packed_;             // the one file of a packed file's changer
+  std::shared_ptr<host::DirectoryHandle> folder_;
+  std::shared_ptr<host::ImageFile> packed_;       // the one file of a packed file's changer
   std::shared_ptr<const PackedListing> listing_;  // and its images
   bool started_ = false;
   bool released_ = false;

@@ -17,18 +17,18 @@ bool MemoryFatSource::writeAt(uint64_t offset, const void* data, size_t n) {
   return true;
 }
 
-bool FatSource::writePatches(const std::vector<Patch>& patches) {
-  for (const Patch& p : patches) {
+bool FatSource::writePatches(const std::vector<host::Patch>& patches) {
+  for (const host::Patch& p : patches) {
     if (p.offset > size() || p.bytes.size() > size() - p.offset) return false;
   }
-  for (const Patch& p : patches) {
+  for (const host::Patch& p : patches) {
     if (!writeAt(p.offset, p.bytes.data(), p.bytes.size())) return false;
   }
   return true;
 }
 
 std::shared_ptr<HostFatSource> HostFatSource::open(const std::string& path, bool followLink) {
-  std::shared_ptr<ImageFile> file = ImageFile::openPath(path, followLink);
+  std::shared_ptr<host::ImageFile> file = host::ImageFile::openPath(path, followLink);
   if (!file) return nullptr;
   return std::make_shared<HostFatSource>(std::move(file));
 }
@@ -42,10 +42,10 @@ size_t HostFatSource::readAt(uint64_t offset, void* buffer, size_t n) {
 
 bool HostFatSource::writeAt(uint64_t offset, const void* data, size_t n) {
   const auto* bytes = static_cast<const uint8_t*>(data);
-  return writePatches({Patch{offset, std::vector<uint8_t>(bytes, bytes + n)}});
+  return writePatches({host::Patch{offset, std::vector<uint8_t>(bytes, bytes + n)}});
 }
 
-bool HostFatSource::writePatches(const std::vector<Patch>& patches) {
+bool HostFatSource::writePatches(const std::vector<host::Patch>& patches) {
   return file_->patch(patches);
 }
 

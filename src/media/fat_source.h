@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "media/image_file.h"
-#include "media/mount_table.h"
+#include "host/image_file.h"
+#include "host/mount_table.h"
 
 namespace media {
 
@@ -29,7 +29,7 @@ class FatSource {
   /// image file is replaced whole), else one after another in the order
   /// given; false on failure, when the medium must not be written, or when
   /// any patch lies outside it.
-  virtual bool writePatches(const std::vector<Patch>& patches);
+  virtual bool writePatches(const std::vector<host::Patch>& patches);
   /// True for a medium that was not brought in because the user stopped
   /// it (Ctrl-C during a decoding): nothing is known about the disk.
   virtual bool interrupted() const { return false; }
@@ -60,17 +60,17 @@ class MemoryFatSource : public FatSource {
 /// mounted.
 class HostFatSource : public FatSource {
  public:
-  explicit HostFatSource(std::shared_ptr<ImageFile> file) : file_(std::move(file)) {}
+  explicit HostFatSource(std::shared_ptr<host::ImageFile> file) : file_(std::move(file)) {}
   /// Opens `path` for reading (see ImageFile::openPath); nullptr when it
   /// cannot be opened.
   static std::shared_ptr<HostFatSource> open(const std::string& path, bool followLink = true);
   uint64_t size() const override { return file_->size(); }
   size_t readAt(uint64_t offset, void* buffer, size_t n) override;
   bool writeAt(uint64_t offset, const void* data, size_t n) override;
-  bool writePatches(const std::vector<Patch>& patches) override;
+  bool writePatches(const std::vector<host::Patch>& patches) override;
 
  private:
-  std::shared_ptr<ImageFile> file_;
+  std::shared_ptr<host::ImageFile> file_;
 };
 
 }  // namespace media

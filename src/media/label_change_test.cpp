@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <set>
 
+#include "host/image_file.h"
 #include "media/disk_image_test_tools.h"
-#include "media/image_file.h"
 #include "media/media_drive.h"
 #include "media/step_test_tools.h"
 
@@ -63,8 +63,8 @@ std::set<std::string> namesIn(const std::string& folder) {
 }
 
 bool isCopyName(const std::string& name) {
-  return name.rfind(kImageCopyPrefix, 0) == 0 &&
-         name.size() == std::string(kImageCopyPrefix).size() + 6;
+  return name.rfind(host::kImageCopyPrefix, 0) == 0 &&
+         name.size() == std::string(host::kImageCopyPrefix).size() + 6;
 }
 
 class LabelChange : public ::testing::TestWithParam<Setup> {
@@ -90,8 +90,8 @@ class LabelChange : public ::testing::TestWithParam<Setup> {
     oldLabel = GetParam().labelled ? "OLDLABEL" : "";
   }
   void TearDown() override {
-    useAnonymousCopies(true);
-    setStepHook(nullptr);
+    host::useAnonymousCopies(true);
+    platform::setStepHook(nullptr);
   }
 
   /// A fresh folder with the pristine image in it.
@@ -147,7 +147,7 @@ class LabelChange : public ::testing::TestWithParam<Setup> {
 
 TEST_P(LabelChange, KilledAtAnyStepTheImageIsTheOldOrTheNewOne) {
   for (bool anonymous : {true, false}) {
-    useAnonymousCopies(anonymous);
+    host::useAnonymousCopies(anonymous);
     const std::string scratch = freshFolder();
     std::vector<std::string> steps = step_test::stepsOf([&] { relabel(scratch); });
     ASSERT_GE(steps.size(), 4u);
@@ -180,7 +180,7 @@ TEST_P(LabelChange, KilledAtAnyStepTheImageIsTheOldOrTheNewOne) {
 // start; copies nobody holds are, and only the program's own.
 TEST_P(LabelChange, TheNextStartLeavesACopyThatARunningChangeHolds) {
   for (bool anonymous : {true, false}) {
-    useAnonymousCopies(anonymous);
+    host::useAnonymousCopies(anonymous);
     const std::string folder = freshFolder();
     const std::string legacy = "." + imageName + ".Ab12Cd";  // as earlier versions named copies
     const std::string notOurs = "." + imageName + ".notes";
@@ -213,7 +213,7 @@ TEST_P(LabelChange, TheNextStartLeavesACopyThatARunningChangeHolds) {
 TEST_P(LabelChange, NothingPlantedBesideTheImageIsEverWritten) {
   enum class Plant { Symlink, SecondName, OtherImage };
   for (bool anonymous : {true, false}) {
-    useAnonymousCopies(anonymous);
+    host::useAnonymousCopies(anonymous);
     const std::string scratch = freshFolder();
     std::vector<std::string> steps = step_test::stepsOf([&] { relabel(scratch); });
     for (Plant plant : {Plant::Symlink, Plant::SecondName, Plant::OtherImage}) {
@@ -226,7 +226,7 @@ TEST_P(LabelChange, NothingPlantedBesideTheImageIsEverWritten) {
         fat_test::writeHostFile(victim, "another image of the user's");
         ::chmod(victim.c_str(), 0600);
         size_t seen = 0;
-        setStepHook([&](const std::string&) {
+        platform::setStepHook([&](const std::string&) {
           if (++seen != n) return;
           for (const std::string& name : namesIn(folder)) {
             if (name == imageName || name == "victim.imd") continue;
@@ -238,7 +238,7 @@ TEST_P(LabelChange, NothingPlantedBesideTheImageIsEverWritten) {
           }
         });
         const bool done = relabel(folder);
-        setStepHook(nullptr);
+        platform::setStepHook(nullptr);
         EXPECT_EQ(fat_test::readHostFile(victim), "another image of the user's") << what;
         struct stat v {
         }, image{};

@@ -25,8 +25,8 @@ std::unique_ptr<platform::Drive> openMediaDrive(const std::string& hostPath) {
     return std::make_unique<ImageChanger>(hostPath);
   }
   if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) return nullptr;
-  if (std::shared_ptr<ImageFile> file = ImageFile::openPath(hostPath)) {
-    if (file->folder()) removeLeftoverCopies(*file->folder(), {file->name()});
+  if (std::shared_ptr<host::ImageFile> file = host::ImageFile::openPath(hostPath)) {
+    if (file->folder()) host::removeLeftoverCopies(*file->folder(), {file->name()});
     if (!file->blockDevice() && isPackedFile(*file)) {
       PackedListing listing = listPackedImages(file);
       if (listing.images.size() > 1) return ImageChanger::forPackedFile(file, std::move(listing));

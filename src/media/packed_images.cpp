@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "media/disk_image_kind.h"
+#include "platform/disk_image_kind.h"
 
 namespace media {
 
@@ -19,7 +19,7 @@ using ArchivePtr = std::unique_ptr<archive, decltype(&archive_read_free)>;
 /// Where libarchive reads a packed file from: the held file, at offsets of
 /// its own, so that several readings of one file never disturb each other.
 struct ArchiveInput {
-  std::shared_ptr<ImageFile> file;
+  std::shared_ptr<host::ImageFile> file;
   int64_t offset = 0;
   std::vector<uint8_t> buffer = std::vector<uint8_t>(65536);
 };
@@ -90,7 +90,7 @@ std::string megabytes(uint64_t bytes) { return std::to_string(bytes >> 20) + " M
 // The packed kinds that are read: zip, 7z and tar archives, and gzip, also
 // around a tar. Compressors that libarchive would run as outside programs
 // are not offered.
-OpenArchive openPacked(const std::shared_ptr<ImageFile>& file, std::string& problem) {
+OpenArchive openPacked(const std::shared_ptr<host::ImageFile>& file, std::string& problem) {
   OpenArchive opened;
   opened.a.reset(archive_read_new());
   archive* a = opened.get();
@@ -127,7 +127,7 @@ bool rawIsCompressed(archive* a) { return archive_filter_count(a) > 1; }
 }  // namespace
 
 PackedListing listPackedImages(const std::string& path) {
-  std::shared_ptr<ImageFile> file = ImageFile::openPath(path);
+  std::shared_ptr<host::ImageFile> file = host::ImageFile::openPath(path);
   if (!file) {
     PackedListing listing;
     listing.refusal = std::string("the packed file cannot be read: ") + std::strerror(errno);
@@ -136,7 +136,7 @@ PackedListing listPackedImages(const std::string& path) {
   return listPackedImages(file);
 }
 
-PackedListing listPackedImages(const std::shared_ptr<ImageFile>& file) {
+PackedListing listPackedImages(const std::shared_ptr<host::ImageFile>& file) {
   PackedListing listing;
   OpenArchive a = openPacked(file, listing.refusal);
   if (!a) return listing;
@@ -167,7 +167,9 @@ PackedListing listPackedImages(const std::shared_ptr<ImageFile>& file) {
     }
     // An image is a member with an image file's name; packed files inside
     // are not unpacked.
-    if (!single && (!isDiskImageName(baseName(name)) || isPackedImageName(name))) continue;
+    if (!single &&
+        (!platform::isDiskImageName(baseName(name)) || platform::isPackedImageName(name)))
+      continue;
     if (size > static_cast<int64_t>(kMaxPackedImageBytes)) {
       listing.refusal = "the packed file is refused: its image " + baseName(name) +
                         " would unpack to more than " + megabytes(kMaxPackedImageBytes);
@@ -198,9 +200,9 @@ struct PackedImageReader::Archive {
 
 PackedImageReader::~PackedImageReader() = default;
 
-std::unique_ptr<PackedImageReader> PackedImageReader::open(const std::shared_ptr<ImageFile>& file,
-                                                           const PackedMember& member,
-                                                           std::string& problem) {
+std::unique_ptr<PackedImageReader> PackedImageReader::open(
+    const std::shared_ptr<host::ImageFile>& file, const PackedMember& member,
+    std::string& problem) {
   problem.clear();
   OpenArchive a = openPacked(file, problem);
   if (!a) return nullptr;

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "media/image_file.h"
+#include "host/image_file.h"
 
 namespace media {
 
@@ -41,7 +41,7 @@ struct PackedListing {
 };
 
 /// Lists the images in the packed file `file`.
-PackedListing listPackedImages(const std::shared_ptr<ImageFile>& file);
+PackedListing listPackedImages(const std::shared_ptr<host::ImageFile>& file);
 /// Lists the images in the packed file at `path`.
 PackedListing listPackedImages(const std::string& path);
 
@@ -51,7 +51,7 @@ class PackedImageReader {
  public:
   /// Opens `member` of the packed file `file`; nullptr, with the reason
   /// in `problem`, when it cannot be found or would unpack too far.
-  static std::unique_ptr<PackedImageReader> open(const std::shared_ptr<ImageFile>& file,
+  static std::unique_ptr<PackedImageReader> open(const std::shared_ptr<host::ImageFile>& file,
                                                  const PackedMember& member, std::string& problem);
   ~PackedImageReader();
   /// The size of the image: the one the packed file declares, or, where it

@@ -4,27 +4,28 @@
 #include <set>
 
 #include "media/unreadable_source.h"
-#include "media/write_steps.h"
+#include "platform/write_steps.h"
 
 namespace media {
 
 namespace {
 
-std::shared_ptr<FatSource> failed(DiskImageKind kind, const DecodedSectorImage& decoded) {
+std::shared_ptr<FatSource> failed(platform::DiskImageKind kind,
+                                  const host::DecodedSectorImage& decoded) {
   return std::make_shared<UnreadableFatSource>(
-      std::vector<std::string>{std::string("the ") + diskImageKindName(kind) +
+      std::vector<std::string>{std::string("the ") + platform::diskImageKindName(kind) +
                                " image cannot be read: " + decoded.failure},
       decoded.interrupted);
 }
 
-bool sameGeometry(const SectorGeometry& a, const SectorGeometry& b) {
+bool sameGeometry(const host::SectorGeometry& a, const host::SectorGeometry& b) {
   return a.cylinders == b.cylinders && a.heads == b.heads && a.sectors == b.sectors &&
          a.sectorBytes == b.sectorBytes && a.firstSector == b.firstSector;
 }
 
 }  // namespace
 
-SectorImageSource::SectorImageSource(DiskImageKind kind, DecodedSectorImage decoded)
+SectorImageSource::SectorImageSource(platform::DiskImageKind kind, host::DecodedSectorImage decoded)
     : kind_(kind),
       geometry_(decoded.geometry),
       sectors_(decoded.sectors),
@@ -32,19 +33,19 @@ SectorImageSource::SectorImageSource(DiskImageKind kind, DecodedSectorImage deco
       notes_(std::move(decoded.notes)) {}
 
 std::shared_ptr<FatSource> SectorImageSource::forBytes(const std::vector<uint8_t>& file,
-                                                       DiskImageKind kind) {
-  if (file.size() > kMaxSectorImageFile) {
-    DecodedSectorImage tooLarge;
+                                                       platform::DiskImageKind kind) {
+  if (file.size() > host::kMaxSectorImageFile) {
+    host::DecodedSectorImage tooLarge;
     tooLarge.failure = "the file is larger than any floppy's";
     return failed(kind, tooLarge);
   }
-  DecodedSectorImage decoded = decodeSectorImage(file, kind);
+  host::DecodedSectorImage decoded = host::decodeSectorImage(file, kind);
   if (!decoded.ok) return failed(kind, decoded);
   return std::shared_ptr<SectorImageSource>(new SectorImageSource(kind, std::move(decoded)));
 }
 
-std::shared_ptr<FatSource> SectorImageSource::forFile(std::shared_ptr<ImageFile> file,
-                                                      DiskImageKind kind,
+std::shared_ptr<FatSource> SectorImageSource::forFile(std::shared_ptr<host::ImageFile> file,
+                                                      platform::DiskImageKind kind,
                                                       const std::vector<uint8_t>& bytes) {
   std::shared_ptr<FatSource> source = forBytes(bytes, kind);
   if (auto* image = dynamic_cast<SectorImageSource*>(source.get())) image->file_ = std::move(file);
@@ -60,12 +61,12 @@ size_t SectorImageSource::readAt(uint64_t offset, void* buffer, size_t n) {
 
 bool SectorImageSource::writeAt(uint64_t offset, const void* data, size_t n) {
   const auto* bytes = static_cast<const uint8_t*>(data);
-  return writePatches({Patch{offset, std::vector<uint8_t>(bytes, bytes + n)}});
+  return writePatches({host::Patch{offset, std::vector<uint8_t>(bytes, bytes + n)}});
 }
 
-bool SectorImageSource::writePatches(const std::vector<Patch>& patches) {
-  if (!file_ || !sectorImageWritable(kind_)) return false;
-  for (const Patch& p : patches) {
+bool SectorImageSource::writePatches(const std::vector<host::Patch>& patches) {
+  if (!file_ || !platform::sectorImageWritable(kind_)) return false;
+  for (const host::Patch& p : patches) {
     if (p.offset > size_ || p.bytes.size() > size_ - p.offset) return false;
   }
   // A write-protected image, or one replaced since it was read, is not
@@ -74,7 +75,7 @@ bool SectorImageSource::writePatches(const std::vector<Patch>& patches) {
   std::vector<uint8_t> changed(sectors_->data(), sectors_->data() + size_);
   const uint32_t sectorBytes = geometry_.sectorBytes;
   std::set<uint32_t> touched;
-  for (const Patch& p : patches) {
+  for (const host::Patch& p : patches) {
     if (p.bytes.empty()) continue;
     std::memcpy(changed.data() + p.offset, p.bytes.data(), p.bytes.size());
     for (uint64_t s = p.offset / sectorBytes; s <= (p.offset + p.bytes.size() - 1) / sectorBytes;
@@ -83,17 +84,17 @@ bool SectorImageSource::writePatches(const std::vector<Patch>& patches) {
     }
   }
   if (touched.empty()) return true;
-  std::vector<LogicalSector> sectors;
+  std::vector<host::LogicalSector> sectors;
   for (uint32_t s : touched) {
     auto from = changed.begin() + static_cast<std::ptrdiff_t>(size_t{s} * sectorBytes);
     sectors.emplace_back(s, std::vector<uint8_t>(from, from + sectorBytes));
   }
   // The file's bytes as they are now, through the handle they were read by.
   std::vector<uint8_t> original, rewritten;
-  if (!file_->readAll(kMaxSectorImageFile, original)) return false;
-  announceStep("encode");
-  if (!writeSectorImage(original, kind_, geometry_, sectors, rewritten).empty()) return false;
-  DecodedSectorImage check = decodeSectorImage(rewritten, kind_);
+  if (!file_->readAll(host::kMaxSectorImageFile, original)) return false;
+  platform::announceStep("encode");
+  if (!host::writeSectorImage(original, kind_, geometry_, sectors, rewritten).empty()) return false;
+  host::DecodedSectorImage check = host::decodeSectorImage(rewritten, kind_);
   if (!check.ok || !sameGeometry(check.geometry, geometry_) || check.size() != changed.size() ||
       std::memcmp(check.data(), changed.data(), changed.size()) != 0) {
     return false;

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "media/disk_image_kind.h"
+#include "host/libdsk_image.h"
 #include "media/fat_source.h"
-#include "media/libdsk_image.h"
+#include "platform/disk_image_kind.h"
 
 namespace media {
 
@@ -26,28 +26,30 @@ class SectorImageSource : public FatSource {
  public:
   /// Decodes the held image file `file`, whose bytes are `bytes`; an
   /// UnreadableFatSource when the decoder gives up on it.
-  static std::shared_ptr<FatSource> forFile(std::shared_ptr<ImageFile> file, DiskImageKind kind,
+  static std::shared_ptr<FatSource> forFile(std::shared_ptr<host::ImageFile> file,
+                                            platform::DiskImageKind kind,
                                             const std::vector<uint8_t>& bytes);
   /// Decodes an image held in memory (unpacked from a packed file); it is
   /// never written.
-  static std::shared_ptr<FatSource> forBytes(const std::vector<uint8_t>& file, DiskImageKind kind);
+  static std::shared_ptr<FatSource> forBytes(const std::vector<uint8_t>& file,
+                                             platform::DiskImageKind kind);
 
   uint64_t size() const override { return size_; }
   size_t readAt(uint64_t offset, void* buffer, size_t n) override;
   bool writeAt(uint64_t offset, const void* data, size_t n) override;
-  bool writePatches(const std::vector<Patch>& patches) override;
+  bool writePatches(const std::vector<host::Patch>& patches) override;
   std::vector<std::string> notes() const override { return notes_; }
-  const SectorGeometry& geometry() const { return geometry_; }
+  const host::SectorGeometry& geometry() const { return geometry_; }
 
  private:
-  SectorImageSource(DiskImageKind kind, DecodedSectorImage decoded);
+  SectorImageSource(platform::DiskImageKind kind, host::DecodedSectorImage decoded);
 
-  DiskImageKind kind_;
-  SectorGeometry geometry_;
-  std::shared_ptr<SharedRegion> sectors_;  // the decoder's, read in place
+  platform::DiskImageKind kind_;
+  host::SectorGeometry geometry_;
+  std::shared_ptr<host::SharedRegion> sectors_;  // the decoder's, read in place
   size_t size_;
   std::vector<std::string> notes_;
-  std::shared_ptr<ImageFile> file_;  // none when there is no file to write back to
+  std::shared_ptr<host::ImageFile> file_;  // none when there is no file to write back to
 };
 
 }  // namespace media

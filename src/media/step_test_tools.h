@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "media/write_steps.h"
+#include "platform/write_steps.h"
 
 namespace step_test {
 
 /// The steps `change` announces, run in this process.
 inline std::vector<std::string> stepsOf(const std::function<void()>& change) {
   std::vector<std::string> steps;
-  media::setStepHook([&](const std::string& s) { steps.push_back(s); });
+  platform::setStepHook([&](const std::string& s) { steps.push_back(s); });
   change();
-  media::setStepHook(nullptr);
+  platform::setStepHook(nullptr);
   return steps;
 }
 
@@ -35,7 +35,7 @@ inline bool killedAtStep(size_t n, const std::function<void()>& change) {
   if (child < 0) return false;
   if (child == 0) {
     size_t seen = 0;
-    media::setStepHook([&](const std::string&) {
+    platform::setStepHook([&](const std::string&) {
       if (++seen == n) ::kill(::getpid(), SIGKILL);
     });
     change();
@@ -57,7 +57,7 @@ class PausedChange {
     std::fflush(nullptr);
     child_ = ::fork();
     if (child_ != 0) return;
-    media::setStepHook([&](const std::string& s) {
+    platform::setStepHook([&](const std::string& s) {
       if (s != step) return;
       char c = 'p';
       if (::write(toTest_[1], &c, 1) != 1 || ::read(toChange_[0], &c, 1) != 1) ::_exit(3);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "catalogue/packed_date.h"
-#include "media/host_directory_drive.h"
+#include "host/host_directory_drive.h"
 #include "support/catalogue_builder.h"
 #include "support/fat_test_tools.h"
 #include "support/program_fixture.h"
@@ -369,7 +369,7 @@ TEST(DirectoryListing, AListingFileWithASecondNameIsRefused) {
   fat_test::writeHostFile(dir / "victim", "victim");
   std::filesystem::create_hard_link(dir / "victim", dir / "disk/LIST.TXT");
   Listing l;
-  l.f.os.attachDrive('Q', std::make_shared<media::HostDirectoryDrive>(dir / "disk", true));
+  l.f.os.attachDrive('Q', std::make_shared<host::HostDirectoryDrive>(dir / "disk", true));
   l.f.os.type("0\rDQ:LIST.TXT\ry");
   reports::listDirectory(l.p, ListMode::Print);
   EXPECT_TRUE(l.f.screen().ends_with("(Y/N)?  \by\n\n\aUnable to open Q:LIST.TXT for output\n"));

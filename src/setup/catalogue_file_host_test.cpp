@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "media/host_directory_drive.h"
+#include "host/host_directory_drive.h"
 #include "platform/drive.h"
 #include "setup/catalogue_file_dialogue.h"
 #include "support/catalogue_fixture.h"
@@ -37,7 +37,7 @@ class HostWriteTest : public ::testing::Test, public testing_support::CatalogueF
     ASSERT_FALSE(base_.path().empty());
     fs::create_directory(disk());
     fs::create_directory(outside());
-    os.attachDrive('Q', std::make_shared<media::HostDirectoryDrive>(disk(), true));
+    os.attachDrive('Q', std::make_shared<host::HostDirectoryDrive>(disk(), true));
     os.env["DRVODIR"] = "Q:DRAVENTO.DIR";
     VolumeEntry work;
     std::strcpy(work.name, "WORK       ");
@@ -114,7 +114,7 @@ TEST_F(HostWriteTest, PlantedLinksAndSecondNamesNeverTakeTheWriteOutside) {
     fs::create_directory(disk());
     fs::create_directory(outside());
     // The drive holds its root open: the new directory is a new mapping.
-    os.attachDrive('Q', std::make_shared<media::HostDirectoryDrive>(disk(), true));
+    os.attachDrive('Q', std::make_shared<host::HostDirectoryDrive>(disk(), true));
     put(disk() + "/DRAVENTO.DIR", "previous");
     put(outside() + "/victim", "victim");
     c.plant(disk(), outside());
@@ -161,7 +161,7 @@ TEST(HostWrites, TwoProgramsWritingAtOnceKeepTheirOwnFiles) {
     std::shared_ptr<HookedDrive> drive;
     explicit Program(const std::string& path, uint32_t size)
         : drive(std::make_shared<HookedDrive>(
-              std::make_shared<media::HostDirectoryDrive>(path, true))) {
+              std::make_shared<host::HostDirectoryDrive>(path, true))) {
       f.os.attachDrive('Q', drive);
       f.os.env["DRVODIR"] = "Q:DRAVENTO.DIR";
       VolumeEntry v;
