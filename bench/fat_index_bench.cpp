@@ -18,6 +18,7 @@
 
 #include "bench_tree.h"
 #include "drives/drive_mapping.h"
+#include "host/posix_media_host.h"
 #include "host/posix_platform.h"
 #include "indexing/directory_scan.h"
 #include "media/fat_drive.h"
@@ -78,8 +79,9 @@ int main(int argc, char** argv) {
   }
 
   long files = 0, dirs = 0;
+  const auto media = host::makePosixMediaHost();
   double drive = bench::bestOf(5, [&] {
-    auto d = media::FatDrive::forHostPath(image.string());  // opened afresh each time
+    auto d = media::FatDrive::forHostPath(media, image.string());  // opened afresh each time
     files = dirs = 0;
     scan(*d, "\\", files, dirs);
   });

@@ -1,13 +1,11 @@
 #include "drives/drive_mapping.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "host/host_directory_drive.h"
 #include "host/host_paths.h"
+#include "host/posix_media_host.h"
 #include "media/disk_image_file.h"
 #include "media/fat_source.h"
 #include "media/fat_volume.h"
@@ -44,26 +42,35 @@ platform::DiskImageKind imageKindOf(const std::string& hostPath) {
   return platform::classifyDiskImage(hostPath, head, n);
 }
 
+/// The system's words for an error as a phrase: "no such file or directory".
+std::string asPhrase(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+}  // namespace
+
 /// Why the FAT volume of a readable image or device cannot be found; empty
 /// when it can. One reason, in the words that fit the kind of file: a file
 /// refused whole (a packed file with no image in it, a sector image the
 /// decoder gave up on) says why in its own words; a file read as sectors
 /// that hold no FAT volume is "not a FAT image". (What in the boot sector
 /// is wrong is left out: the line is for someone who mapped the wrong file.)
-std::string whyNoFatVolume(const std::string& hostPath, bool device) {
+std::string MediaDriveMapper::whyNoFatVolume(const std::string& hostPath, bool device) {
   const platform::DiskImageKind kind =
       device ? platform::DiskImageKind::Raw : imageKindOf(hostPath);
   std::string packedImage;
   if (kind == platform::DiskImageKind::Packed) {
-    media::PackedListing listing = media::listPackedImages(hostPath);
+    media::PackedListing listing = media::listPackedImages(*host_, hostPath);
     // Several images make a changer, whose images each speak for themselves.
     if (listing.refusal.empty() && listing.images.size() > 1) return "";
     if (!listing.images.empty()) packedImage = listing.images.front().name;
   }
-  errno = 0;
+  std::shared_ptr<platform::ImageFile> file;
+  platform::Status opened = host_->openImage(hostPath, true, file);
+  if (!opened.ok()) return asPhrase(opened.message());
   std::shared_ptr<media::FatSource> source =
-      device ? media::HostFatSource::open(hostPath) : media::openDiskImageFile(hostPath);
-  if (!source) return reasonFor(errno ? errno : EIO);
+      device ? std::make_shared<media::ImageFileSource>(file) : media::openDiskImage(host_, file);
   std::vector<std::string> notes = source->notes();
   if (source->size() == 0 && !notes.empty()) return notes.front();
   std::vector<std::string> problems;
@@ -79,16 +86,14 @@ std::string whyNoFatVolume(const std::string& hostPath, bool device) {
   return source->size() == 0 ? "not a FAT image (the file is empty)" : "not a FAT image";
 }
 
-}  // namespace
-
-std::unique_ptr<platform::Drive> driveForMapping(const std::string& hostPath) {
+std::unique_ptr<platform::Drive> MediaDriveMapper::driveFor(const std::string& hostPath) {
   if (hostPath.empty()) return nullptr;
-  if (auto media = media::openMediaDrive(hostPath)) return media;
+  if (auto media = media::openMediaDrive(host_, hostPath)) return media;
   if (host::pathKind(hostPath) != host::PathKind::Directory) return nullptr;
   return std::make_unique<host::HostDirectoryDrive>(hostPath, true);
 }
 
-std::string whyMappingUnreadable(const std::string& hostPath) {
+std::string MediaDriveMapper::whyUnreadable(const std::string& hostPath) {
   if (hostPath.empty()) return "nothing (the variable is empty)";
   int error = 0;
   const host::PathKind kind = host::pathKind(hostPath, &error);
@@ -99,34 +104,20 @@ std::string whyMappingUnreadable(const std::string& hostPath) {
   return whyNoFatVolume(hostPath, kind == host::PathKind::BlockDevice);
 }
 
-std::string mappingTrouble(char letter, const std::optional<std::string>& value) {
+std::string MediaDriveMapper::trouble(char letter, const std::optional<std::string>& value) {
   const std::string variable = platform::mappingVariable(letter);
   if (!value) {
     return variable + " is not set: set it to a directory or disk image, e.g. " + variable +
            "=/path/to/disk.img";
   }
-  std::string why = whyMappingUnreadable(*value);
+  std::string why = whyUnreadable(*value);
   if (why.empty()) return "";
   if (value->empty()) return variable + " names " + why;
   return variable + " names " + shownPath(*value) + ": " + why;
 }
 
-namespace {
-
-class MediaDriveMapper : public platform::DriveMapper {
- public:
-  std::unique_ptr<platform::Drive> driveFor(const std::string& hostPath) override {
-    return driveForMapping(hostPath);
-  }
-  std::string trouble(char letter, const std::optional<std::string>& value) override {
-    return mappingTrouble(letter, value);
-  }
-};
-
-}  // namespace
-
 std::unique_ptr<platform::DriveMapper> makeDriveMapper() {
-  return std::make_unique<MediaDriveMapper>();
+  return std::make_unique<MediaDriveMapper>(host::makePosixMediaHost());
 }
 
 }  // namespace drives

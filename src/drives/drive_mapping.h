@@ -1,6 +1,7 @@
 #pragma once
 // What stands behind a drive letter: the environment variable DRVO_<letter>
-// names a host directory, an image or a device.
+// names a host directory, an image or a device, and the media drives or a
+// host directory drive read it.
 
 #include <memory>
 #include <optional>
@@ -8,26 +9,34 @@
 
 #include "platform/drive.h"
 #include "platform/drive_mapper.h"
+#include "platform/media_host.h"
 
 namespace drives {
 
-/// The drive for a mapping value: whatever the media drives make of the
-/// path (an image, a device, a folder of images), else a plain directory;
-/// nullptr when the value is empty or names nothing usable.
-std::unique_ptr<platform::Drive> driveForMapping(const std::string& hostPath);
+/// The mapper of the programs, over the media host `host`.
+class MediaDriveMapper : public platform::DriveMapper {
+ public:
+  explicit MediaDriveMapper(std::shared_ptr<platform::MediaHost> host) : host_(std::move(host)) {}
 
-/// Why the disk a mapping names cannot be read, in words ("no such file or
-/// directory", "permission denied", "not a FAT image (...)"); empty when
-/// nothing stands in the way.
-std::string whyMappingUnreadable(const std::string& hostPath);
+  /// Whatever the media drives make of the path (an image, a device, a
+  /// folder of images), else a plain directory; nullptr when the value is
+  /// empty or names nothing usable.
+  std::unique_ptr<platform::Drive> driveFor(const std::string& hostPath) override;
+  /// "DRVO_A names /tmp/x.txt: not a FAT image", the path in code page
+  /// 437, or, when `value` is none, what to set ("DRVO_A is not set: set it
+  /// to ...").
+  std::string trouble(char letter, const std::optional<std::string>& value) override;
+  /// Why the disk a mapping names cannot be read, in words ("no such file
+  /// or directory", "permission denied", "not a FAT image (...)"); empty
+  /// when nothing stands in the way.
+  std::string whyUnreadable(const std::string& hostPath);
 
-/// The line that tells what the variable for `letter` names and why it
-/// cannot be read ("DRVO_A names /tmp/x.txt: not a FAT image"), the path in
-/// code page 437, or, when `value` is none, what to set ("DRVO_A is not set:
-/// set it to ..."); empty when nothing stands in the way.
-std::string mappingTrouble(char letter, const std::optional<std::string>& value);
+ private:
+  std::string whyNoFatVolume(const std::string& hostPath, bool device);
+  std::shared_ptr<platform::MediaHost> host_;
+};
 
-/// The mapper of the programs: driveForMapping and mappingTrouble.
+/// The mapper of the programs, over the POSIX media host.
 std::unique_ptr<platform::DriveMapper> makeDriveMapper();
 
 }  // namespace drives

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "host/posix_media_host.h"
 #include "host/posix_platform.h"
 #include "support/fat_test_tools.h"
 #include "support/unprivileged.h"
@@ -115,7 +116,7 @@ TEST_F(MappingTroubleTest, AFormattedImageIsReadable) {
   if (!fat_test::haveTools()) GTEST_SKIP() << "mtools or dosfstools missing";
   ASSERT_TRUE(fat_test::run("mkfs.fat -C " + fat_test::q(path("good.img")) + " 360"));
   EXPECT_EQ(askDrive(path("good.img")), "readable");
-  EXPECT_EQ(whyMappingUnreadable(path("good.img")), "");
+  EXPECT_EQ(MediaDriveMapper(host::makePosixMediaHost()).whyUnreadable(path("good.img")), "");
 }
 
 TEST_F(MappingTroubleTest, APackedFileSaysWhatItHolds) {
@@ -131,10 +132,11 @@ TEST_F(MappingTroubleTest, APackedFileSaysWhatItHolds) {
 }
 
 TEST(MappingTrouble, AnUnsetVariableSaysWhatToSet) {
-  EXPECT_EQ(mappingTrouble('Q', std::nullopt),
+  MediaDriveMapper mapper(host::makePosixMediaHost());
+  EXPECT_EQ(mapper.trouble('Q', std::nullopt),
             "DRVO_Q is not set: set it to a directory or disk image, e.g. "
             "DRVO_Q=/path/to/disk.img");
-  EXPECT_EQ(mappingTrouble('Q', std::string("/nowhere/caf\xc3\xa9\x01.img")),
+  EXPECT_EQ(mapper.trouble('Q', std::string("/nowhere/caf\xc3\xa9\x01.img")),
             "DRVO_Q names /nowhere/caf\x82?.img: no such file or directory");
 }
 

@@ -18,14 +18,15 @@ extern "C" {
 
 namespace host {
 
+using platform::kMaxDecodedBytes;
+using platform::kMaxSectorImageFile;
+
 namespace {
 
 constexpr char kWireMagic[8] = {'D', 'R', 'V', 'O', 'S', 'I', '1', 0};
 constexpr size_t kMaxNotes = 64;
 constexpr size_t kMaxNoteLength = 200;
 constexpr size_t kSectorNotes = 8;  // sectors named one by one before a summary
-
-bool powerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
 std::string errorText(dsk_err_t e) {
   // libdsk's drivers report a file that ends too early as a failed system call.
@@ -131,12 +132,6 @@ bool readBack(int fd, size_t limit, std::string& out) {
 
 }  // namespace
 
-bool SectorGeometry::plausible() const {
-  return cylinders >= 1 && cylinders <= 100 && heads >= 1 && heads <= 2 && sectors >= 1 &&
-         sectors <= 64 && sectorBytes >= 128 && sectorBytes <= 8192 && powerOfTwo(sectorBytes) &&
-         firstSector <= 255 && bytes() <= (4u << 20);
-}
-
 DecodedSectorImage decodeSectorImageInProcess(const std::string& path, platform::DiskImageKind kind,
                                               std::shared_ptr<SharedRegion> into) {
   DecodedSectorImage out;
@@ -176,7 +171,7 @@ DecodedSectorImage decodeSectorImageInProcess(const std::string& path, platform:
     out.failure = "there is no memory to decode it into";
     return out;
   }
-  out.sectors = into;
+  out.sectors = std::shared_ptr<uint8_t>(into, into->data());
   uint8_t* const sectors = into->data();
   std::vector<uint8_t> buffer(size_t{sg.sectorBytes} * 2 + 1024);
   const uint32_t total = sg.cylinders * sg.heads * sg.sectors;
@@ -278,7 +273,7 @@ DecodedSectorImage decodeSectorImage(const std::vector<uint8_t>& image,
     out = DecodedSectorImage{};
     out.failure = "the decoder gave back nonsense";
   } else if (out.ok) {
-    out.sectors = region;
+    out.sectors = std::shared_ptr<uint8_t>(region, region->data());
   }
   return out;
 }
@@ -335,6 +330,20 @@ std::string writeSectorImage(const std::vector<uint8_t>& image, platform::DiskIm
   }
   rewritten.assign(run.output.begin() + 1, run.output.end());
   return "";
+}
+
+DecodedSectorImage LibdskCodec::decode(const std::vector<uint8_t>& image,
+                                       platform::DiskImageKind kind) {
+  return decodeSectorImage(image, kind);
+}
+
+platform::Status LibdskCodec::write(const std::vector<uint8_t>& image, platform::DiskImageKind kind,
+                                    const SectorGeometry& geometry,
+                                    const std::vector<LogicalSector>& sectors,
+                                    std::vector<uint8_t>& rewritten) {
+  std::string why = writeSectorImage(image, kind, geometry, sectors, rewritten);
+  if (why.empty()) return platform::Status();
+  return platform::Status(platform::Status::Code::Failed, why);
 }
 
 }  // namespace host

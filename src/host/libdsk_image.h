@@ -17,42 +17,13 @@
 
 #include "host/isolated_call.h"
 #include "platform/disk_image_kind.h"
+#include "platform/sector_codec.h"
 
 namespace host {
 
-/// The layout of a floppy as libdsk reports it.
-struct SectorGeometry {
-  uint32_t cylinders = 0;
-  uint32_t heads = 0;
-  uint32_t sectors = 0;  // per track
-  uint32_t sectorBytes = 0;
-  uint32_t firstSector = 1;  // the number of a track's first sector
-  uint64_t bytes() const { return uint64_t{cylinders} * heads * sectors * sectorBytes; }
-  /// True for numbers that a floppy can have (at most 4 MB in all).
-  bool plausible() const;
-};
-
-/// The largest disk a sector image is decoded for.
-constexpr size_t kMaxDecodedBytes = 4u << 20;
-
-/// A sector image decoded into its sectors in DOS order.
-struct DecodedSectorImage {
-  bool ok = false;
-  SectorGeometry geometry;
-  std::shared_ptr<SharedRegion> sectors;  // geometry.bytes() of them when ok
-  std::vector<std::string> notes;         // sectors that could not be read
-  std::string failure;                    // why nothing could be read, when not ok
-  bool interrupted = false;               // not ok because the user stopped it
-
-  const uint8_t* data() const { return sectors ? sectors->data() : nullptr; }
-  size_t size() const { return ok && sectors ? static_cast<size_t>(geometry.bytes()) : 0; }
-};
-
-/// One sector to write: its DOS number (from 0) and its bytes.
-using LogicalSector = std::pair<uint32_t, std::vector<uint8_t>>;
-
-/// The largest sector image file that is read at all.
-constexpr size_t kMaxSectorImageFile = 8u << 20;
+using platform::DecodedSectorImage;
+using platform::LogicalSector;
+using platform::SectorGeometry;
 
 /// Decodes the image whose file bytes are `image` (of `kind`) in a child
 /// process. Never throws or crashes for any bytes.
@@ -69,6 +40,16 @@ std::string writeSectorImage(const std::vector<uint8_t>& image, platform::DiskIm
                              const SectorGeometry& geometry,
                              const std::vector<LogicalSector>& sectors,
                              std::vector<uint8_t>& rewritten);
+
+/// The codec of the programs: decodeSectorImage and writeSectorImage.
+class LibdskCodec : public platform::SectorImageCodec {
+ public:
+  DecodedSectorImage decode(const std::vector<uint8_t>& image,
+                            platform::DiskImageKind kind) override;
+  platform::Status write(const std::vector<uint8_t>& image, platform::DiskImageKind kind,
+                         const SectorGeometry& geometry, const std::vector<LogicalSector>& sectors,
+                         std::vector<uint8_t>& rewritten) override;
+};
 
 /// What decodeSectorImage runs in the child, in this process: libdsk reads
 /// the image file at `path`, and the sectors go to `into` (a new region

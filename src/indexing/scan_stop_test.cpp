@@ -12,6 +12,7 @@
 #include "media/fat_drive.h"
 #include "media/unreadable_source.h"
 #include "support/fat_test_tools.h"
+#include "support/host_media.h"
 #include "support/memory_drive.h"
 #include "support/program_fixture.h"
 
@@ -164,7 +165,7 @@ std::shared_ptr<media::FatDrive> stoppingDrive(std::atomic<bool>& flag, int stop
           std::vector<std::string>{"the ImageDisk image cannot be read: the decoding was stopped"},
           true);
     }
-    return media::HostFatSource::open(image);
+    return media::ImageFileSource::open(*platform::hostMedia(), image);
   });
 }
 

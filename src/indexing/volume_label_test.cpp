@@ -12,6 +12,7 @@
 #include "indexing/label_disk.h"
 #include "media/fat_drive.h"
 #include "support/fat_test_tools.h"
+#include "support/host_media.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -151,7 +152,7 @@ TEST(DiskLabel, LabelsWrittenOnAFatImageStayValidForDiskCheckers) {
                                 fat_test::q(image) + " 360"));
       std::string before = fat_test::readHostFile(image);
       ProgramFixture f;
-      f.os.attachDrive('A', media::FatDrive::forHostPath(image));
+      f.os.attachDrive('A', media::FatDrive::forHostPath(platform::hostMedia(), image));
       f.os.type(std::string(t.typed) + "\r");
       indexing::labelCommand(*f.p);
       EXPECT_TRUE(fat_test::run("fsck.fat -n " + fat_test::q(image)));

@@ -6,8 +6,9 @@
 
 namespace media {
 
-std::optional<ChangerImage> packedChangerImage(const std::string& name,
-                                               const std::shared_ptr<host::ImageFile>& handle,
+std::optional<ChangerImage> packedChangerImage(const std::shared_ptr<platform::MediaHost>& host,
+                                               const std::string& name,
+                                               const std::shared_ptr<platform::ImageFile>& handle,
                                                const std::shared_ptr<const PackedListing>& listing,
                                                int skip) {
   if (!listing->refusal.empty()) {
@@ -23,22 +24,25 @@ std::optional<ChangerImage> packedChangerImage(const std::string& name,
   size_t next = static_cast<size_t>(skip + 1);
   if (next >= listing->images.size()) return std::nullopt;
   PackedMember member = listing->images[next];
-  return ChangerImage{.file = name,
-                      .member = static_cast<int>(next),
-                      .shown = name + "/" + member.name,
-                      .handle = handle,
-                      .listing = listing,
-                      .opener = [handle, member] { return openPackedMember(handle, member); }};
+  return ChangerImage{
+      .file = name,
+      .member = static_cast<int>(next),
+      .shown = name + "/" + member.name,
+      .handle = handle,
+      .listing = listing,
+      .opener = [host, handle, member] { return openPackedMember(host, handle, member); }};
 }
 
-std::optional<ChangerImage> nextChangerImage(const EntryOpener& open,
+std::optional<ChangerImage> nextChangerImage(const std::shared_ptr<platform::MediaHost>& host,
+                                             const EntryOpener& open,
                                              const std::vector<std::string>& names,
                                              const ChangerImage* after) {
   for (const std::string& name : names) {
     if (after && name < after->file) continue;
     if (after && name == after->file) {
       if (!after->listing) continue;
-      if (auto image = packedChangerImage(name, after->handle, after->listing, after->member)) {
+      if (auto image =
+              packedChangerImage(host, name, after->handle, after->listing, after->member)) {
         return image;
       }
       continue;
@@ -47,11 +51,11 @@ std::optional<ChangerImage> nextChangerImage(const EntryOpener& open,
     // its place since the folder was listed is refused here, and what is
     // opened now is what is read and written from now on.
     platform::announceStep("open " + name);
-    std::shared_ptr<host::ImageFile> handle = open(name);
+    std::shared_ptr<platform::ImageFile> handle = open(name);
     if (!handle) continue;
     if (isPackedFile(*handle)) {
       auto listing = std::make_shared<const PackedListing>(listPackedImages(handle));
-      if (auto image = packedChangerImage(name, handle, listing, -1)) return image;
+      if (auto image = packedChangerImage(host, name, handle, listing, -1)) return image;
       continue;
     }
     return ChangerImage{.file = name,
@@ -59,7 +63,7 @@ std::optional<ChangerImage> nextChangerImage(const EntryOpener& open,
                         .shown = name,
                         .handle = handle,
                         .listing = nullptr,
-                        .opener = [handle] { return openDiskImage(handle); }};
+                        .opener = [host, handle] { return openDiskImage(host, handle); }};
   }
   return std::nullopt;
 }

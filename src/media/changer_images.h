@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "host/image_file.h"
 #include "media/fat_drive.h"
 #include "media/packed_images.h"
+#include "platform/image_file.h"
+#include "platform/media_host.h"
 
 namespace media {
 
@@ -21,14 +22,14 @@ struct ChangerImage {
   std::string file;   // the file's name in the folder
   int member = -1;    // its place among a packed file's images; -1 for an image file
   std::string shown;  // how it is named: "DISK.IMG", or "SET.ZIP/DISK2.IMG"
-  std::shared_ptr<host::ImageFile> handle;       // the file, as it was opened
+  std::shared_ptr<platform::ImageFile> handle;   // the file, as it was opened
   std::shared_ptr<const PackedListing> listing;  // a packed file's images, listed once
   FatSourceOpener opener;
 };
 
 /// Opens the entry of the changer's folder with a name (nullptr when it is
 /// no regular file there now: a link, a special file, gone).
-using EntryOpener = std::function<std::shared_ptr<host::ImageFile>(const std::string& name)>;
+using EntryOpener = std::function<std::shared_ptr<platform::ImageFile>(const std::string& name)>;
 
 /// The first image after `after` (the very first when `after` is null)
 /// among the files `names` of the folder, which are sorted and have image
@@ -36,15 +37,17 @@ using EntryOpener = std::function<std::shared_ptr<host::ImageFile>(const std::st
 /// A packed file that holds no image adds none; one that is refused adds
 /// one, whose medium says why. The images of the packed file `after` came
 /// from are taken from its listing and handle, without opening it again.
-std::optional<ChangerImage> nextChangerImage(const EntryOpener& open,
+std::optional<ChangerImage> nextChangerImage(const std::shared_ptr<platform::MediaHost>& host,
+                                             const EntryOpener& open,
                                              const std::vector<std::string>& names,
                                              const ChangerImage* after);
 
 /// The changer image for the first member after `skip` of the packed file
 /// `name`, held as `handle` and listed as `listing`; none when there is
 /// none (or the listing is a refusal and `skip` is not -1).
-std::optional<ChangerImage> packedChangerImage(const std::string& name,
-                                               const std::shared_ptr<host::ImageFile>& handle,
+std::optional<ChangerImage> packedChangerImage(const std::shared_ptr<platform::MediaHost>& host,
+                                               const std::string& name,
+                                               const std::shared_ptr<platform::ImageFile>& handle,
                                                const std::shared_ptr<const PackedListing>& listing,
                                                int skip);
 

@@ -9,6 +9,7 @@
 
 #include "media/disk_image_test_tools.h"
 #include "media/media_drive.h"
+#include "support/host_media.h"
 
 namespace media {
 namespace {
@@ -27,7 +28,7 @@ struct Outcome {
 
 Outcome readDrive(const std::string& path) {
   Outcome o;
-  std::unique_ptr<platform::Drive> d = openMediaDrive(path);
+  std::unique_ptr<platform::Drive> d = openMediaDrive(platform::hostMedia(), path);
   if (!d) return o;
   platform::DiskSpace space;
   o.mounted = d->diskSpace(space);

@@ -1,13 +1,12 @@
 #include "media/disk_image_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
-#include "host/libdsk_image.h"
 #include "media/sector_image_source.h"
 #include "media/unreadable_source.h"
 #include "platform/disk_image_kind.h"
+#include "platform/sector_codec.h"
 
 namespace media {
 
@@ -20,9 +19,9 @@ std::shared_ptr<FatSource> unreadable(const std::string& why) {
 }
 
 /// What kind of image the held file is, from its first bytes and its name.
-platform::DiskImageKind kindOf(const host::ImageFile& file) {
+platform::DiskImageKind kindOf(const platform::ImageFile& file) {
   uint8_t head[512];
-  ssize_t k = file.readAt(0, head, sizeof head);
+  int64_t k = file.readAt(0, head, sizeof head);
   return platform::classifyDiskImage(file.name(), head, k > 0 ? static_cast<size_t>(k) : 0);
 }
 
@@ -50,36 +49,39 @@ class PackedRawImageSource : public FatSource {
 
 }  // namespace
 
-bool isPackedFile(const host::ImageFile& file) {
+bool isPackedFile(const platform::ImageFile& file) {
   return kindOf(file) == platform::DiskImageKind::Packed;
 }
 
-std::shared_ptr<FatSource> openDiskImageFile(const std::string& path, bool followLink) {
-  std::shared_ptr<host::ImageFile> file = host::ImageFile::openPath(path, followLink);
-  if (!file) return nullptr;
-  return openDiskImage(file);
+std::shared_ptr<FatSource> openDiskImageFile(const MediaHostPtr& host, const std::string& path,
+                                             bool followLink) {
+  std::shared_ptr<platform::ImageFile> file;
+  if (!host->openImage(path, followLink, file).ok()) return nullptr;
+  return openDiskImage(host, file);
 }
 
-std::shared_ptr<FatSource> openDiskImage(const std::shared_ptr<host::ImageFile>& file) {
-  if (file->blockDevice()) return std::make_shared<HostFatSource>(file);
+std::shared_ptr<FatSource> openDiskImage(const MediaHostPtr& host,
+                                         const std::shared_ptr<platform::ImageFile>& file) {
+  if (file->blockDevice()) return std::make_shared<ImageFileSource>(file);
   platform::DiskImageKind kind = kindOf(*file);
-  if (kind == platform::DiskImageKind::Raw) return std::make_shared<HostFatSource>(file);
+  if (kind == platform::DiskImageKind::Raw) return std::make_shared<ImageFileSource>(file);
   if (kind == platform::DiskImageKind::Packed) {
     PackedListing listing = listPackedImages(file);
     if (!listing.refusal.empty()) return unreadable(listing.refusal);
     if (listing.images.empty()) return unreadable(kNoImageInPackedFile);
-    return openPackedMember(file, listing.images.front());
+    return openPackedMember(host, file, listing.images.front());
   }
   std::vector<uint8_t> bytes;
-  if (!file->readAll(host::kMaxSectorImageFile, bytes)) {
+  if (!file->readAll(platform::kMaxSectorImageFile, bytes)) {
     return unreadable(std::string("the ") + platform::diskImageKindName(kind) +
                       " image cannot be read: the file cannot be read or is larger than any "
                       "floppy's");
   }
-  return SectorImageSource::forFile(file, kind, bytes);
+  return SectorImageSource::forFile(host, file, kind, bytes);
 }
 
-std::shared_ptr<FatSource> openImageBytes(const std::string& name, std::vector<uint8_t> bytes) {
+std::shared_ptr<FatSource> openImageBytes(const MediaHostPtr& host, const std::string& name,
+                                          std::vector<uint8_t> bytes) {
   platform::DiskImageKind kind =
       platform::classifyDiskImage(name, bytes.data(), std::min<size_t>(bytes.size(), 512));
   if (kind == platform::DiskImageKind::Raw)
@@ -87,17 +89,19 @@ std::shared_ptr<FatSource> openImageBytes(const std::string& name, std::vector<u
   if (kind == platform::DiskImageKind::Packed) {
     return unreadable("the image " + name + " is itself a packed file, which is not unpacked");
   }
-  return SectorImageSource::forBytes(bytes, kind);
+  return SectorImageSource::forBytes(host, bytes, kind);
 }
 
-std::shared_ptr<FatSource> openPackedMember(const std::string& path, const PackedMember& member) {
-  std::shared_ptr<host::ImageFile> file = host::ImageFile::openPath(path);
-  if (!file)
-    return unreadable(std::string("the packed file cannot be read: ") + std::strerror(errno));
-  return openPackedMember(file, member);
+std::shared_ptr<FatSource> openPackedMember(const MediaHostPtr& host, const std::string& path,
+                                            const PackedMember& member) {
+  std::shared_ptr<platform::ImageFile> file;
+  platform::Status opened = host->openImage(path, true, file);
+  if (!opened.ok()) return unreadable("the packed file cannot be read: " + opened.message());
+  return openPackedMember(host, file, member);
 }
 
-std::shared_ptr<FatSource> openPackedMember(const std::shared_ptr<host::ImageFile>& file,
+std::shared_ptr<FatSource> openPackedMember(const MediaHostPtr& host,
+                                            const std::shared_ptr<platform::ImageFile>& file,
                                             const PackedMember& member) {
   std::string problem;
   std::shared_ptr<PackedImageReader> reader = PackedImageReader::open(file, member, problem);
@@ -109,7 +113,7 @@ std::shared_ptr<FatSource> openPackedMember(const std::shared_ptr<host::ImageFil
       platform::classifyDiskImage(name, reader->data(), reader->unpacked());
   if (kind == platform::DiskImageKind::Raw) return std::make_shared<PackedRawImageSource>(reader);
   if (!reader->unpackTo(reader->size(), problem)) return unreadable(problem);
-  return openImageBytes(name,
+  return openImageBytes(host, name,
                         std::vector<uint8_t>(reader->data(), reader->data() + reader->unpacked()));
 }
 

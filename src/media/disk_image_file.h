@@ -13,30 +13,38 @@
 
 namespace media {
 
+using MediaHostPtr = std::shared_ptr<platform::MediaHost>;
+
 /// Opens the image file or block device at `path` afresh (see
-/// ImageFile::openPath) and reads it as openDiskImage does. nullptr when
+/// MediaHost::openImage) and reads it as openDiskImage does. nullptr when
 /// the path cannot be opened (or, with `followLink` false, is a symbolic
 /// link).
-std::shared_ptr<FatSource> openDiskImageFile(const std::string& path, bool followLink = true);
+std::shared_ptr<FatSource> openDiskImageFile(const MediaHostPtr& host, const std::string& path,
+                                             bool followLink = true);
 
 /// The medium in the held image file (or block device) `file`, read
 /// through it: a raw image in place, a sector image decoded, a packed
 /// file's first image unpacked. A file that cannot be read as an image
 /// gives a medium whose notes say why.
-std::shared_ptr<FatSource> openDiskImage(const std::shared_ptr<host::ImageFile>& file);
+/// Sector images are decoded by the host's decoder.
+std::shared_ptr<FatSource> openDiskImage(const MediaHostPtr& host,
+                                         const std::shared_ptr<platform::ImageFile>& file);
 
 /// The medium of an image named `name` whose file bytes are `bytes`
 /// (unpacked from a packed file); it is never written.
-std::shared_ptr<FatSource> openImageBytes(const std::string& name, std::vector<uint8_t> bytes);
+std::shared_ptr<FatSource> openImageBytes(const MediaHostPtr& host, const std::string& name,
+                                          std::vector<uint8_t> bytes);
 
 /// The medium of `member` of the packed file `file`.
-std::shared_ptr<FatSource> openPackedMember(const std::shared_ptr<host::ImageFile>& file,
+std::shared_ptr<FatSource> openPackedMember(const MediaHostPtr& host,
+                                            const std::shared_ptr<platform::ImageFile>& file,
                                             const PackedMember& member);
 /// The same, of the packed file at `path`.
-std::shared_ptr<FatSource> openPackedMember(const std::string& path, const PackedMember& member);
+std::shared_ptr<FatSource> openPackedMember(const MediaHostPtr& host, const std::string& path,
+                                            const PackedMember& member);
 
 /// True when the held file is a packed file, by its contents or its name.
-bool isPackedFile(const host::ImageFile& file);
+bool isPackedFile(const platform::ImageFile& file);
 
 /// The note for a packed file that holds no image.
 extern const char* const kNoImageInPackedFile;

@@ -30,6 +30,7 @@ extern "C" {
 #include "media/packed_images.h"
 #include "media/sector_image_source.h"
 #include "platform/disk_image_kind.h"
+#include "support/host_media.h"
 
 namespace {
 
@@ -206,22 +207,23 @@ void fuzzSectorImage(const SectorShape& shape, const std::vector<uint8_t>& bytes
   // Written back through libdsk into a file, the new label must read back.
   std::string path = write("image", bytes);
   std::shared_ptr<media::FatSource> file =
-      media::SectorImageSource::forFile(host::ImageFile::openPath(path), shape.kind, bytes);
+      media::SectorImageSource::forFile(platform::ImageFile::openPath(path), shape.kind, bytes);
   media::FatDrive onFile([file] { return file; });
   bool written = onFile.findVolumeLabel() ? onFile.renameVolumeLabel("FUZZED")
                                           : onFile.createVolumeLabel("FUZZED");
   if (!written) return;
-  media::FatDrive again([path] { return media::openDiskImageFile(path); });
+  media::FatDrive again([path] { return media::openDiskImageFile(platform::hostMedia(), path); });
   if (again.findVolumeLabel() != std::optional<std::string>("FUZZED     ")) std::abort();
 }
 
 void fuzzPacked(const char* name, const std::vector<uint8_t>& bytes) {
   std::string path = write(name, bytes);
-  media::PackedListing listing = media::listPackedImages(path);
+  media::PackedListing listing = media::listPackedImages(*platform::hostMedia(), path);
   if (!listing.refusal.empty() && !listing.images.empty()) std::abort();
   if (listing.images.size() > media::kMaxPackedImages) std::abort();
   for (size_t i = 0; i < listing.images.size() && i < 3; ++i) {
-    std::shared_ptr<media::FatSource> source = media::openPackedMember(path, listing.images[i]);
+    std::shared_ptr<media::FatSource> source =
+        media::openPackedMember(platform::hostMedia(), path, listing.images[i]);
     if (source->size() > media::kMaxPackedImageBytes * 2) std::abort();
     media::FatDrive drive([source] { return source; });
     exercise(drive);

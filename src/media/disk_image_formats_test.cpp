@@ -16,6 +16,7 @@
 #include "media/fat_image_changer.h"
 #include "media/media_drive.h"
 #include "platform/write_steps.h"
+#include "support/host_media.h"
 
 namespace media {
 namespace {
@@ -77,8 +78,8 @@ class DiskImageShapes : public ::testing::TestWithParam<ShapeInfo> {
 };
 
 TEST_P(DiskImageShapes, ReadLikeTheRawImage) {
-  auto expected = openMediaDrive(raw);
-  auto drive = openMediaDrive(shaped);
+  auto expected = openMediaDrive(platform::hostMedia(), raw);
+  auto drive = openMediaDrive(platform::hostMedia(), shaped);
   ASSERT_TRUE(expected);
   ASSERT_TRUE(drive);
   std::vector<std::string> want = describe(*expected);
@@ -112,7 +113,7 @@ const char* driverOf(Shape s) {
 TEST_P(DiskImageShapes, LabelIsWrittenBackWhereTheFormatAllowsIt) {
   const Shape shape = GetParam().shape;
   const std::string before = fat_test::readHostFile(shaped);
-  auto drive = openMediaDrive(shaped);
+  auto drive = openMediaDrive(platform::hostMedia(), shaped);
   ASSERT_TRUE(drive);
   ASSERT_EQ(drive->findVolumeLabel(), std::optional<std::string>("PRESERVED  "));
   if (!writable(shape)) {
@@ -142,7 +143,7 @@ TEST_P(DiskImageShapes, LabelIsWrittenBackWhereTheFormatAllowsIt) {
   EXPECT_EQ(fat_test::readHostFile(back).substr(43, 11), "CHANGED    ");
   EXPECT_TRUE(run("fsck.fat -n " + q(back)));
   // Nothing but the label changed.
-  std::vector<std::string> want = describe(*openMediaDrive(raw));
+  std::vector<std::string> want = describe(*openMediaDrive(platform::hostMedia(), raw));
   std::vector<std::string> got = describe(*drive);
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < got.size(); ++i) {
@@ -205,8 +206,8 @@ TEST_F(MixedChangerTest, FolderTakesEveryKindInNameOrderWithPackedImagesInPlace)
   fat_test::writeHostFile(work / "README.TXT", "no image here");
   ASSERT_TRUE(
       run("cd " + q(work.path()) + " && zip -q " + q(folder / "e-words.zip") + " README.TXT"));
-  ASSERT_TRUE(ImageChanger::isChangerFolder(folder.path()));
-  auto drive = openMediaDrive(folder.path());
+  ASSERT_TRUE(ImageChanger::isChangerFolder(*platform::hostMedia(), folder.path()));
+  auto drive = openMediaDrive(platform::hostMedia(), folder.path());
   ASSERT_TRUE(drive);
   auto* changer = dynamic_cast<ImageChanger*>(drive.get());
   ASSERT_TRUE(changer);
@@ -240,13 +241,13 @@ TEST_F(MixedChangerTest, PackedFileOfSeveralImagesIsAChangerOfOneIsADisk) {
   ASSERT_TRUE(disk_image_test::dsktrans(labelled("c.img", "THIRD"), work / "c.imd", "imd"));
   ASSERT_TRUE(run("cd " + q(work.path()) + " && zip -q " + q(folder / "set.zip") +
                   " b.img a.ima c.imd && zip -q " + q(folder / "single.zip") + " b.img"));
-  auto set = openMediaDrive(folder / "set.zip");
+  auto set = openMediaDrive(platform::hostMedia(), folder / "set.zip");
   auto* changer = dynamic_cast<ImageChanger*>(set.get());
   ASSERT_TRUE(changer);
   EXPECT_EQ(walk(*changer),
             (std::vector<std::string>{"set.zip/a.ima FIRST      ", "set.zip/b.img SECOND     ",
                                       "set.zip/c.imd THIRD      "}));
-  auto single = openMediaDrive(folder / "single.zip");
+  auto single = openMediaDrive(platform::hostMedia(), folder / "single.zip");
   ASSERT_TRUE(single);
   EXPECT_FALSE(dynamic_cast<ImageChanger*>(single.get()));
   for (int round = 0; round < 2; ++round) {
@@ -275,7 +276,7 @@ TEST_F(MixedChangerTest, AThousandHighDensityFloppiesInOneZip) {
       "z=zipfile.ZipFile(sys.argv[2],'w',zipfile.ZIP_DEFLATED,compresslevel=1)\n"
       "[z.writestr('disk%04d.img' % i, d) for i in range(int(sys.argv[3]))]\n");
   ASSERT_TRUE(run("python3 " + q(make) + " " + q(image) + " " + q(folder / "many.zip") + " 1000"));
-  auto drive = openMediaDrive(folder / "many.zip");
+  auto drive = openMediaDrive(platform::hostMedia(), folder / "many.zip");
   auto* changer = dynamic_cast<ImageChanger*>(drive.get());
   ASSERT_TRUE(changer);
   std::vector<std::string> seen = walk(*changer);
@@ -284,7 +285,7 @@ TEST_F(MixedChangerTest, AThousandHighDensityFloppiesInOneZip) {
   EXPECT_EQ(seen.back(), "many.zip/disk0999.img ED         ");
 
   ASSERT_TRUE(run("python3 " + q(make) + " " + q(image) + " " + q(folder / "more.zip") + " 1001"));
-  drive = openMediaDrive(folder / "more.zip");
+  drive = openMediaDrive(platform::hostMedia(), folder / "more.zip");
   platform::DiskSpace space;
   EXPECT_FALSE(drive->diskSpace(space));
   EXPECT_EQ(
@@ -307,7 +308,7 @@ TEST_F(MixedChangerTest, WhatIsSwappedInAsTheChangerReachesAFileIsNeverOpened) {
                   " z1.img z2.img && zip -q " + q(work / "evil.zip") + " e1.img e2.img"));
   ASSERT_TRUE(run("cp " + q(labelled("c.img", "CCC")) + " " + q(folder / "c.img")));
   ASSERT_EQ(::mkfifo((folder / "b.img").c_str(), 0644), 0);  // there from the start
-  ASSERT_TRUE(ImageChanger::isChangerFolder(folder.path()));
+  ASSERT_TRUE(ImageChanger::isChangerFolder(*platform::hostMedia(), folder.path()));
   const std::string set = fat_test::readHostFile(folder / "set.zip");
   const std::string c = fat_test::readHostFile(folder / "c.img");
   auto restore = [&] {
@@ -349,7 +350,7 @@ TEST_F(MixedChangerTest, WhatIsSwappedInAsTheChangerReachesAFileIsNeverOpened) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     restore();
-    ImageChanger changer(folder.path());
+    ImageChanger changer(platform::hostMedia(), folder.path());
     platform::setStepHook([&](const std::string& step) {
       if (step == k.step) k.swap();
     });
@@ -360,7 +361,7 @@ TEST_F(MixedChangerTest, WhatIsSwappedInAsTheChangerReachesAFileIsNeverOpened) {
   // Swapped after the changer opened it: every reset, and the packed
   // file's next image, still come from the file it opened.
   restore();
-  ImageChanger changer(folder.path());
+  ImageChanger changer(platform::hostMedia(), folder.path());
   changer.reset();
   ASSERT_EQ(changer.currentImage(), "a.img");
   changer.releaseMedium();

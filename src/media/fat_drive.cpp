@@ -80,9 +80,10 @@ uint32_t packedNow() {
   return (date << 16) | time;
 }
 
-std::unique_ptr<FatDrive> FatDrive::forHostPath(const std::string& hostPath, bool followLink) {
+std::unique_ptr<FatDrive> FatDrive::forHostPath(std::shared_ptr<platform::MediaHost> host,
+                                                const std::string& hostPath, bool followLink) {
   return std::make_unique<FatDrive>(
-      [hostPath, followLink] { return openDiskImageFile(hostPath, followLink); });
+      [host, hostPath, followLink] { return openDiskImageFile(host, hostPath, followLink); });
 }
 
 void FatDrive::note(const std::string& problem) {
@@ -247,7 +248,8 @@ std::optional<std::string> FatDrive::findVolumeLabel() {
   return std::nullopt;
 }
 
-void FatDrive::addLabelField(const std::string& label, std::vector<host::Patch>& patches) const {
+void FatDrive::addLabelField(const std::string& label,
+                             std::vector<platform::Patch>& patches) const {
   const FatGeometry& g = volume_->geometry();
   if (!g.hasLabelField) return;
   patches.push_back({g.volumeOffset + 43, std::vector<uint8_t>(label.begin(), label.end())});
@@ -274,7 +276,7 @@ bool FatDrive::renameVolumeLabel(const std::string& newLabel) {
   std::vector<uint8_t> stored(label.begin(), label.end());
   if (stored[0] == 0xE5) stored[0] = 0x05;
   uint64_t at = volume_->geometry().rootOffset() + uint64_t{current->slot} * 32;
-  std::vector<host::Patch> patches{{at, stored}};
+  std::vector<platform::Patch> patches{{at, stored}};
   addLabelField(label, patches);
   bool ok = volume_->write(patches);
   directories_.erase(0);
@@ -304,7 +306,7 @@ bool FatDrive::createVolumeLabel(const std::string& newLabel) {
   platform::storeLe16(entry.data() + 22, static_cast<uint16_t>(now & 0xFFFF));
   platform::storeLe16(entry.data() + 24, static_cast<uint16_t>(now >> 16));
   const uint64_t rootOffset = volume_->geometry().rootOffset();
-  std::vector<host::Patch> patches{{rootOffset + uint64_t{slot} * 32, entry}};
+  std::vector<platform::Patch> patches{{rootOffset + uint64_t{slot} * 32, entry}};
   // The slot was the end of the directory: keep what follows it ended.
   if (wasEnd && slot + 1 < slots && root.bytes[(slot + 1) * 32] != 0x00) {
     patches.push_back({rootOffset + uint64_t{slot + 1} * 32, std::vector<uint8_t>{0}});

@@ -22,6 +22,7 @@
 #include "media/fat_directory.h"
 #include "media/fat_volume.h"
 #include "platform/drive.h"
+#include "platform/media_host.h"
 
 namespace media {
 
@@ -36,7 +37,8 @@ class FatDrive : public platform::Drive {
   /// The drive for an image file (of any kind, see disk_image_file.h) or a
   /// block device at `hostPath`. `followLink` false: an image whose path
   /// ends in a symbolic link is refused.
-  static std::unique_ptr<FatDrive> forHostPath(const std::string& hostPath, bool followLink = true);
+  static std::unique_ptr<FatDrive> forHostPath(std::shared_ptr<platform::MediaHost> host,
+                                               const std::string& hostPath, bool followLink = true);
 
   void reset() override;
   bool diskSpace(platform::DiskSpace& out) override;
@@ -72,7 +74,7 @@ class FatDrive : public platform::Drive {
   const std::vector<FatEntry>* parentEntries(const std::vector<std::string>& parts);
   const FatEntry* findEntry(const std::string& path, bool wantDirectory);
   /// Adds the boot sector's copy of the label, where the disk has one.
-  void addLabelField(const std::string& label, std::vector<host::Patch>& patches) const;
+  void addLabelField(const std::string& label, std::vector<platform::Patch>& patches) const;
   void note(const std::string& problem);
 
   FatSourceOpener opener_;

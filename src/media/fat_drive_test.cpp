@@ -10,11 +10,13 @@
 #include <cstring>
 #include <map>
 
+#include "host/mount_table.h"
 #include "media/fat_image_changer.h"
 #include "media/fat_source.h"
 #include "media/media_drive.h"
 #include "media/step_test_tools.h"
 #include "support/fat_test_tools.h"
+#include "support/host_media.h"
 
 namespace media {
 namespace {
@@ -116,7 +118,7 @@ TEST_P(FatFormatTest, SearchSpaceAndLabelAgreeWithMtools) {
   ASSERT_TRUE(makeImage(image, GetParam(), "ARCHIVE 07"));
   ASSERT_TRUE(populate(tmp, image));
 
-  auto drive = FatDrive::forHostPath(image);
+  auto drive = FatDrive::forHostPath(platform::hostMedia(), image);
   fat_test::MdirListing expected = fat_test::mdirListing(image);
   ASSERT_EQ(expected.directories.size(), 4u);  // /, /UTIL, /UTIL/SUB, /HIDDIR
   for (const auto& [dir, entries] : expected.directories) {
@@ -186,7 +188,7 @@ class FatImageTest : public ::testing::Test {
 };
 
 TEST_F(FatImageTest, SearchSelectsEntriesAsDos) {
-  auto drive = FatDrive::forHostPath(image);
+  auto drive = FatDrive::forHostPath(platform::hostMedia(), image);
   struct Case {
     uint8_t attributes;
     std::vector<std::string> names;
@@ -221,7 +223,7 @@ TEST_F(FatImageTest, SearchSelectsEntriesAsDos) {
 }
 
 TEST_F(FatImageTest, RenamedLabelIsWhatMlabelShows) {
-  auto drive = FatDrive::forHostPath(image);
+  auto drive = FatDrive::forHostPath(platform::hostMedia(), image);
   ASSERT_EQ(drive->findVolumeLabel(), std::optional<std::string>("OLD LABEL  "));
   EXPECT_FALSE(drive->createVolumeLabel("SECOND"));
   ASSERT_TRUE(drive->renameVolumeLabel("WORK"));
@@ -237,7 +239,7 @@ TEST_F(FatImageTest, RenamedLabelIsWhatMlabelShows) {
 
 TEST_F(FatImageTest, CreatedLabelIsStampedAndWhatMlabelShows) {
   ASSERT_TRUE(run("mlabel -c -i " + q(image) + " ::"));
-  auto drive = FatDrive::forHostPath(image);
+  auto drive = FatDrive::forHostPath(platform::hostMedia(), image);
   ASSERT_FALSE(drive->findVolumeLabel());
   EXPECT_FALSE(drive->renameVolumeLabel("NOPE"));
   uint32_t before = packedNow();
@@ -271,7 +273,7 @@ TEST_F(FatImageTest, FullRootRefusesANewLabel) {
     copies += "mcopy -i " + q(small) + " " + q(t / "f") + " ::F" + std::to_string(i) + " && ";
   ASSERT_TRUE(run(copies + "true"));
   std::string before = fat_test::readHostFile(small);
-  auto drive = FatDrive::forHostPath(small);
+  auto drive = FatDrive::forHostPath(platform::hostMedia(), small);
   EXPECT_FALSE(drive->createVolumeLabel("NO ROOM"));
   EXPECT_EQ(fat_test::readHostFile(small), before);
 }
@@ -287,7 +289,7 @@ TEST_F(FatImageTest, ReadOnlyMediumKeepsItsLabel) {
   // An image without write permission is write-protected, for the
   // superuser too.
   ASSERT_EQ(::chmod(image.c_str(), 0444), 0);
-  auto host = FatDrive::forHostPath(image);
+  auto host = FatDrive::forHostPath(platform::hostMedia(), image);
   EXPECT_FALSE(host->renameVolumeLabel("NEW"));
   EXPECT_EQ(fat_test::mlabelShows(image), "OLD LABEL");
 }
@@ -300,7 +302,7 @@ TEST_F(FatImageTest, FilesReadAlongTheirChainAndCannotBeWritten) {
   ASSERT_TRUE(run("mcopy " + m + q(tmp / "tool") + " ::A.BIN && mcopy " + m + q(tmp / "tool") +
                   " ::B.BIN && mcopy " + m + q(tmp / "tool") + " ::C.BIN && mdel " + m +
                   "::B.BIN && mcopy " + m + q(tmp / "big") + " ::UTIL/BIG.BIN"));
-  auto drive = FatDrive::forHostPath(image);
+  auto drive = FatDrive::forHostPath(platform::hostMedia(), image);
   auto file = drive->open("\\util\\big.bin", platform::OpenMode::Read);
   ASSERT_TRUE(file);
   EXPECT_EQ(readAll(*file), big);
@@ -327,7 +329,7 @@ TEST_F(FatImageTest, FilesReadAlongTheirChainAndCannotBeWritten) {
 }
 
 TEST_F(FatImageTest, ResetReadsAReplacedImage) {
-  auto drive = FatDrive::forHostPath(image);
+  auto drive = FatDrive::forHostPath(platform::hostMedia(), image);
   ASSERT_EQ(drive->findVolumeLabel(), std::optional<std::string>("OLD LABEL  "));
   std::string other = tmp / "other.img";
   ASSERT_TRUE(makeImage(other, kFormats[4], "SWAPPED"));
@@ -347,9 +349,9 @@ TEST(FatImageChanger, CataloguesAFolderImageAfterImage) {
   ASSERT_TRUE(makeImage(tmp / "a.img", kFormats[6], "FIRST"));
   fat_test::writeHostFile(tmp / "c.IMG", "not a file system");
   ASSERT_TRUE(makeImage(tmp / "d.img", kFormats[3], "FOURTH"));
-  ASSERT_TRUE(ImageChanger::isChangerFolder(tmp.path()));
+  ASSERT_TRUE(ImageChanger::isChangerFolder(*platform::hostMedia(), tmp.path()));
 
-  ImageChanger changer(tmp.path());
+  ImageChanger changer(platform::hostMedia(), tmp.path());
   platform::DiskSpace space;
   changer.reset();
   EXPECT_TRUE(changer.mediumPresent());
@@ -398,9 +400,9 @@ TEST(FatImageChanger, LinksInTheFolderAreNotImages) {
 
   // A folder with images and links is a changer of its images; a folder of
   // links only holds no image.
-  EXPECT_TRUE(ImageChanger::isChangerFolder(tmp / "changer"));
-  EXPECT_FALSE(ImageChanger::isChangerFolder(tmp / "links"));
-  ImageChanger changer(tmp / "changer");
+  EXPECT_TRUE(ImageChanger::isChangerFolder(*platform::hostMedia(), tmp / "changer"));
+  EXPECT_FALSE(ImageChanger::isChangerFolder(*platform::hostMedia(), tmp / "links"));
+  ImageChanger changer(platform::hostMedia(), tmp / "changer");
   changer.reset();
   EXPECT_EQ(changer.currentImage(), "b.img");
   EXPECT_TRUE(changer.renameVolumeLabel("LABELLED"));
@@ -412,7 +414,7 @@ TEST(FatImageChanger, LinksInTheFolderAreNotImages) {
   // An image swapped for a link after the changer reached it is still read
   // through the handle it was opened with, at every reset; L never writes
   // through the link, nor puts anything in its place.
-  ImageChanger swapped(tmp / "changer");
+  ImageChanger swapped(platform::hostMedia(), tmp / "changer");
   swapped.reset();
   ASSERT_EQ(swapped.currentImage(), "b.img");
   std::filesystem::rename(tmp / "changer/b.img", tmp / "b.img");
@@ -445,18 +447,18 @@ TEST(FatMediaDrive, RecognisesImagesDevicesAndChangers) {
   fat_test::writeHostFile(tmp / "mixed/NOTES.TXT", "text");
   std::filesystem::create_directories(tmp / "empty");
 
-  auto single = openMediaDrive(tmp / "one.img");
+  auto single = openMediaDrive(platform::hostMedia(), tmp / "one.img");
   ASSERT_TRUE(single);
   EXPECT_EQ(single->findVolumeLabel(), std::optional<std::string>("SINGLE     "));
-  auto changer = openMediaDrive(tmp / "changer");
+  auto changer = openMediaDrive(platform::hostMedia(), tmp / "changer");
   ASSERT_TRUE(changer);
   changer->reset();
   EXPECT_EQ(changer->findVolumeLabel(), std::optional<std::string>("CHANGED    "));
-  EXPECT_FALSE(openMediaDrive(tmp / "plain"));
-  EXPECT_FALSE(openMediaDrive(tmp / "mixed"));
-  EXPECT_FALSE(openMediaDrive(tmp / "empty"));
-  EXPECT_FALSE(openMediaDrive(tmp / "missing.img"));
-  EXPECT_FALSE(openMediaDrive("/dev/null"));  // a character device
+  EXPECT_FALSE(openMediaDrive(platform::hostMedia(), tmp / "plain"));
+  EXPECT_FALSE(openMediaDrive(platform::hostMedia(), tmp / "mixed"));
+  EXPECT_FALSE(openMediaDrive(platform::hostMedia(), tmp / "empty"));
+  EXPECT_FALSE(openMediaDrive(platform::hostMedia(), tmp / "missing.img"));
+  EXPECT_FALSE(openMediaDrive(platform::hostMedia(), "/dev/null"));  // a character device
 }
 
 /// A loop device over an image file, detached (and unmounted) at the end.
@@ -498,7 +500,7 @@ TEST(FatBlockDevice, ReadsAndLabelsAnUnmountedDevice) {
   LoopDevice loop(image);
   if (loop.device().empty()) GTEST_SKIP() << "no loop device (needs root and losetup)";
   EXPECT_FALSE(host::blockDeviceMounted(loop.device()));
-  auto drive = openMediaDrive(loop.device());
+  auto drive = openMediaDrive(platform::hostMedia(), loop.device());
   ASSERT_TRUE(drive);
   EXPECT_EQ(drive->findVolumeLabel(), std::optional<std::string>("ON DEVICE  "));
   EXPECT_EQ(namesOf(searchAll(*drive, "\\UTIL\\SUB\\*.*", 0)),
@@ -523,7 +525,7 @@ TEST(FatBlockDevice, ALabelCutOffMidwayIsNewWhereDosReadsIt) {
   if (loop.device().empty()) GTEST_SKIP() << "no loop device (needs root and losetup)";
   const std::string& device = loop.device();
   auto relabel = [&] {
-    auto drive = openMediaDrive(device);
+    auto drive = openMediaDrive(platform::hostMedia(), device);
     drive->renameVolumeLabel("NEWLABEL");
   };
   struct Case {
@@ -543,7 +545,7 @@ TEST(FatBlockDevice, ALabelCutOffMidwayIsNewWhereDosReadsIt) {
     EXPECT_EQ(fat_test::mlabelShows(copy), c.root);
     std::string boot = fat_test::readHostFile(copy).substr(43, 11);
     EXPECT_EQ(boot, std::string(c.boot) + std::string(11 - std::strlen(c.boot), ' '));
-    EXPECT_EQ(openMediaDrive(device)->findVolumeLabel(),
+    EXPECT_EQ(openMediaDrive(platform::hostMedia(), device)->findVolumeLabel(),
               std::optional<std::string>(std::string(c.root) + "   "));
     if (std::string(c.root) == c.boot) {
       EXPECT_TRUE(run("fsck.fat -n " + q(copy) + " >/dev/null"));
@@ -572,7 +574,7 @@ TEST(FatBlockDevice, NeverWritesAMountedDevice) {
   EXPECT_TRUE(host::blockDeviceMounted(loop.device()));
   // (Newer kernels refuse such a write themselves; the mount check is for
   // those that do not.)
-  auto source = HostFatSource::open(loop.device());
+  auto source = ImageFileSource::open(*platform::hostMedia(), loop.device());
   ASSERT_TRUE(source);
   uint8_t before = 0, after = 0;
   ASSERT_EQ(source->readAt(0, &before, 1), 1u);

@@ -1,10 +1,5 @@
 #include "media/fat_image_changer.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "platform/disk_image_kind.h"
@@ -13,46 +8,34 @@ namespace media {
 
 namespace {
 
-// The names in a folder that do not begin with a dot; false when it cannot
-// be read. The folder is read through `dir`, which is left as it was.
-bool listFolder(int dir, std::vector<std::string>& names) {
-  int listing = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return false;
-  DIR* d = ::fdopendir(listing);
-  if (!d) {
-    ::close(listing);
-    return false;
-  }
-  while (dirent* e = ::readdir(d)) {
-    if (e->d_name[0] != '.') names.emplace_back(e->d_name);
-  }
-  ::closedir(d);
-  return true;
-}
-
 /// What an entry of a changer folder is, looked at without following a link.
 enum class EntryKind { Image, PassedOver, Other };
 
-EntryKind kindOf(int dir, const std::string& name) {
-  struct stat st {};
-  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Other;
-  if (S_ISREG(st.st_mode)) {
-    return ImageChanger::isImageName(name) ? EntryKind::Image : EntryKind::Other;
+EntryKind kindOf(const platform::ImageFolder& folder, const std::string& name) {
+  using Kind = platform::ImageFolder::EntryKind;
+  switch (folder.kindOf(name)) {
+    case Kind::File:
+      return ImageChanger::isImageName(name) ? EntryKind::Image : EntryKind::Other;
+    case Kind::Special:
+      return EntryKind::PassedOver;  // links, fifos, devices and sockets are never images
+    case Kind::Directory:
+    case Kind::Missing:
+      break;
   }
-  // Links, fifos, devices and sockets are never images.
-  return S_ISDIR(st.st_mode) ? EntryKind::Other : EntryKind::PassedOver;
+  return EntryKind::Other;
 }
 
 }  // namespace
 
-ImageChanger::ImageChanger(const std::string& folder)
-    : folder_(std::make_shared<host::DirectoryHandle>(host::DirectoryHandle::openPath(folder))) {
-  host::removeLeftoverCopies(*folder_, imageNames());
+ImageChanger::ImageChanger(std::shared_ptr<platform::MediaHost> host, const std::string& folder)
+    : host_(std::move(host)), folder_(host_->openFolder(folder)) {
+  if (folder_) folder_->removeLeftoverCopies(imageNames());
 }
 
-std::unique_ptr<ImageChanger> ImageChanger::forPackedFile(std::shared_ptr<host::ImageFile> file,
+std::unique_ptr<ImageChanger> ImageChanger::forPackedFile(std::shared_ptr<platform::MediaHost> host,
+                                                          std::shared_ptr<platform::ImageFile> file,
                                                           PackedListing listing) {
-  std::unique_ptr<ImageChanger> changer(new ImageChanger);
+  std::unique_ptr<ImageChanger> changer(new ImageChanger(std::move(host)));
   changer->packed_ = std::move(file);
   changer->listing_ = std::make_shared<const PackedListing>(std::move(listing));
   return changer;
@@ -60,13 +43,13 @@ std::unique_ptr<ImageChanger> ImageChanger::forPackedFile(std::shared_ptr<host::
 
 bool ImageChanger::isImageName(const std::string& name) { return platform::isDiskImageName(name); }
 
-bool ImageChanger::isChangerFolder(const std::string& folder) {
-  host::DirectoryHandle dir = host::DirectoryHandle::openPath(folder);
+bool ImageChanger::isChangerFolder(platform::MediaHost& host, const std::string& folder) {
+  std::shared_ptr<platform::ImageFolder> dir = host.openFolder(folder);
   std::vector<std::string> names;
-  if (!dir.valid() || !listFolder(dir.fd(), names)) return false;
+  if (!dir || !dir->list(names)) return false;
   bool anyImage = false;
   for (const std::string& n : names) {
-    switch (kindOf(dir.fd(), n)) {
+    switch (kindOf(*dir, n)) {
       case EntryKind::Image:
         anyImage = true;
         break;
@@ -81,8 +64,8 @@ bool ImageChanger::isChangerFolder(const std::string& folder) {
 
 std::vector<std::string> ImageChanger::imageNames(const std::string& from) const {
   std::vector<std::string> names, images;
-  if (!folder_ || !folder_->valid()) return images;
-  listFolder(folder_->fd(), names);
+  if (!folder_) return images;
+  folder_->list(names);
   for (const std::string& n : names) {
     if (n >= from && isImageName(n)) images.push_back(n);
   }
@@ -94,12 +77,15 @@ std::vector<std::string> ImageChanger::imageNames(const std::string& from) const
 void ImageChanger::insertAfter(const ChangerImage* previous) {
   std::optional<ChangerImage> next;
   if (packed_) {
-    next = previous ? packedChangerImage(previous->file, packed_, listing_, previous->member)
-                    : packedChangerImage(packed_->name(), packed_, listing_, -1);
+    next = previous ? packedChangerImage(host_, previous->file, packed_, listing_, previous->member)
+                    : packedChangerImage(host_, packed_->name(), packed_, listing_, -1);
   } else {
     // Only names from the last image's on can hold the next image.
     next = nextChangerImage(
-        [this](const std::string& name) { return host::ImageFile::openIn(folder_, name); },
+        host_,
+        [this](const std::string& name) {
+          return folder_ ? folder_->open(name) : std::shared_ptr<platform::ImageFile>();
+        },
         imageNames(previous ? previous->file : ""), previous);
   }
   started_ = true;

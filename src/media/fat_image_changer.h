@@ -9,7 +9,7 @@
 // handle: each file is opened once, without following a link and without
 // waiting (a fifo), when the changer reaches it, and read through that
 // handle at every disk reset after; a label change replaces it beneath the
-// handle too (see image_file.h).
+// handle too (see platform/media_host.h).
 
 #include <memory>
 #include <string>
@@ -24,11 +24,12 @@ namespace media {
 class ImageChanger : public platform::Drive {
  public:
   /// Opens the folder; copies that a label change cut short left in it are
-  /// removed (see removeLeftoverCopies).
-  explicit ImageChanger(const std::string& folder);
+  /// removed (see ImageFolder::removeLeftoverCopies).
+  ImageChanger(std::shared_ptr<platform::MediaHost> host, const std::string& folder);
   /// A changer over the images of the packed file held as `file`, which
   /// `listing` lists.
-  static std::unique_ptr<ImageChanger> forPackedFile(std::shared_ptr<host::ImageFile> file,
+  static std::unique_ptr<ImageChanger> forPackedFile(std::shared_ptr<platform::MediaHost> host,
+                                                     std::shared_ptr<platform::ImageFile> file,
                                                      PackedListing listing);
 
   /// True when `folder` is a folder of images: it holds at least one image,
@@ -38,7 +39,7 @@ class ImageChanger : public platform::Drive {
   /// not images: they are passed over, never opened or followed, so a label
   /// is never written through one. A folder with anything else in it is a
   /// directory to index as a disk.
-  static bool isChangerFolder(const std::string& folder);
+  static bool isChangerFolder(platform::MediaHost& host, const std::string& folder);
   /// True for the names of image files of every kind (isDiskImageName).
   static bool isImageName(const std::string& name);
 
@@ -73,10 +74,11 @@ class ImageChanger : public platform::Drive {
   std::vector<std::string> imageNames(const std::string& from = "") const;
   void insertAfter(const ChangerImage* previous);
 
-  ImageChanger() = default;
-  std::shared_ptr<host::DirectoryHandle> folder_;
-  std::shared_ptr<host::ImageFile> packed_;       // the one file of a packed file's changer
-  std::shared_ptr<const PackedListing> listing_;  // and its images
+  explicit ImageChanger(std::shared_ptr<platform::MediaHost> host) : host_(std::move(host)) {}
+  std::shared_ptr<platform::MediaHost> host_;
+  std::shared_ptr<platform::ImageFolder> folder_;  // none for a packed file's changer
+  std::shared_ptr<platform::ImageFile> packed_;    // the one file of a packed file's changer
+  std::shared_ptr<const PackedListing> listing_;   // and its images
   bool started_ = false;
   bool released_ = false;
   std::string image_;                 // "" once the folder is exhausted

@@ -17,35 +17,36 @@ bool MemoryFatSource::writeAt(uint64_t offset, const void* data, size_t n) {
   return true;
 }
 
-bool FatSource::writePatches(const std::vector<host::Patch>& patches) {
-  for (const host::Patch& p : patches) {
+bool FatSource::writePatches(const std::vector<platform::Patch>& patches) {
+  for (const platform::Patch& p : patches) {
     if (p.offset > size() || p.bytes.size() > size() - p.offset) return false;
   }
-  for (const host::Patch& p : patches) {
+  for (const platform::Patch& p : patches) {
     if (!writeAt(p.offset, p.bytes.data(), p.bytes.size())) return false;
   }
   return true;
 }
 
-std::shared_ptr<HostFatSource> HostFatSource::open(const std::string& path, bool followLink) {
-  std::shared_ptr<host::ImageFile> file = host::ImageFile::openPath(path, followLink);
-  if (!file) return nullptr;
-  return std::make_shared<HostFatSource>(std::move(file));
+std::shared_ptr<ImageFileSource> ImageFileSource::open(platform::MediaHost& host,
+                                                       const std::string& path, bool followLink) {
+  std::shared_ptr<platform::ImageFile> file;
+  if (!host.openImage(path, followLink, file).ok()) return nullptr;
+  return std::make_shared<ImageFileSource>(std::move(file));
 }
 
-size_t HostFatSource::readAt(uint64_t offset, void* buffer, size_t n) {
+size_t ImageFileSource::readAt(uint64_t offset, void* buffer, size_t n) {
   if (offset >= size()) return 0;
   if (n > size() - offset) n = static_cast<size_t>(size() - offset);
-  ssize_t k = file_->readAt(offset, buffer, n);
+  int64_t k = file_->readAt(offset, buffer, n);
   return k > 0 ? static_cast<size_t>(k) : 0;
 }
 
-bool HostFatSource::writeAt(uint64_t offset, const void* data, size_t n) {
+bool ImageFileSource::writeAt(uint64_t offset, const void* data, size_t n) {
   const auto* bytes = static_cast<const uint8_t*>(data);
-  return writePatches({host::Patch{offset, std::vector<uint8_t>(bytes, bytes + n)}});
+  return writePatches({platform::Patch{offset, std::vector<uint8_t>(bytes, bytes + n)}});
 }
 
-bool HostFatSource::writePatches(const std::vector<host::Patch>& patches) {
+bool ImageFileSource::writePatches(const std::vector<platform::Patch>& patches) {
   return file_->patch(patches);
 }
 

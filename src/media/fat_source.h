@@ -1,6 +1,6 @@
 #pragma once
-// Where the bytes of a FAT volume come from: an image file, a block device,
-// or (for tests and fuzzing) a buffer in memory.
+// Where the bytes of a FAT volume come from: an image file or a block device
+// the host holds, or (for tests and fuzzing) a buffer in memory.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/image_file.h"
-#include "host/mount_table.h"
+#include "platform/image_file.h"
+#include "platform/media_host.h"
 
 namespace media {
 
@@ -29,7 +29,7 @@ class FatSource {
   /// image file is replaced whole), else one after another in the order
   /// given; false on failure, when the medium must not be written, or when
   /// any patch lies outside it.
-  virtual bool writePatches(const std::vector<host::Patch>& patches);
+  virtual bool writePatches(const std::vector<platform::Patch>& patches);
   /// True for a medium that was not brought in because the user stopped
   /// it (Ctrl-C during a decoding): nothing is known about the disk.
   virtual bool interrupted() const { return false; }
@@ -54,23 +54,23 @@ class MemoryFatSource : public FatSource {
   bool writable_;
 };
 
-/// An image file or a block device on the host, read through the
-/// descriptor it was opened with; writes go to the ImageFile, which
-/// replaces an image file whole and refuses a block device the system has
-/// mounted.
-class HostFatSource : public FatSource {
+/// An image file or a block device the host holds, read through it; writes
+/// go to the ImageFile, which replaces an image file whole and refuses a
+/// block device the system has mounted.
+class ImageFileSource : public FatSource {
  public:
-  explicit HostFatSource(std::shared_ptr<host::ImageFile> file) : file_(std::move(file)) {}
-  /// Opens `path` for reading (see ImageFile::openPath); nullptr when it
+  explicit ImageFileSource(std::shared_ptr<platform::ImageFile> file) : file_(std::move(file)) {}
+  /// Opens `path` for reading (see MediaHost::openImage); nullptr when it
   /// cannot be opened.
-  static std::shared_ptr<HostFatSource> open(const std::string& path, bool followLink = true);
+  static std::shared_ptr<ImageFileSource> open(platform::MediaHost& host, const std::string& path,
+                                               bool followLink = true);
   uint64_t size() const override { return file_->size(); }
   size_t readAt(uint64_t offset, void* buffer, size_t n) override;
   bool writeAt(uint64_t offset, const void* data, size_t n) override;
-  bool writePatches(const std::vector<host::Patch>& patches) override;
+  bool writePatches(const std::vector<platform::Patch>& patches) override;
 
  private:
-  std::shared_ptr<host::ImageFile> file_;
+  std::shared_ptr<platform::ImageFile> file_;
 };
 
 }  // namespace media

@@ -94,7 +94,7 @@ class FatVolume {
     return source_->writeAt(offset, data, n);
   }
   /// Writes the patches as one change (see FatSource::writePatches).
-  bool write(const std::vector<host::Patch>& patches) { return source_->writePatches(patches); }
+  bool write(const std::vector<platform::Patch>& patches) { return source_->writePatches(patches); }
 
  private:
   FatVolume(std::shared_ptr<FatSource> source, const FatGeometry& g)

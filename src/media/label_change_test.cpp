@@ -13,10 +13,11 @@
 #include <filesystem>
 #include <set>
 
-#include "host/image_file.h"
+#include "host/host_image_file.h"
 #include "media/disk_image_test_tools.h"
 #include "media/media_drive.h"
 #include "media/step_test_tools.h"
+#include "support/host_media.h"
 
 namespace media {
 namespace {
@@ -104,7 +105,8 @@ class LabelChange : public ::testing::TestWithParam<Setup> {
   }
   /// The drive on the image, as the program makes it at its start.
   std::unique_ptr<platform::Drive> start(const std::string& folder) {
-    auto drive = openMediaDrive(GetParam().changer ? folder : folder + "/" + imageName);
+    auto drive = openMediaDrive(platform::hostMedia(),
+                                GetParam().changer ? folder : folder + "/" + imageName);
     if (drive) drive->reset();
     return drive;
   }

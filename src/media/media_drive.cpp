@@ -1,7 +1,5 @@
 #include "media/media_drive.h"
 
-#include <sys/stat.h>
-
 #include "media/disk_image_file.h"
 #include "media/fat_drive.h"
 #include "media/fat_image_changer.h"
@@ -17,24 +15,28 @@ namespace media {
 // ImageChanger::isImageName); any other folder is left to the host
 // directory drive. Copies that a label change cut short left beside an
 // image are removed as its drive starts.
-std::unique_ptr<platform::Drive> openMediaDrive(const std::string& hostPath) {
-  struct stat st {};
-  if (::stat(hostPath.c_str(), &st) != 0) return nullptr;
-  if (S_ISDIR(st.st_mode)) {
-    if (!ImageChanger::isChangerFolder(hostPath)) return nullptr;
-    return std::make_unique<ImageChanger>(hostPath);
+std::unique_ptr<platform::Drive> openMediaDrive(const std::shared_ptr<platform::MediaHost>& host,
+                                                const std::string& hostPath) {
+  using Kind = platform::MediaHost::PathKind;
+  const Kind kind = host->pathKind(hostPath);
+  if (kind == Kind::Directory) {
+    if (!ImageChanger::isChangerFolder(*host, hostPath)) return nullptr;
+    return std::make_unique<ImageChanger>(host, hostPath);
   }
-  if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) return nullptr;
-  if (std::shared_ptr<host::ImageFile> file = host::ImageFile::openPath(hostPath)) {
-    if (file->folder()) host::removeLeftoverCopies(*file->folder(), {file->name()});
+  if (kind != Kind::File && kind != Kind::BlockDevice) return nullptr;
+  std::shared_ptr<platform::ImageFile> file;
+  if (host->openImage(hostPath, true, file).ok()) {
+    file->removeLeftoverCopies();
     if (!file->blockDevice() && isPackedFile(*file)) {
       PackedListing listing = listPackedImages(file);
-      if (listing.images.size() > 1) return ImageChanger::forPackedFile(file, std::move(listing));
+      if (listing.images.size() > 1) {
+        return ImageChanger::forPackedFile(host, file, std::move(listing));
+      }
     }
   }
   // The image is opened afresh at every disk reset, so that one replaced
   // meanwhile is read as it is now.
-  return FatDrive::forHostPath(hostPath);
+  return FatDrive::forHostPath(host, hostPath);
 }
 
 }  // namespace media

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "platform/drive.h"
+#include "platform/media_host.h"
 
 namespace media {
 
 /// The drive for a host path that is not a plain directory to index (an
 /// image file, a block device, a folder of images), or nullptr when the
 /// path is none of these.
-std::unique_ptr<platform::Drive> openMediaDrive(const std::string& hostPath);
+std::unique_ptr<platform::Drive> openMediaDrive(const std::shared_ptr<platform::MediaHost>& host,
+                                                const std::string& hostPath);
 
 }  // namespace media

@@ -19,17 +19,17 @@ using ArchivePtr = std::unique_ptr<archive, decltype(&archive_read_free)>;
 /// Where libarchive reads a packed file from: the held file, at offsets of
 /// its own, so that several readings of one file never disturb each other.
 struct ArchiveInput {
-  std::shared_ptr<host::ImageFile> file;
+  std::shared_ptr<platform::ImageFile> file;
   int64_t offset = 0;
   std::vector<uint8_t> buffer = std::vector<uint8_t>(65536);
 };
 
 la_ssize_t readInput(archive* a, void* data, const void** block) {
   auto* in = static_cast<ArchiveInput*>(data);
-  ssize_t k =
+  int64_t k =
       in->file->readAt(static_cast<uint64_t>(in->offset), in->buffer.data(), in->buffer.size());
   if (k < 0) {
-    archive_set_error(a, errno, "the packed file cannot be read");
+    archive_set_error(a, EIO, "the packed file cannot be read");
     return -1;
   }
   in->offset += k;
@@ -90,7 +90,7 @@ std::string megabytes(uint64_t bytes) { return std::to_string(bytes >> 20) + " M
 // The packed kinds that are read: zip, 7z and tar archives, and gzip, also
 // around a tar. Compressors that libarchive would run as outside programs
 // are not offered.
-OpenArchive openPacked(const std::shared_ptr<host::ImageFile>& file, std::string& problem) {
+OpenArchive openPacked(const std::shared_ptr<platform::ImageFile>& file, std::string& problem) {
   OpenArchive opened;
   opened.a.reset(archive_read_new());
   archive* a = opened.get();
@@ -126,17 +126,18 @@ bool rawIsCompressed(archive* a) { return archive_filter_count(a) > 1; }
 
 }  // namespace
 
-PackedListing listPackedImages(const std::string& path) {
-  std::shared_ptr<host::ImageFile> file = host::ImageFile::openPath(path);
-  if (!file) {
+PackedListing listPackedImages(platform::MediaHost& host, const std::string& path) {
+  std::shared_ptr<platform::ImageFile> file;
+  platform::Status opened = host.openImage(path, true, file);
+  if (!opened.ok()) {
     PackedListing listing;
-    listing.refusal = std::string("the packed file cannot be read: ") + std::strerror(errno);
+    listing.refusal = "the packed file cannot be read: " + opened.message();
     return listing;
   }
   return listPackedImages(file);
 }
 
-PackedListing listPackedImages(const std::shared_ptr<host::ImageFile>& file) {
+PackedListing listPackedImages(const std::shared_ptr<platform::ImageFile>& file) {
   PackedListing listing;
   OpenArchive a = openPacked(file, listing.refusal);
   if (!a) return listing;
@@ -201,7 +202,7 @@ struct PackedImageReader::Archive {
 PackedImageReader::~PackedImageReader() = default;
 
 std::unique_ptr<PackedImageReader> PackedImageReader::open(
-    const std::shared_ptr<host::ImageFile>& file, const PackedMember& member,
+    const std::shared_ptr<platform::ImageFile>& file, const PackedMember& member,
     std::string& problem) {
   problem.clear();
   OpenArchive a = openPacked(file, problem);

@@ -4,8 +4,8 @@
 // its members have the names of image files (any kind, raw or a sector
 // image); a .gz holds one image, whatever it is called.
 //
-// The packed file is read through the descriptor it was opened with (see
-// image_file.h), and only one image at a time is unpacked, as far as it is
+// The packed file is read through the handle the host opened it with (see
+// platform/image_file.h), and only one image at a time is unpacked, as far as it is
 // read. Limits keep a hostile file from filling the memory or the time: an
 // image unpacks to at most kMaxPackedImageBytes, a packed file names at
 // most kMaxPackedEntries members and holds at most kMaxPackedImages images,
@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "host/image_file.h"
+#include "platform/image_file.h"
+#include "platform/media_host.h"
 
 namespace media {
 
@@ -41,9 +42,9 @@ struct PackedListing {
 };
 
 /// Lists the images in the packed file `file`.
-PackedListing listPackedImages(const std::shared_ptr<host::ImageFile>& file);
+PackedListing listPackedImages(const std::shared_ptr<platform::ImageFile>& file);
 /// Lists the images in the packed file at `path`.
-PackedListing listPackedImages(const std::string& path);
+PackedListing listPackedImages(platform::MediaHost& host, const std::string& path);
 
 /// One image of a packed file, unpacked only as far as it has been read:
 /// the catalogue needs the first sectors of a disk, rarely the rest.
@@ -51,7 +52,7 @@ class PackedImageReader {
  public:
   /// Opens `member` of the packed file `file`; nullptr, with the reason
   /// in `problem`, when it cannot be found or would unpack too far.
-  static std::unique_ptr<PackedImageReader> open(const std::shared_ptr<host::ImageFile>& file,
+  static std::unique_ptr<PackedImageReader> open(const std::shared_ptr<platform::ImageFile>& file,
                                                  const PackedMember& member, std::string& problem);
   ~PackedImageReader();
   /// The size of the image: the one the packed file declares, or, where it

@@ -11,6 +11,7 @@
 #include "media/disk_image_test_tools.h"
 #include "media/media_drive.h"
 #include "program/program.h"
+#include "support/host_media.h"
 #include "support/memory_drive.h"
 #include "support/test_platform.h"
 
@@ -22,7 +23,8 @@ using disk_image_test::ShapeInfo;
 /// path, as DRVO_A would map it.
 class ImageDrivePlatform : public platform::TestPlatform {
  public:
-  explicit ImageDrivePlatform(const std::string& path) : a_(media::openMediaDrive(path)) {}
+  explicit ImageDrivePlatform(const std::string& path)
+      : a_(media::openMediaDrive(platform::hostMedia(), path)) {}
   bool mapped() const { return a_ != nullptr; }
 
   void resetDisks() override {

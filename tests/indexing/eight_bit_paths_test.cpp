@@ -16,6 +16,7 @@
 #include "media/media_drive.h"
 #include "program/program.h"
 #include "support/fat_test_tools.h"
+#include "support/host_media.h"
 #include "support/memory_drive.h"
 #include "support/test_platform.h"
 
@@ -101,10 +102,14 @@ TEST(EightBitPaths, AFatDirectoryNamedUbungKeepsItsPathAndItsComments) {
   bytes[at] = '\x9A';
   fat_test::writeHostFile(image, bytes);
 
-  checkRoundTrip([&] { return std::shared_ptr<platform::Drive>(media::openMediaDrive(image)); },
-                 "\\\x9A"
-                 "BUNG",
-                 "DATEI");
+  checkRoundTrip(
+      [&] {
+        return std::shared_ptr<platform::Drive>(
+            media::openMediaDrive(platform::hostMedia(), image));
+      },
+      "\\\x9A"
+      "BUNG",
+      "DATEI");
 }
 
 TEST(EightBitPaths, ADirectoryWithByte8AhInItsNameKeepsItsPathAndItsComments) {

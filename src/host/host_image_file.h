@@ -8,8 +8,6 @@
 // the old one or the new one. A block device cannot be replaced: it is
 // written in place, patch after patch, each made to last before the next.
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,68 +15,51 @@
 #include <vector>
 
 #include "host/directory_handle.h"
+#include "platform/image_file.h"
 
 namespace host {
-
-/// New bytes at one offset of a medium.
-struct Patch {
-  uint64_t offset = 0;
-  std::vector<uint8_t> bytes;
-};
 
 /// How the copies a change makes beside an image are named: this prefix
 /// and six letters or digits.
 extern const char* const kImageCopyPrefix;
 
-class ImageFile {
+class HostImageFile : public platform::ImageFile {
  public:
   /// The regular file `name` of `folder`, opened beneath it: a link or a
   /// special file in its place is refused, and the open never waits (on a
   /// fifo, say). nullptr, with errno, when it cannot be opened so.
-  static std::shared_ptr<ImageFile> openIn(std::shared_ptr<DirectoryHandle> folder,
-                                           const std::string& name);
+  static std::shared_ptr<HostImageFile> openIn(std::shared_ptr<DirectoryHandle> folder,
+                                               const std::string& name);
   /// The image file or block device at `path`, as a drive's mapping names
   /// it: links on the way are followed as the user made them (the last one
   /// too unless `followLink` is false), and the folder of a regular file is
   /// the one it really lies in. Never waits; nullptr, with errno, for
   /// anything else or when it cannot be opened.
-  static std::shared_ptr<ImageFile> openPath(const std::string& path, bool followLink = true);
-  ~ImageFile();
-  ImageFile(const ImageFile&) = delete;
-  ImageFile& operator=(const ImageFile&) = delete;
+  static std::shared_ptr<HostImageFile> openPath(const std::string& path, bool followLink = true);
+  ~HostImageFile() override;
+  HostImageFile(const HostImageFile&) = delete;
+  HostImageFile& operator=(const HostImageFile&) = delete;
 
-  /// The file's name as it was given (its kind may be known from it).
-  const std::string& name() const { return name_; }
+  const std::string& name() const override { return name_; }
   /// The folder's handle; nullptr for a block device.
   const std::shared_ptr<DirectoryHandle>& folder() const { return folder_; }
-  bool blockDevice() const { return blockDevice_; }
-  uint64_t size() const { return size_; }
-
-  /// Reads up to `n` bytes at `offset`: how many came (fewer at the end),
-  /// -1 when the first read fails.
-  ssize_t readAt(uint64_t offset, void* buffer, size_t n) const;
-  /// The whole file, when it is at most `limit` bytes.
-  bool readAll(size_t limit, std::vector<uint8_t>& out) const;
-
-  /// Writes `patches`, each inside the medium: into a copy of a regular
-  /// file that then replaces it (see above), or into a block device in
-  /// place, in the order given, never while the system has it mounted.
-  /// False, and the medium as it was, when the image may not be written: a
-  /// file without its owner's write permission counts as a write-protected
-  /// disk, and one whose name no longer names what was read is left alone.
-  bool patch(const std::vector<Patch>& patches);
-  /// Replaces a regular file by one that holds `bytes`, as patch() does.
-  bool replaceWith(const std::vector<uint8_t>& bytes);
-  /// Whether patch() or replaceWith() may change the file at all, asked
-  /// before work is spent on the change (they ask again themselves).
-  bool mayChange() const;
+  bool blockDevice() const override { return blockDevice_; }
+  uint64_t size() const override { return size_; }
+  int64_t readAt(uint64_t offset, void* buffer, size_t n) const override;
+  /// Into a copy of a regular file that then replaces it (see above), or
+  /// into a block device in place.
+  bool patch(const std::vector<platform::Patch>& patches) override;
+  bool replaceWith(const std::vector<uint8_t>& bytes) override;
+  bool mayChange() const override;
+  /// See removeLeftoverCopies below; a block device has none.
+  void removeLeftoverCopies() override;
 
  private:
-  ImageFile() = default;
+  HostImageFile() = default;
   /// The replacement: `fill` writes the new file through the descriptor it
   /// is given, `check` reads it back; both must say yes.
   bool replace(const std::function<bool(int)>& fill, const std::function<bool(int)>& check);
-  bool writeInPlace(const std::vector<Patch>& patches);
+  bool writeInPlace(const std::vector<platform::Patch>& patches);
 
   std::shared_ptr<DirectoryHandle> folder_;
   std::string name_;   // as given

@@ -1,4 +1,4 @@
-#include "host/image_file.h"
+#include "host/host_image_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -250,8 +250,8 @@ class Copy {
 
 void useAnonymousCopies(bool use) { anonymousCopies.store(use); }
 
-std::shared_ptr<ImageFile> ImageFile::openIn(std::shared_ptr<DirectoryHandle> folder,
-                                             const std::string& name) {
+std::shared_ptr<HostImageFile> HostImageFile::openIn(std::shared_ptr<DirectoryHandle> folder,
+                                                     const std::string& name) {
   if (!folder || !folder->valid()) {
     errno = EBADF;
     return nullptr;
@@ -261,7 +261,7 @@ std::shared_ptr<ImageFile> ImageFile::openIn(std::shared_ptr<DirectoryHandle> fo
       settleOpened(openBelow(folder->fd(), name, O_RDONLY | O_NONBLOCK | O_NOCTTY, Reach::Beneath),
                    regular, info);
   if (fd < 0) return nullptr;
-  std::shared_ptr<ImageFile> file(new ImageFile);
+  std::shared_ptr<HostImageFile> file(new HostImageFile);
   file->folder_ = std::move(folder);
   file->name_ = name;
   file->entry_ = name;
@@ -270,13 +270,13 @@ std::shared_ptr<ImageFile> ImageFile::openIn(std::shared_ptr<DirectoryHandle> fo
   return file;
 }
 
-std::shared_ptr<ImageFile> ImageFile::openPath(const std::string& path, bool followLink) {
+std::shared_ptr<HostImageFile> HostImageFile::openPath(const std::string& path, bool followLink) {
   struct stat info {};
   int fd = settleOpened(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
                                                  (followLink ? 0 : O_NOFOLLOW)),
                         regularOrDevice, info);
   if (fd < 0) return nullptr;
-  std::shared_ptr<ImageFile> file(new ImageFile);
+  std::shared_ptr<HostImageFile> file(new HostImageFile);
   file->fd_ = fd;
   if (S_ISBLK(info.st_mode)) {
     off_t end = ::lseek(fd, 0, SEEK_END);
@@ -306,11 +306,11 @@ std::shared_ptr<ImageFile> ImageFile::openPath(const std::string& path, bool fol
   return file;
 }
 
-ImageFile::~ImageFile() {
+HostImageFile::~HostImageFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-ssize_t ImageFile::readAt(uint64_t offset, void* buffer, size_t n) const {
+int64_t HostImageFile::readAt(uint64_t offset, void* buffer, size_t n) const {
   auto* out = static_cast<uint8_t*>(buffer);
   size_t done = 0;
   while (done < n) {
@@ -320,24 +320,15 @@ ssize_t ImageFile::readAt(uint64_t offset, void* buffer, size_t n) const {
     if (k <= 0) break;
     done += static_cast<size_t>(k);
   }
-  return static_cast<ssize_t>(done);
+  return static_cast<int64_t>(done);
 }
 
-bool ImageFile::readAll(size_t limit, std::vector<uint8_t>& out) const {
-  out.clear();
-  uint8_t buffer[65536];
-  for (uint64_t at = 0;;) {
-    ssize_t k = readAt(at, buffer, sizeof buffer);
-    if (k < 0) return false;
-    if (k == 0) return true;
-    if (out.size() + static_cast<size_t>(k) > limit) return false;
-    out.insert(out.end(), buffer, buffer + k);
-    at += static_cast<uint64_t>(k);
-  }
+void HostImageFile::removeLeftoverCopies() {
+  if (folder_) host::removeLeftoverCopies(*folder_, {name_});
 }
 
-bool ImageFile::patch(const std::vector<Patch>& patches) {
-  for (const Patch& p : patches) {
+bool HostImageFile::patch(const std::vector<platform::Patch>& patches) {
+  for (const platform::Patch& p : patches) {
     if (p.offset > size_ || p.bytes.size() > size_ - p.offset) return false;
   }
   if (blockDevice_) return writeInPlace(patches);
@@ -347,7 +338,7 @@ bool ImageFile::patch(const std::vector<Patch>& patches) {
       [&](int copy) {
         platform::announceStep("copy");
         if (!copyBytes(original, copy, size)) return false;
-        for (const Patch& p : patches) {
+        for (const platform::Patch& p : patches) {
           platform::announceStep("patch");
           if (!writeAllAt(copy, p.bytes.data(), p.bytes.size(), p.offset)) return false;
         }
@@ -356,7 +347,7 @@ bool ImageFile::patch(const std::vector<Patch>& patches) {
       [&](int copy) {
         struct stat info {};
         if (fstat(copy, &info) != 0 || static_cast<uint64_t>(info.st_size) != size) return false;
-        for (const Patch& p : patches) {
+        for (const platform::Patch& p : patches) {
           std::vector<uint8_t> back(p.bytes.size());
           if (!readAllAt(copy, back.data(), back.size(), p.offset) || back != p.bytes) return false;
         }
@@ -364,7 +355,7 @@ bool ImageFile::patch(const std::vector<Patch>& patches) {
       });
 }
 
-bool ImageFile::replaceWith(const std::vector<uint8_t>& bytes) {
+bool HostImageFile::replaceWith(const std::vector<uint8_t>& bytes) {
   if (blockDevice_) return false;
   return replace(
       [&](int copy) {
@@ -381,7 +372,7 @@ bool ImageFile::replaceWith(const std::vector<uint8_t>& bytes) {
       });
 }
 
-bool ImageFile::mayChange() const {
+bool HostImageFile::mayChange() const {
   if (blockDevice_) return true;
   if (!folder_ || !folder_->valid()) return false;
   // The file must still be there under its name, and be one this user may
@@ -397,8 +388,8 @@ bool ImageFile::mayChange() const {
          sameFile(was, there);
 }
 
-bool ImageFile::replace(const std::function<bool(int)>& fill,
-                        const std::function<bool(int)>& check) {
+bool HostImageFile::replace(const std::function<bool(int)>& fill,
+                            const std::function<bool(int)>& check) {
   struct stat was {};
   if (blockDevice_ || !mayChange() || fstat(fd_, &was) != 0) return false;
   const int folder = folder_->fd();
@@ -432,7 +423,7 @@ bool ImageFile::replace(const std::function<bool(int)>& fill,
   return true;
 }
 
-bool ImageFile::writeInPlace(const std::vector<Patch>& patches) {
+bool HostImageFile::writeInPlace(const std::vector<platform::Patch>& patches) {
   if (blockDeviceMounted(path_)) return false;
   struct stat was {
   }, now{};
