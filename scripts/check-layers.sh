@@ -58,7 +58,7 @@ while IFS= read -r hit; do
   [ "$to" = "$from" ] && continue
   [ -n "${level[$from]+set}" ] || continue
   name=${file##*/}
-  if [ "$to" = support ] && [[ $name == *_test.* || $name == *_test_* || $name == *_fuzz.* ]]; then
+  if [ "$to" = support ] && [[ $name == *_test.* || $name == *_fuzz.* ]]; then
     continue
   fi
   if [ -z "${level[$to]+set}" ]; then

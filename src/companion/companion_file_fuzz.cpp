@@ -12,7 +12,7 @@
 
 #include "companion/companion_file.h"
 #include "companion/companion_store.h"
-#include "companion/companion_test_rows.h"
+#include "support/companion_test_rows.h"
 
 namespace {
 

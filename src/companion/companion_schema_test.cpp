@@ -9,8 +9,8 @@
 
 #include "companion/companion_file.h"
 #include "companion/companion_store.h"
-#include "companion/companion_test_rows.h"
-#include "companion/companion_test_tools.h"
+#include "support/companion_test_rows.h"
+#include "support/companion_test_tools.h"
 #include "support/temp_dir.h"
 
 namespace companion {

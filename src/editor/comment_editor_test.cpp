@@ -6,8 +6,8 @@
 #include <regex>
 #include <vector>
 
-#include "editor/editor_test_fixture.h"
 #include "editor/field_actions.h"
+#include "support/editor_test_fixture.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "catalogue/catalogue_file.h"
 #include "editor/comment_editor.h"
-#include "editor/editor_test_fixture.h"
 #include "support/catalogue_fixture.h"
+#include "support/editor_test_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor_keys.h"
-#include "editor/editor_test_fixture.h"
+#include "support/editor_test_fixture.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string>
 
-#include "indexing/archive_test_writers.h"
 #include "indexing/directory_search.h"
 #include "platform/dos_names.h"
+#include "support/archive_test_writers.h"
 #include "support/program_fixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "indexing/add_disks.h"
 #include "indexing/archive_kind.h"
-#include "indexing/archive_test_tools.h"
 #include "indexing/directory_scan.h"
+#include "support/archive_test_tools.h"
 #include "support/catalogue_builder.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "indexing/archive_test_tools.h"
+#include "support/archive_test_tools.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "media/fat_drive.h"
 #include "media/unreadable_source.h"
 #include "support/fat_test_tools.h"
+#include "support/forwarding_drive.h"
 #include "support/host_media.h"
 #include "support/memory_drive.h"
 #include "support/program_fixture.h"

@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "media/disk_image_test_tools.h"
 #include "media/media_drive.h"
+#include "support/disk_image_test_tools.h"
 #include "support/host_media.h"
 
 namespace media {

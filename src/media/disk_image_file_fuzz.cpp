@@ -24,43 +24,30 @@ extern "C" {
 #include <libdsk.h>
 }
 
+#include "host/host_image_file.h"
 #include "media/disk_image_file.h"
-#include "media/disk_image_test_tools.h"
 #include "media/fat_drive.h"
 #include "media/packed_images.h"
 #include "media/sector_image_source.h"
 #include "platform/disk_image_kind.h"
+#include "support/disk_image_test_tools.h"
+#include "support/drive_walk.h"
 #include "support/host_media.h"
 
 namespace {
 
 using platform::DiskImageKind;
 
-void walk(platform::Drive& d, const std::string& dir, int depth) {
-  if (depth > 40) std::abort();  // a directory loop got through
-  auto search =
-      d.findFirst(dir + "*.*", platform::kDirectory | platform::kHidden | platform::kSystem);
-  if (!search) return;
-  platform::FoundEntry e;
-  std::vector<std::string> subdirs;
-  while (search->next(e)) {
-    std::string name = e.name;
-    if (name.empty() || name[0] == '.') continue;
-    if (e.attributes & platform::kDirectory) {
-      subdirs.push_back(name);
-    } else if (auto f = d.open(dir + name, platform::OpenMode::Read)) {
-      char buf[512];
-      while (f->read(buf, sizeof buf) > 0) {
-      }
-    }
-  }
-  for (const std::string& s : subdirs) walk(d, dir + s + "\\", depth + 1);
+/// The catalogue's walk of the drive, which must end (a directory loop
+/// that got through would not).
+void walk(platform::Drive& d) {
+  if (platform::walkDrive(d).endless) std::abort();
 }
 
 void exercise(platform::Drive& d) {
   platform::DiskSpace space;
   if (d.diskSpace(space) && space.availableClusters > space.totalClusters) std::abort();
-  walk(d, "\\", 0);
+  walk(d);
   d.findVolumeLabel();
   d.takeProblems();
 }
@@ -199,15 +186,16 @@ const std::vector<uint8_t>& templateFor(size_t shape) {
 }
 
 void fuzzSectorImage(const SectorShape& shape, const std::vector<uint8_t>& bytes, bool relabel) {
-  std::shared_ptr<media::FatSource> source = media::SectorImageSource::forBytes(bytes, shape.kind);
+  std::shared_ptr<media::FatSource> source =
+      media::SectorImageSource::forBytes(platform::hostMedia(), bytes, shape.kind);
   media::FatDrive drive([source] { return source; });
   exercise(drive);
   if (drive.renameVolumeLabel("NEVER") || drive.createVolumeLabel("NEVER")) std::abort();
   if (!relabel || !platform::sectorImageWritable(shape.kind) || !drive.mounted()) return;
   // Written back through libdsk into a file, the new label must read back.
   std::string path = write("image", bytes);
-  std::shared_ptr<media::FatSource> file =
-      media::SectorImageSource::forFile(platform::ImageFile::openPath(path), shape.kind, bytes);
+  std::shared_ptr<media::FatSource> file = media::SectorImageSource::forFile(
+      platform::hostMedia(), host::HostImageFile::openPath(path), shape.kind, bytes);
   media::FatDrive onFile([file] { return file; });
   bool written = onFile.findVolumeLabel() ? onFile.renameVolumeLabel("FUZZED")
                                           : onFile.createVolumeLabel("FUZZED");

@@ -11,11 +11,11 @@
 #include <filesystem>
 
 #include "media/disk_image_file.h"
-#include "media/disk_image_test_tools.h"
 #include "media/fat_drive.h"
 #include "media/fat_image_changer.h"
 #include "media/media_drive.h"
 #include "platform/write_steps.h"
+#include "support/disk_image_test_tools.h"
 #include "support/host_media.h"
 
 namespace media {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "media/fat_drive.h"
+#include "support/drive_walk.h"
 
 namespace media {
 namespace {
@@ -85,36 +86,14 @@ struct Image {
   }
 };
 
-/// What a catalogue walk of the drive met: every path, and the bytes of every file.
-struct Walk {
-  std::vector<std::string> paths;
-  std::map<std::string, std::string> contents;
-};
-
-void walk(platform::Drive& d, const std::string& dir, int depth, Walk& w) {
-  ASSERT_LT(depth, 10) << "the walk would not end: " << dir;
-  auto search = d.findFirst(dir + "*.*", platform::kDirectory);
-  if (!search) return;
-  platform::FoundEntry e;
-  std::vector<std::string> subdirs;
-  while (search->next(e)) {
-    std::string name = e.name;
-    if (name[0] == '.') continue;
-    w.paths.push_back(dir + name);
-    if (e.attributes & platform::kDirectory) {
-      subdirs.push_back(name);
-    } else if (auto f = d.open(dir + name, platform::OpenMode::Read)) {
-      std::string bytes;
-      char buf[300];
-      size_t n;
-      while ((n = f->read(buf, sizeof buf)) > 0) {
-        bytes.append(buf, n);
-        ASSERT_LE(bytes.size(), e.size);
-      }
-      w.contents[dir + name] = bytes;
-    }
-  }
-  for (const std::string& s : subdirs) walk(d, dir + s + "\\", depth + 1, w);
+/// What a catalogue walk of the drive met: every path, and the bytes of
+/// every file. The walk must end, and no file may give more than its size.
+platform::DriveWalk walk(platform::Drive& d) {
+  platform::DriveWalk w = platform::walkDrive(
+      d, {.attributes = platform::kDirectory, .maxDepth = 9, .withinEntrySize = true});
+  EXPECT_FALSE(w.endless) << "the walk would not end";
+  EXPECT_EQ(w.overran, std::vector<std::string>{}) << "files read past their size";
+  return w;
 }
 
 std::string letters(size_t n) {
@@ -258,8 +237,7 @@ TEST_P(FatDamageTest, ReadsWhatItCanAndNeverWritesOutside) {
   if (c.mounted) {
     EXPECT_LE(space.availableClusters, space.totalClusters);
   }
-  Walk w;
-  walk(drive, "\\", 0, w);
+  platform::DriveWalk w = walk(drive);
   EXPECT_EQ(w.paths, c.paths);
   if (w.contents.count("\\FILE.TXT")) {
     EXPECT_EQ(w.contents["\\FILE.TXT"], c.fileBytes);
@@ -274,7 +252,7 @@ TEST_P(FatDamageTest, ReadsWhatItCanAndNeverWritesOutside) {
     drive.createVolumeLabel("CREATED");
   }
   drive.reset();
-  walk(drive, "\\", 0, w);
+  walk(drive);
   EXPECT_EQ(source->strayWrites, 0);
   EXPECT_EQ(source->size(), image.b.size());
 }
@@ -344,8 +322,7 @@ TEST(FatDamage, DosOneFloppyWithoutParameterBlock) {
   ASSERT_TRUE(drive.diskSpace(space));
   EXPECT_EQ(space.totalClusters, 313);  // (320 - 1 - 2 - 4) sectors of one
   EXPECT_EQ(space.availableClusters, 313);
-  Walk w;
-  walk(drive, "\\", 0, w);
+  platform::DriveWalk w = walk(drive);
   EXPECT_EQ(w.paths, std::vector<std::string>{"\\COMMAND.COM"});
 }
 
@@ -362,8 +339,7 @@ TEST(FatDamage, FirstFatPartitionOfAPartitionedMedium) {
   b.insert(b.end(), volume.b.begin(), volume.b.end());
   auto source = std::make_shared<GuardedSource>(b);
   FatDrive drive([source] { return source; });
-  Walk w;
-  walk(drive, "\\", 0, w);
+  platform::DriveWalk w = walk(drive);
   EXPECT_EQ(w.paths, kAll);
   EXPECT_EQ(w.contents["\\SUB\\INNER.TXT"], "inner text");
   ASSERT_TRUE(drive.renameVolumeLabel("PARTED"));

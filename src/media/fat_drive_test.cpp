@@ -14,9 +14,9 @@
 #include "media/fat_image_changer.h"
 #include "media/fat_source.h"
 #include "media/media_drive.h"
-#include "media/step_test_tools.h"
 #include "support/fat_test_tools.h"
 #include "support/host_media.h"
+#include "support/step_test_tools.h"
 
 namespace media {
 namespace {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "media/fat_drive.h"
+#include "support/drive_walk.h"
 
 namespace {
 
@@ -25,28 +26,10 @@ class StrictSource : public media::MemoryFatSource {
   }
 };
 
-void walk(platform::Drive& d, const std::string& dir, int depth) {
-  if (depth > 40) std::abort();  // a directory loop got through
-  auto search =
-      d.findFirst(dir + "*.*", platform::kDirectory | platform::kHidden | platform::kSystem);
-  if (!search) return;
-  platform::FoundEntry e;
-  std::vector<std::string> subdirs;
-  while (search->next(e)) {
-    std::string name = e.name;
-    if (name.empty() || name[0] == '.') continue;
-    if (e.attributes & platform::kDirectory) {
-      subdirs.push_back(name);
-    } else if (auto f = d.open(dir + name, platform::OpenMode::Read)) {
-      // Two entries may carry the same name; the first is opened, as DOS
-      // does, so the size of this one says nothing.
-      char buf[512];
-      while (f->read(buf, sizeof buf) > 0) {
-      }
-      f->getByte();
-    }
-  }
-  for (const std::string& s : subdirs) walk(d, dir + s + "\\", depth + 1);
+/// The catalogue's walk of the drive, which must end (a directory loop
+/// that got through would not).
+void walk(platform::Drive& d) {
+  if (platform::walkDrive(d).endless) std::abort();
 }
 
 void putEntry(std::vector<uint8_t>& b, size_t at, const char* name11, uint8_t attributes,
@@ -94,14 +77,14 @@ void exercise(std::vector<uint8_t> image) {
   media::FatDrive drive([source] { return source; });
   platform::DiskSpace space;
   if (drive.diskSpace(space) && space.availableClusters > space.totalClusters) std::abort();
-  walk(drive, "\\", 0);
+  walk(drive);
   if (drive.findVolumeLabel()) {
     drive.renameVolumeLabel("FUZZED");
   } else {
     drive.createVolumeLabel("FUZZED");
   }
   drive.reset();
-  walk(drive, "\\", 0);
+  walk(drive);
   if (source->size() != size) std::abort();
 }
 

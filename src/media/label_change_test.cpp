@@ -14,10 +14,10 @@
 #include <set>
 
 #include "host/host_image_file.h"
-#include "media/disk_image_test_tools.h"
 #include "media/media_drive.h"
-#include "media/step_test_tools.h"
+#include "support/disk_image_test_tools.h"
 #include "support/host_media.h"
+#include "support/step_test_tools.h"
 
 namespace media {
 namespace {

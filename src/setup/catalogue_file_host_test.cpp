@@ -19,6 +19,7 @@
 #include "platform/drive.h"
 #include "setup/catalogue_file_dialogue.h"
 #include "support/catalogue_fixture.h"
+#include "support/forwarding_drive.h"
 #include "support/temp_dir.h"
 
 namespace catalogue {

@@ -19,8 +19,8 @@ import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import Failure, base_environment, program_path, run_tests, write_config  # noqa: E402
-from editor_tmux_test import XTERM, Session  # noqa: E402
+from e2e_support import (XTERM_KEYS, Failure, TmuxSession, base_environment,  # noqa: E402
+                         program_path, run_tests, write_config)
 
 COMMENT = b"\x01\x1b[2J\x1b[?1049h\x1b[8mhidden\x07"
 CATEGORY = b"\x1b]0;pwned\x07cat"
@@ -47,7 +47,7 @@ def run(binary, scratch):
     with open(os.path.join(work, "DRAVENTO.DIR"), "wb") as f:
         f.write(catalogue_bytes())
     env = base_environment(scratch, DRVOCNF="DRAVENTO.CNF")
-    s = Session("dravento-control-e2e-%d" % os.getpid(), binary, work, env, XTERM)
+    s = TmuxSession("dravento-control-e2e-%d" % os.getpid(), binary, work, env, XTERM_KEYS)
     try:
         s.wait_for("Name of input file", "start-up load prompt")
         s.type("\r")

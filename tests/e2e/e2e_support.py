@@ -1,7 +1,8 @@
 """Shared support of the end-to-end tests: where the built programs are,
 skipping when a prerequisite is missing, the configuration file DRAVENTO.CNF,
 directory trees standing in for disks, one Failure type, the pseudo-terminal
-Session (keys in, screen bytes out) and a small test runner.
+Session (keys in, screen bytes out), the TmuxSession (a real terminal's keys
+in, its screen rows out) and a small test runner.
 
 Standard library only. The programs are build/bin/<name>, found through the
 environment variable DRAVENTO_BIN_DIR (CTest sets it) or beside this file's
@@ -354,3 +355,85 @@ def quit_program(s, answer="y", name="DRAVENTO"):
     s.send(answer)
     status = s.wait()
     check(status == 0, "%s ended with status %s" % (name, status))
+
+
+# How long a TmuxSession waits for the screen to show what a test expects.
+TMUX_WAIT_SECONDS = 10
+
+# Key sequences of two terminals, for a TmuxSession.
+XTERM_KEYS = {
+    "F1": "\x1bOP", "F2": "\x1bOQ", "F3": "\x1bOR", "F4": "\x1bOS",
+    "F5": "\x1b[15~", "F6": "\x1b[17~", "F7": "\x1b[18~", "F8": "\x1b[19~",
+    "F9": "\x1b[20~", "F10": "\x1b[21~",
+    "Home": "\x1b[H", "Left": "\x1b[D", "Right": "\x1b[C", "CtrlLeft": "\x1b[1;5D",
+    "Ins": "\x1b[2~", "Del": "\x1b[3~",
+}
+LINUX_KEYS = {
+    "F1": "\x1b[[A", "F2": "\x1b[[B", "F3": "\x1b[[C", "F4": "\x1b[[D",
+    "F5": "\x1b[[E", "F6": "\x1b[17~", "F7": "\x1b[18~", "F8": "\x1b[19~",
+    "F9": "\x1b[20~", "F10": "\x1b[21~",
+    "Home": "\x1b[1~", "Left": "\x1b[D", "Right": "\x1b[C", "CtrlLeft": "\x1b[1;5D",
+    "Ins": "\x1b[2~", "Del": "\x1b[3~",
+}
+
+
+class TmuxSession:
+    """A program in a detached tmux session of 80x25: the terminal's own key
+    sequences in (`keys` names them), the rows tmux shows out. The session's
+    name must be unique (say, with the process id in it)."""
+
+    def __init__(self, name, binary, workdir, env, keys):
+        self.name = name
+        self.keys = keys
+        command = ["env", "-i"] + ["%s=%s" % kv for kv in env.items()] + [binary]
+        subprocess.run(["tmux", "kill-session", "-t", name], stderr=subprocess.DEVNULL)
+        subprocess.run(["tmux", "new-session", "-d", "-s", name, "-x", "80", "-y", "25",
+                        "-c", workdir] + command, check=True)
+        subprocess.run(["tmux", "set-option", "-t", name, "remain-on-exit", "on"],
+                       stdout=subprocess.DEVNULL)
+
+    def screen(self):
+        out = subprocess.run(["tmux", "capture-pane", "-p", "-t", self.name],
+                             capture_output=True, text=True)
+        return out.stdout
+
+    def rows(self):
+        lines = self.screen().split("\n")
+        return (lines + [""] * 25)[:25]
+
+    def send(self, data):
+        """Sends bytes as the terminal would."""
+        hexes = ["%02x" % b for b in data.encode("latin-1")]
+        subprocess.run(["tmux", "send-keys", "-t", self.name, "-H"] + hexes, check=True)
+        time.sleep(0.15)
+
+    def key(self, name):
+        self.send(self.keys[name])
+
+    def type(self, text):
+        self.send(text)
+
+    def wait_for(self, text, what=None):
+        deadline = time.time() + TMUX_WAIT_SECONDS
+        while time.time() < deadline:
+            if text in self.screen():
+                return
+            time.sleep(0.1)
+        raise Failure("waited for %r (%s); screen:\n%s" % (text, what or "", self.screen()))
+
+    def expect_row(self, row, text, what):
+        """Row counted from 1 must contain `text`."""
+        deadline = time.time() + TMUX_WAIT_SECONDS
+        while time.time() < deadline:
+            if text in self.rows()[row - 1]:
+                return
+            time.sleep(0.1)
+        raise Failure("row %d should show %r (%s); screen:\n%s" % (row, text, what, self.screen()))
+
+    def dead(self):
+        out = subprocess.run(["tmux", "display-message", "-p", "-t", self.name, "#{pane_dead}"],
+                             capture_output=True, text=True)
+        return out.stdout.strip() == "1"
+
+    def close(self):
+        subprocess.run(["tmux", "kill-session", "-t", self.name], stderr=subprocess.DEVNULL)

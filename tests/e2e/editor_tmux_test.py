@@ -11,33 +11,15 @@ Skips (exit 0) when tmux is not installed or dravento is not built.
 """
 
 import os
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import (Failure, base_environment, make_disk, program_path,  # noqa: E402
-                         run_tests, write_config)
-
-WAIT_SECONDS = 10
-
-# Key sequences of the two terminals.
-XTERM = {
-    "F1": "\x1bOP", "F2": "\x1bOQ", "F3": "\x1bOR", "F4": "\x1bOS",
-    "F5": "\x1b[15~", "F6": "\x1b[17~", "F7": "\x1b[18~", "F8": "\x1b[19~",
-    "F9": "\x1b[20~", "F10": "\x1b[21~",
-    "Home": "\x1b[H", "Left": "\x1b[D", "Right": "\x1b[C", "CtrlLeft": "\x1b[1;5D",
-    "Ins": "\x1b[2~", "Del": "\x1b[3~",
-}
-LINUX = {
-    "F1": "\x1b[[A", "F2": "\x1b[[B", "F3": "\x1b[[C", "F4": "\x1b[[D",
-    "F5": "\x1b[[E", "F6": "\x1b[17~", "F7": "\x1b[18~", "F8": "\x1b[19~",
-    "F9": "\x1b[20~", "F10": "\x1b[21~",
-    "Home": "\x1b[1~", "Left": "\x1b[D", "Right": "\x1b[C", "CtrlLeft": "\x1b[1;5D",
-    "Ins": "\x1b[2~", "Del": "\x1b[3~",
-}
+from e2e_support import (LINUX_KEYS, TMUX_WAIT_SECONDS, XTERM_KEYS, Failure,  # noqa: E402
+                         TmuxSession, base_environment, make_disk, program_path, run_tests,
+                         write_config)
 
 # The editor's functions on the keys of each layout.
 IBM_LAYOUT = {"copy comment": "F1", "view": "F8", "store": "F9", "return": "F10",
@@ -53,66 +35,6 @@ def make_editor_disk(root):
               label="E2EDISK")
 
 
-class Session:
-    """DRAVENTO in a detached tmux session of 80x25."""
-
-    def __init__(self, name, binary, workdir, env, keys):
-        self.name = name
-        self.keys = keys
-        command = ["env", "-i"] + ["%s=%s" % kv for kv in env.items()] + [binary]
-        subprocess.run(["tmux", "kill-session", "-t", name], stderr=subprocess.DEVNULL)
-        subprocess.run(["tmux", "new-session", "-d", "-s", name, "-x", "80", "-y", "25",
-                        "-c", workdir] + command, check=True)
-        subprocess.run(["tmux", "set-option", "-t", name, "remain-on-exit", "on"],
-                       stdout=subprocess.DEVNULL)
-
-    def screen(self):
-        out = subprocess.run(["tmux", "capture-pane", "-p", "-t", self.name],
-                             capture_output=True, text=True)
-        return out.stdout
-
-    def rows(self):
-        lines = self.screen().split("\n")
-        return (lines + [""] * 25)[:25]
-
-    def send(self, data):
-        """Sends bytes as the terminal would."""
-        hexes = ["%02x" % b for b in data.encode("latin-1")]
-        subprocess.run(["tmux", "send-keys", "-t", self.name, "-H"] + hexes, check=True)
-        time.sleep(0.15)
-
-    def key(self, name):
-        self.send(self.keys[name])
-
-    def type(self, text):
-        self.send(text)
-
-    def wait_for(self, text, what=None):
-        deadline = time.time() + WAIT_SECONDS
-        while time.time() < deadline:
-            if text in self.screen():
-                return
-            time.sleep(0.1)
-        raise Failure("waited for %r (%s); screen:\n%s" % (text, what or "", self.screen()))
-
-    def expect_row(self, row, text, what):
-        """Row counted from 1 must contain `text`."""
-        deadline = time.time() + WAIT_SECONDS
-        while time.time() < deadline:
-            if text in self.rows()[row - 1]:
-                return
-            time.sleep(0.1)
-        raise Failure("row %d should show %r (%s); screen:\n%s" % (row, text, what, self.screen()))
-
-    def dead(self):
-        out = subprocess.run(["tmux", "display-message", "-p", "-t", self.name, "#{pane_dead}"],
-                             capture_output=True, text=True)
-        return out.stdout.strip() == "1"
-
-    def close(self):
-        subprocess.run(["tmux", "kill-session", "-t", self.name], stderr=subprocess.DEVNULL)
-
-
 def run(binary, term, keys, ibm_layout, scratch):
     layout = IBM_LAYOUT if ibm_layout else OTHER_LAYOUT
     disk = os.path.join(scratch, "disk")
@@ -125,7 +47,7 @@ def run(binary, term, keys, ibm_layout, scratch):
                  ibm_pf_layout=ibm_layout)
     env = base_environment(scratch, term=term, DRVOCNF="DRAVENTO.CNF", DRVO_A=disk,
                            DRVOPRN=os.path.join(work, "PRINTER.TXT"))
-    s = Session("dravento-editor-e2e-%d-%s" % (os.getpid(), term.replace(".", "")), binary, work,
+    s = TmuxSession("dravento-editor-e2e-%d-%s" % (os.getpid(), term.replace(".", "")), binary, work,
                 env, keys)
     try:
         # Start-up: no catalogue to load yet.
@@ -221,7 +143,7 @@ def run(binary, term, keys, ibm_layout, scratch):
         s.type("q")
         s.wait_for("Return to DOS", "quit question")
         s.type("y")
-        deadline = time.time() + WAIT_SECONDS
+        deadline = time.time() + TMUX_WAIT_SECONDS
         while not s.dead() and time.time() < deadline:
             time.sleep(0.1)
         if not s.dead():
@@ -238,7 +160,7 @@ def layout_test(term, keys, ibm):
 
 
 def main():
-    return run_tests([layout_test("xterm-256color", XTERM, 1), layout_test("linux", LINUX, 0)],
+    return run_tests([layout_test("xterm-256color", XTERM_KEYS, 1), layout_test("linux", LINUX_KEYS, 0)],
                      tools=("tmux",))
 
 

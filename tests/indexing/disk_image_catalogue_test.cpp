@@ -8,9 +8,9 @@
 
 #include "catalogue/catalogue_file.h"
 #include "indexing/add_disks.h"
-#include "media/disk_image_test_tools.h"
 #include "media/media_drive.h"
 #include "program/program.h"
+#include "support/disk_image_test_tools.h"
 #include "support/host_media.h"
 #include "support/memory_drive.h"
 #include "support/test_platform.h"

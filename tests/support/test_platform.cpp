@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/screen_code.h"
+#include "support/forwarding_drive.h"
 
 namespace platform {
 

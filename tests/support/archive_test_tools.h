@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "catalogue/packed_date.h"
-#include "indexing/archive_test_writers.h"
 #include "indexing/directory_search.h"
+#include "support/archive_test_writers.h"
 #include "support/fat_test_tools.h"
 #include "support/program_fixture.h"
 
