@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test: the include lines checked to run one way through the
-# layers, the formatting checked, the release build (warnings are errors)
-# with its unit and end-to-end tests, the Debian package built and checked,
+# layers, the system headers checked to be included only by the host
+# folder, src/ checked to hold no test code, the formatting checked, the release build (warnings are errors)
+# with its unit and end-to-end tests, its programs checked to hold no test
+# code, the Debian package built and checked,
 # the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # and each fuzz target for a bounded time.
 set -euo pipefail
@@ -9,6 +11,8 @@ cd "$(dirname "$0")/.."
 
 echo "== Layers"
 bash scripts/check-layers.sh
+bash scripts/check-system-headers.sh
+bash scripts/check-test-code.sh
 
 bash scripts/install-deps.sh
 
@@ -23,6 +27,8 @@ echo "== Release build (warnings are errors) and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DDRAVENTO_STRICT=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
+echo "== The programs hold no test code"
+bash scripts/check-test-code.sh build
 
 echo "== Debian package"
 bash scripts/check-package.sh build
