@@ -73,9 +73,9 @@ std::optional<std::string> Console::readInputLine(uint16_t maxlen, bool upcase) 
           for (char& a : added) a = upcaseLetter(a);
         }
         buffer += added;
-        printf("%s%s", added.c_str(), platform::kEraseLine);
+        printfCodes("%s%s", added.c_str(), platform::kEraseLine);
       } else {
-        printf("%c", kBell);
+        printfCodes("%c", kBell);
       }
       continue;
     }
@@ -88,7 +88,7 @@ std::optional<std::string> Console::readInputLine(uint16_t maxlen, bool upcase) 
         printf("\b \b");
       }
     } else if (u < 32 || u == 127 || buffer.size() >= limit) {
-      printf("%c", kBell);
+      printfCodes("%c", kBell);
     } else {
       buffer += c;
       printf("%c", c);
@@ -125,11 +125,11 @@ long Console::askNumber(long def) {
     char* end = nullptr;
     long value = std::strtol(text->c_str(), &end, 10);
     if (end != text->c_str()) return value;
-    printf("%cMust enter a number (or just hit return for default)", kBell);
+    printfCodes("%cMust enter a number (or just hit return for default)", kBell);
   }
 }
 
-void Console::sayWhat() { printf("\n%cWhat?\n", kBell); }
+void Console::sayWhat() { printfCodes("\n%cWhat?\n", kBell); }
 
 std::optional<uint32_t> Console::lowCore() {
   const uint32_t left = os_.coreLeft();
@@ -139,15 +139,15 @@ std::optional<uint32_t> Console::lowCore() {
 
 void Console::warnIfLowCore() {
   if (std::optional<uint32_t> left = lowCore()) {
-    printf("%sWarning, only %lu bytes of core left%s\n", sgrHighlight(),
-           static_cast<unsigned long>(*left), sgrNormal());
+    printfCodes("%sWarning, only %lu bytes of core left%s\n", sgrHighlight(),
+                static_cast<unsigned long>(*left), sgrNormal());
   }
 }
 
 void Console::pause(const char* prompt) {
   puts(prompt);
   os_.readKeyNoEcho();
-  printf("\r%s", platform::kEraseLine);
+  printfCodes("\r%s", platform::kEraseLine);
 }
 
 void Console::waitMenuKey() { pause("Hit any key for main menu..."); }

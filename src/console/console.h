@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "console/screen_style.h"
 #include "platform/platform.h"
@@ -32,6 +33,14 @@ class Console {
   platform::Platform& os() { return os_; }
   /// Formats to the screen.
   int printf(const char* format, ...) DRAVENTO_PRINTF(2, 3);
+  /// Formats to the screen, the screen codes among the arguments as the
+  /// program's own (see Output::printfCodes).
+  template <typename... Args>
+  requires platform::kHasScreenCode<Args...>
+  int printfCodes(platform::CodedFormat<std::type_identity_t<Args>...> format,
+                  const Args&... args) {
+    return os_.screen().printfCodes<Args...>(format, args...);
+  }
   /// Writes a text of the program's to the screen as it stands.
   int puts(std::string_view text) { return os_.screen().puts(text); }
   platform::Output& screen() { return os_.screen(); }
@@ -40,12 +49,10 @@ class Console {
   /// are then blank strings and no categories.
   void setStyle(const ScreenStyle* style) { style_ = style; }
   void setCategories(const CategoryTable* categories) { categories_ = categories; }
-  /// The colour strings, as screen codes that printf passes as sequences.
-  const char* sgrNormal() const { return style_ ? platform::screenCode(style_->sgrNormal) : ""; }
-  const char* sgrHighlight() const {
-    return style_ ? platform::screenCode(style_->sgrHighlight) : "";
-  }
-  const char* sgrStatus() const { return style_ ? platform::screenCode(style_->sgrStatus) : ""; }
+  /// The colour strings, as screen codes.
+  platform::ScreenCode sgrNormal() const { return code(style_ ? style_->sgrNormal : ""); }
+  platform::ScreenCode sgrHighlight() const { return code(style_ ? style_->sgrHighlight : ""); }
+  platform::ScreenCode sgrStatus() const { return code(style_ ? style_->sgrStatus : ""); }
   /// The predefined category of letter number 1..26, or "" when none.
   const char* category(int letter) const;
 
@@ -79,6 +86,7 @@ class Console {
 
  private:
   void pause(const char* prompt);
+  static platform::ScreenCode code(std::string_view text) { return platform::ScreenCode(text); }
   platform::Platform& os_;
   const ScreenStyle* style_ = nullptr;
   const CategoryTable* categories_ = nullptr;

@@ -37,7 +37,7 @@ void renameDisk(program::Program& p) {
   if (!oldName) return;
   std::optional<uint16_t> found = catalogue::findVolume(p.cat, oldName->c_str());
   if (!found) {
-    p.con.printf("\n%s not found in database!%c\n", oldName->c_str(), kBell);
+    p.con.printfCodes("\n%s not found in database!%c\n", oldName->c_str(), kBell);
     return;
   }
   p.con.printf("Enter new disk name: ");
@@ -55,12 +55,12 @@ void renameDisk(program::Program& p) {
 }
 
 void removeDisks(program::Program& p) {
-  const char* hl = p.con.sgrHighlight();
-  const char* nm = p.con.sgrNormal();
+  const platform::ScreenCode hl = p.con.sgrHighlight();
+  const platform::ScreenCode nm = p.con.sgrNormal();
   for (;;) {
-    p.con.printf("\nHit %sSPACE%s to read volume name from disk drive %c, %sE%s to enter by\n", hl,
-                 nm, p.cfg.indexPattern[0][0], hl, nm);
-    p.con.printf("hand, or %sENTER%s to return to main menu: ", hl, nm);
+    p.con.printfCodes("\nHit %sSPACE%s to read volume name from disk drive %c, %sE%s to enter by\n",
+                      hl, nm, p.cfg.indexPattern[0][0], hl, nm);
+    p.con.printfCodes("hand, or %sENTER%s to return to main menu: ", hl, nm);
     int key = p.os.readKeyEcho();
     // A key without a character sends its scan code next; it is no answer.
     if (key == 0) p.os.readKeyEcho();

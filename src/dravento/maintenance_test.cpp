@@ -30,7 +30,7 @@ void buildThreeDisks(program::Program& p) {
 }
 
 std::string rQuestion(program::Program& p) {
-  std::string hl = p.con.sgrHighlight(), nm = p.con.sgrNormal();
+  std::string hl = p.con.sgrHighlight().text(), nm = p.con.sgrNormal().text();
   return "\nHit " + hl + "SPACE" + nm + " to read volume name from disk drive A, " + hl + "E" + nm +
          " to enter by\nhand, or " + hl + "ENTER" + nm + " to return to main menu: ";
 }

@@ -35,32 +35,33 @@ void showInstructions(program::Program& p) {
 }
 
 void printMenu(program::Program& p) {
-  const char* h = p.con.sgrHighlight();
-  const char* n = p.con.sgrNormal();
-  p.con.printf("Options: A - %sA%sdd disks to database\n", h, n);
-  p.con.printf("         B - list files not %sB%sacked up\n", h, n);
-  p.con.printf("         C - add or modify %sC%somments for files\n", h, n);
-  p.con.printf("         D - %sD%sisplay statistics\n", h, n);
-  p.con.printf("         E - change pr%sE%sdefined categories\n", h, n);
-  p.con.printf("         F - %sF%sind a file in the database\n", h, n);
-  p.con.printf("         G - %sG%set a database from disk\n", h, n);
-  p.con.printf("         I - change %sI%sndexing disk drive\n", h, n);
-  p.con.printf("         L - %sL%sabel a disk on drive %c\n", h, n, p.cfg.indexRoot[0][0]);
-  p.con.printf("         N - re%sN%same a disk in the database\n", h, n);
-  p.con.printf("         O - change c%sO%snfiguration info\n", h, n);
-  p.con.printf("         P - %sP%srint (and sort)\n", h, n);
-  p.con.printf("         Q - %sQ%suit\n", h, n);
-  p.con.printf("         R - %sR%semove disk from database\n", h, n);
-  p.con.printf("         S - %sS%sort without printing (sets order for adding comments)\n", h, n);
-  p.con.printf("         V - List %sV%solumes in database\n", h, n);
-  p.con.printf("         W - %sW%srite database to disk\n", h, n);
-  p.con.printf("         X - toggle e%sX%spert mode (don't print this menu)\n", h, n);
+  const platform::ScreenCode h = p.con.sgrHighlight();
+  const platform::ScreenCode n = p.con.sgrNormal();
+  p.con.printfCodes("Options: A - %sA%sdd disks to database\n", h, n);
+  p.con.printfCodes("         B - list files not %sB%sacked up\n", h, n);
+  p.con.printfCodes("         C - add or modify %sC%somments for files\n", h, n);
+  p.con.printfCodes("         D - %sD%sisplay statistics\n", h, n);
+  p.con.printfCodes("         E - change pr%sE%sdefined categories\n", h, n);
+  p.con.printfCodes("         F - %sF%sind a file in the database\n", h, n);
+  p.con.printfCodes("         G - %sG%set a database from disk\n", h, n);
+  p.con.printfCodes("         I - change %sI%sndexing disk drive\n", h, n);
+  p.con.printfCodes("         L - %sL%sabel a disk on drive %c\n", h, n, p.cfg.indexRoot[0][0]);
+  p.con.printfCodes("         N - re%sN%same a disk in the database\n", h, n);
+  p.con.printfCodes("         O - change c%sO%snfiguration info\n", h, n);
+  p.con.printfCodes("         P - %sP%srint (and sort)\n", h, n);
+  p.con.printfCodes("         Q - %sQ%suit\n", h, n);
+  p.con.printfCodes("         R - %sR%semove disk from database\n", h, n);
+  p.con.printfCodes("         S - %sS%sort without printing (sets order for adding comments)\n", h,
+                    n);
+  p.con.printfCodes("         V - List %sV%solumes in database\n", h, n);
+  p.con.printfCodes("         W - %sW%srite database to disk\n", h, n);
+  p.con.printfCodes("         X - toggle e%sX%spert mode (don't print this menu)\n", h, n);
 }
 
 /// Q: asks first; true when the program is to end.
 bool quit(program::Program& p) {
   bool warned = p.cat.unsaved && p.cat.fileCount() > 0;
-  if (warned) p.con.printf("%cWarning: in core data has not been saved to disk\n", kBell);
+  if (warned) p.con.printfCodes("%cWarning: in core data has not been saved to disk\n", kBell);
   return setup::confirmReturnToDos(p, console::defaultAnswerFor(!warned));
 }
 

@@ -45,23 +45,23 @@ void showFile(program::Program& p, const EditorSession& s) {
   con.printf("\x1b[6;14H%-64s", s.copyComment.data());
   con.printf("\x1b[7;14H%-64s", s.copyCategory.data());
   if (f.comment) {
-    con.printf("\x1b[9;14H%-64.*s%s", kStoredTextRoom, cat.c_str(f.comment), kEraseLine);
+    con.printfCodes("\x1b[9;14H%-64.*s%s", kStoredTextRoom, cat.c_str(f.comment), kEraseLine);
   } else {
-    con.printf("\x1b[9;14H%s", kEraseLine);
+    con.printfCodes("\x1b[9;14H%s", kEraseLine);
   }
   if (f.category) {
-    con.printf("\x1b[10;14H%-64.*s%s", kStoredTextRoom, cat.c_str(f.category), kEraseLine);
+    con.printfCodes("\x1b[10;14H%-64.*s%s", kStoredTextRoom, cat.c_str(f.category), kEraseLine);
   } else {
-    con.printf("\x1b[10;14H%s", kEraseLine);
+    con.printfCodes("\x1b[10;14H%s", kEraseLine);
   }
   if (std::optional<uint32_t> core = con.lowCore()) {
     con.printf("\x1b[15;20HWarning, only %lu bytes of core left   ",
                static_cast<unsigned long>(*core));
   } else {
-    con.printf("\x1b[15;20H%s", kEraseLine);
+    con.printfCodes("\x1b[15;20H%s", kEraseLine);
   }
-  con.printf("\x1b[13;14H%s", kEraseLine);
-  con.printf("\x1b[12;14H%s", kEraseLine);
+  con.printfCodes("\x1b[13;14H%s", kEraseLine);
+  con.printfCodes("\x1b[12;14H%s", kEraseLine);
 }
 
 /// Visits the selected files from the session's position in its direction
@@ -105,19 +105,19 @@ WalkEnd walk(program::Program& p, EditorSession& s) {
 bool askNewFileSpec(program::Program& p) {
   program::SelectionCriteria& sel = p.sel;
   if (sel.optionCount != 1 || !sel.active[1]) return false;
-  p.con.printf("\x1b[15;1H%sNo more matching files, enter new file spec: %s%s",
-               p.con.sgrHighlight(), p.con.sgrNormal(), kEraseLine);
+  p.con.printfCodes("\x1b[15;1H%sNo more matching files, enter new file spec: %s%s",
+                    p.con.sgrHighlight(), p.con.sgrNormal(), kEraseLine);
   if (!selection::askFilePattern(p.con, sel.namePattern, sel.extPattern)) return false;
-  p.con.printf("\x1b[15;1H%s", kEraseLine);
+  p.con.printfCodes("\x1b[15;1H%s", kEraseLine);
   return true;
 }
 
 void normalEnding(program::Program& p) {
-  p.con.printf("%s\x1b[25;45H%s\n", p.con.sgrNormal(), kEraseLine);
+  p.con.printfCodes("%s\x1b[25;45H%s\n", p.con.sgrNormal(), kEraseLine);
 }
 
 void outOfMemoryEnding(program::Program& p) {
-  p.con.printf("%c\x1b[24;1HOut of memory in addcom\n", 7);
+  p.con.printfCodes("%c\x1b[24;1HOut of memory in addcom\n", platform::kBell);
   normalEnding(p);
 }
 }  // namespace
@@ -146,8 +146,8 @@ void commentEditor(program::Program& p) {
         break;
     }
     if (!askNewFileSpec(p)) {
-      p.con.printf("\x1b[24;1H%sNo more files match specification, returning to main menu\n",
-                   p.con.sgrHighlight());
+      p.con.printfCodes("\x1b[24;1H%sNo more files match specification, returning to main menu\n",
+                        p.con.sgrHighlight());
       normalEnding(p);
       return;
     }

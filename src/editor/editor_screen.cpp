@@ -23,39 +23,41 @@ void printStaticScreen(program::Program& p) {
 }
 
 void showKeyHelp(program::Program& p) {
-  p.con.printf("%s\x1b[15;1H%s\n%s\n", p.con.sgrNormal(), kEraseLine, kEraseLine);
+  p.con.printfCodes("%s\x1b[15;1H%s\n%s\n", p.con.sgrNormal(), kEraseLine, kEraseLine);
   const bool ibm = p.cfg.ibmPfLayout != 0;
   for (int line = 1; line <= 5; ++line) {
     // IBM: PF1 PF2, PF3 PF4, ...; the other layout: PF1 PF6, PF2 PF7, ...
     int left = ibm ? 2 * line - 1 : line;
     int right = ibm ? 2 * line : line + 5;
-    p.con.printf("PF%-2d%-36sPF%-2d%s%s\n", left, kFunctionHelp[2 * line - 2], right,
-                 kFunctionHelp[2 * line - 1], kEraseLine);
+    p.con.printfCodes("PF%-2d%-36sPF%-2d%s%s\n", left, kFunctionHelp[2 * line - 2], right,
+                      kFunctionHelp[2 * line - 1], kEraseLine);
   }
-  p.con.printf("%-40s%s%s\n", "ENTER - comment/category toggle", "INSERT - insert/overtype toggle",
-               kEraseLine);
-  p.con.printf("%-40s%s%s\n", "BS - delete character left", "DEL - delete character at cursor",
-               kEraseLine);
+  p.con.printfCodes("%-40s%s%s\n", "ENTER - comment/category toggle",
+                    "INSERT - insert/overtype toggle", kEraseLine);
+  p.con.printfCodes("%-40s%s%s\n", "BS - delete character left", "DEL - delete character at cursor",
+                    kEraseLine);
   p.con.puts(kEraseLine);
 }
 
 void showInsertMode(program::Program& p, bool insertMode, unsigned row, unsigned column,
-                    const char* colour) {
+                    const platform::ScreenCode& colour) {
   if (insertMode) {
-    p.con.printf("\x1b[25;68H%s INSERT  ON %s\x1b[%u;%uH", p.con.sgrStatus(), colour, row, column);
+    p.con.printfCodes("\x1b[25;68H%s INSERT  ON %s\x1b[%u;%uH", p.con.sgrStatus(), colour, row,
+                      column);
   } else {
-    p.con.printf("\x1b[25;68H%s INSERT OFF %s\x1b[%u;%uH", p.con.sgrStatus(), colour, row, column);
+    p.con.printfCodes("\x1b[25;68H%s INSERT OFF %s\x1b[%u;%uH", p.con.sgrStatus(), colour, row,
+                      column);
   }
 }
 
 void showSearchDirection(program::Program& p, int direction, unsigned row, unsigned column,
-                         const char* colour) {
+                         const platform::ScreenCode& colour) {
   if (direction > 0) {
-    p.con.printf("%s\x1b[25;45H Searching  forward ", p.con.sgrStatus());
+    p.con.printfCodes("%s\x1b[25;45H Searching  forward ", p.con.sgrStatus());
   } else {
-    p.con.printf("%s\x1b[25;45H Searching backward ", p.con.sgrStatus());
+    p.con.printfCodes("%s\x1b[25;45H Searching backward ", p.con.sgrStatus());
   }
-  p.con.printf("\x1b[%u;%uH%s", row, column, colour);
+  p.con.printfCodes("\x1b[%u;%uH%s", row, column, colour);
 }
 
 }  // namespace editor

@@ -2,6 +2,8 @@
 // The fixed parts of the comment editor's screen: labels, function-key help
 // and the status line.
 
+#include "platform/screen_code.h"
+
 namespace program {
 struct Program;
 }  // namespace program
@@ -18,11 +20,11 @@ void showKeyHelp(program::Program& p);
 /// Shows the insert mode on the status line, then returns the cursor to
 /// (row, column) in `colour`.
 void showInsertMode(program::Program& p, bool insertMode, unsigned row, unsigned column,
-                    const char* colour);
+                    const platform::ScreenCode& colour);
 
 /// Shows the search direction on the status line, then returns the cursor to
 /// (row, column) in `colour`.
 void showSearchDirection(program::Program& p, int direction, unsigned row, unsigned column,
-                         const char* colour);
+                         const platform::ScreenCode& colour);
 
 }  // namespace editor

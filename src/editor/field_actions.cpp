@@ -14,13 +14,13 @@ namespace {
 using platform::kBell;
 using platform::kEraseLine;
 
-void bell(program::Program& p) { p.con.printf("%c", kBell); }
+void bell(program::Program& p) { p.con.printfCodes("%c", kBell); }
 
 /// Shows a field's new text on its row; the field becomes the active one with
 /// the cursor behind its text.
 void showFilledField(program::Program& p, EditorSession& s, unsigned row) {
   const char* text = row == kCommentRow ? s.newComment.data() : s.newCategory.data();
-  p.con.printf("\x1b[%u;14H%s%s", row, text, kEraseLine);
+  p.con.printfCodes("\x1b[%u;14H%s%s", row, text, kEraseLine);
   s.row = row;
   s.cursor = static_cast<int>(std::strlen(text));
 }
@@ -41,8 +41,8 @@ void copyCategory(program::Program& p, EditorSession& s) {
 void deleteText(program::Program& p, EditorSession& s, catalogue::TextId& text, unsigned fileRow) {
   if (!text) return;
   text = {};
-  p.con.printf("\x1b[%u;14H%s(deleted)%s%s\x1b[%u;%uH", fileRow, p.con.sgrNormal(),
-               p.con.sgrHighlight(), kEraseLine, s.row, s.column());
+  p.con.printfCodes("\x1b[%u;14H%s(deleted)%s%s\x1b[%u;%uH", fileRow, p.con.sgrNormal(),
+                    p.con.sgrHighlight(), kEraseLine, s.row, s.column());
 }
 
 /// Stores one field into one of the file's texts and the copy buffer.

@@ -109,8 +109,9 @@ void viewFile(program::Program& p, uint16_t index) {
   console::Console& con = p.con;
   const catalogue::FileEntry& f = p.cat.file(index);
   if (f.isArcMember()) {
-    con.printf("\x1b[24;1H%sSorry, viewing member of .ARC file not implemented.  Hit any key..%s%s",
-               con.sgrHighlight(), con.sgrNormal(), kEraseLine);
+    con.printfCodes(
+        "\x1b[24;1H%sSorry, viewing member of .ARC file not implemented.  Hit any key..%s%s",
+        con.sgrHighlight(), con.sgrNormal(), kEraseLine);
     waitAnyKey(p);
     return;
   }
@@ -120,8 +121,8 @@ void viewFile(program::Program& p, uint16_t index) {
     const char* wanted =
         f.volumeIndex() < p.cat.volumeCount() ? p.cat.volume(f.volumeIndex()).name : "";
     if (label->size() != 11 || std::strncmp(label->data(), wanted, 11) != 0) {
-      con.printf("\x1b[24;1H%sWrong disk, label is %s   Hit any key..%s%s", con.sgrHighlight(),
-                 label->c_str(), con.sgrNormal(), kEraseLine);
+      con.printfCodes("\x1b[24;1H%sWrong disk, label is %s   Hit any key..%s%s", con.sgrHighlight(),
+                      label->c_str(), con.sgrNormal(), kEraseLine);
       waitAnyKey(p);
       return;
     }
@@ -130,15 +131,15 @@ void viewFile(program::Program& p, uint16_t index) {
   std::string path = viewerPath(p, index);
   std::unique_ptr<platform::File> file = p.os.open(path, platform::OpenMode::Read);
   if (!file) {
-    con.printf("\x1b[24;1H%sFile %s not found, hit any key..%s%s", con.sgrHighlight(), path.c_str(),
-               con.sgrNormal(), kEraseLine);
+    con.printfCodes("\x1b[24;1H%sFile %s not found, hit any key..%s%s", con.sgrHighlight(),
+                    path.c_str(), con.sgrNormal(), kEraseLine);
     waitAnyKey(p);
     return;
   }
   TextModeFile text(*file);
 
-  con.printf("\x1b[24;21H%sPF10 to return, any other to continue%s%s", con.sgrHighlight(),
-             con.sgrNormal(), kEraseLine);
+  con.printfCodes("\x1b[24;21H%sPF10 to return, any other to continue%s%s", con.sgrHighlight(),
+                  con.sgrNormal(), kEraseLine);
   scrollWindow(p, kTop, kBottom, kLeft, kRight, 0);
   int linesShown = 0;
   char line[kLineBytes];
@@ -156,7 +157,8 @@ void viewFile(program::Program& p, uint16_t index) {
     }
   }
   text.close();
-  con.printf("\x1b[24;21H%sPF10 to return%s%s", con.sgrHighlight(), con.sgrNormal(), kEraseLine);
+  con.printfCodes("\x1b[24;21H%sPF10 to return%s%s", con.sgrHighlight(), con.sgrNormal(),
+                  kEraseLine);
   waitForF10(p);
 }
 

@@ -44,7 +44,7 @@ void deleteLeft(console::Console& con, ActiveField& f) {
 
 void typeCharacter(console::Console& con, ActiveField& f, char ch, bool insertMode) {
   if (f.cursor > kFieldWidth - 1) {
-    con.printf("%c", 7);
+    con.printfCodes("%c", platform::kBell);
     return;
   }
   if (insertMode) {

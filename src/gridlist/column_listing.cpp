@@ -164,7 +164,7 @@ Ending listColumns(ColumnListing& l) {
 std::optional<PageGeometry> geometryFor(program::Program& p, ColumnMode mode,
                                         uint16_t columnCount) {
   if (columnCount < 1 || columnCount > 9) {
-    p.con.printf("%cThe number of columns must be 1 to 9\n", kBell);
+    p.con.printfCodes("%cThe number of columns must be 1 to 9\n", kBell);
     return std::nullopt;
   }
   PageGeometry g;
@@ -172,13 +172,14 @@ std::optional<PageGeometry> geometryFor(program::Program& p, ColumnMode mode,
   g.headerHeight = mode == ColumnMode::Backup ? 2 : 1;
   int width = columnWidthFor(p.cfg.printerWidth, columnCount);
   if (width < 1) {
-    p.con.printf("%cPrinter width %d is too narrow for %u columns\n", kBell, p.cfg.printerWidth,
-                 columnCount);
+    p.con.printfCodes("%cPrinter width %d is too narrow for %u columns\n", kBell,
+                      p.cfg.printerWidth, columnCount);
     return std::nullopt;
   }
   // A column needs its heading line and at least one entry line.
   if (p.cfg.printerLines < g.headerHeight + 2) {
-    p.con.printf("%cPage length %d is too short for a column listing\n", kBell, p.cfg.printerLines);
+    p.con.printfCodes("%cPage length %d is too short for a column listing\n", kBell,
+                      p.cfg.printerLines);
     return std::nullopt;
   }
   g.printerWidth = static_cast<uint16_t>(p.cfg.printerWidth);
@@ -221,7 +222,7 @@ void listInColumns(program::Program& p, ColumnMode mode, uint16_t columnCount) {
     return;
   }
   out.close();
-  p.con.printf("%cOutput error (full disk?)\n", kBell);
+  p.con.printfCodes("%cOutput error (full disk?)\n", kBell);
 }
 
 }  // namespace gridlist

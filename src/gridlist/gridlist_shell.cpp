@@ -14,15 +14,15 @@ namespace gridlist {
 namespace {
 
 void printMenu(program::Program& p) {
-  const char* h = p.con.sgrHighlight();
-  const char* n = p.con.sgrNormal();
-  p.con.printf("Options: 1,2,...,9 - %s1-9%s column printing\n", h, n);
-  p.con.printf("         B - multi-column list of files not %sB%sacked up\n", h, n);
-  p.con.printf("         D - %sD%sisplay statistics\n", h, n);
-  p.con.printf("         G - %sG%set a database from disk\n", h, n);
-  p.con.printf("         O - change c%sO%snfiguration info\n", h, n);
-  p.con.printf("         Q - %sQ%suit\n", h, n);
-  p.con.printf("         X - toggle e%sX%spert mode (don't print this menu)\n", h, n);
+  const platform::ScreenCode h = p.con.sgrHighlight();
+  const platform::ScreenCode n = p.con.sgrNormal();
+  p.con.printfCodes("Options: 1,2,...,9 - %s1-9%s column printing\n", h, n);
+  p.con.printfCodes("         B - multi-column list of files not %sB%sacked up\n", h, n);
+  p.con.printfCodes("         D - %sD%sisplay statistics\n", h, n);
+  p.con.printfCodes("         G - %sG%set a database from disk\n", h, n);
+  p.con.printfCodes("         O - change c%sO%snfiguration info\n", h, n);
+  p.con.printfCodes("         Q - %sQ%suit\n", h, n);
+  p.con.printfCodes("         X - toggle e%sX%spert mode (don't print this menu)\n", h, n);
 }
 
 /// B: asks the column count, then lists the files without current backups.
@@ -80,8 +80,8 @@ constexpr setup::MenuCommand kCommands[] = {
 }  // namespace
 
 bool startUp(program::Program& p) {
-  p.con.printf("%sGRIDLIST - DRAVENTO custom print utility version %s \n", platform::kClearScreen,
-               "1.0");
+  p.con.printfCodes("%sGRIDLIST - DRAVENTO custom print utility version %s \n",
+                    platform::kClearScreen, "1.0");
   // A pause of three second changes, one when a configuration file is named.
   setup::readStartClock(p, p.os.environment("DRVOCNF") ? 1 : 3);
   if (!setup::confirmStartDate(p, 1986,

@@ -28,11 +28,11 @@ enum class Naming { Label, Typed, Ended, TryAgain };
 Naming askForName(program::Program& p, char letter, const char* root, std::string& name) {
   console::Console& con = p.con;
   con.printf("No volume name found, enter\n");
-  con.printf("    %sL%s - to write a label on the disk in drive %c\n", con.sgrHighlight(),
-             con.sgrNormal(), letter);
-  con.printf("    %sE%s - to enter a name to use without writing on disk\n", con.sgrHighlight(),
-             con.sgrNormal());
-  con.printf("    %sENTER%s - to skip\n", con.sgrHighlight(), con.sgrNormal());
+  con.printfCodes("    %sL%s - to write a label on the disk in drive %c\n", con.sgrHighlight(),
+                  con.sgrNormal(), letter);
+  con.printfCodes("    %sE%s - to enter a name to use without writing on disk\n",
+                  con.sgrHighlight(), con.sgrNormal());
+  con.printfCodes("    %sENTER%s - to skip\n", con.sgrHighlight(), con.sgrNormal());
   con.printf("Enter option L,E,ENTER: ");
   int option = p.os.readKeyEcho() & 0xDF;
   con.printf("\n");
@@ -79,10 +79,10 @@ void refuseDrive(program::Program& p, char letter) {
   std::string trouble = p.os.driveTrouble(letter);
   if (trouble.empty()) {
     for (const std::string& problem : problems) {
-      p.con.printf("\n%cDamaged disk, not read in full: %s", kBell, problem.c_str());
+      p.con.printfCodes("\n%cDamaged disk, not read in full: %s", kBell, problem.c_str());
     }
   }
-  p.con.printf("\n%cInvalid indexing drive mode letter %c:\n", kBell, letter);
+  p.con.printfCodes("\n%cInvalid indexing drive mode letter %c:\n", kBell, letter);
   if (!trouble.empty()) p.con.printf("%s\n", trouble.c_str());
   p.con.printf("\n");
 }
@@ -176,10 +176,10 @@ void addDisks(program::Program& p) {
       return;
     }
     for (const std::string& problem : p.os.takeDiskProblems(letter)) {
-      con.printf("%cDamaged disk, not read in full: %s\n", kBell, problem.c_str());
+      con.printfCodes("%cDamaged disk, not read in full: %s\n", kBell, problem.c_str());
     }
     for (const std::string& unread : p.os.takeUnreadDirectories(letter)) {
-      con.printf("%cDirectory not read in full: %c:%s\n", kBell, letter, unread.c_str());
+      con.printfCodes("%cDirectory not read in full: %c:%s\n", kBell, letter, unread.c_str());
     }
 
     v.fileCount = static_cast<uint16_t>(cat.fileCount() - firstFile);
@@ -193,7 +193,7 @@ void addDisks(program::Program& p) {
       if (catalogue::removeVolume(cat, name.c_str())) {
         con.printf("Volume %s replaced\n", name.c_str());
       } else {
-        con.printf("\n\n%cInternal error, unable to remove old disk from database\n\n", kBell);
+        con.printfCodes("\n\n%cInternal error, unable to remove old disk from database\n\n", kBell);
       }
     }
 

@@ -75,7 +75,7 @@ AfterArchive addArcMembers(program::Program& p, const std::string& pattern, cons
     size_t rest = type == 1 ? kOldHeaderRest : kHeaderRest;
     if (in->read(header, rest) != rest) {
       // A header cut short by the end of the file: the member is not kept.
-      p.con.printf("%cFound a bad header extracting info from %s\n", kBell, path.c_str());
+      p.con.printfCodes("%cFound a bad header extracting info from %s\n", kBell, path.c_str());
       return finish(*in, AfterArchive::GoOn);
     }
     const platform::ByteView fields(header, rest);
@@ -84,7 +84,7 @@ AfterArchive addArcMembers(program::Program& p, const std::string& pattern, cons
     if (fileTableFull(p)) return finish(*in, AfterArchive::Stop);
     std::unique_ptr<catalogue::FileEntry> member(new (std::nothrow) catalogue::FileEntry);
     if (!member) {
-      p.con.printf("%cOut of memory in routine arcadd\n", kBell);
+      p.con.printfCodes("%cOut of memory in routine arcadd\n", kBell);
       return finish(*in, AfterArchive::Stop);
     }
     // The member's name as the archive holds it, up to its terminator,
@@ -104,7 +104,7 @@ AfterArchive addArcMembers(program::Program& p, const std::string& pattern, cons
     if (!keepScannedFile(p, *member)) return finish(*in, AfterArchive::Stop);
     skipForward(*in, storedSize);
     if (in->getByte() != kMarker) {
-      p.con.printf("%cFound a bad header extracting info from %s\n", kBell, path.c_str());
+      p.con.printfCodes("%cFound a bad header extracting info from %s\n", kBell, path.c_str());
       return finish(*in, AfterArchive::GoOn);
     }
   }

@@ -44,7 +44,7 @@ void scanDirectoryTree(program::Program& p, const std::string& dir) {
     // The subdirectory's own search pattern must fit the work buffers, and
     // its path (without the drive) a subdirectory entry.
     if (sub.size() + 1 + 3 > kMaxScanPath) {
-      p.con.printf("%cPath too long, subdirectory not entered: %s\n", kBell, sub.c_str());
+      p.con.printfCodes("%cPath too long, subdirectory not entered: %s\n", kBell, sub.c_str());
       continue;
     }
     if (cat.dirCount() + 1u >= subdirLimit(p)) {

@@ -24,7 +24,7 @@ std::optional<std::string> writeDiskLabel(program::Program& p, const char* root)
       p.con.printf("Volume label changed\n");
       return name;
     }
-    p.con.printf("%cUnable to change volume name\n", 7);
+    p.con.printfCodes("%cUnable to change volume name\n", platform::kBell);
     return std::nullopt;
   }
   if (p.os.createVolumeLabel(drive, name)) {

@@ -5,12 +5,11 @@
 #include "indexing/scan_limits.h"
 #include "indexing/scanned_file.h"
 #include "platform/dos_names.h"
+#include "platform/screen_code.h"
 
 namespace indexing {
 
-namespace {
-constexpr char kBell = 7;
-}  // namespace
+using platform::kBell;
 
 size_t memberRoom(const program::Program& p) {
   uint16_t limit = fileLimit(p);
@@ -21,7 +20,7 @@ AfterArchive appendMembers(program::Program& p, const std::string& path, uint16_
                            const std::vector<FoundMember>& members, WalkEnd end) {
   catalogue::Catalogue& cat = p.cat;
   if (end == WalkEnd::OutOfMemory) {
-    p.con.printf("%cOut of memory in routine arcadd\n", kBell);
+    p.con.printfCodes("%cOut of memory in routine arcadd\n", kBell);
     return AfterArchive::Stop;
   }
   std::vector<std::string> stored;
@@ -44,7 +43,7 @@ AfterArchive appendMembers(program::Program& p, const std::string& path, uint16_
   }
   if (end == WalkEnd::BadHeader) p.con.printf("Bad header in %s\n", path.c_str());
   if (end == WalkEnd::FoundBadHeader) {
-    p.con.printf("%cFound a bad header extracting info from %s\n", kBell, path.c_str());
+    p.con.printfCodes("%cFound a bad header extracting info from %s\n", kBell, path.c_str());
   }
   return AfterArchive::GoOn;
 }

@@ -12,14 +12,14 @@ using platform::kBell;
 
 bool fileTableFull(program::Program& p) {
   if (p.cat.fileCount() + 1u < fileLimit(p)) return false;
-  p.con.printf("%cReached limit of %d files\n", kBell, p.cfg.maxFiles);
+  p.con.printfCodes("%cReached limit of %d files\n", kBell, p.cfg.maxFiles);
   return true;
 }
 
 bool keepScannedFile(program::Program& p, const catalogue::FileEntry& entry) {
   p.cat.appendFile(entry);
   if (p.os.coreLeft() < kScanMemoryReserve) {
-    p.con.printf("%cAlmost out of memory, directory partially processed\n", kBell);
+    p.con.printfCodes("%cAlmost out of memory, directory partially processed\n", kBell);
     return false;
   }
   return true;

@@ -121,7 +121,7 @@ TEST(ComposedOutput, KeepsDataApartForASinkThatShowsItsOwnWay) {
 
   // A screen code passed to %s stays the program's own.
   ComposedOutput coded(true);
-  coded.format("%s%s", screenCode("\x1b[1m"), "x");
+  coded.printfCodes("%s%s", ScreenCode("\x1b[1m"), "x");
   PathRecorder codes(true);
   coded.writeTo(codes);
   EXPECT_EQ(codes.writes, (Writes{"P:\x1b[1m", "D:x"}));

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <type_traits>
 
-#include "platform/screen_code.h"
-
 namespace platform {
 
 namespace {
@@ -125,7 +123,8 @@ void storeCount(va_list& ap, long long count) {
 
 }  // namespace
 
-int formatAppend(std::string& out, const char* format, va_list args, DataMarker* data) {
+int formatAppend(std::string& out, const char* format, va_list args, DataMarker* data,
+                 CodeArguments codes) {
   va_list ap;
   va_copy(ap, args);
   const size_t start = out.size();
@@ -134,6 +133,8 @@ int formatAppend(std::string& out, const char* format, va_list args, DataMarker*
     out.resize(start);
     return -1;
   };
+  size_t argument = 0;  // the place of the next argument among them all
+  auto isCode = [&] { return argument < 64 && ((codes >> argument) & 1) != 0; };
   const char* f = format;
   while (*f) {
     if (*f != '%') {
@@ -163,6 +164,7 @@ int formatAppend(std::string& out, const char* format, va_list args, DataMarker*
     if (*f == '*') {
       ++f;
       const int w = va_arg(ap, int);
+      ++argument;
       if (w < -kWidestField || w > kWidestField) return refuse();
       s.width = w < 0 ? -static_cast<long>(w) : w;
       if (w < 0) s.left = true;
@@ -174,6 +176,7 @@ int formatAppend(std::string& out, const char* format, va_list args, DataMarker*
       if (*f == '*') {
         ++f;
         const int p = va_arg(ap, int);
+        ++argument;
         if (p > kWidestField) return refuse();
         s.precision = p < 0 ? -1 : p;  // a negative precision is none
       } else if (!readNumber(f, s.precision)) {
@@ -186,6 +189,8 @@ int formatAppend(std::string& out, const char* format, va_list args, DataMarker*
     ++f;
     const size_t fieldStart = out.size();
     bool isData = false;
+    const bool code = isCode();
+    if (s.conversion != '%' && std::strchr("diouxXcspnfFeEgGaA", s.conversion)) ++argument;
     switch (s.conversion) {
       case '%':
         out += '%';
@@ -242,9 +247,9 @@ int formatAppend(std::string& out, const char* format, va_list args, DataMarker*
       }
       case 'c': {
         if (s.length[0]) return refuse();  // a wide character
-        const char c = static_cast<char>(va_arg(ap, int));
+        const char c = code ? *va_arg(ap, const char*) : static_cast<char>(va_arg(ap, int));
         appendField(out, s, &c, 1);
-        isData = c != kBell;
+        isData = !code;
         break;
       }
       case 's': {
@@ -258,7 +263,7 @@ int formatAppend(std::string& out, const char* format, va_list args, DataMarker*
           break;
         }
         appendField(out, s, text, strnlen(text, most));
-        isData = !isScreenCode(text);
+        isData = !code;
         break;
       }
       case 'f':

@@ -4,16 +4,20 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #define DRAVENTO_PRINTF(fmt_index, first_arg) __attribute__((format(printf, fmt_index, first_arg)))
 
 namespace platform {
 
+/// Which arguments of a call are screen codes: bit i for argument i.
+using CodeArguments = uint64_t;
+
 /// Told where the data lies in a formatted text: the text of every %s and
-/// the character of every %c with their padding, except a screen code of
-/// the program's (platform/screen_code.h) given to %s and the bell given
-/// to %c, which are the program's own like the format's text and numbers.
+/// the character of every %c with their padding, except the screen codes
+/// of the program's (platform/screen_code.h), which are the program's own
+/// like the format's text and numbers.
 class DataMarker {
  public:
   /// Bytes [start, end) of the text are data.
@@ -27,10 +31,14 @@ class DataMarker {
 /// conversions d i u o x X c s p n % and f F e E g G a A, with the flags
 /// - 0 + blank #, widths and precisions written or from *, and the lengths
 /// hh h l ll q j z t (L for the floating ones). Each piece of data is
-/// marked to `data` when one is given, in order. Returns the number of
-/// bytes appended, or -1 (and nothing appended) for a format it does not
-/// take (a wide character or text, a field too wide to count).
-int formatAppend(std::string& out, const char* format, va_list args, DataMarker* data = nullptr);
+/// marked to `data` when one is given, in order. The arguments that
+/// `codes` marks (counted from 0, widths and precisions from * among them)
+/// are screen codes, their text given as a const char*, for a %s or a %c
+/// (its first byte). Returns the number of bytes appended, or -1 (and
+/// nothing appended) for a format it does not take (a wide character or
+/// text, a field too wide to count).
+int formatAppend(std::string& out, const char* format, va_list args, DataMarker* data = nullptr,
+                 CodeArguments codes = 0);
 
 /// What printf makes of `format` and its arguments, as a text of its own.
 std::string formatted(const char* format, ...) DRAVENTO_PRINTF(1, 2);

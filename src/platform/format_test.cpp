@@ -126,25 +126,30 @@ struct Marks : DataMarker {
   void markData(size_t start, size_t end) override { runs.push_back({start, end}); }
 };
 
-std::string marked(Marks& marks, const char* format, ...) {
+/// The formatted text; the arguments `codes` marks are screen codes.
+std::string marked(Marks& marks, CodeArguments codes, const char* format, ...) {
   std::string out;
   va_list args;
   va_start(args, format);
-  formatAppend(out, format, args, &marks);
+  formatAppend(out, format, args, &marks, codes);
   va_end(args);
   return out;
 }
 
 // The text of every %s and the character of every %c, padding and all, are
-// data; the format's text, the numbers, a screen code given to %s and the
-// bell given to %c are the program's own.
+// data; the format's text, the numbers and the screen codes (to a %s, and
+// to a %c their first byte) are the program's own. The places of the codes
+// count the arguments of * widths too.
 TEST(Format, DataIsMarkedAsItIsAppended) {
   Marks m;
-  EXPECT_EQ(marked(m, "%s[%-4s]%c%d%c%s", screenCode("\x1b[1m"), "ab", 'x', 42, 7, kEraseLine),
+  EXPECT_EQ(marked(m, 0b100001, "%s[%-4s]%c%d%c%s", "\x1b[1m", "ab", 'x', 42, 7, "\x1b[K"),
             "\x1b[1m[ab  ]x42\a\x1b[K");
-  EXPECT_EQ(m.runs, (std::vector<std::pair<size_t, size_t>>{{5, 9}, {10, 11}}));
+  EXPECT_EQ(m.runs, (std::vector<std::pair<size_t, size_t>>{{5, 9}, {10, 11}, {13, 14}}));
+  Marks coded;
+  EXPECT_EQ(marked(coded, 0b11000, "%*s|%.*s%c", 3, "a", 1, "bc", "\a"), "  a|b\a");
+  EXPECT_EQ(coded.runs, (std::vector<std::pair<size_t, size_t>>{{0, 3}}));
   Marks empty;
-  marked(empty, "%s%.0s", "", "gone");
+  marked(empty, 0, "%s%.0s", "", "gone");
   EXPECT_TRUE(empty.runs.empty());
 }
 

@@ -27,17 +27,25 @@ int Output::printf(const char* format, ...) {
   return n;
 }
 
-int Output::vprintf(const char* format, va_list args) {
+int Output::printfCodeArguments(CodeArguments codes, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int n = vprintf(format, args, codes);
+  va_end(args);
+  return n;
+}
+
+int Output::vprintf(const char* format, va_list args, CodeArguments codes) {
   std::string text;
   if (!keepsDataApart()) {
-    const int n = formatAppend(text, format, args);
+    const int n = formatAppend(text, format, args, nullptr, codes);
     if (n < 0) return -1;
     return writeBytes(text.data(), text.size()) ? n : -1;
   }
   // The program's text between two pieces of data goes out whole, so that
   // a sequence the format spells out reaches the sink in one write.
   DataPieces data;
-  const int n = formatAppend(text, format, args, &data);
+  const int n = formatAppend(text, format, args, &data, codes);
   if (n < 0) return -1;
   bool ok = true;
   size_t at = 0;

@@ -10,7 +10,9 @@
 #include <cstdarg>
 #include <cstddef>
 #include <string_view>
+#include <type_traits>
 
+#include "platform/coded_format.h"
 #include "platform/format.h"
 
 namespace platform {
@@ -32,16 +34,28 @@ class Output {
   /// Formats like C's printf (platform/format.h) and writes the result;
   /// returns the number of bytes written, or -1 when the write failed. The
   /// format's own text and the numbers go out as the program's bytes; the
-  /// text of every %s and the character of every %c are data, except a
-  /// screen code of the program's (platform/screen_code.h) given to %s and
-  /// the bell given to %c.
+  /// text of every %s and the character of every %c are data.
   int printf(const char* format, ...) DRAVENTO_PRINTF(2, 3);
-  int vprintf(const char* format, va_list args) DRAVENTO_PRINTF(2, 0);
+  /// The same, for a format whose arguments include the program's screen
+  /// codes (platform/screen_code.h): a ScreenCode given to a %s or a %c
+  /// goes out as the program's bytes. The format is checked against the
+  /// arguments when the program is compiled (platform/coded_format.h).
+  template <typename... Args>
+  requires kHasScreenCode<Args...>
+  int printfCodes(CodedFormat<std::type_identity_t<Args>...> format, const Args&... args) {
+    return printfCodeArguments(format.codes(), format.text(), formatArgument(args)...);
+  }
+  /// `codes` marks the arguments that are screen codes (see formatAppend).
+  int vprintf(const char* format, va_list args, CodeArguments codes = 0) DRAVENTO_PRINTF(2, 0);
 
   /// Writes a text of the program's as it stands (no formatting); -1 on failure.
   int puts(std::string_view text);
   /// Writes data as it stands (no formatting); -1 on failure.
   int putData(std::string_view data);
+
+ private:
+  /// printfCodes with its format checked and its codes as their texts.
+  int printfCodeArguments(CodeArguments codes, const char* format, ...);
 };
 
 }  // namespace platform

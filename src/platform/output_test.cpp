@@ -39,44 +39,47 @@ class PlainRecorder : public Output {
 using Writes = std::vector<std::string>;
 
 TEST(OutputPrintf, ConversionTextIsDataAndTheProgramsOwnTextIsNot) {
-  const char* colour = screenCode("\x1b[0;1;37;40m");
+  const ScreenCode colour("\x1b[0;1;37;40m");
   struct Case {
     const char* name;
     Writes expected;
-    int (*print)(Output&, const char* colour);
+    int (*print)(Output&, const ScreenCode& colour);
   };
   const Case cases[] = {
       {"a name",
        {"P:File ", "D:A\x1b[2JB", "P: not found\n"},
-       [](Output& o, const char*) { return o.printf("File %s not found\n", "A\x1b[2JB"); }},
+       [](Output& o, const ScreenCode&) { return o.printf("File %s not found\n", "A\x1b[2JB"); }},
       {"a screen code and the erase constant",
        {"P:\x1b[24;1H\x1b[0;1;37;40mWrong disk, label is ", "D:X\n", "P:   Hit\x1b[K"},
-       [](Output& o, const char* c) {
-         return o.printf("\x1b[24;1H%sWrong disk, label is %s   Hit%s", c, "X\n", kEraseLine);
+       [](Output& o, const ScreenCode& c) {
+         return o.printfCodes("\x1b[24;1H%sWrong disk, label is %s   Hit%s", c, "X\n", kEraseLine);
        }},
       {"the same text as a colour, given as data",
        {"D:\x1b[0;1;37;40m"},
-       [](Output& o, const char*) { return o.printf("%s", "\x1b[0;1;37;40m"); }},
+       [](Output& o, const ScreenCode& c) { return o.printf("%s", c.c_str()); }},
       {"the bell and a typed character",
        {"P:\a", "D:\x01", "P:\n"},
-       [](Output& o, const char*) { return o.printf("%c%c\n", 7, 1); }},
+       [](Output& o, const ScreenCode&) { return o.printfCodes("%c%c\n", kBell, 1); }},
+      {"the bell's byte given as a character is data",
+       {"D:\a", "P:\n"},
+       [](Output& o, const ScreenCode&) { return o.printf("%c\n", 7); }},
       {"padding and a cut",
        {"P:[", "D:AB   ", "P:|", "D:abc", "P:]"},
-       [](Output& o, const char*) { return o.printf("[%-5s|%.3s]", "AB", "abcdef"); }},
+       [](Output& o, const ScreenCode&) { return o.printf("[%-5s|%.3s]", "AB", "abcdef"); }},
       {"widths and precisions from arguments",
        {"P:<", "D:   xy", "P:>", "D:ab", "P:<", "D:whole", "P:>"},
-       [](Output& o, const char*) {
+       [](Output& o, const ScreenCode&) {
          return o.printf("<%*s>%.*s<%.*s>", 5, "xy", 2, "abc", -1, "whole");
        }},
       {"numbers stay with the program's text",
        {"P:\x1b[12;14H 42 -7 ff 4000000000 3.50 100% 12345678901"},
-       [](Output& o, const char*) {
+       [](Output& o, const ScreenCode&) {
          return o.printf("\x1b[%u;%uH%3d %ld %x %lu %.2f 100%% %lld", 12u, 14u, 42, -7L, 255u,
                          4000000000UL, 3.5, 12345678901LL);
        }},
       {"a left-aligned number",
        {"P:: 80      \x1b[8D"},
-       [](Output& o, const char*) { return o.printf(": %-8ld\x1b[8D", 80L); }},
+       [](Output& o, const ScreenCode&) { return o.printf(": %-8ld\x1b[8D", 80L); }},
   };
   for (const Case& c : cases) {
     PathRecorder apart;
@@ -115,16 +118,13 @@ TEST(OutputPrintf, PutDataTakesTheDataPath) {
   EXPECT_EQ(apart.writes, (Writes{"D:\x1b[2J", "P:\x1b[K"}));
 }
 
-TEST(ScreenCode, TheSameTextGivesTheSameCopyAndOnlyCopiesCount) {
-  const char* a = screenCode("\f ");
-  std::string same = "\f ";
-  EXPECT_EQ(screenCode(same), a);
-  EXPECT_TRUE(isScreenCode(a));
-  EXPECT_FALSE(isScreenCode(same.c_str()));
-  EXPECT_TRUE(isScreenCode(kEraseLine));
-  EXPECT_TRUE(isScreenCode(kClearScreen));
-  std::string erase = kEraseLine;
-  EXPECT_FALSE(isScreenCode(erase.c_str()));
+// What makes a text the program's own is its type, not where it lies: the
+// text of a code given as a const char* is data.
+TEST(ScreenCode, OnlyTheTypeMakesATextTheProgramsOwn) {
+  const ScreenCode leadIn("\f ");
+  PathRecorder apart;
+  apart.printfCodes("%s%s|%s", leadIn, leadIn.c_str(), kEraseLine);
+  EXPECT_EQ(apart.writes, (Writes{"P:\f ", "D:\f ", "P:|\x1b[K"}));
 }
 
 }  // namespace

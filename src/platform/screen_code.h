@@ -1,27 +1,39 @@
 #pragma once
-// The program's own control texts that it hands to printf through a %s (a
-// colour, erase to the end of the line, a form feed before a page header).
-// printf treats the text of a %s as data unless it is one of these, so
-// they are made known here: by the constants below or by screenCode().
+// The program's own control texts for the screen (a colour, erase to the
+// end of the line, a form feed before a page header, the bell) are a type
+// of their own: a ScreenCode given to a printf that takes codes
+// (Output::printfCodes) in place of a %s (or, for one byte, a %c) goes out
+// as the program's bytes. A text given as a const char* is always data.
 
+#include <string>
 #include <string_view>
 
 namespace platform {
 
-/// The bell, which messages that need attention start with; printf passes
-/// it through a %c as the program's own.
-inline constexpr char kBell = 7;
+class ScreenCode {
+ public:
+  explicit ScreenCode(std::string_view text) : text_(text) {}
+  // Not copied, so that a ScreenCode given to a printf that takes no codes
+  // (through its ...) does not compile.
+  ScreenCode(const ScreenCode&) = delete;
+  ScreenCode& operator=(const ScreenCode&) = delete;
+  ScreenCode(ScreenCode&&) = default;
+  ScreenCode& operator=(ScreenCode&&) = default;
+  const std::string& text() const { return text_; }
+  const char* c_str() const { return text_.c_str(); }
+  /// The text, written as it stands (Output::puts).
+  operator std::string_view() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+/// The bell, which messages that need attention start with (through a %c).
+inline const ScreenCode kBell{"\a"};
 /// Erase from the cursor to the end of the line.
-inline constexpr char kEraseLine[] = "\x1b[K";
+inline const ScreenCode kEraseLine{"\x1b[K"};
 /// Clear the screen, cursor to the top left.
-inline constexpr char kClearScreen[] = "\x1b[H\x1b[2J";
-
-/// A lasting copy of `text`, known to printf as the program's own; the same
-/// text always gives the same copy.
-const char* screenCode(std::string_view text);
-
-/// True for the two constants above and for every text that screenCode() gave.
-bool isScreenCode(const char* text);
+inline const ScreenCode kClearScreen{"\x1b[H\x1b[2J"};
 
 /// Whether the echo of a typed key acts on the screen as on DOS (Enter
 /// returns to the start of the line, Backspace steps back); every other key

@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   {
     std::string text(data.substr(0, data.find('\0')));
     EncodedScreen screen;
-    screen.printf("\x1b[%u;%uH%s%s", 3u, 14u, text.c_str(), platform::kEraseLine);
+    screen.printfCodes("\x1b[%u;%uH%s%s", 3u, 14u, text.c_str(), platform::kEraseLine);
     std::string expected = "\x1b[3;14H";
     platform::ScreenEncoder e;
     e.encodeData(text, expected);

@@ -57,7 +57,7 @@ std::optional<OpenDestination> openDestination(program::Program& p,
   p.con.printf("\n");
   std::optional<TextModeOutput> out = openListingStream(p.os, destination);
   if (!out) {
-    p.con.printf("%cUnable to open %s for output\n", kBell, destination.name.c_str());
+    p.con.printfCodes("%cUnable to open %s for output\n", kBell, destination.name.c_str());
     return std::nullopt;
   }
   return OpenDestination{destination.letter, std::move(*out)};

@@ -78,7 +78,7 @@ void listDirectory(program::Program& p, ListMode mode) {
     }
   }
   out.close();
-  p.con.printf("%c\nOutput error (full disk?)\n", kBell);
+  p.con.printfCodes("%c\nOutput error (full disk?)\n", kBell);
 }
 
 }  // namespace reports

@@ -12,11 +12,11 @@ bool writeListHeader(program::Program& p, platform::Output& out, ListMode mode, 
   const config::ConfigRecord& cfg = p.cfg;
   if (destination == 'P' && (page == 1 || cfg.pauseAtPageEnd)) p.con.waitPrinterReady();
   HeaderIndents indents = headerIndents(cfg.printerWidth);
-  const char* leadIn = (page > 1 && !cfg.pauseAtPageEnd) ? platform::screenCode("\f ") : " ";
+  const platform::ScreenCode leadIn(page > 1 && !cfg.pauseAtPageEnd ? "\f " : " ");
   const program::StartClock& start = p.start;
-  bool ok = out.printf("%-*sDRAVENTO Directory Listing %2d:%2d  %s %d, %-*dpage %d\n",
-                       indents.first, leadIn, start.hour, start.minute, monthName(start.month),
-                       start.day, indents.second, start.year, page) >= 0;
+  bool ok = out.printfCodes("%-*sDRAVENTO Directory Listing %2d:%2d  %s %d, %-*dpage %d\n",
+                            indents.first, leadIn, start.hour, start.minute, monthName(start.month),
+                            start.day, indents.second, start.year, page) >= 0;
   ++page;
   lines = 2;
   if (mode == ListMode::Backup) {

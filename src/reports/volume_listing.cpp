@@ -37,9 +37,10 @@ std::optional<program::VolumeOrder> orderForKey(int key) {
   return std::nullopt;
 }
 
-bool writeHeader(program::Program& p, platform::Output& out, const char* leadIn, uint16_t page) {
+bool writeHeader(program::Program& p, platform::Output& out, const platform::ScreenCode& leadIn,
+                 uint16_t page) {
   const program::StartClock& s = p.start;
-  return out.printf(
+  return out.printfCodes(
              "%-8sDRAVENTO Volume Listing %2d:%2d  %s %d, %-15dpage %d\n  Volume     bytes free   "
              "bytes total   "
              "files   subdirs   indexed   bootable\n",
@@ -53,7 +54,7 @@ bool writeRows(program::Program& p, platform::Output& out, const uint16_t* order
   p.breakFlag = false;
   if (destination == 'P') p.con.waitPrinterReady();
   uint16_t page = 1;
-  if (!writeHeader(p, out, " ", page)) return false;
+  if (!writeHeader(p, out, platform::ScreenCode(" "), page)) return false;
   uint16_t lines = 2;
   for (uint16_t i = 0; i < count; ++i) {
     const catalogue::VolumeEntry& vol = p.cat.volume(order[i]);
@@ -63,9 +64,9 @@ bool writeRows(program::Program& p, platform::Output& out, const uint16_t* order
       bool ok;
       if (cfg.pauseAtPageEnd) {
         if (destination == 'P') p.con.waitPrinterReady();
-        ok = writeHeader(p, out, " ", page);
+        ok = writeHeader(p, out, platform::ScreenCode(" "), page);
       } else {
-        ok = writeHeader(p, out, platform::screenCode("\f"), page);
+        ok = writeHeader(p, out, platform::ScreenCode("\f"), page);
       }
       if (!ok) return false;
     }
@@ -86,8 +87,9 @@ bool writeRows(program::Program& p, platform::Output& out, const uint16_t* order
 void listVolumes(program::Program& p, bool quick) {
   program::VolumeOrder choice = program::VolumeOrder::ByName;
   if (!quick) {
-    p.con.printf("Enter %s0%s to sort by volume name, %s1%s by free space ", p.con.sgrHighlight(),
-                 p.con.sgrNormal(), p.con.sgrHighlight(), p.con.sgrNormal());
+    p.con.printfCodes("Enter %s0%s to sort by volume name, %s1%s by free space ",
+                      p.con.sgrHighlight(), p.con.sgrNormal(), p.con.sgrHighlight(),
+                      p.con.sgrNormal());
     std::optional<program::VolumeOrder> asked = orderForKey(p.os.readKeyEcho());
     p.con.printf("\n");
     if (!asked) {
@@ -101,8 +103,8 @@ void listVolumes(program::Program& p, bool quick) {
   const uint16_t count = p.cat.volumeCount();
   std::unique_ptr<uint16_t[]> order(new (std::nothrow) uint16_t[count > 0 ? count : 1]());
   if (!order) {
-    p.con.printf("%c%sOut of core in routine vollist%s\n", kBell, p.con.sgrHighlight(),
-                 p.con.sgrNormal());
+    p.con.printfCodes("%c%sOut of core in routine vollist%s\n", kBell, p.con.sgrHighlight(),
+                      p.con.sgrNormal());
     return;
   }
   std::iota(order.get(), order.get() + count, uint16_t{0});
@@ -125,7 +127,7 @@ void listVolumes(program::Program& p, bool quick) {
   bool written = writeRows(p, out, order.get(), count, destination.letter);
   bool closed = out.close();
   if (!written || !closed) {
-    p.con.printf("%cOutput error (full disk?)\n", kBell);
+    p.con.printfCodes("%cOutput error (full disk?)\n", kBell);
     return;
   }
   if (destination.letter == 'S') p.con.waitMenuKey();

@@ -65,7 +65,7 @@ TEST(VolumeListing, SortChoices) {
   for (const Case& c : cases) {
     Volumes v;
     EXPECT_EQ(v.toFile(c.key), header(1) + c.rows) << c.key;
-    std::string on = v.p.con.sgrHighlight(), off = v.p.con.sgrNormal();
+    std::string on = v.p.con.sgrHighlight().text(), off = v.p.con.sgrNormal().text();
     EXPECT_EQ(
         v.f.screen(),
         "Enter " + on + "0" + off + " to sort by volume name, " + on + "1" + off +

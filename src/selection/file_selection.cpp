@@ -132,7 +132,7 @@ bool askSelection(program::Program& p, bool quick) {
   for (uint16_t i = 0; i < sel.optionCount && i < sel.options.size(); ++i) {
     int n = sel.options[i];
     if (n < 0 || n > 8) {
-      p.con.printf("%cIllegal selection option %d\n", kBell, n);
+      p.con.printfCodes("%cIllegal selection option %d\n", kBell, n);
       return false;
     }
     if (n > 0) sel.active[static_cast<size_t>(n)] = true;

@@ -30,7 +30,7 @@ bool askSortOrder(program::Program& p) {
     return false;
   }
   if (reading.result == SortListReading::Result::IllegalKey) {
-    p.con.printf("%cIllegal sort option %d\n", 7, reading.illegalKey);
+    p.con.printfCodes("%cIllegal sort option %d\n", platform::kBell, reading.illegalKey);
     return false;
   }
   const program::SortKeys& keys = reading.keys;

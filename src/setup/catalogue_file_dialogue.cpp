@@ -41,20 +41,20 @@ catalogue::LoadOutcome readCatalogue(catalogue::Catalogue& cat, console::Console
   switch (r.outcome) {
     case catalogue::LoadOutcome::Loaded:
       con.printf("\n");
-      if (r.closeFailed) con.printf("%cError closing file\n", kBell);
+      if (r.closeFailed) con.printfCodes("%cError closing file\n", kBell);
       break;
     case catalogue::LoadOutcome::NotCatalogue:
-      con.printf("%c\n%s is not a DRAVENTO database!\n", kBell, name.c_str());
+      con.printfCodes("%c\n%s is not a DRAVENTO database!\n", kBell, name.c_str());
       break;
     case catalogue::LoadOutcome::TooLarge:
-      con.printf("\n%cDatabase too large, has %d files, %d disks, %d subdirectories.\n", kBell,
-                 r.counts.files, r.counts.volumes, r.counts.dirs);
+      con.printfCodes("\n%cDatabase too large, has %d files, %d disks, %d subdirectories.\n", kBell,
+                      r.counts.files, r.counts.volumes, r.counts.dirs);
       con.printf("Configuration info must be changed to read this database.\n");
       con.printf("%s\n", catalogue::limitsNeededLine(r.counts).c_str());
       break;
     case catalogue::LoadOutcome::ReadError:
-      con.printf("%c\nError reading database, nv, ns, nf = %d, %d, %d.\n", kBell, r.lastVolume,
-                 r.lastSubdirectory, r.lastFile);
+      con.printfCodes("%c\nError reading database, nv, ns, nf = %d, %d, %d.\n", kBell, r.lastVolume,
+                      r.lastSubdirectory, r.lastFile);
       if (r.lastGood && r.firstBad) {
         con.printf("Last good, first bad: %.8s.%.3s on %.11s and %.8s.%.3s on %.11s\n",
                    r.lastGood->name.c_str(), r.lastGood->ext.c_str(), r.lastGood->volume.c_str(),
@@ -62,7 +62,7 @@ catalogue::LoadOutcome readCatalogue(catalogue::Catalogue& cat, console::Console
       }
       break;
     case catalogue::LoadOutcome::OutOfCore:
-      con.printf("\n%cOut of core in routine getdrv, quit and restart recommended\n", kBell);
+      con.printfCodes("\n%cOut of core in routine getdrv, quit and restart recommended\n", kBell);
       break;
   }
   return r.outcome;
@@ -71,7 +71,8 @@ catalogue::LoadOutcome readCatalogue(catalogue::Catalogue& cat, console::Console
 void loadCatalogue(catalogue::Catalogue& cat, console::Console& con,
                    const catalogue::CatalogueLimits& limits) {
   if (cat.unsaved && cat.volumeCount() > 0) {
-    con.printf("\n%cDatabase has not been saved, reading will destroy the in-core data.\n", kBell);
+    con.printfCodes("\n%cDatabase has not been saved, reading will destroy the in-core data.\n",
+                    kBell);
     con.printf("Do you want to do this (Y/N)? ");
     if (!con.askYesNo(console::DefaultAnswer::No)) return;
   }
@@ -85,7 +86,7 @@ std::optional<catalogue::LoadOutcome> loadCatalogueFile(catalogue::Catalogue& ca
                                                         const catalogue::CatalogueLimits& limits) {
   std::unique_ptr<platform::File> in = con.os().open(name, platform::OpenMode::Read);
   if (!in) {
-    con.printf("%cFile %s not found\n", kBell, name.c_str());
+    con.printfCodes("%cFile %s not found\n", kBell, name.c_str());
     return std::nullopt;
   }
   return readCatalogue(cat, con, *in, name, limits);
@@ -98,7 +99,7 @@ void saveCatalogue(catalogue::Catalogue& cat, console::Console& con, bool makeBa
   platform::Platform& os = con.os();
   // DOS names know no case: "x.bak" has the extension .BAK as well.
   if (makeBakFiles && platform::sameDosName(backup, name)) {
-    con.printf("%cYou don't really want to use .BAK as the file extension do you?\n", kBell);
+    con.printfCodes("%cYou don't really want to use .BAK as the file extension do you?\n", kBell);
     return;
   }
   if (!makeBakFiles && os.fileExists(name)) {
@@ -109,7 +110,7 @@ void saveCatalogue(catalogue::Catalogue& cat, console::Console& con, bool makeBa
     }
   }
   auto cannotOpen = [&] {
-    con.printf("%cUnable to open file %s for output\n", kBell, name.c_str());
+    con.printfCodes("%cUnable to open file %s for output\n", kBell, name.c_str());
   };
   std::unique_ptr<catalogue::SafeSave> save = catalogue::SafeSave::begin(os, name);
   if (!save) return cannotOpen();
@@ -117,10 +118,10 @@ void saveCatalogue(catalogue::Catalogue& cat, console::Console& con, bool makeBa
     case catalogue::SaveOutcome::Done:
       break;
     case catalogue::SaveOutcome::CloseFailed:
-      con.printf("%cError closing file\n", kBell);
+      con.printfCodes("%cError closing file\n", kBell);
       return;
     default:
-      con.printf("%cError writing file\n", kBell);
+      con.printfCodes("%cError writing file\n", kBell);
       return;
   }
   const catalogue::Placed placed =
@@ -129,11 +130,11 @@ void saveCatalogue(catalogue::Catalogue& cat, console::Console& con, bool makeBa
     case catalogue::SaveOutcome::Done:
       break;
     case catalogue::SaveOutcome::BackupInTheWay:
-      con.printf("%cUnable to erase old .BAK file, new file not saved\n", kBell);
+      con.printfCodes("%cUnable to erase old .BAK file, new file not saved\n", kBell);
       return;
     case catalogue::SaveOutcome::BackupNotMade:
-      con.printf("%cUnable to rename %s as %s, new file not saved\n", kBell, name.c_str(),
-                 backup.c_str());
+      con.printfCodes("%cUnable to rename %s as %s, new file not saved\n", kBell, name.c_str(),
+                      backup.c_str());
       return;
     default:
       // The scratch file is ours alone; a name that cannot take it (a

@@ -23,19 +23,19 @@ void setDefaults(console::CategoryTable& categories) {
 }
 
 void showCategories(program::Program& p) {
-  const char* h = p.con.sgrHighlight();
-  const char* n = p.con.sgrNormal();
+  const platform::ScreenCode h = p.con.sgrHighlight();
+  const platform::ScreenCode n = p.con.sgrNormal();
   auto text = [&](int i) { return p.cfg.categories[static_cast<size_t>(i)].data(); };
-  p.con.printf(
+  p.con.printfCodes(
       "%sTo make changes entered here permanent, select \"O\"\n"
       "from the main menu and save the configuration.\n",
       platform::kClearScreen);
-  p.con.printf("\x1b[4;20H%sPredefined categories (with Alt key)%s\n\n", h, n);
+  p.con.printfCodes("\x1b[4;20H%sPredefined categories (with Alt key)%s\n\n", h, n);
   for (int r = 0; r < 8; ++r) {
-    p.con.printf("%c: %s%-22s%s %c: %s%-22s%s %c: %s%-22s%s\n", 'A' + r, h, text(r), n, 'J' + r, h,
-                 text(9 + r), n, 'S' + r, h, text(18 + r), n);
+    p.con.printfCodes("%c: %s%-22s%s %c: %s%-22s%s %c: %s%-22s%s\n", 'A' + r, h, text(r), n,
+                      'J' + r, h, text(9 + r), n, 'S' + r, h, text(18 + r), n);
   }
-  p.con.printf("%c: %s%-22s%s %c: %s%-22s%s\n", 'I', h, text(8), n, 'R', h, text(17), n);
+  p.con.printfCodes("%c: %s%-22s%s %c: %s%-22s%s\n", 'I', h, text(8), n, 'R', h, text(17), n);
   p.con.printf("\x1b[16;1HHit ALT+key to be changed, or any other to continue: ");
 }
 
@@ -58,8 +58,9 @@ void editCategories(program::Program& p) {
     if (!typed && p.con.inputAborted) {
       return;
     }
-    p.con.printf("\x1b[%d;%dH%s%-22s%s\x1b[18;1H%s\x1b[16;54H", categoryRow(i), categoryColumn(i),
-                 p.con.sgrHighlight(), buffer.data(), p.con.sgrNormal(), platform::kEraseLine);
+    p.con.printfCodes("\x1b[%d;%dH%s%-22s%s\x1b[18;1H%s\x1b[16;54H", categoryRow(i),
+                      categoryColumn(i), p.con.sgrHighlight(), buffer.data(), p.con.sgrNormal(),
+                      platform::kEraseLine);
   }
 }
 

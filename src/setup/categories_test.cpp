@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dialogue_text.h"
+#include "support/dialogue_text.h"
 #include "support/program_fixture.h"
 
 namespace {

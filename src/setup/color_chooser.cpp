@@ -48,9 +48,13 @@ void printSamples(program::Program& p) {
 void chooseColors(program::Program& p) {
   p.con.printf("Do you want color? ");
   p.cfg.colorMode = p.con.askYesNo(console::defaultAnswerFor(p.cfg.colorMode != 0)) ? 1 : 0;
-  const char* mode = p.cfg.colorMode ? "\x1b[=3h%s%s" : "\x1b[=2h%s%s";
-  p.con.printf(mode, p.con.sgrNormal(), kClearScreen);
-  p.con.printf("%sUse + and - keys to cycle forward and backward through colors,\n", kClearScreen);
+  if (p.cfg.colorMode) {
+    p.con.printfCodes("\x1b[=3h%s%s", p.con.sgrNormal(), kClearScreen);
+  } else {
+    p.con.printfCodes("\x1b[=2h%s%s", p.con.sgrNormal(), kClearScreen);
+  }
+  p.con.printfCodes("%sUse + and - keys to cycle forward and backward through colors,\n",
+                    kClearScreen);
   p.con.printf("SPACE to advance through attributes/foreground/background, tab to\n");
   p.con.printf("advance to next message type, and ENTER when done.  On most\n");
   p.con.printf("systems, only some combinations will work.\n");
@@ -80,7 +84,7 @@ void chooseColors(program::Program& p) {
         value = value <= 0 ? highestOf(column) : static_cast<int16_t>(value - 1);
         break;
       default:
-        p.con.printf("%c", kBell);
+        p.con.printfCodes("%c", kBell);
         break;
     }
   }

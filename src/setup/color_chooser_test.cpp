@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dialogue_text.h"
 #include "setup/colors.h"
+#include "support/dialogue_text.h"
 #include "support/program_fixture.h"
 
 namespace {

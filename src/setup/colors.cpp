@@ -38,8 +38,8 @@ void buildColors(program::Program& p) {
   fill(style.sgrNormal, p.cfg, 0);
   fill(style.sgrHighlight, p.cfg, 1);
   fill(style.sgrStatus, p.cfg, 2);
-  p.con.printf("\x1b[%uh%s%s", static_cast<unsigned>(p.cfg.colorMode + 2), p.con.sgrNormal(),
-               platform::kClearScreen);
+  p.con.printfCodes("\x1b[%uh%s%s", static_cast<unsigned>(p.cfg.colorMode + 2), p.con.sgrNormal(),
+                    platform::kClearScreen);
 }
 
 }  // namespace setup

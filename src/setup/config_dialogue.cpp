@@ -130,8 +130,8 @@ void showConfiguration(program::Program& p) {
   either(p, c.expertMode, "  Menu display off (expert mode)\n",
          "  Menu display on (non-expert mode)\n");
   either(p, c.ibmPfLayout, "  PF key layout matches IBM PC\n", "  Alternate PF key layout\n");
-  p.con.printf("  Screen colors: %s Normal text %s Highlights %s Status %s\n", p.con.sgrNormal(),
-               p.con.sgrHighlight(), p.con.sgrStatus(), p.con.sgrNormal());
+  p.con.printfCodes("  Screen colors: %s Normal text %s Highlights %s Status %s\n",
+                    p.con.sgrNormal(), p.con.sgrHighlight(), p.con.sgrStatus(), p.con.sgrNormal());
   showExceptions(p);
 }
 

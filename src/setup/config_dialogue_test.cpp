@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "config/config_defaults.h"
-#include "dialogue_text.h"
 #include "setup/categories.h"
 #include "setup/config_file.h"
 #include "setup/configure.h"
+#include "support/dialogue_text.h"
 #include "support/program_fixture.h"
 
 namespace {

@@ -257,12 +257,12 @@ bool readConfiguration(program::Program& p, const std::string& fileName) {
   std::string_view magic;
   bool ok = reader.lineOf(10, magic);
   if (ok && std::string(magic).compare(0, 8, kConfigMagic, 8) != 0) {
-    p.con.printf("%c%s is not a DRAVENTO configuration file!\n", kBell, name);
+    p.con.printfCodes("%c%s is not a DRAVENTO configuration file!\n", kBell, name);
     ok = false;
   }
   if (ok) ok = readItems(p, reader);
   if (!ok) {
-    p.con.printf("%c\nError reading configuration file %s,\n", kBell, name);
+    p.con.printfCodes("%c\nError reading configuration file %s,\n", kBell, name);
     p.con.printf("possibly created by a previous version of DRAVENTO?\n");
     return false;
   }
@@ -275,13 +275,14 @@ void writeConfiguration(program::Program& p, const std::string& fileName) {
   // Written to a scratch file beside the old one, made to last and closed,
   // then moved over it in one step: the old file stays whole until then.
   auto cannotOpen = [&] {
-    p.con.printf("%cUnable to open %s, configuration info not saved\n", kBell, fileName.c_str());
+    p.con.printfCodes("%cUnable to open %s, configuration info not saved\n", kBell,
+                      fileName.c_str());
   };
   std::unique_ptr<catalogue::SafeSave> save = catalogue::SafeSave::begin(p.os, fileName);
   if (!save) return cannotOpen();
   std::string bytes;
   if (!encodeItems(p.cfg, bytes) || save->write(bytes) != catalogue::SaveOutcome::Done) {
-    p.con.printf("%cError writing configuration file\n", kBell);
+    p.con.printfCodes("%cError writing configuration file\n", kBell);
     return;
   }
   if (save->replace().outcome != catalogue::SaveOutcome::Done) cannotOpen();

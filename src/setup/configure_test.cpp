@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "config/config_defaults.h"
-#include "dialogue_text.h"
 #include "setup/categories.h"
 #include "setup/config_file.h"
+#include "support/dialogue_text.h"
 #include "support/program_fixture.h"
 
 namespace {

@@ -33,7 +33,7 @@ bool confirmStartDate(program::Program& p, uint16_t firstGoodYear, const char* w
   platform::Date today = p.os.today();
   if (today.year < firstGoodYear) {
     p.con.puts(warning);
-    p.con.printf("\n%cDo you want to continue (Y/N)? ", kBell);
+    p.con.printfCodes("\n%cDo you want to continue (Y/N)? ", kBell);
     if (!p.con.askYesNo(console::DefaultAnswer::No)) return false;
   }
   p.start.day = today.day;
@@ -53,7 +53,7 @@ bool confirmReturnToDos(program::Program& p, console::DefaultAnswer defaultAnswe
 
 bool needsFiles(program::Program& p) {
   if (p.cat.fileCount() == 0) {
-    p.con.printf("%cNo files in database!\n", kBell);
+    p.con.printfCodes("%cNo files in database!\n", kBell);
     return false;
   }
   return true;
@@ -61,7 +61,7 @@ bool needsFiles(program::Program& p) {
 
 bool needsDisks(program::Program& p) {
   if (p.cat.volumeCount() == 0) {
-    p.con.printf("%cNo disks in database!\n", kBell);
+    p.con.printfCodes("%cNo disks in database!\n", kBell);
     return false;
   }
   return true;

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "config/config_defaults.h"
-#include "dialogue_text.h"
 #include "indexing/add_disks.h"
 #include "setup/catalogue_commands.h"
 #include "setup/config_dialogue.h"
 #include "setup/config_file.h"
 #include "setup/configure.h"
+#include "support/dialogue_text.h"
 #include "support/program_fixture.h"
 
 namespace {

@@ -14,7 +14,7 @@ namespace editor_testing {
 inline const std::string N = "\x1b[0;0;37;40m";  // sgrNormal
 inline const std::string H = "\x1b[0;1;37;40m";  // sgrHighlight
 inline const std::string S = "\x1b[0;7;30;47m";  // sgrStatus
-inline const std::string K = platform::kEraseLine;
+inline const std::string K = platform::kEraseLine.text();
 
 /// A program whose catalogue is built file by file, order = table order.
 struct EditorFixture : testing_support::ProgramFixture {

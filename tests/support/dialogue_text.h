@@ -10,7 +10,7 @@ namespace dialogue_text {
 constexpr const char* kNormal = "\x1b[0;0;37;40m";
 constexpr const char* kHighlight = "\x1b[0;1;37;40m";
 constexpr const char* kStatus = "\x1b[0;7;30;47m";
-constexpr const char* kClear = platform::kClearScreen;
+inline const std::string kClear = platform::kClearScreen.text();
 
 /// A yes/no answer: the default under the cursor, the echoed key, a line end.
 inline std::string yn(char shown, const std::string& typed) {
