@@ -74,10 +74,8 @@ class ScriptedPlatform : public platform::Platform {
   void installBreakHandler(std::atomic<bool>*) override {}
 
   void resetDisks() override { os_->resetDisks(); }
-  bool diskSpace(char d, platform::DiskSpace& out) override { return os_->diskSpace(d, out); }
-  std::string driveTrouble(char d) override { return os_->driveTrouble(d); }
-  std::unique_ptr<platform::DirectorySearch> findFirst(const std::string& pattern,
-                                                       uint8_t attributes) override {
+  platform::DriveSpace diskSpace(char d) override { return os_->diskSpace(d); }
+  platform::Found findFirst(const std::string& pattern, uint8_t attributes) override {
     return os_->findFirst(pattern, attributes);
   }
   std::optional<std::string> findVolumeLabel(char d) override { return os_->findVolumeLabel(d); }
@@ -89,10 +87,6 @@ class ScriptedPlatform : public platform::Platform {
   }
   void releaseMedium(char d) override { os_->releaseMedium(d); }
   bool mediumPresent(char d) override { return os_->mediumPresent(d); }
-  std::vector<std::string> takeDiskProblems(char d) override { return os_->takeDiskProblems(d); }
-  std::vector<std::string> takeUnreadDirectories(char d) override {
-    return os_->takeUnreadDirectories(d);
-  }
   std::unique_ptr<platform::File> open(const std::string& n, platform::OpenMode m) override {
     return os_->open(n, m);
   }

@@ -190,9 +190,9 @@ int main(int argc, char** argv) {
     auto one = std::chrono::steady_clock::now();
     os->resetDisks();
     if (!os->mediumPresent('A')) break;
-    platform::DiskSpace space;
-    if (!os->diskSpace('A', space)) {
-      for (const std::string& p : os->takeDiskProblems('A')) {
+    platform::DriveSpace space = os->diskSpace('A');
+    if (!space.status.ok()) {
+      for (const std::string& p : space.problems) {
         std::fprintf(stderr, "disk %d: %s\n", disks, p.c_str());
       }
       break;

@@ -98,8 +98,8 @@ struct CommandSession {
 CommandSession* g_keptToTheEnd = nullptr;
 
 /// Lets a finished session go as `ending` says.
-void release(std::unique_ptr<CommandSession> session, Ending ending) {
-  if (ending == Ending::ProcessEnds && !g_keptToTheEnd) g_keptToTheEnd = session.release();
+void release(std::unique_ptr<CommandSession> session, CatalogueAtEnd ending) {
+  if (ending == CatalogueAtEnd::ProcessEnds && !g_keptToTheEnd) g_keptToTheEnd = session.release();
 }
 
 /// Loads the catalogue for a command; false (after the message) when it
@@ -119,7 +119,7 @@ bool load(platform::Platform& os, CommandSession& s, const CommandRequest& r, in
   return false;
 }
 
-int runFind(platform::Platform& os, const CommandRequest& r, Ending ending) {
+int runFind(platform::Platform& os, const CommandRequest& r, CatalogueAtEnd ending) {
   std::optional<std::string> spec = pcText(r.spec);
   if (!spec) return refuse(os, "the file spec has a character outside code page 437");
   auto session = std::make_unique<CommandSession>(os);
@@ -148,7 +148,7 @@ int runFind(platform::Platform& os, const CommandRequest& r, Ending ending) {
   return status;
 }
 
-int runExport(platform::Platform& os, const CommandRequest& r, Ending ending) {
+int runExport(platform::Platform& os, const CommandRequest& r, CatalogueAtEnd ending) {
   auto session = std::make_unique<CommandSession>(os);
   int status = kTrouble;
   if (!load(os, *session, r, status)) return status;
@@ -170,7 +170,8 @@ std::vector<std::string> argumentsOf(int argc, char** argv) {
   return args;
 }
 
-int runCommandLine(platform::Platform& os, const std::vector<std::string>& args, Ending ending) {
+int runCommandLine(platform::Platform& os, const std::vector<std::string>& args,
+                   CatalogueAtEnd ending) {
   CommandRequest r = readArguments(args);
   switch (r.kind) {
     case CommandRequest::Kind::Help:

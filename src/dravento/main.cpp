@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     auto os = host::makePosixStreamPlatform(drives::makeDriveMapper());
     return dravento::runCommandLine(*os, dravento::argumentsOf(argc, argv),
-                                    dravento::Ending::ProcessEnds);
+                                    dravento::CatalogueAtEnd::ProcessEnds);
   }
   auto os = host::makePosixPlatform(drives::makeDriveMapper());
   return dravento::runDravento(*os);

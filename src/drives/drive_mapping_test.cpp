@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 std::string askDrive(const std::string& value) {
   setenv("DRVO_Q", value.c_str(), 1);
   auto os = host::makePosixPlatform(makeDriveMapper());
-  DiskSpace space;
-  std::string answer = os->diskSpace('Q', space) ? "readable" : os->driveTrouble('Q');
+  DriveSpace space = os->diskSpace('Q');
+  std::string answer = space.status.ok() ? "readable" : space.status.message();
   unsetenv("DRVO_Q");
   return answer;
 }

@@ -297,8 +297,7 @@ TEST_F(ConfinementTest, TheMappedRootIsOpenedOnceAndKeptUntilTheMappingChanges) 
   fs::create_directory_symlink(outside_, root_);
   for (int reset = 0; reset < 2; ++reset) {
     EXPECT_EQ(readAll(os->open("Q:\\A.TXT", OpenMode::Read)), "inside");
-    DiskSpace space;
-    EXPECT_TRUE(os->diskSpace('Q', space));
+    EXPECT_TRUE(os->diskSpace('Q').status.ok());
     os->resetDisks();
   }
   EXPECT_TRUE(os->createVolumeLabel('Q', "WORK"));

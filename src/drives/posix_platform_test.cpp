@@ -48,11 +48,10 @@ class PosixPlatformTest : public ::testing::Test {
 
 TEST_F(PosixPlatformTest, DiskResetFollowsTheDriveMapping) {
   auto os = host::makePosixPlatform(makeDriveMapper());
-  DiskSpace space;
-  EXPECT_FALSE(os->diskSpace('Q', space));  // unset: no such drive
+  EXPECT_FALSE(os->diskSpace('Q').status.ok());  // unset: no such drive
   setenv("DRVO_Q", (dir_ + "/one").c_str(), 1);
   os->resetDisks();
-  EXPECT_TRUE(os->diskSpace('Q', space));
+  EXPECT_TRUE(os->diskSpace('Q').status.ok());
   EXPECT_EQ(firstName(*os, "Q:\\*.*"), "FIRST.TXT");
   setenv("DRVO_Q", (dir_ + "/two").c_str(), 1);
   EXPECT_EQ(firstName(*os, "Q:\\*.*"), "FIRST.TXT");  // until the next reset
@@ -61,10 +60,10 @@ TEST_F(PosixPlatformTest, DiskResetFollowsTheDriveMapping) {
   EXPECT_TRUE(os->fileExists("Q:SECOND.TXT"));
   unsetenv("DRVO_Q");
   os->resetDisks();
-  EXPECT_FALSE(os->diskSpace('Q', space));
+  EXPECT_FALSE(os->diskSpace('Q').status.ok());
   setenv("DRVO_Q", (dir_ + "/missing").c_str(), 1);
   os->resetDisks();
-  EXPECT_FALSE(os->diskSpace('Q', space));
+  EXPECT_FALSE(os->diskSpace('Q').status.ok());
 }
 
 TEST_F(PosixPlatformTest, WaitingForTheNextSecondSleeps) {

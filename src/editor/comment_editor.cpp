@@ -20,7 +20,7 @@ constexpr int kStoredTextRoom = 66;
 constexpr uint32_t kWorkingBytes = 5 * (kFieldWidth + 1);
 
 /// How the walk through the files ended.
-enum class WalkEnd { EndOfList, Return, OutOfMemory };
+enum class EditingEnd { EndOfList, Return, OutOfMemory };
 
 /// Writes the file's place, name, texts and the copy buffer, and empties the
 /// two fields on the screen.
@@ -66,7 +66,7 @@ void showFile(program::Program& p, const EditorSession& s) {
 
 /// Visits the selected files from the session's position in its direction
 /// until the list runs out or a key ends the editor.
-WalkEnd walk(program::Program& p, EditorSession& s) {
+EditingEnd walk(program::Program& p, EditorSession& s) {
   while (s.position >= 0 && s.position < p.cat.fileCount()) {
     uint16_t index = p.cat.order[static_cast<size_t>(s.position)];
     if (!selection::isSelected(p, index)) {
@@ -90,14 +90,14 @@ WalkEnd walk(program::Program& p, EditorSession& s) {
         s.position += s.direction;
         break;
       case KeyOutcome::Return:
-        return WalkEnd::Return;
+        return EditingEnd::Return;
       case KeyOutcome::OutOfMemory:
-        return WalkEnd::OutOfMemory;
+        return EditingEnd::OutOfMemory;
       case KeyOutcome::Stay:
         break;
     }
   }
-  return WalkEnd::EndOfList;
+  return EditingEnd::EndOfList;
 }
 
 /// At the end of the list of a plain name selection, asks for another file
@@ -136,13 +136,13 @@ void commentEditor(program::Program& p) {
     showSearchDirection(p, s.direction, 1, 1, p.con.sgrNormal());
     s.position = 0;
     switch (walk(p, s)) {
-      case WalkEnd::Return:
+      case EditingEnd::Return:
         normalEnding(p);
         return;
-      case WalkEnd::OutOfMemory:
+      case EditingEnd::OutOfMemory:
         outOfMemoryEnding(p);
         return;
-      case WalkEnd::EndOfList:
+      case EditingEnd::EndOfList:
         break;
     }
     if (!askNewFileSpec(p)) {

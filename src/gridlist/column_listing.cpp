@@ -125,16 +125,19 @@ bool writeColumnHeader(ColumnListing& l) {
   return true;
 }
 
-enum class Ending { Normal, OutputError };
+platform::Status outputError() {
+  return platform::Status(platform::Status::Code::IoError, "output error");
+}
 
-Ending listColumns(ColumnListing& l) {
+/// Ok, also when the user stopped the listing; an IoError when a write failed.
+platform::Status listColumns(ColumnListing& l) {
   program::Program& p = l.p;
   const catalogue::Catalogue& cat = p.cat;
   p.breakFlag = false;
   l.abort = false;
   l.counter = 1;
   if (l.destination == 'P') p.con.waitPrinterReady();
-  if (!writeColumnHeader(l)) return Ending::OutputError;
+  if (!writeColumnHeader(l)) return outputError();
 
   const uint16_t base = reports::baseWidth(p.cfg);
   const reports::EntryGeometry geometry =
@@ -150,14 +153,14 @@ Ending listColumns(ColumnListing& l) {
     reports::EntryPlan plan = reports::planEntry(p, f, base, geometry);
     l.lines = static_cast<uint16_t>(l.lines + plan.lines);
     if (l.lines > p.cfg.printerLines) {
-      if (!writeColumnHeader(l)) return Ending::OutputError;
+      if (!writeColumnHeader(l)) return outputError();
       l.lines = static_cast<uint16_t>(l.lines + plan.lines);
       if (l.abort) break;
     }
     reports::writeEntry(l.sink, p, f, plan, geometry, previous);
   }
-  if (!l.abort && !writePage(l)) return Ending::OutputError;
-  return Ending::Normal;
+  if (!l.abort && !writePage(l)) return outputError();
+  return platform::Status();
 }
 
 /// Checks that the listing fits the printer settings; prints why not.
@@ -216,8 +219,7 @@ void listInColumns(program::Program& p, ColumnMode mode, uint16_t columnCount) {
 
   ColumnSink sink(page);
   ColumnListing listing{p, mode, page, sink, out, destination->letter};
-  Ending ending = listColumns(listing);
-  if (ending == Ending::Normal && out.close()) {
+  if (listColumns(listing).ok() && out.close()) {
     if (destination->letter == 'S') p.con.waitMenuKey();
     return;
   }

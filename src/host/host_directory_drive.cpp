@@ -151,6 +151,7 @@ void HostDirectoryDrive::reset() {
   if (confined_ && !rootHandle_.valid()) rootHandle_ = DirectoryHandle::openPath(root_);
   forgetNames();
   unread_.clear();
+  unreadTold_ = 0;
 }
 
 bool HostDirectoryDrive::KeptNames::sameDirectory(const struct stat& now) const {
@@ -591,7 +592,10 @@ void HostDirectoryDrive::noteUnread(const std::vector<std::string>& parts, int e
 }
 
 std::vector<std::string> HostDirectoryDrive::takeUnreadDirectories() {
-  return std::exchange(unread_, {});
+  std::vector<std::string> fresh(unread_.begin() + static_cast<std::ptrdiff_t>(unreadTold_),
+                                 unread_.end());
+  unreadTold_ = unread_.size();
+  return fresh;
 }
 
 std::optional<std::string> HostDirectoryDrive::findVolumeLabel() {

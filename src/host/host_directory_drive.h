@@ -181,7 +181,8 @@ class HostDirectoryDrive : public platform::Drive {
   DirectoryHandle rootHandle_;                               // a confined drive's root, opened once
   mutable std::unordered_map<std::string, KeptNames> kept_;  // by device, inode and atRoot
   std::unique_ptr<LastListing> last_;
-  std::vector<std::string> unread_;  // directories a search could not read in full
+  std::vector<std::string> unread_;  // directories a search could not read in full, since the reset
+  size_t unreadTold_ = 0;            // unread_ before this were handed out already
 };
 
 /// The host form (UTF-8) of a name given in code page 437.

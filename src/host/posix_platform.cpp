@@ -181,11 +181,6 @@ class PosixPlatform : public platform::RoutedPlatform {
     setInterruptFlag(flag);
   }
 
-  std::string driveTrouble(char letter) override {
-    if (letter < 'A' || letter > 'Z' || !drives_) return "";
-    return drives_->trouble(letter, getEnvironment(platform::mappingVariable(letter)));
-  }
-
   void resetDisks() override {
     // A letter whose mapping changed is looked up afresh.
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
@@ -207,6 +202,11 @@ class PosixPlatform : public platform::RoutedPlatform {
   }
 
  protected:
+  std::string driveTrouble(char letter) override {
+    if (letter < 'A' || letter > 'Z' || !drives_) return "";
+    return drives_->trouble(letter, getEnvironment(platform::mappingVariable(letter)));
+  }
+
   std::unique_ptr<File> openDevice(const std::string& device, OpenMode mode) override {
     if (device == "CON:") return std::make_unique<ConsoleFile>(terminal_);
     if (mode == OpenMode::Read) return nullptr;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/packed_date.h"
@@ -74,11 +75,10 @@ void dropStoppedDisk(catalogue::Catalogue& cat, uint16_t firstFile, uint16_t fir
 /// What the letter names says why on the line after it; a medium that can
 /// say no more than its own notes (an image of a changer) says them
 /// before, as the damage of a disk.
-void refuseDrive(program::Program& p, char letter) {
-  std::vector<std::string> problems = p.os.takeDiskProblems(letter);
-  std::string trouble = p.os.driveTrouble(letter);
+void refuseDrive(program::Program& p, char letter, const platform::DriveSpace& answer) {
+  const std::string& trouble = answer.status.message();
   if (trouble.empty()) {
-    for (const std::string& problem : problems) {
+    for (const std::string& problem : answer.problems) {
       p.con.printfCodes("\n%cDamaged disk, not read in full: %s", kBell, problem.c_str());
     }
   }
@@ -118,13 +118,17 @@ void addDisks(program::Program& p) {
       con.printf("\nNo more disk images in drive %c\n", letter);
       return;
     }
-    platform::DiskSpace space;
-    const bool readable = p.os.diskSpace(letter, space) && space.sectorsPerCluster != 0xFFFF;
-    if (readInterrupted(p, letter)) return;
-    if (!readable) {
-      refuseDrive(p, letter);
+    const platform::DriveSpace answer = p.os.diskSpace(letter);
+    if (readInterrupted(p)) return;
+    if (!answer.status.ok()) {
+      refuseDrive(p, letter, answer);
       return;
     }
+    const platform::DiskSpace& space = answer.space;
+    // What the drive's answers tell of the disk's medium from here on is
+    // reported once the disk is read.
+    p.indexing.diskProblems = answer.problems;
+    p.indexing.unreadDirectories.clear();
 
     con.printf("\n");
     std::string name;
@@ -170,15 +174,15 @@ void addDisks(program::Program& p) {
       dropStoppedDisk(cat, firstFile, firstDir);
       p.indexing.stopped = false;
       p.breakFlag.store(false);
-      p.os.takeDiskProblems(letter);
-      p.os.takeUnreadDirectories(letter);
+      p.indexing.diskProblems.clear();
+      p.indexing.unreadDirectories.clear();
       con.printf("\n*** Command aborted ***\n");
       return;
     }
-    for (const std::string& problem : p.os.takeDiskProblems(letter)) {
+    for (const std::string& problem : std::exchange(p.indexing.diskProblems, {})) {
       con.printfCodes("%cDamaged disk, not read in full: %s\n", kBell, problem.c_str());
     }
-    for (const std::string& unread : p.os.takeUnreadDirectories(letter)) {
+    for (const std::string& unread : std::exchange(p.indexing.unreadDirectories, {})) {
       con.printfCodes("%cDirectory not read in full: %c:%s\n", kBell, letter, unread.c_str());
     }
 

@@ -35,14 +35,14 @@ void skipForward(platform::File& in, uint32_t count) {
 }
 
 /// Closes the archive and hands back the scan's verdict.
-AfterArchive finish(platform::File& in, AfterArchive result) {
+ScanStep finish(platform::File& in, ScanStep result) {
   in.close();
   return result;
 }
 
 }  // namespace
 
-AfterArchive addArcMembers(program::Program& p, const std::string& pattern, const char* name) {
+ScanStep addArcMembers(program::Program& p, const std::string& pattern, const char* name) {
   catalogue::Catalogue& cat = p.cat;
   const uint16_t archiveIndex = static_cast<uint16_t>(cat.fileCount() - 1);
   std::string path = pattern.substr(0, pattern.size() >= 3 ? pattern.size() - 3 : 0) + name;
@@ -50,42 +50,44 @@ AfterArchive addArcMembers(program::Program& p, const std::string& pattern, cons
   // Only a regular file is opened: a pipe or a device would never end.
   if (!p.os.fileExists(path)) {
     p.con.printf("%s is not a SEA .ARC file\n", path.c_str());
-    return AfterArchive::GoOn;
+    return ScanStep::GoOn;
   }
   std::unique_ptr<platform::File> in = p.os.open(path, platform::OpenMode::Read);
   if (!in) {
     p.con.printf("Unable to open %s\n", path.c_str());
-    return AfterArchive::Stop;
+    return ScanStep::Stop;
   }
+  std::vector<std::string>& problems = p.indexing.diskProblems;
+  problems.insert(problems.end(), in->problems().begin(), in->problems().end());
   if (in->getByte() != kMarker) {
     p.con.printf("%s is not a SEA .ARC file\n", path.c_str());
-    return finish(*in, AfterArchive::GoOn);
+    return finish(*in, ScanStep::GoOn);
   }
   for (;;) {
-    if (scanStopped(p)) return finish(*in, AfterArchive::Stop);
+    if (scanStopped(p)) return finish(*in, ScanStep::Stop);
     int typeByte = in->getByte();
     int8_t type = typeByte < 0 ? int8_t{-1} : static_cast<int8_t>(typeByte);
     if (type < 0) {
       p.con.printf("Bad header in %s\n", path.c_str());
-      return finish(*in, AfterArchive::GoOn);
+      return finish(*in, ScanStep::GoOn);
     }
-    if (type == 0) return finish(*in, AfterArchive::GoOn);
+    if (type == 0) return finish(*in, ScanStep::GoOn);
 
     unsigned char header[kHeaderRest] = {};
     size_t rest = type == 1 ? kOldHeaderRest : kHeaderRest;
     if (in->read(header, rest) != rest) {
       // A header cut short by the end of the file: the member is not kept.
       p.con.printfCodes("%cFound a bad header extracting info from %s\n", kBell, path.c_str());
-      return finish(*in, AfterArchive::GoOn);
+      return finish(*in, ScanStep::GoOn);
     }
     const platform::ByteView fields(header, rest);
     uint32_t storedSize = fields.u32(13);
 
-    if (fileTableFull(p)) return finish(*in, AfterArchive::Stop);
+    if (fileTableFull(p)) return finish(*in, ScanStep::Stop);
     std::unique_ptr<catalogue::FileEntry> member(new (std::nothrow) catalogue::FileEntry);
     if (!member) {
       p.con.printfCodes("%cOut of memory in routine arcadd\n", kBell);
-      return finish(*in, AfterArchive::Stop);
+      return finish(*in, ScanStep::Stop);
     }
     // The member's name as the archive holds it, up to its terminator,
     // made safe as every name read from a medium.
@@ -101,11 +103,11 @@ AfterArchive addArcMembers(program::Program& p, const std::string& pattern, cons
     member->size = type == 1 ? storedSize : fields.u32(23);
     member->volume = static_cast<uint16_t>(cat.volumeCount() | catalogue::ARC_MEMBER);
     member->dir = archiveIndex;
-    if (!keepScannedFile(p, *member)) return finish(*in, AfterArchive::Stop);
+    if (!keepScannedFile(p, *member)) return finish(*in, ScanStep::Stop);
     skipForward(*in, storedSize);
     if (in->getByte() != kMarker) {
       p.con.printfCodes("%cFound a bad header extracting info from %s\n", kBell, path.c_str());
-      return finish(*in, AfterArchive::GoOn);
+      return finish(*in, ScanStep::GoOn);
     }
   }
 }

@@ -3,19 +3,18 @@
 
 #include <string>
 
+#include "indexing/scan_step.h"
+
 namespace program {
 struct Program;
 }  // namespace program
 
 namespace indexing {
 
-/// What the directory search does after an archive's members.
-enum class AfterArchive { GoOn, Stop };
-
 /// Reads the member headers of the archive `name` in the directory that
 /// `pattern` ("A:\\UTIL\\*.*") searches and appends one ARC member entry per
 /// member behind the archive's own entry (the last file catalogued), and
 /// says whether the directory's search may go on.
-AfterArchive addArcMembers(program::Program& p, const std::string& pattern, const char* name);
+ScanStep addArcMembers(program::Program& p, const std::string& pattern, const char* name);
 
 }  // namespace indexing

@@ -219,7 +219,7 @@ TEST(ArchiveMembers, LowMemoryKeepsTheMemberAndStopsTheDirectory) {
   f.os.drive('A').addFile("\\X.ARC", member("A", "", 1) + member("B", "", 2) + kEnd);
   testing_support::addBlankFiles(f.p->cat, 1);
   f.os.memory = 2047;
-  EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "X.ARC"), indexing::AfterArchive::Stop);
+  EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "X.ARC"), indexing::ScanStep::Stop);
   EXPECT_EQ(f.screen(), "\aAlmost out of memory, directory partially processed\n");
   ASSERT_EQ(f.p->cat.fileCount(), 2);
   EXPECT_STREQ(f.p->cat.file(1).name, "A");
@@ -230,9 +230,9 @@ TEST(ArchiveMembers, ResultTellsTheScanWhetherToGoOn) {
   f.os.drive('A').addFile("\\OK.ARC", kEnd);
   f.os.drive('A').addFile("\\BAD.ARC", "nope");
   testing_support::addBlankFiles(f.p->cat, 1);
-  EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "OK.ARC"), indexing::AfterArchive::GoOn);
-  EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "BAD.ARC"), indexing::AfterArchive::GoOn);
-  EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "GONE.ARC"), indexing::AfterArchive::GoOn);
+  EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "OK.ARC"), indexing::ScanStep::GoOn);
+  EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "BAD.ARC"), indexing::ScanStep::GoOn);
+  EXPECT_EQ(indexing::addArcMembers(*f.p, "A:\\*.*", "GONE.ARC"), indexing::ScanStep::GoOn);
   EXPECT_EQ(f.screen(),
             "A:\\BAD.ARC is not a SEA .ARC file\nA:\\GONE.ARC is not a SEA .ARC file\n");
 }

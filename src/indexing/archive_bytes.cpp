@@ -19,7 +19,8 @@ size_t MemoryBytes::readAt(uint64_t offset, void* out, size_t n) {
   return got;
 }
 
-FileBytes::FileBytes(platform::Platform& os, std::string path) : os_(os), path_(std::move(path)) {
+FileBytes::FileBytes(platform::Platform& os, std::string path, std::vector<std::string>* problems)
+    : os_(os), path_(std::move(path)), problems_(problems) {
   window_.reserve(kWindow);
 }
 
@@ -30,6 +31,9 @@ FileBytes::~FileBytes() {
 bool FileBytes::open() {
   if (file_) file_->close();
   file_ = os_.open(path_, platform::OpenMode::Read);
+  if (file_ && problems_) {
+    problems_->insert(problems_->end(), file_->problems().begin(), file_->problems().end());
+  }
   filePlace_ = 0;
   return file_ != nullptr;
 }

@@ -44,7 +44,9 @@ class MemoryBytes : public ArchiveBytes {
 /// ZIP archive's directory ends.
 class FileBytes : public ArchiveBytes {
  public:
-  FileBytes(platform::Platform& os, std::string path);
+  /// What could not be read of the medium as the file was opened (see
+  /// File::problems) is added to `problems`, when given.
+  FileBytes(platform::Platform& os, std::string path, std::vector<std::string>* problems = nullptr);
   ~FileBytes() override;
   FileBytes(const FileBytes&) = delete;
   FileBytes& operator=(const FileBytes&) = delete;
@@ -65,6 +67,7 @@ class FileBytes : public ArchiveBytes {
 
   platform::Platform& os_;
   std::string path_;
+  std::vector<std::string>* problems_;
   std::unique_ptr<platform::File> file_;
   uint64_t filePlace_ = 0;  // where the next read of the file starts
   std::vector<unsigned char> window_;

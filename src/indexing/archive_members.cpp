@@ -29,18 +29,18 @@ const char* extensionOf(const char* name) {
 
 }  // namespace
 
-AfterArchive addArchiveMembers(program::Program& p, const std::string& pattern, const char* name) {
+ScanStep addArchiveMembers(program::Program& p, const std::string& pattern, const char* name) {
   std::string path = pattern.substr(0, pattern.size() >= 3 ? pattern.size() - 3 : 0) + name;
   const bool program = isProgramExtension(extensionOf(name));
   // Only a regular file is opened: a pipe or a device would never end.
   if (!p.os.fileExists(path)) {
-    return program ? AfterArchive::GoOn : addArcMembers(p, pattern, name);
+    return program ? ScanStep::GoOn : addArcMembers(p, pattern, name);
   }
   const uint16_t archiveIndex = static_cast<uint16_t>(p.cat.fileCount() - 1);
-  FileBytes in(p.os, path);
+  FileBytes in(p.os, path, &p.indexing.diskProblems);
   if (!in.open()) {
     p.con.printf("Unable to open %s\n", path.c_str());
-    return AfterArchive::Stop;
+    return ScanStep::Stop;
   }
   const size_t room = memberRoom(p);
   if (program) {
@@ -53,7 +53,7 @@ AfterArchive addArchiveMembers(program::Program& p, const std::string& pattern, 
     } else {
       found = findEmbeddedArchive(in, room, kCandidatesOnMedium);
     }
-    return found ? appendMembers(p, path, archiveIndex, found->walk) : AfterArchive::GoOn;
+    return found ? appendMembers(p, path, archiveIndex, found->walk) : ScanStep::GoOn;
   }
   switch (archiveKindOf(in.bytesAt(0, kSignatureBytes))) {
     case ArchiveKind::Zip:

@@ -16,6 +16,6 @@ namespace indexing {
 /// walk, which reports it. A program (.EXE, .COM) is walked like the
 /// archive it carries behind its code, if any; otherwise nothing is said.
 /// Says whether the directory's search may go on.
-AfterArchive addArchiveMembers(program::Program& p, const std::string& pattern, const char* name);
+ScanStep addArchiveMembers(program::Program& p, const std::string& pattern, const char* name);
 
 }  // namespace indexing

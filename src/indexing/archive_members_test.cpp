@@ -232,7 +232,7 @@ TEST(ArchiveMembers, LowMemoryKeepsTheMemberAndStopsTheDirectory) {
     f.os.drive('A').addFile(std::string("\\") + k.file, threeOf(k));
     testing_support::addBlankFiles(f.p->cat, 1);
     f.os.memory = 2047;
-    EXPECT_EQ(indexing::addArchiveMembers(*f.p, "A:\\*.*", k.file), indexing::AfterArchive::Stop);
+    EXPECT_EQ(indexing::addArchiveMembers(*f.p, "A:\\*.*", k.file), indexing::ScanStep::Stop);
     EXPECT_EQ(f.screen(), "\aAlmost out of memory, directory partially processed\n");
     ASSERT_EQ(f.p->cat.fileCount(), 2);
     EXPECT_STREQ(f.p->cat.file(1).name, "A");

@@ -19,12 +19,10 @@ namespace {
 constexpr uint8_t kIgnoredBits = platform::kReadOnly | platform::kArchive;  // 21h
 
 /// What cataloguing one file tells the search.
-enum class FileOutcome { Next, Stop };
-
-FileOutcome catalogueFile(program::Program& p, const std::string& pattern,
-                          const platform::FoundEntry& found, const char* name) {
+ScanStep catalogueFile(program::Program& p, const std::string& pattern,
+                       const platform::FoundEntry& found, const char* name) {
   catalogue::Catalogue& cat = p.cat;
-  if (fileTableFull(p)) return FileOutcome::Stop;
+  if (fileTableFull(p)) return ScanStep::Stop;
   catalogue::FileEntry entry;
   splitEntryName(name, std::strlen(name), entry);
   entry.date = found.date;
@@ -33,11 +31,11 @@ FileOutcome catalogueFile(program::Program& p, const std::string& pattern,
   entry.volume = cat.volumeCount() & 0x7FFF;
   entry.dir = p.indexing.currentDir;
   bool isArchive = isArchiveExtension(entry.ext);
-  if (!keepScannedFile(p, entry)) return FileOutcome::Stop;
-  if (p.cfg.extractArc && isArchive && addArchiveMembers(p, pattern, name) == AfterArchive::Stop) {
-    return FileOutcome::Stop;
+  if (!keepScannedFile(p, entry)) return ScanStep::Stop;
+  if (p.cfg.extractArc && isArchive && addArchiveMembers(p, pattern, name) == ScanStep::Stop) {
+    return ScanStep::Stop;
   }
-  return FileOutcome::Next;
+  return ScanStep::GoOn;
 }
 
 /// Runs a search of `pattern` for entries whose attribute, the read-only
@@ -45,7 +43,11 @@ FileOutcome catalogueFile(program::Program& p, const std::string& pattern,
 /// its name to `take` until it answers false or the scan is stopped.
 template <typename Take>
 void searchEntries(program::Program& p, const std::string& pattern, uint8_t attribute, Take take) {
-  std::unique_ptr<platform::DirectorySearch> search = p.os.findFirst(pattern, attribute);
+  platform::Found search = p.os.findFirst(pattern, attribute);
+  std::vector<std::string>& problems = p.indexing.diskProblems;
+  problems.insert(problems.end(), search.problems.begin(), search.problems.end());
+  std::vector<std::string>& unread = p.indexing.unreadDirectories;
+  unread.insert(unread.end(), search.unreadDirectories.begin(), search.unreadDirectories.end());
   platform::FoundEntry found;
   const uint8_t wanted = attribute | kIgnoredBits;
   while (search && !scanStopped(p) && search->next(found)) {
@@ -64,9 +66,9 @@ FileSearch catalogueFiles(program::Program& p, const std::string& pattern) {
   searchEntries(p, pattern, 0, [&](const platform::FoundEntry& found, const char* name) {
     result = FileSearch::FilesFound;
     switch (catalogueFile(p, pattern, found, name)) {
-      case FileOutcome::Next:
+      case ScanStep::GoOn:
         return true;
-      case FileOutcome::Stop:
+      case ScanStep::Stop:
         return false;
     }
     return false;

@@ -37,35 +37,9 @@ namespace fs = std::filesystem;
 /// The scripted platform with drive A served by a host directory.
 class HostTreePlatform : public platform::TestPlatform {
  public:
-  explicit HostTreePlatform(const std::string& root) : a_(root, true) {}
-
-  bool diskSpace(char d, platform::DiskSpace& out) override {
-    return d == 'A' ? a_.diskSpace(out) : TestPlatform::diskSpace(d, out);
+  explicit HostTreePlatform(const std::string& root) {
+    attachDrive('A', std::make_shared<host::HostDirectoryDrive>(root, true));
   }
-  std::unique_ptr<platform::DirectorySearch> findFirst(const std::string& pattern,
-                                                       uint8_t attributes) override {
-    if (onA(pattern)) return a_.findFirst(pattern.substr(2), attributes);
-    return TestPlatform::findFirst(pattern, attributes);
-  }
-  std::optional<std::string> findVolumeLabel(char d) override {
-    return d == 'A' ? a_.findVolumeLabel() : TestPlatform::findVolumeLabel(d);
-  }
-  bool createVolumeLabel(char d, const std::string& l) override {
-    return d == 'A' ? a_.createVolumeLabel(l) : TestPlatform::createVolumeLabel(d, l);
-  }
-  std::unique_ptr<platform::File> open(const std::string& name, platform::OpenMode m) override {
-    if (onA(name)) return a_.open(name.substr(2), m);
-    return TestPlatform::open(name, m);
-  }
-  bool fileExists(const std::string& name) override {
-    return onA(name) ? a_.fileExists(name.substr(2)) : TestPlatform::fileExists(name);
-  }
-
- private:
-  static bool onA(const std::string& name) {
-    return name.size() >= 2 && (name[0] == 'A' || name[0] == 'a') && name[1] == ':';
-  }
-  host::HostDirectoryDrive a_;
 };
 
 /// A temporary directory, removed with everything in it at the end.
@@ -343,7 +317,7 @@ TEST(HostTree, AnArchivePathThatIsAPipeIsRefusedNotOpened) {
   program::Program p(os);
   catalogue::allocateCatalogue(p.cat, p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs);
   testing_support::addBlankFiles(p.cat, 1);
-  EXPECT_EQ(indexing::addArcMembers(p, "A:\\*.*", "PIPE.ARC"), indexing::AfterArchive::GoOn);
+  EXPECT_EQ(indexing::addArcMembers(p, "A:\\*.*", "PIPE.ARC"), indexing::ScanStep::GoOn);
   EXPECT_EQ(os.takeScreen(), "A:\\PIPE.ARC is not a SEA .ARC file\n");
   EXPECT_EQ(p.cat.fileCount(), 1);
 }

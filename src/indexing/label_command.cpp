@@ -10,7 +10,7 @@ namespace indexing {
 void labelCommand(program::Program& p) {
   p.breakFlag.store(false);
   std::optional<std::string> label = readLabel(p, p.cfg.indexPattern[0].data());
-  if (readInterrupted(p, p.cfg.indexPattern[0][0])) return;
+  if (readInterrupted(p)) return;
   if (!label) {
     p.con.printf("\nDisk is not labeled\n");
   } else {

@@ -18,7 +18,7 @@ std::optional<std::string> writeDiskLabel(program::Program& p, const char* root)
   p.os.resetDisks();
   char drive = root[0];
   std::optional<std::string> current = readLabel(p, root);
-  if (readInterrupted(p, drive)) return std::nullopt;
+  if (readInterrupted(p)) return std::nullopt;
   if (current) {
     if (p.os.renameVolumeLabel(drive, name)) {
       p.con.printf("Volume label changed\n");

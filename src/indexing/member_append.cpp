@@ -16,12 +16,12 @@ size_t memberRoom(const program::Program& p) {
   return p.cat.fileCount() < limit ? size_t{limit} - p.cat.fileCount() : 1;
 }
 
-AfterArchive appendMembers(program::Program& p, const std::string& path, uint16_t archiveIndex,
-                           const std::vector<FoundMember>& members, WalkEnd end) {
+ScanStep appendMembers(program::Program& p, const std::string& path, uint16_t archiveIndex,
+                       const std::vector<FoundMember>& members, WalkEnd end) {
   catalogue::Catalogue& cat = p.cat;
   if (end == WalkEnd::OutOfMemory) {
     p.con.printfCodes("%cOut of memory in routine arcadd\n", kBell);
-    return AfterArchive::Stop;
+    return ScanStep::Stop;
   }
   std::vector<std::string> stored;
   stored.reserve(members.size());
@@ -29,7 +29,7 @@ AfterArchive appendMembers(program::Program& p, const std::string& path, uint16_
   std::vector<std::string> names = memberDosNames(stored);
 
   for (size_t i = 0; i < members.size(); ++i) {
-    if (fileTableFull(p)) return AfterArchive::Stop;
+    if (fileTableFull(p)) return ScanStep::Stop;
     catalogue::FileEntry member;
     // Made safe as every name read from a medium.
     const std::string name = platform::safeName(names[i]);
@@ -39,13 +39,13 @@ AfterArchive appendMembers(program::Program& p, const std::string& path, uint16_
     member.size = members[i].size;
     member.volume = static_cast<uint16_t>(cat.volumeCount() | catalogue::ARC_MEMBER);
     member.dir = archiveIndex;
-    if (!keepScannedFile(p, member)) return AfterArchive::Stop;
+    if (!keepScannedFile(p, member)) return ScanStep::Stop;
   }
   if (end == WalkEnd::BadHeader) p.con.printf("Bad header in %s\n", path.c_str());
   if (end == WalkEnd::FoundBadHeader) {
     p.con.printfCodes("%cFound a bad header extracting info from %s\n", kBell, path.c_str());
   }
-  return AfterArchive::GoOn;
+  return ScanStep::GoOn;
 }
 
 }  // namespace indexing

@@ -43,10 +43,10 @@ size_t memberRoom(const program::Program& p);
 /// memory check of the scan; then, unless that stopped, reports `end` for
 /// the archive at `path`. Says whether the directory's search
 /// may go on.
-AfterArchive appendMembers(program::Program& p, const std::string& path, uint16_t archiveIndex,
-                           const std::vector<FoundMember>& members, WalkEnd end);
-inline AfterArchive appendMembers(program::Program& p, const std::string& path,
-                                  uint16_t archiveIndex, const WalkResult& walk) {
+ScanStep appendMembers(program::Program& p, const std::string& path, uint16_t archiveIndex,
+                       const std::vector<FoundMember>& members, WalkEnd end);
+inline ScanStep appendMembers(program::Program& p, const std::string& path, uint16_t archiveIndex,
+                              const WalkResult& walk) {
   return appendMembers(p, path, archiveIndex, walk.members, walk.end);
 }
 

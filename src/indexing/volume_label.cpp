@@ -19,10 +19,9 @@ std::optional<std::string> readLabel(program::Program& p, const char* pattern) {
   return label;
 }
 
-bool readInterrupted(program::Program& p, char drive) {
+bool readInterrupted(program::Program& p) {
   if (!p.breakFlag.load()) return false;
   p.breakFlag.store(false);
-  p.os.takeDiskProblems(drive);
   p.con.printf("\n*** Command aborted ***\n");
   return true;
 }

@@ -15,10 +15,9 @@ namespace indexing {
 /// to 11 characters, or none when the disk has no label.
 std::optional<std::string> readLabel(program::Program& p, const char* pattern);
 
-/// True when Ctrl-C was pressed while the disk in `drive` was read (the
-/// break flag is set; a sector image's decoding ends at once): says
-/// "\n*** Command aborted ***\n", forgets what the drive noted of the disk
-/// and clears the flag.
-bool readInterrupted(program::Program& p, char drive);
+/// True when Ctrl-C was pressed while a disk was read (the break flag is
+/// set; a sector image's decoding ends at once): says "\n*** Command
+/// aborted ***\n" and clears the flag.
+bool readInterrupted(program::Program& p);
 
 }  // namespace indexing

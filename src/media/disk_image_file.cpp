@@ -33,9 +33,9 @@ class PackedRawImageSource : public FatSource {
   uint64_t size() const override { return reader_->size(); }
   size_t readAt(uint64_t offset, void* buffer, size_t n) override {
     if (offset >= reader_->size()) return 0;
-    std::string problem;
-    reader_->unpackTo(static_cast<size_t>(std::min<uint64_t>(offset + n, reader_->size())),
-                      problem);
+    // A failure leaves the bytes unpacked so far, which are read as they are.
+    [[maybe_unused]] platform::Status unpacked =
+        reader_->unpackTo(static_cast<size_t>(std::min<uint64_t>(offset + n, reader_->size())));
     if (offset >= reader_->unpacked()) return 0;
     size_t k = static_cast<size_t>(std::min<uint64_t>(n, reader_->unpacked() - offset));
     std::memcpy(buffer, reader_->data() + offset, k);
@@ -103,16 +103,20 @@ std::shared_ptr<FatSource> openPackedMember(const MediaHostPtr& host, const std:
 std::shared_ptr<FatSource> openPackedMember(const MediaHostPtr& host,
                                             const std::shared_ptr<platform::ImageFile>& file,
                                             const PackedMember& member) {
-  std::string problem;
-  std::shared_ptr<PackedImageReader> reader = PackedImageReader::open(file, member, problem);
-  if (!reader) return unreadable(problem);
+  std::unique_ptr<PackedImageReader> opened;
+  if (platform::Status s = PackedImageReader::open(file, member, opened); !s.ok()) {
+    return unreadable(s.message());
+  }
+  std::shared_ptr<PackedImageReader> reader = std::move(opened);
   size_t slash = member.name.find_last_of('/');
   const std::string name = slash == std::string::npos ? member.name : member.name.substr(slash + 1);
-  if (!reader->unpackTo(512, problem)) return unreadable(problem);
+  if (platform::Status s = reader->unpackTo(512); !s.ok()) return unreadable(s.message());
   platform::DiskImageKind kind =
       platform::classifyDiskImage(name, reader->data(), reader->unpacked());
   if (kind == platform::DiskImageKind::Raw) return std::make_shared<PackedRawImageSource>(reader);
-  if (!reader->unpackTo(reader->size(), problem)) return unreadable(problem);
+  if (platform::Status s = reader->unpackTo(reader->size()); !s.ok()) {
+    return unreadable(s.message());
+  }
   return openImageBytes(host, name,
                         std::vector<uint8_t>(reader->data(), reader->data() + reader->unpacked()));
 }

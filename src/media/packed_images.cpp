@@ -201,63 +201,64 @@ struct PackedImageReader::Archive {
 
 PackedImageReader::~PackedImageReader() = default;
 
-std::unique_ptr<PackedImageReader> PackedImageReader::open(
-    const std::shared_ptr<platform::ImageFile>& file, const PackedMember& member,
-    std::string& problem) {
-  problem.clear();
+platform::Status PackedImageReader::open(const std::shared_ptr<platform::ImageFile>& file,
+                                         const PackedMember& member,
+                                         std::unique_ptr<PackedImageReader>& out) {
+  using Code = platform::Status::Code;
+  out.reset();
+  std::string problem;
   OpenArchive a = openPacked(file, problem);
-  if (!a) return nullptr;
+  if (!a) return platform::Status(Code::Corrupt, problem);
   const std::string shown = baseName(member.name);
   archive_entry* entry = nullptr;
   for (size_t i = 0;; ++i) {
     int r = archive_read_next_header(a.get(), &entry);
     if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
-      problem = r == ARCHIVE_EOF ? "the image " + shown + " is no longer in the packed file"
-                                 : "the packed file is damaged: " + archiveError(a.get());
-      return nullptr;
+      return platform::Status(Code::Corrupt,
+                              r == ARCHIVE_EOF
+                                  ? "the image " + shown + " is no longer in the packed file"
+                                  : "the packed file is damaged: " + archiveError(a.get()));
     }
     if (i == member.index) break;
     if (i >= kMaxPackedEntries) {
-      problem = "the image " + shown + " is no longer in the packed file";
-      return nullptr;
+      return platform::Status(Code::Corrupt,
+                              "the image " + shown + " is no longer in the packed file");
     }
   }
   const bool single = compressedSingleFile(a.get());
   const char* raw = archive_entry_pathname(entry);
   std::string name = single ? compressedMemberName(file->name()) : std::string(raw ? raw : "");
   if (name != member.name || (single && !rawIsCompressed(a.get()))) {
-    problem = "the image " + shown + " is no longer in the packed file";
-    return nullptr;
+    return platform::Status(Code::Corrupt,
+                            "the image " + shown + " is no longer in the packed file");
   }
-  const std::string tooLarge = "the packed file is refused: its image " + shown +
-                               " would unpack to more than " + megabytes(kMaxPackedImageBytes);
+  const platform::Status tooLarge(Code::TooLarge, "the packed file is refused: its image " + shown +
+                                                      " would unpack to more than " +
+                                                      megabytes(kMaxPackedImageBytes));
   std::unique_ptr<PackedImageReader> reader(new PackedImageReader);
   reader->archive_ = std::make_unique<Archive>();
   reader->archive_->a = std::move(a);
   reader->shown_ = shown;
   const bool declared = archive_entry_size_is_set(entry) != 0;
   int64_t size = declared ? archive_entry_size(entry) : static_cast<int64_t>(kMaxPackedImageBytes);
-  if (size < 0 || size > static_cast<int64_t>(kMaxPackedImageBytes)) {
-    problem = tooLarge;
-    return nullptr;
-  }
+  if (size < 0 || size > static_cast<int64_t>(kMaxPackedImageBytes)) return tooLarge;
   reader->size_ = static_cast<size_t>(size);
   reader->bytes_.reset(new uint8_t[reader->size_ + 1]);
   if (!declared) {
     // Nothing says how large it is: unpack it whole now, one byte beyond
     // the limit telling an image that is too large.
     reader->size_ += 1;
-    if (!reader->unpackTo(reader->size_, problem)) return nullptr;
-    if (reader->unpacked_ > kMaxPackedImageBytes) {
-      problem = tooLarge;
-      return nullptr;
+    if (platform::Status unpacked = reader->unpackTo(reader->size_); !unpacked.ok()) {
+      return unpacked;
     }
+    if (reader->unpacked_ > kMaxPackedImageBytes) return tooLarge;
     reader->size_ = reader->unpacked_;
   }
-  return reader;
+  out = std::move(reader);
+  return platform::Status();
 }
 
-bool PackedImageReader::unpackTo(size_t end, std::string& problem) {
+platform::Status PackedImageReader::unpackTo(size_t end) {
   end = std::min(end, size_);
   while (unpacked_ < end && !failed_) {
     // In steps, so that what is unpacked is what was asked for.
@@ -265,13 +266,13 @@ bool PackedImageReader::unpackTo(size_t end, std::string& problem) {
     la_ssize_t k = archive_read_data(archive_->a.get(), bytes_.get() + unpacked_, step);
     if (k < 0) {
       failed_ = true;
-      problem = "the image " + shown_ + " cannot be unpacked: " + archiveError(archive_->a.get());
-      return false;
+      failure_ = "the image " + shown_ + " cannot be unpacked: " + archiveError(archive_->a.get());
     }
-    if (k == 0) break;  // the data end before the declared size
+    if (k <= 0) break;  // (0: the data end before the declared size)
     unpacked_ += static_cast<size_t>(k);
   }
-  return !failed_;
+  if (failed_) return platform::Status(platform::Status::Code::Corrupt, failure_);
+  return platform::Status();
 }
 
 }  // namespace media

@@ -21,6 +21,7 @@
 
 #include "platform/image_file.h"
 #include "platform/media_host.h"
+#include "platform/status.h"
 
 namespace media {
 
@@ -50,17 +51,18 @@ PackedListing listPackedImages(platform::MediaHost& host, const std::string& pat
 /// the catalogue needs the first sectors of a disk, rarely the rest.
 class PackedImageReader {
  public:
-  /// Opens `member` of the packed file `file`; nullptr, with the reason
-  /// in `problem`, when it cannot be found or would unpack too far.
-  static std::unique_ptr<PackedImageReader> open(const std::shared_ptr<platform::ImageFile>& file,
-                                                 const PackedMember& member, std::string& problem);
+  /// Opens `member` of the packed file `file` into `out`; a Corrupt or
+  /// TooLarge status, whose message says why, when it cannot be found or
+  /// would unpack too far.
+  static platform::Status open(const std::shared_ptr<platform::ImageFile>& file,
+                               const PackedMember& member, std::unique_ptr<PackedImageReader>& out);
   ~PackedImageReader();
   /// The size of the image: the one the packed file declares, or, where it
   /// declares none, what unpacking it whole gave.
   size_t size() const { return size_; }
-  /// Unpacks up to `end` (at most size()); false, with the reason in
-  /// `problem`, when the packed data fail before it.
-  bool unpackTo(size_t end, std::string& problem);
+  /// Unpacks up to `end` (at most size()); a Corrupt status, whose message
+  /// says why, when the packed data fail before it.
+  platform::Status unpackTo(size_t end);
   /// The bytes unpacked so far.
   const uint8_t* data() const { return bytes_.get(); }
   size_t unpacked() const { return unpacked_; }
@@ -74,6 +76,7 @@ class PackedImageReader {
   size_t size_ = 0;
   size_t unpacked_ = 0;
   bool failed_ = false;
+  std::string failure_;  // why, once failed_
 };
 
 }  // namespace media

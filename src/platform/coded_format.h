@@ -14,7 +14,6 @@
 
 namespace platform {
 
-
 namespace format_check {
 
 /// What an argument is, as a conversion sees it.
@@ -31,7 +30,8 @@ consteval Kind kindOf() {
   } else if constexpr (std::is_pointer_v<U>) {
     return std::is_same_v<std::remove_cv_t<std::remove_pointer_t<U>>, char> ? Kind::Text
                                                                             : Kind::Pointer;
-  } else if constexpr (std::is_integral_v<U> || (std::is_enum_v<U> && std::is_convertible_v<U, int>)) {
+  } else if constexpr (std::is_integral_v<U> ||
+                       (std::is_enum_v<U> && std::is_convertible_v<U, int>)) {
     if constexpr (sizeof(U) <= sizeof(int)) {
       return Kind::Int;
     } else if constexpr (std::is_same_v<U, long> || std::is_same_v<U, unsigned long>) {
@@ -179,7 +179,7 @@ const T& formatArgument(const T& argument) {
 
 /// True when at least one of `Args` is a screen code.
 template <typename... Args>
-inline constexpr bool kHasScreenCode =
-    (std::is_same_v<std::remove_cvref_t<Args>, ScreenCode> || ...);
+inline constexpr bool kHasScreenCode = (std::is_same_v<std::remove_cvref_t<Args>, ScreenCode> ||
+                                        ...);
 
 }  // namespace platform

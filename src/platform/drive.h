@@ -50,11 +50,13 @@ class Drive {
   virtual void releaseMedium() {}
   virtual bool mediumPresent() { return true; }
   /// What could not be read of the medium since the last call, in words
-  /// (a damaged image); empty for a sound disk.
+  /// (a damaged image); empty for a sound disk. The routed platform hands
+  /// them on with the answer of the call that found them (see DriveSpace).
   virtual std::vector<std::string> takeProblems() { return {}; }
   /// The directories a search since the last call could not read in full,
   /// each as its path from the root and the reason ("\\SUB (Permission
-  /// denied)"); empty when every directory could be read.
+  /// denied)"); empty when every directory could be read. Handed on with
+  /// the search's answer (Found).
   virtual std::vector<std::string> takeUnreadDirectories() { return {}; }
 };
 

@@ -8,9 +8,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/output.h"
+#include "platform/status.h"
 
 namespace platform {
 
@@ -47,6 +49,37 @@ struct DiskSpace {
   uint16_t availableClusters = 0;
   uint16_t bytesPerSector = 0;
   uint16_t totalClusters = 0;
+};
+
+// The answers that read a drive's medium carry what could not be read of it
+// (a damaged image), one line each: what was found since the drive's last
+// answer that carried problems, so that each problem is told once, by the
+// first answer after it was found (a label read before a search is told by
+// the search).
+
+/// What a disk-space query answers.
+struct DriveSpace {
+  /// Ok, with `space`; else the drive's disk cannot be read (NotFound: the
+  /// letter names no drive), and the message is one line that says what
+  /// stands behind the letter and why it cannot be read (or, for a letter
+  /// that names nothing, what to set), "" when there is nothing more to say
+  /// than the problems.
+  Status status;
+  DiskSpace space;
+  std::vector<std::string> problems;
+};
+
+/// What a find first answers.
+struct Found {
+  /// The matches, in directory order; nullptr when nothing matches.
+  std::unique_ptr<DirectorySearch> search;
+  std::vector<std::string> problems;
+  /// The directories that could not be read in full, each as its path from
+  /// the root and the reason: "\\SUB (Permission denied)".
+  std::vector<std::string> unreadDirectories;
+
+  explicit operator bool() const { return search != nullptr; }
+  DirectorySearch* operator->() const { return search.get(); }
 };
 
 /// The system date.
@@ -93,6 +126,15 @@ class File : public Output {
   /// For a file Platform::createFile made: a hold on it that lasts beyond
   /// its close; none for any other file.
   virtual std::unique_ptr<FileHold> hold() { return nullptr; }
+
+  /// What could not be read of the medium as the file was opened (its
+  /// cluster chain cut short, say), told as the answers of a drive tell it
+  /// (see DriveSpace).
+  const std::vector<std::string>& problems() const { return problems_; }
+  void setProblems(std::vector<std::string> problems) { problems_ = std::move(problems); }
+
+ private:
+  std::vector<std::string> problems_;
 };
 
 /// The machine as the programs see it.
@@ -141,19 +183,13 @@ class Platform {
   // Drives. `drive` is the upper-case letter.
   /// Disk reset: the next access reads the medium now in the drive.
   virtual void resetDisks() = 0;
-  /// Disk free space; false when the drive does not exist.
-  virtual bool diskSpace(char drive, DiskSpace& out) = 0;
-  /// For a drive whose disk space cannot be had: one line that says what
-  /// stands behind the letter and why it cannot be read (or, for a letter
-  /// that names nothing, what to set); empty when there is nothing more to
-  /// say than the medium's own notes (takeDiskProblems).
-  virtual std::string driveTrouble(char drive) = 0;
+  /// Disk free space, or why the drive's disk cannot be read.
+  virtual DriveSpace diskSpace(char drive) = 0;
   /// Find first: `pattern` is a DOS path with wild cards ("A:\\UTIL\\*.*").
-  /// Returns nullptr when nothing matches. `attributes` selects entries as
-  /// DOS does: 0 gives plain files only, kDirectory adds directories, and so
-  /// on; the caller tests the bits it needs.
-  virtual std::unique_ptr<DirectorySearch> findFirst(const std::string& pattern,
-                                                     uint8_t attributes) = 0;
+  /// `attributes` selects entries as DOS does: 0 gives plain files only,
+  /// kDirectory adds directories, and so on; the caller tests the bits it
+  /// needs.
+  virtual Found findFirst(const std::string& pattern, uint8_t attributes) = 0;
   /// The volume label of the drive (11 characters, blank-padded), or none.
   virtual std::optional<std::string> findVolumeLabel(char drive) = 0;
   /// Renames the existing label; false on failure, also for a label DOS
@@ -166,17 +202,11 @@ class Platform {
   virtual void releaseMedium(char drive) = 0;
   /// False when the drive is a changer with no image left.
   virtual bool mediumPresent(char drive) = 0;
-  /// What could not be read of the drive's medium since the last call (a
-  /// damaged image), one line each; empty for a sound disk.
-  virtual std::vector<std::string> takeDiskProblems(char drive) = 0;
-  /// The directories of the drive's medium that a search since the last call
-  /// could not read in full (no permission, say), each as its path from the
-  /// root and the reason: "\\SUB (Permission denied)".
-  virtual std::vector<std::string> takeUnreadDirectories(char drive) = 0;
 
   // Files. Names are DOS paths: "A:\\DIR\\FILE.EXT" on a drive, a name without
   // a drive relative to the working directory, "CON:" and "PRN:" devices.
-  /// Opens a file; nullptr on failure.
+  /// Opens a file; nullptr on failure. The file carries what could not be
+  /// read of its medium (File::problems).
   virtual std::unique_ptr<File> open(const std::string& name, OpenMode mode) = 0;
   /// Deletes a file; false on failure.
   virtual bool removeFile(const std::string& name) = 0;

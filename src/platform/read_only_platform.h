@@ -34,10 +34,8 @@ class ReadOnlyPlatform : public Platform {
   }
   void installBreakHandler(std::atomic<bool>*) override {}
   void resetDisks() override { machine_.resetDisks(); }
-  bool diskSpace(char drive, DiskSpace& out) override { return machine_.diskSpace(drive, out); }
-  std::string driveTrouble(char drive) override { return machine_.driveTrouble(drive); }
-  std::unique_ptr<DirectorySearch> findFirst(const std::string& pattern,
-                                             uint8_t attributes) override {
+  DriveSpace diskSpace(char drive) override { return machine_.diskSpace(drive); }
+  Found findFirst(const std::string& pattern, uint8_t attributes) override {
     return machine_.findFirst(pattern, attributes);
   }
   std::optional<std::string> findVolumeLabel(char drive) override {
@@ -47,12 +45,6 @@ class ReadOnlyPlatform : public Platform {
   bool createVolumeLabel(char, const std::string&) override { return false; }
   void releaseMedium(char) override {}
   bool mediumPresent(char drive) override { return machine_.mediumPresent(drive); }
-  std::vector<std::string> takeDiskProblems(char drive) override {
-    return machine_.takeDiskProblems(drive);
-  }
-  std::vector<std::string> takeUnreadDirectories(char drive) override {
-    return machine_.takeUnreadDirectories(drive);
-  }
   /// Opens for reading only; any other mode fails.
   std::unique_ptr<File> open(const std::string& name, OpenMode mode) override;
   bool removeFile(const std::string&) override { return false; }

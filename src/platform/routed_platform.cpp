@@ -56,16 +56,28 @@ void RoutedPlatform::resetDisks() {
   if (host_) host_->reset();
 }
 
-bool RoutedPlatform::diskSpace(char letter, DiskSpace& out) {
+DriveSpace RoutedPlatform::diskSpace(char letter) {
+  DriveSpace answer;
   Drive* d = driveAt(letter);
-  return d && d->diskSpace(out);
+  if (!d) {
+    answer.status = Status(Status::Code::NotFound, driveTrouble(letter));
+    return answer;
+  }
+  const bool usable = d->diskSpace(answer.space) && answer.space.sectorsPerCluster != 0xFFFF;
+  answer.problems = d->takeProblems();
+  if (!usable) answer.status = Status(Status::Code::IoError, driveTrouble(letter));
+  return answer;
 }
 
-std::unique_ptr<DirectorySearch> RoutedPlatform::findFirst(const std::string& pattern,
-                                                           uint8_t attributes) {
+Found RoutedPlatform::findFirst(const std::string& pattern, uint8_t attributes) {
   DosName name = DosName::parse(pattern);
   Drive* d = driveFor(name);
-  return d ? d->findFirst(name.rest, attributes) : nullptr;
+  if (!d) return {};
+  Found found;
+  found.search = d->findFirst(name.rest, attributes);
+  found.problems = d->takeProblems();
+  found.unreadDirectories = d->takeUnreadDirectories();
+  return found;
 }
 
 std::optional<std::string> RoutedPlatform::findVolumeLabel(char letter) {
@@ -96,16 +108,6 @@ bool RoutedPlatform::mediumPresent(char letter) {
   return !d || d->mediumPresent();
 }
 
-std::vector<std::string> RoutedPlatform::takeDiskProblems(char letter) {
-  Drive* d = driveAt(letter);
-  return d ? d->takeProblems() : std::vector<std::string>{};
-}
-
-std::vector<std::string> RoutedPlatform::takeUnreadDirectories(char letter) {
-  Drive* d = driveAt(letter);
-  return d ? d->takeUnreadDirectories() : std::vector<std::string>{};
-}
-
 static bool isDevice(const std::string& name, std::string& device) {
   std::string upper;
   for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -121,7 +123,10 @@ std::unique_ptr<File> RoutedPlatform::open(const std::string& name, OpenMode mod
   if (isDevice(name, device)) return openDevice(device, mode);
   DosName dos = DosName::parse(name);
   Drive* d = driveFor(dos);
-  return d ? d->open(dos.rest, mode) : nullptr;
+  if (!d) return nullptr;
+  std::unique_ptr<File> file = d->open(dos.rest, mode);
+  if (file) file->setProblems(d->takeProblems());
+  return file;
 }
 
 bool RoutedPlatform::removeFile(const std::string& name) {

@@ -33,18 +33,16 @@ class RoutedPlatform : public Platform {
   RoutedPlatform(DriveFactory factory, std::unique_ptr<Drive> host);
 
   void resetDisks() override;
-  bool diskSpace(char drive, DiskSpace& out) override;
-  /// Nothing to say here; a platform that maps letters to host paths says more.
-  std::string driveTrouble(char) override { return ""; }
-  std::unique_ptr<DirectorySearch> findFirst(const std::string& pattern,
-                                             uint8_t attributes) override;
+  /// A drive that answers no disk space, or 0xFFFF sectors a cluster (DOS's
+  /// answer for a drive it cannot read), gives a failure that driveTrouble
+  /// words.
+  DriveSpace diskSpace(char drive) override;
+  Found findFirst(const std::string& pattern, uint8_t attributes) override;
   std::optional<std::string> findVolumeLabel(char drive) override;
   bool renameVolumeLabel(char drive, const std::string& label) override;
   bool createVolumeLabel(char drive, const std::string& label) override;
   void releaseMedium(char drive) override;
   bool mediumPresent(char drive) override;
-  std::vector<std::string> takeDiskProblems(char drive) override;
-  std::vector<std::string> takeUnreadDirectories(char drive) override;
   std::unique_ptr<File> open(const std::string& name, OpenMode mode) override;
   bool removeFile(const std::string& name) override;
   bool renameFile(const std::string& from, const std::string& to) override;
@@ -60,6 +58,10 @@ class RoutedPlatform : public Platform {
  protected:
   /// The device behind "CON:" and "PRN:" (upper case, colon included).
   virtual std::unique_ptr<File> openDevice(const std::string& device, OpenMode mode) = 0;
+  /// For a drive whose disk space cannot be had: what stands behind the
+  /// letter and why it cannot be read (see DriveSpace::status). Nothing to
+  /// say here; a platform that maps letters to host paths says more.
+  virtual std::string driveTrouble(char) { return ""; }
   /// The drive for a letter, or nullptr.
   Drive* driveAt(char letter);
   /// Looks the letter up again at its next use.

@@ -2,6 +2,8 @@
 // State kept by the directory scan and the A command while disks are indexed.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace program {
 
@@ -10,6 +12,11 @@ struct IndexingState {
   uint16_t currentDir = 0;  // subdirectory index new files receive
   uint16_t driveTurn = 0;   // indexing drive (0 or 1) the next disk is read from
   bool stopped = false;     // Ctrl-C stopped the scan of the current disk
+  /// What the answers of the drive told of the current disk while it was
+  /// read: what could not be read of its medium, and the directories that
+  /// could not be read in full.
+  std::vector<std::string> diskProblems;
+  std::vector<std::string> unreadDirectories;
 };
 
 }  // namespace program

@@ -18,16 +18,20 @@ namespace reports {
 namespace {
 using platform::kBell;
 
-// Why the walk over the files stopped.
-enum class Ending { Normal, OutputError };
+platform::Status outputError() {
+  return platform::Status(platform::Status::Code::IoError, "output error");
+}
 
-Ending listFiles(program::Program& p, TextModeOutput& out, ListMode mode, char destination) {
+/// Ok, also when the user stopped the walk over the files; an IoError when
+/// a write failed.
+platform::Status listFiles(program::Program& p, TextModeOutput& out, ListMode mode,
+                           char destination) {
   const config::ConfigRecord& cfg = p.cfg;
   const catalogue::Catalogue& cat = p.cat;
   p.breakFlag = false;
   uint16_t page = 1;
   uint16_t lines = 0;
-  if (!writeListHeader(p, out, mode, page, lines, destination)) return Ending::OutputError;
+  if (!writeListHeader(p, out, mode, page, lines, destination)) return outputError();
 
   const uint16_t base = baseWidth(cfg);
   const EntryGeometry geometry = EntryGeometry::forPrinter(cfg.printerWidth);
@@ -43,13 +47,14 @@ Ending listFiles(program::Program& p, TextModeOutput& out, ListMode mode, char d
     EntryPlan plan = planEntry(p, f, base, geometry);
     lines = static_cast<uint16_t>(lines + plan.lines);
     if (lines > cfg.printerLines) {
-      if (!writeListHeader(p, out, mode, page, lines, destination)) return Ending::OutputError;
+      if (!writeListHeader(p, out, mode, page, lines, destination)) return outputError();
       lines = static_cast<uint16_t>(lines + plan.lines);
     }
-    if (abortRequested(p, console::DefaultAnswer::None, BreakReset::AfterNo)) return Ending::Normal;
-    if (!writeEntry(sink, p, f, plan, geometry, previous)) return Ending::OutputError;
+    if (abortRequested(p, console::DefaultAnswer::None, BreakReset::AfterNo))
+      return platform::Status();
+    if (!writeEntry(sink, p, f, plan, geometry, previous)) return outputError();
   }
-  return Ending::Normal;
+  return platform::Status();
 }
 }  // namespace
 
@@ -70,12 +75,9 @@ void listDirectory(program::Program& p, ListMode mode) {
     return;
   }
 
-  Ending ending = listFiles(p, out, mode, destination->letter);
-  if (ending == Ending::Normal) {
-    if (out.close()) {
-      if (destination->letter == 'S') p.con.waitMenuKey();
-      return;
-    }
+  if (listFiles(p, out, mode, destination->letter).ok() && out.close()) {
+    if (destination->letter == 'S') p.con.waitMenuKey();
+    return;
   }
   out.close();
   p.con.printfCodes("%c\nOutput error (full disk?)\n", kBell);

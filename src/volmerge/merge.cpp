@@ -128,7 +128,7 @@ class Merge {
     size_t k = 0;
     for (Input* in : {&first_, &second_}) {
       for (uint16_t i = 0; i < in->counts.volumes; ++i, ++k) {
-        if (copyVolume(*in->reader, w, names_[k].data()) != CopyResult::Copied) return readError();
+        if (!copyVolume(*in->reader, w, names_[k].data()).ok()) return readError();
       }
     }
     reportDuplicates();
@@ -139,18 +139,16 @@ class Merge {
     shift.files = first_.counts.files;
     shift.subdirs = static_cast<uint16_t>(first_.counts.dirs - 1);
     for (uint16_t i = 0; i < first_.counts.dirs; ++i) {
-      if (copySubdirectory(*first_.reader, w, none, false) != CopyResult::Copied)
-        return readError();
+      if (!copySubdirectory(*first_.reader, w, none, false).ok()) return readError();
     }
     for (uint16_t i = 0; i < second_.counts.dirs; ++i) {
-      if (copySubdirectory(*second_.reader, w, shift, i == 0) != CopyResult::Copied)
-        return readError();
+      if (!copySubdirectory(*second_.reader, w, shift, i == 0).ok()) return readError();
     }
     for (uint16_t i = 0; i < first_.counts.files; ++i) {
-      if (copyFile(*first_.reader, w, none) != CopyResult::Copied) return readError();
+      if (!copyFile(*first_.reader, w, none).ok()) return readError();
     }
     for (uint16_t i = 0; i < second_.counts.files; ++i) {
-      if (copyFile(*second_.reader, w, shift) != CopyResult::Copied) return readError();
+      if (!copyFile(*second_.reader, w, shift).ok()) return readError();
     }
     switch (output_->write(w)) {
       case catalogue::SaveOutcome::Done:

@@ -12,33 +12,37 @@ namespace volmerge {
 
 namespace {
 
+CopyResult recordCutShort() {
+  return CopyResult(CopyResult::Code::Corrupt, "the record is cut short or damaged");
+}
+
 /// A marked text, written back with the markers this version writes.
 CopyResult copyText(platform::ByteCursor& in, std::string& out) {
   std::optional<std::string_view> text;
-  if (!catalogue::readMarkedText(in, text)) return CopyResult::ReadError;
+  if (!catalogue::readMarkedText(in, text)) return recordCutShort();
   catalogue::writeMarkedText(out, text);
-  return CopyResult::Copied;
+  return CopyResult();
 }
 
 }  // namespace
 
 CopyResult copyVolume(platform::ByteCursor& in, std::string& out, char name[12]) {
   std::string_view record;
-  if (!in.take(catalogue::kVolumeRecordSize, record)) return CopyResult::ReadError;
+  if (!in.take(catalogue::kVolumeRecordSize, record)) return recordCutShort();
   std::memcpy(name, record.data() + catalogue::volume_record::kName,
               catalogue::volume_record::kNameLength);
   name[catalogue::volume_record::kNameLength] = '\0';
   out.append(record);
-  return CopyResult::Copied;
+  return CopyResult();
 }
 
 CopyResult copySubdirectory(platform::ByteCursor& in, std::string& out, const IndexShift& shift,
                             bool drop) {
   uint16_t volume = 0;
   std::string_view path;
-  if (!catalogue::readSubdirectory(in, volume, path)) return CopyResult::ReadError;
+  if (!catalogue::readSubdirectory(in, volume, path)) return recordCutShort();
   if (!drop) catalogue::writeSubdirectory(out, static_cast<uint16_t>(volume + shift.volumes), path);
-  return CopyResult::Copied;
+  return CopyResult();
 }
 
 void shiftFileFields(unsigned char fields[catalogue::kFileFieldsSize], const IndexShift& shift) {
@@ -57,12 +61,12 @@ void shiftFileFields(unsigned char fields[catalogue::kFileFieldsSize], const Ind
 
 CopyResult copyFile(platform::ByteCursor& in, std::string& out, const IndexShift& shift) {
   const unsigned char* stored = in.take(catalogue::kFileFieldsSize);
-  if (!stored) return CopyResult::ReadError;
+  if (!stored) return recordCutShort();
   unsigned char fields[catalogue::kFileFieldsSize];
   std::memcpy(fields, stored, sizeof fields);
   shiftFileFields(fields, shift);
   out.append(reinterpret_cast<const char*>(fields), sizeof fields);
-  if (copyText(in, out) != CopyResult::Copied) return CopyResult::ReadError;
+  if (!copyText(in, out).ok()) return recordCutShort();
   return copyText(in, out);
 }
 

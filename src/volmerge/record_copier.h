@@ -7,6 +7,7 @@
 
 #include "catalogue/catalogue_format.h"
 #include "platform/byte_cursor.h"
+#include "platform/status.h"
 
 namespace volmerge {
 
@@ -17,8 +18,9 @@ struct IndexShift {
   uint16_t subdirs = 0;  // added to a subdirectory index other than the root
 };
 
-/// How copying one record ended.
-enum class CopyResult { Copied, ReadError };
+/// Copying one record ends ok, or Corrupt when the input does not hold a
+/// whole record there (the merge then reports a read error).
+using CopyResult = platform::Status;
 
 /// Copies one volume record byte for byte; its 11 name characters and a
 /// terminator go to `name`.

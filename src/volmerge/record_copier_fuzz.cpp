@@ -19,7 +19,7 @@ std::string copyAll(const std::string& bytes, const volmerge::IndexShift& shift,
   platform::ByteCursor reader(bytes);
   std::string sink;
   records = 0;
-  while (volmerge::copyFile(reader, sink, shift) == volmerge::CopyResult::Copied) ++records;
+  while (volmerge::copyFile(reader, sink, shift).ok()) ++records;
   return sink;
 }
 

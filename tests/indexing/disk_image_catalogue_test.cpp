@@ -23,47 +23,15 @@ using disk_image_test::ShapeInfo;
 /// path, as DRVO_A would map it.
 class ImageDrivePlatform : public platform::TestPlatform {
  public:
-  explicit ImageDrivePlatform(const std::string& path)
-      : a_(media::openMediaDrive(platform::hostMedia(), path)) {}
-  bool mapped() const { return a_ != nullptr; }
-
-  void resetDisks() override {
-    a_->reset();
-    TestPlatform::resetDisks();
+  explicit ImageDrivePlatform(const std::string& path) {
+    std::shared_ptr<platform::Drive> a = media::openMediaDrive(platform::hostMedia(), path);
+    mapped_ = a != nullptr;
+    if (a) attachDrive('A', std::move(a));
   }
-  bool diskSpace(char d, platform::DiskSpace& out) override {
-    return d == 'A' ? a_->diskSpace(out) : TestPlatform::diskSpace(d, out);
-  }
-  std::unique_ptr<platform::DirectorySearch> findFirst(const std::string& pattern,
-                                                       uint8_t attributes) override {
-    if (onA(pattern)) return a_->findFirst(pattern.substr(2), attributes);
-    return TestPlatform::findFirst(pattern, attributes);
-  }
-  std::optional<std::string> findVolumeLabel(char d) override {
-    return d == 'A' ? a_->findVolumeLabel() : TestPlatform::findVolumeLabel(d);
-  }
-  void releaseMedium(char d) override {
-    if (d == 'A') a_->releaseMedium();
-  }
-  bool mediumPresent(char d) override {
-    return d == 'A' ? a_->mediumPresent() : TestPlatform::mediumPresent(d);
-  }
-  std::vector<std::string> takeDiskProblems(char d) override {
-    return d == 'A' ? a_->takeProblems() : TestPlatform::takeDiskProblems(d);
-  }
-  std::unique_ptr<platform::File> open(const std::string& name, platform::OpenMode m) override {
-    if (onA(name)) return a_->open(name.substr(2), m);
-    return TestPlatform::open(name, m);
-  }
-  bool fileExists(const std::string& name) override {
-    return onA(name) ? a_->fileExists(name.substr(2)) : TestPlatform::fileExists(name);
-  }
+  bool mapped() const { return mapped_; }
 
  private:
-  static bool onA(const std::string& name) {
-    return name.size() >= 2 && (name[0] == 'A' || name[0] == 'a') && name[1] == ':';
-  }
-  std::unique_ptr<platform::Drive> a_;
+  bool mapped_ = false;
 };
 
 /// What A makes of the disk image at `path`: the screen, and the bytes of

@@ -67,7 +67,7 @@ class TestPlatform : public RoutedPlatform {
   int secondWaits = 0;      // times it slept until the second changed
   std::map<std::string, std::string> env;
   uint32_t memory = 500000;
-  std::map<char, std::string> driveTroubles;  // what driveTrouble() says per letter
+  std::map<char, std::string> driveTroubles;  // why diskSpace() fails, per letter
   std::atomic<bool>* breakTarget = nullptr;
 
   /// The drive behind a letter, made on first use; `present` false removes it.
@@ -96,13 +96,13 @@ class TestPlatform : public RoutedPlatform {
   std::optional<std::string> environment(const std::string& name) override;
   void installBreakHandler(std::atomic<bool>* flag) override { breakTarget = flag; }
   uint32_t coreLeft() override { return memory; }
+  [[noreturn]] void exitProgram(int status) override;
+
+ protected:
   std::string driveTrouble(char letter) override {
     auto it = driveTroubles.find(letter);
     return it == driveTroubles.end() ? "" : it->second;
   }
-  [[noreturn]] void exitProgram(int status) override;
-
- protected:
   std::unique_ptr<File> openDevice(const std::string& device, OpenMode mode) override;
 
  private:
