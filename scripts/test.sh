@@ -54,7 +54,7 @@ if command -v clang++ >/dev/null; then
     # kept in the scratch folder, never in the tree.
     regressions=tests/fuzz_regressions/$name
     if [ -d "$regressions" ]; then
-      replayed=$("$fuzzer" -rss_limit_mb=2048 "$regressions"/* 2>&1 | grep -c '^Executed')
+      replayed=$("$fuzzer" -rss_limit_mb=2048 -artifact_prefix="$corpus/" "$regressions"/* 2>&1 | grep -c '^Executed')
       echo "$replayed earlier failing inputs replayed"
     fi
     "$fuzzer" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 \
