@@ -76,6 +76,7 @@ void freeCatalogue(Catalogue& cat) {
   cat.files.clear();
   cat.order.clear();
   cat.texts = TextPool();
+  cat.notes.clear();
 }
 
 std::optional<uint16_t> findVolume(const Catalogue& cat, const char* name) {

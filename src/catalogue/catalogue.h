@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "catalogue/catalogue_notes.h"
 #include "catalogue/text_pool.h"
 
 namespace catalogue {
@@ -26,6 +27,7 @@ struct VolumeEntry {
   uint16_t dirCount = 0;
   uint16_t indexedDate = 0;
   char bootable = 'N';
+  uint32_t notes = kNoNotes;  // its notes in the companion index (see CatalogueNotes)
 };
 
 /// One subdirectory of one disk.
@@ -45,6 +47,7 @@ struct FileEntry {
   uint16_t dir = 0;     // subdirectory index, or the archive's file index
   TextId comment;
   TextId category;
+  uint32_t notes = kNoNotes;  // its notes in the companion index (see CatalogueNotes)
 
   bool isArcMember() const { return volume & ARC_MEMBER; }
   uint16_t volumeIndex() const { return volume & 0x7FFF; }
@@ -71,6 +74,8 @@ struct Catalogue {
   /// A permutation of the file indexes: the order listings walk.
   std::vector<uint16_t> order;
   TextPool texts;
+  /// What the companion index keeps of the records, while it is kept.
+  CatalogueNotes notes;
   bool unsaved = false;
   std::optional<std::string> catalogueFileName;
   /// What the tables were made for; 0 subdirectories before they are made.

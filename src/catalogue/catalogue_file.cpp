@@ -6,9 +6,11 @@
 
 namespace catalogue {
 
-LoadResult readCatalogueFile(Catalogue& cat, platform::File& in, const CatalogueLimits& limits) {
-  const std::string bytes = platform::readToEnd(in);
-  LoadResult r = decode(bytes, limits, cat);
+LoadResult readCatalogueFile(Catalogue& cat, platform::File& in, const CatalogueLimits& limits,
+                             std::string* bytes) {
+  std::string read = platform::readToEnd(in);
+  LoadResult r = decode(read, limits, cat);
+  if (bytes) *bytes = std::move(read);
   const bool closed = in.close();
   if (r.outcome == LoadOutcome::Loaded) r.closeFailed = !closed;
   return r;

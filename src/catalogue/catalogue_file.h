@@ -10,8 +10,10 @@
 namespace catalogue {
 
 /// Empties the catalogue and reads it from `in`, which it closes. After any
-/// failure the catalogue is empty but for entry 0 "Root".
-LoadResult readCatalogueFile(Catalogue& cat, platform::File& in, const CatalogueLimits& limits);
+/// failure the catalogue is empty but for entry 0 "Root". The file's bytes
+/// go to `bytes` when it is given.
+LoadResult readCatalogueFile(Catalogue& cat, platform::File& in, const CatalogueLimits& limits,
+                             std::string* bytes = nullptr);
 
 /// Writes the whole catalogue in the current format; true when every byte
 /// was accepted. Does not close `out`.

@@ -534,6 +534,7 @@ std::unique_ptr<platform::DirectorySearch> HostDirectoryDrive::findFirst(const s
   const bool atRoot = listing->atRoot;
   const std::string& mask = parts.back();
   auto search = std::make_unique<platform::ListedSearch>();
+  search->longNamesRaw = true;
   if (atRoot && (attributes & platform::kVolumeLabel) && confined_) {
     if (auto label = findVolumeLabel()) {
       std::string name = label->substr(0, 8);
@@ -569,6 +570,10 @@ std::unique_ptr<platform::DirectorySearch> HostDirectoryDrive::findFirst(const s
       e.stamp = platform::dosStampFor(e.info.st_mtime);
       e.stamped = true;
     }
+    // The host's own name of each entry, from the first on (the label
+    // and the dot entries before them have none).
+    search->longNames.resize(search->entries.size());
+    search->longNames.push_back(e.host);
     search->entries.push_back(foundEntry(e.dos, bits, e.info, e.stamp));
   }
   if (listing->failure) noteUnread(parts, listing->failure);
@@ -589,6 +594,13 @@ void HostDirectoryDrive::noteUnread(const std::vector<std::string>& parts, int e
   if (path.empty()) path = "\\";
   std::string line = path + " (" + std::strerror(error) + ")";
   if (std::find(unread_.begin(), unread_.end(), line) == unread_.end()) unread_.push_back(line);
+}
+
+std::optional<platform::MediumSource> HostDirectoryDrive::mediumSource() {
+  platform::MediumSource source;
+  source.path = root_;
+  source.kind = "directory";
+  return source;
 }
 
 std::vector<std::string> HostDirectoryDrive::takeUnreadDirectories() {

@@ -52,6 +52,8 @@ class HostDirectoryDrive : public platform::Drive {
   bool linkFile(const std::string& from, const std::string& to) override;
   bool syncDirectory(const std::string& path) override;
   std::vector<std::string> takeUnreadDirectories() override;
+  /// The host directory, as a source of kind "directory".
+  std::optional<platform::MediumSource> mediumSource() override;
 
   const std::string& root() const { return root_; }
 

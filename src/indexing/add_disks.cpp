@@ -11,6 +11,7 @@
 #include "indexing/comment_carry_over.h"
 #include "indexing/directory_scan.h"
 #include "indexing/label_disk.h"
+#include "indexing/scan_notes.h"
 #include "indexing/volume_label.h"
 #include "platform/screen_code.h"
 #include "program/program.h"
@@ -189,6 +190,7 @@ void addDisks(program::Program& p) {
     v.fileCount = static_cast<uint16_t>(cat.fileCount() - firstFile);
     v.dirCount = static_cast<uint16_t>(cat.dirCount() - firstDir);
     v.bootable = bootableFlag(cat, firstFile);
+    v.notes = noteDisk(p, letter);
     cat.volumes.push_back(v);
     catalogue::assertConsistent(cat);
 

@@ -1,11 +1,13 @@
 #include "indexing/arc_members.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "indexing/entry_name.h"
 #include "indexing/scan_limits.h"
+#include "indexing/scan_notes.h"
 #include "indexing/scanned_file.h"
 #include "platform/byte_view.h"
 #include "platform/dos_names.h"
@@ -103,7 +105,12 @@ ScanStep addArcMembers(program::Program& p, const std::string& pattern, const ch
     member->size = type == 1 ? storedSize : fields.u32(23);
     member->volume = static_cast<uint16_t>(cat.volumeCount() | catalogue::ARC_MEMBER);
     member->dir = archiveIndex;
-    if (!keepScannedFile(p, *member)) return finish(*in, ScanStep::Stop);
+    const bool kept = keepScannedFile(p, *member);
+    const char* stored = reinterpret_cast<const char*>(header);
+    noteMember(p, static_cast<uint16_t>(cat.fileCount() - 1),
+               std::string(stored, std::find(stored, stored + sizeof memberName, '\0')),
+               companion::MemberCrc{companion::MemberCrcKind::Crc16, fields.u16(21)});
+    if (!kept) return finish(*in, ScanStep::Stop);
     skipForward(*in, storedSize);
     if (in->getByte() != kMarker) {
       p.con.printfCodes("%cFound a bad header extracting info from %s\n", kBell, path.c_str());

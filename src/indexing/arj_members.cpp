@@ -106,6 +106,7 @@ FoundMember memberFrom(const std::vector<unsigned char>& basic) {
     m.date = static_cast<uint16_t>(stamp >> 16);
   }
   m.size = dword(b + 16);
+  m.crc = companion::MemberCrc{companion::MemberCrcKind::Crc32, dword(b + 20)};
   // The name ends at its zero (the comment follows), or at the header's end.
   size_t start = b[0], end = start;
   while (end < basic.size() && b[end] != 0) ++end;

@@ -41,6 +41,7 @@ struct Entry {
   std::optional<uint16_t> unixMode;
   bool directory = false;  // the method -lhd- (also used for links)
   std::optional<uint16_t> headerCrc;
+  uint16_t crc = 0;  // of the member's bytes
 };
 
 uint16_t crc16(std::string_view bytes) {
@@ -127,6 +128,7 @@ std::optional<Entry> readLevel01(ArchiveBytes& in, uint64_t at, int level) {
   e.size = h.u32(11);
   e.dosStamp = h.u32(15);
   e.length = size + 2;
+  e.crc = h.u16(22 + nameLength);
   const size_t afterCrc = 24 + nameLength;
   if (level == 0) {
     e.dosAttribute = h.u8(19);
@@ -183,6 +185,7 @@ std::optional<Entry> readLevel23(ArchiveBytes& in, uint64_t at, int level) {
     e.data = h.u32(7);
     e.size = h.u32(11);
     e.unixTime = h.u32(15);
+    e.crc = h.u16(21);
     e.length = length;
   }
   if (!takeChain(e, header, level == 2 ? 24 : 28, level == 2 ? 2 : 4)) return std::nullopt;
@@ -224,6 +227,7 @@ FoundMember memberOf(const Entry& e) {
   }
   m.name = std::string(withoutArchivePath(name));
   m.size = e.size;
+  m.crc = companion::MemberCrc{companion::MemberCrcKind::Crc16, e.crc};
   if (e.unixTime) {
     platform::DosStamp dos = platform::dosStampFor(static_cast<std::time_t>(*e.unixTime));
     m.date = dos.date;

@@ -146,7 +146,7 @@ std::string resealed(std::string archive, size_t at) {
     archive.replace(at + 27, 2, le(crc16(archive.substr(at, total)), 2));
   } else {
     size_t size = static_cast<unsigned char>(archive[at]);
-    archive[at + 1] = static_cast<char>(checksum(archive.substr(at + 2, size)));
+    archive[at + 1] = static_cast<char>(byteSum(archive.substr(at + 2, size)));
   }
   return archive;
 }

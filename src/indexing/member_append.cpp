@@ -3,6 +3,7 @@
 #include "indexing/entry_name.h"
 #include "indexing/member_names.h"
 #include "indexing/scan_limits.h"
+#include "indexing/scan_notes.h"
 #include "indexing/scanned_file.h"
 #include "platform/dos_names.h"
 #include "platform/screen_code.h"
@@ -39,7 +40,9 @@ ScanStep appendMembers(program::Program& p, const std::string& path, uint16_t ar
     member.size = members[i].size;
     member.volume = static_cast<uint16_t>(cat.volumeCount() | catalogue::ARC_MEMBER);
     member.dir = archiveIndex;
-    if (!keepScannedFile(p, member)) return ScanStep::Stop;
+    const bool kept = keepScannedFile(p, member);
+    noteMember(p, static_cast<uint16_t>(cat.fileCount() - 1), members[i].name, members[i].crc);
+    if (!kept) return ScanStep::Stop;
   }
   if (end == WalkEnd::BadHeader) p.con.printf("Bad header in %s\n", path.c_str());
   if (end == WalkEnd::FoundBadHeader) {

@@ -2,9 +2,11 @@
 // Cataloguing the members an archive walk has gathered, behind their archive.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "companion/companion_rows.h"
 #include "indexing/arc_members.h"
 #include "program/program.h"
 
@@ -12,10 +14,11 @@ namespace indexing {
 
 /// One member as its archive's header gives it.
 struct FoundMember {
-  std::string name;   // as stored, without the path inside the archive
-  uint32_t size = 0;  // unpacked size
-  uint16_t date = 0;  // packed DOS date
-  uint16_t time = 0;  // packed DOS time
+  std::string name;                         // as stored, without the path inside the archive
+  uint32_t size = 0;                        // unpacked size
+  uint16_t date = 0;                        // packed DOS date
+  uint16_t time = 0;                        // packed DOS time
+  std::optional<companion::MemberCrc> crc;  // the CRC of its bytes its header gives
 };
 
 /// How an archive walk ended, and so what it reports.

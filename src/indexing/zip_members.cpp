@@ -125,6 +125,7 @@ WalkResult walkZipDirectory(ArchiveBytes& in, const ZipEnd& end, size_t room,
     FoundMember m;
     m.name = std::string(withoutArchivePath(name));
     m.size = f.u32(24);
+    m.crc = companion::MemberCrc{companion::MemberCrcKind::Crc32, f.u32(16)};
     std::optional<std::time_t> when = extraTime(std::string_view(rest).substr(nameLength), m.size);
     if (when) {
       platform::DosStamp dos = platform::dosStampFor(*when);

@@ -42,8 +42,62 @@ class PackedRawImageSource : public FatSource {
     return k;
   }
   bool writeAt(uint64_t, const void*, size_t) override { return false; }
+  std::optional<platform::MediumSource> origin() const override {
+    platform::MediumSource o;
+    o.kind = "raw image";
+    o.sectorsAreImage = true;
+    return o;
+  }
+  bool readOriginBytes(platform::ByteSink* image, platform::ByteSink* sectors) override {
+    if (!reader_->unpackTo(reader_->size()).ok() || reader_->unpacked() != reader_->size()) {
+      return false;
+    }
+    for (platform::ByteSink* sink : {image, sectors}) {
+      if (sink) sink->take(reader_->data(), reader_->unpacked());
+    }
+    return true;
+  }
 
  private:
+  std::shared_ptr<PackedImageReader> reader_;
+};
+
+/// The medium of an image in a packed file: the medium read from its
+/// unpacked bytes, which are the image's file for the companion index.
+class InPackedFile : public FatSource {
+ public:
+  InPackedFile(std::shared_ptr<FatSource> medium, std::string member,
+               std::shared_ptr<PackedImageReader> reader)
+      : medium_(std::move(medium)), member_(std::move(member)), reader_(std::move(reader)) {}
+  uint64_t size() const override { return medium_->size(); }
+  size_t readAt(uint64_t offset, void* buffer, size_t n) override {
+    return medium_->readAt(offset, buffer, n);
+  }
+  bool writeAt(uint64_t, const void*, size_t) override { return false; }
+  bool writePatches(const std::vector<platform::Patch>&) override { return false; }
+  bool interrupted() const override { return medium_->interrupted(); }
+  std::vector<std::string> notes() const override { return medium_->notes(); }
+  std::optional<platform::MediumSource> origin() const override {
+    std::optional<platform::MediumSource> o = medium_->origin();
+    if (!o) return std::nullopt;
+    o->kind += " in a packed file";
+    o->path = member_;
+    o->size = reader_->size();
+    return o;
+  }
+  bool readOriginBytes(platform::ByteSink* image, platform::ByteSink* sectors) override {
+    if (image) {
+      if (!reader_->unpackTo(reader_->size()).ok() || reader_->unpacked() != reader_->size()) {
+        return false;
+      }
+      image->take(reader_->data(), reader_->unpacked());
+    }
+    return !sectors || medium_->readOriginBytes(nullptr, sectors);
+  }
+
+ private:
+  std::shared_ptr<FatSource> medium_;
+  std::string member_;
   std::shared_ptr<PackedImageReader> reader_;
 };
 
@@ -84,8 +138,15 @@ std::shared_ptr<FatSource> openImageBytes(const MediaHostPtr& host, const std::s
                                           std::vector<uint8_t> bytes) {
   platform::DiskImageKind kind =
       platform::classifyDiskImage(name, bytes.data(), std::min<size_t>(bytes.size(), 512));
-  if (kind == platform::DiskImageKind::Raw)
-    return std::make_shared<MemoryFatSource>(std::move(bytes), false);
+  if (kind == platform::DiskImageKind::Raw) {
+    auto raw = std::make_shared<MemoryFatSource>(std::move(bytes), false);
+    platform::MediumSource origin;
+    origin.kind = "raw image";
+    origin.size = raw->size();
+    origin.sectorsAreImage = true;
+    raw->setOrigin(origin);
+    return raw;
+  }
   if (kind == platform::DiskImageKind::Packed) {
     return unreadable("the image " + name + " is itself a packed file, which is not unpacked");
   }
@@ -113,12 +174,16 @@ std::shared_ptr<FatSource> openPackedMember(const MediaHostPtr& host,
   if (platform::Status s = reader->unpackTo(512); !s.ok()) return unreadable(s.message());
   platform::DiskImageKind kind =
       platform::classifyDiskImage(name, reader->data(), reader->unpacked());
-  if (kind == platform::DiskImageKind::Raw) return std::make_shared<PackedRawImageSource>(reader);
+  if (kind == platform::DiskImageKind::Raw) {
+    return std::make_shared<InPackedFile>(std::make_shared<PackedRawImageSource>(reader),
+                                          member.name, reader);
+  }
   if (platform::Status s = reader->unpackTo(reader->size()); !s.ok()) {
     return unreadable(s.message());
   }
-  return openImageBytes(host, name,
-                        std::vector<uint8_t>(reader->data(), reader->data() + reader->unpacked()));
+  std::shared_ptr<FatSource> medium = openImageBytes(
+      host, name, std::vector<uint8_t>(reader->data(), reader->data() + reader->unpacked()));
+  return std::make_shared<InPackedFile>(std::move(medium), member.name, reader);
 }
 
 }  // namespace media

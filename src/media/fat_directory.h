@@ -21,6 +21,11 @@ struct FatEntry {
   uint32_t cluster = 0;
   uint32_t size = 0;
   uint32_t slot = 0;  // index of the 32-byte slot in its directory
+  /// The name as the disk shows it beyond its 8.3 name: the VFAT long name
+  /// of the slots before it, or, without one, the 8.3 name in the lower
+  /// case its entry asks for (as Windows NT marks it); made safe (see
+  /// safeLongName). "" when the entry has neither.
+  std::string longName;
 
   bool isLabel() const { return attributes & 0x08; }
   bool isDirectory() const { return (attributes & 0x10) && !isLabel(); }
@@ -45,8 +50,15 @@ std::string formatEntryName(const uint8_t raw[11]);
 
 /// Reads the live entries of a directory in their physical order: up to the
 /// first slot that begins with 00h, skipping deleted slots (E5h), long-name
-/// slots and entries without a usable name.
+/// slots and entries without a usable name. The long-name slots before an
+/// entry give its long name when they are whole: numbered down to 1 from
+/// the one that says it is the last, each with the checksum of the entry's
+/// 8.3 name; any other run of them is passed over.
 std::vector<FatEntry> parseDirectory(platform::ByteView bytes);
+
+/// The checksum of an 8.3 name field (as stored, 11 bytes) that its
+/// long-name slots carry.
+uint8_t shortNameChecksum(const uint8_t stored[11]);
 
 /// The root directory region of the volume, as far as the medium holds it.
 FatDirectoryData readRootDirectory(FatVolume& volume);

@@ -82,8 +82,28 @@ uint32_t packedNow() {
 
 std::unique_ptr<FatDrive> FatDrive::forHostPath(std::shared_ptr<platform::MediaHost> host,
                                                 const std::string& hostPath, bool followLink) {
-  return std::make_unique<FatDrive>(
+  auto drive = std::make_unique<FatDrive>(
       [host, hostPath, followLink] { return openDiskImageFile(host, hostPath, followLink); });
+  drive->setHostPath(hostPath);
+  return drive;
+}
+
+std::optional<platform::MediumSource> FatDrive::mediumSource() {
+  FatVolume* v = volume();
+  if (!v) return std::nullopt;
+  std::optional<platform::MediumSource> o = v->source().origin();
+  if (!o) return std::nullopt;
+  if (hostPath_.empty() || o->path.empty()) {
+    o->path = hostPath_ + o->path;
+  } else {
+    o->path = hostPath_ + "/" + o->path;
+  }
+  return o;
+}
+
+bool FatDrive::readMediumBytes(platform::ByteSink* image, platform::ByteSink* sectors) {
+  FatVolume* v = volume();
+  return v && v->source().readOriginBytes(image, sectors);
 }
 
 void FatDrive::note(const std::string& problem) {
@@ -232,6 +252,10 @@ std::unique_ptr<platform::DirectorySearch> FatDrive::findFirst(const std::string
     f.date = e.date;
     f.size = e.size;
     std::memcpy(f.name, e.name.data(), std::min<size_t>(e.name.size(), 12));
+    if (!e.longName.empty()) {
+      search->longNames.resize(search->entries.size());
+      search->longNames.push_back(e.longName);
+    }
     search->entries.push_back(f);
   }
   if (search->entries.empty()) return nullptr;

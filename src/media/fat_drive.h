@@ -57,6 +57,12 @@ class FatDrive : public platform::Drive {
   /// What was found damaged since the last reset, one line each.
   const std::vector<std::string>& problems() const { return problems_; }
   std::vector<std::string> takeProblems() override;
+  /// The medium's origin (see FatSource::origin), with the drive's host
+  /// path in front of its path.
+  std::optional<platform::MediumSource> mediumSource() override;
+  bool readMediumBytes(platform::ByteSink* image, platform::ByteSink* sectors) override;
+  /// The host path the medium is read from, as mediumSource gives it.
+  void setHostPath(std::string path) { hostPath_ = std::move(path); }
   /// True when the medium holds a FAT volume that can be read.
   bool mounted();
   /// True when the last attempt to bring the medium in was stopped by the
@@ -78,6 +84,7 @@ class FatDrive : public platform::Drive {
   void note(const std::string& problem);
 
   FatSourceOpener opener_;
+  std::string hostPath_;
   bool opened_ = false;
   bool interrupted_ = false;
   std::shared_ptr<FatVolume> volume_;

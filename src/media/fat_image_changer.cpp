@@ -28,14 +28,16 @@ EntryKind kindOf(const platform::ImageFolder& folder, const std::string& name) {
 }  // namespace
 
 ImageChanger::ImageChanger(std::shared_ptr<platform::MediaHost> host, const std::string& folder)
-    : host_(std::move(host)), folder_(host_->openFolder(folder)) {
+    : host_(std::move(host)), path_(folder), folder_(host_->openFolder(folder)) {
   if (folder_) folder_->removeLeftoverCopies(imageNames());
 }
 
 std::unique_ptr<ImageChanger> ImageChanger::forPackedFile(std::shared_ptr<platform::MediaHost> host,
                                                           std::shared_ptr<platform::ImageFile> file,
-                                                          PackedListing listing) {
+                                                          PackedListing listing,
+                                                          const std::string& path) {
   std::unique_ptr<ImageChanger> changer(new ImageChanger(std::move(host)));
+  changer->path_ = path;
   changer->packed_ = std::move(file);
   changer->listing_ = std::make_shared<const PackedListing>(std::move(listing));
   return changer;
@@ -97,6 +99,8 @@ void ImageChanger::insertAfter(const ChangerImage* previous) {
   }
   image_ = next->shown;
   drive_ = std::make_unique<FatDrive>(next->opener);
+  // A packed file's image adds its own path in the packed file.
+  drive_->setHostPath(packed_ ? path_ : path_ + "/" + next->file);
   last_ = std::move(next);
 }
 
@@ -170,6 +174,16 @@ bool ImageChanger::fileExists(const std::string& path) {
 bool ImageChanger::nameTaken(const std::string& path) {
   FatDrive* d = current();
   return d && d->nameTaken(path);
+}
+
+std::optional<platform::MediumSource> ImageChanger::mediumSource() {
+  FatDrive* d = current();
+  return d ? d->mediumSource() : std::nullopt;
+}
+
+bool ImageChanger::readMediumBytes(platform::ByteSink* image, platform::ByteSink* sectors) {
+  FatDrive* d = current();
+  return d && d->readMediumBytes(image, sectors);
 }
 
 std::vector<std::string> ImageChanger::takeProblems() {

@@ -28,9 +28,11 @@ class ImageChanger : public platform::Drive {
   ImageChanger(std::shared_ptr<platform::MediaHost> host, const std::string& folder);
   /// A changer over the images of the packed file held as `file`, which
   /// `listing` lists.
+  /// `path` is the packed file's host path (as the medium's source tells it).
   static std::unique_ptr<ImageChanger> forPackedFile(std::shared_ptr<platform::MediaHost> host,
                                                      std::shared_ptr<platform::ImageFile> file,
-                                                     PackedListing listing);
+                                                     PackedListing listing,
+                                                     const std::string& path = "");
 
   /// True when `folder` is a folder of images: it holds at least one image,
   /// and every entry whose name does not begin with a dot is a regular file
@@ -62,6 +64,9 @@ class ImageChanger : public platform::Drive {
   /// image added later, with a name after the last one, goes in at a reset).
   bool mediumPresent() override;
   std::vector<std::string> takeProblems() override;
+  /// The source of the image in the drive.
+  std::optional<platform::MediumSource> mediumSource() override;
+  bool readMediumBytes(platform::ByteSink* image, platform::ByteSink* sectors) override;
 
   /// Name of the image in the drive ("DISK.IMG", "SET.ZIP/DISK2.IMG"), ""
   /// when none.
@@ -76,6 +81,7 @@ class ImageChanger : public platform::Drive {
 
   explicit ImageChanger(std::shared_ptr<platform::MediaHost> host) : host_(std::move(host)) {}
   std::shared_ptr<platform::MediaHost> host_;
+  std::string path_;                               // the folder's or the packed file's host path
   std::shared_ptr<platform::ImageFolder> folder_;  // none for a packed file's changer
   std::shared_ptr<platform::ImageFile> packed_;    // the one file of a packed file's changer
   std::shared_ptr<const PackedListing> listing_;   // and its images

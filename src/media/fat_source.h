@@ -4,12 +4,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/image_file.h"
 #include "platform/media_host.h"
+#include "platform/platform.h"
 
 namespace media {
 
@@ -37,7 +40,22 @@ class FatSource {
   /// lacks, or why none could be read), one line each. A medium with notes
   /// and no bytes could not be read at all.
   virtual std::vector<std::string> notes() const { return {}; }
+  /// What the medium is, for the companion index: its kind, the size of
+  /// its image file, whether its sectors are those bytes as they stand,
+  /// and, for an image in a packed file, its path there (as `path`; the
+  /// drive puts its own path in front). None when it cannot say.
+  virtual std::optional<platform::MediumSource> origin() const { return std::nullopt; }
+  /// Hands the bytes of the image file to `image` and the decoded sectors
+  /// to `sectors` (either may be null); false when any of them cannot be
+  /// had whole (see Platform::readMediumBytes).
+  virtual bool readOriginBytes(platform::ByteSink*, platform::ByteSink*) { return false; }
 };
+
+/// Hands `n` bytes to `sink` in runs of at most a megabyte, each read by
+/// `read` (offset, buffer, bytes wanted: bytes read); false when one comes
+/// short.
+bool feedBytes(uint64_t n, platform::ByteSink& sink,
+               const std::function<size_t(uint64_t, uint8_t*, size_t)>& read);
 
 /// Bytes held in memory; writes change the buffer.
 class MemoryFatSource : public FatSource {
@@ -48,10 +66,15 @@ class MemoryFatSource : public FatSource {
   size_t readAt(uint64_t offset, void* buffer, size_t n) override;
   bool writeAt(uint64_t offset, const void* data, size_t n) override;
   const std::vector<uint8_t>& bytes() const { return bytes_; }
+  /// What origin() answers (a raw image of its bytes, for tests).
+  void setOrigin(platform::MediumSource origin) { origin_ = std::move(origin); }
+  std::optional<platform::MediumSource> origin() const override { return origin_; }
+  bool readOriginBytes(platform::ByteSink* image, platform::ByteSink* sectors) override;
 
  private:
   std::vector<uint8_t> bytes_;
   bool writable_;
+  std::optional<platform::MediumSource> origin_;
 };
 
 /// An image file or a block device the host holds, read through it; writes
@@ -68,6 +91,9 @@ class ImageFileSource : public FatSource {
   size_t readAt(uint64_t offset, void* buffer, size_t n) override;
   bool writeAt(uint64_t offset, const void* data, size_t n) override;
   bool writePatches(const std::vector<platform::Patch>& patches) override;
+  /// A raw image or a block device, whose sectors are its bytes.
+  std::optional<platform::MediumSource> origin() const override;
+  bool readOriginBytes(platform::ByteSink* image, platform::ByteSink* sectors) override;
 
  private:
   std::shared_ptr<platform::ImageFile> file_;

@@ -30,7 +30,7 @@ std::unique_ptr<platform::Drive> openMediaDrive(const std::shared_ptr<platform::
     if (!file->blockDevice() && isPackedFile(*file)) {
       PackedListing listing = listPackedImages(file);
       if (listing.images.size() > 1) {
-        return ImageChanger::forPackedFile(host, file, std::move(listing));
+        return ImageChanger::forPackedFile(host, file, std::move(listing), hostPath);
       }
     }
   }

@@ -58,6 +58,25 @@ std::shared_ptr<FatSource> SectorImageSource::forFile(std::shared_ptr<platform::
   return source;
 }
 
+std::optional<platform::MediumSource> SectorImageSource::origin() const {
+  platform::MediumSource o;
+  o.kind = std::string(platform::diskImageKindName(kind_)) + " image";
+  if (file_) o.size = file_->size();
+  return o;
+}
+
+bool SectorImageSource::readOriginBytes(platform::ByteSink* image, platform::ByteSink* sectors) {
+  if ((image && !file_) || (sectors && !notes_.empty())) return false;
+  if (image && !feedBytes(file_->size(), *image, [this](uint64_t at, uint8_t* to, size_t n) {
+        const int64_t got = file_->readAt(at, to, n);
+        return got > 0 ? static_cast<size_t>(got) : size_t{0};
+      })) {
+    return false;
+  }
+  if (sectors) sectors->take(sectors_.get(), size_);
+  return true;
+}
+
 size_t SectorImageSource::readAt(uint64_t offset, void* buffer, size_t n) {
   if (offset >= size_) return 0;
   size_t k = static_cast<size_t>(std::min<uint64_t>(n, size_ - offset));

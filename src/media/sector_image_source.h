@@ -44,6 +44,12 @@ class SectorImageSource : public FatSource {
   bool writePatches(const std::vector<platform::Patch>& patches) override;
   std::vector<std::string> notes() const override { return notes_; }
   const platform::SectorGeometry& geometry() const { return geometry_; }
+  /// Its kind ("ImageDisk image"); the size of its file when it has one.
+  std::optional<platform::MediumSource> origin() const override;
+  /// The file's bytes (there must be a file) and the decoded sectors; the
+  /// sectors of an image that lacks some (see notes()) are not its own, and
+  /// are refused.
+  bool readOriginBytes(platform::ByteSink* image, platform::ByteSink* sectors) override;
 
  private:
   SectorImageSource(std::shared_ptr<platform::MediaHost> host, platform::DiskImageKind kind,

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/cp437.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -74,6 +75,54 @@ std::string safeName(std::string_view name) {
   for (char& c : out) c = safeNameByte(c);
   return out;
 }
+
+namespace {
+
+/// True for a character that acts on how text is shown rather than being shown.
+bool isControlCharacter(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x200E || c == 0x200F || c == 0x2028 ||
+         c == 0x2029 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool isUtf8(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const Utf8Step step = decodeUtf8(bytes);
+    if (step.length == 0 || !step.character) return false;
+    bytes.remove_prefix(step.length);
+  }
+  return true;
+}
+
+std::string cleanText(std::string_view bytes, bool keepPathCharacters) {
+  std::string out;
+  out.reserve(bytes.size());
+  auto put = [&](char32_t c) {
+    if (isControlCharacter(c) ||
+        (!keepPathCharacters && c < 0x80 && std::strchr("\\/:*?\"<>|", static_cast<char>(c)))) {
+      c = '_';
+    }
+    appendUtf8(out, c);
+  };
+  if (isUtf8(bytes)) {
+    while (!bytes.empty()) {
+      const Utf8Step step = decodeUtf8(bytes);
+      put(*step.character);
+      bytes.remove_prefix(step.length);
+    }
+  } else {
+    for (char b : bytes) {
+      const auto byte = static_cast<uint8_t>(b);
+      put(byte < 0x80 ? char32_t{byte} : cp437Glyph(byte));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string safeLongName(std::string_view bytes) { return cleanText(bytes, false); }
+
+std::string safeHostPath(std::string_view bytes) { return cleanText(bytes, true); }
 
 std::string withoutEmptyExtensions(const std::string& path) {
   std::string out;

@@ -23,6 +23,16 @@ std::vector<std::string> splitDosPath(const std::string& path);
 char safeNameByte(char c);
 /// `name` with each byte made safe by safeNameByte.
 std::string safeName(std::string_view name);
+/// A name as a medium or the host gives it beyond its 8.3 name (a VFAT
+/// long name, a host file name, an archive member's stored name) as UTF-8
+/// that is safe to keep and to show: bytes that are not UTF-8 are read as
+/// code page 437; control characters (C0, DEL, C1), the characters that
+/// reorder or hide text (U+2028, U+2029, U+200E, U+200F, U+202A to U+202E,
+/// U+2066 to U+2069) and those safeNameByte replaces become '_'.
+std::string safeLongName(std::string_view bytes);
+/// A host path, cleaned as safeLongName cleans a name but with its path
+/// characters kept.
+std::string safeHostPath(std::string_view bytes);
 /// The path with the empty extension of each component dropped: as on DOS,
 /// "NOEXT." names NOEXT and "\\UTIL.\\X." names \\UTIL\\X. "." and ".." stay.
 std::string withoutEmptyExtensions(const std::string& path);

@@ -49,6 +49,9 @@ class Drive {
   virtual bool syncDirectory(const std::string&) { return true; }
   virtual void releaseMedium() {}
   virtual bool mediumPresent() { return true; }
+  /// See Platform::mediumSource and Platform::readMediumBytes.
+  virtual std::optional<MediumSource> mediumSource() { return std::nullopt; }
+  virtual bool readMediumBytes(ByteSink*, ByteSink*) { return false; }
   /// What could not be read of the medium since the last call, in words
   /// (a damaged image); empty for a sound disk. The routed platform hands
   /// them on with the answer of the call that found them (see DriveSpace).

@@ -41,6 +41,32 @@ class DirectorySearch {
   virtual ~DirectorySearch() = default;
   /// Fills `out` with the next entry; false when there are no more.
   virtual bool next(FoundEntry& out) = 0;
+  /// The name the medium gives the entry `next` filled in last beyond its
+  /// 8.3 name (a VFAT long name, a host directory's own name), made safe
+  /// by safeLongName; "" when it has none.
+  virtual std::string longName() const { return ""; }
+};
+
+/// Where the disk in a drive was read from, as the companion index keeps it.
+struct MediumSource {
+  /// The host path of the image file, device or folder; for an image in a
+  /// packed file the packed file's path, "/" and the image's path in it.
+  /// As the host gives it, not yet cleaned.
+  std::string path;
+  /// "directory", "block device", "raw image", "ImageDisk image", ...; an
+  /// image in a packed file adds " in a packed file".
+  std::string kind;
+  /// The bytes of the image file (of the image, for one in a packed file).
+  std::optional<uint64_t> size;
+  /// The disk's sectors are those bytes as they stand (a raw image, a device).
+  bool sectorsAreImage = false;
+};
+
+/// Takes in bytes, one run after another.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void take(const uint8_t* data, size_t size) = 0;
 };
 
 /// What DOS reports for a drive's free space (all 16-bit, as DOS gives them).
@@ -202,6 +228,13 @@ class Platform {
   virtual void releaseMedium(char drive) = 0;
   /// False when the drive is a changer with no image left.
   virtual bool mediumPresent(char drive) = 0;
+  /// Where the disk in the drive was read from; none when the drive does
+  /// not say (a drive in memory).
+  virtual std::optional<MediumSource> mediumSource(char) { return std::nullopt; }
+  /// Hands the bytes of the disk's image file to `image` and its decoded
+  /// sectors to `sectors` (either may be null), from the first to the last;
+  /// false when the drive has no such bytes or they cannot all be read.
+  virtual bool readMediumBytes(char, ByteSink*, ByteSink*) { return false; }
 
   // Files. Names are DOS paths: "A:\\DIR\\FILE.EXT" on a drive, a name without
   // a drive relative to the working directory, "CON:" and "PRN:" devices.

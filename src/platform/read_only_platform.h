@@ -45,6 +45,12 @@ class ReadOnlyPlatform : public Platform {
   bool createVolumeLabel(char, const std::string&) override { return false; }
   void releaseMedium(char) override {}
   bool mediumPresent(char drive) override { return machine_.mediumPresent(drive); }
+  std::optional<MediumSource> mediumSource(char drive) override {
+    return machine_.mediumSource(drive);
+  }
+  bool readMediumBytes(char drive, ByteSink* image, ByteSink* sectors) override {
+    return machine_.readMediumBytes(drive, image, sectors);
+  }
   /// Opens for reading only; any other mode fails.
   std::unique_ptr<File> open(const std::string& name, OpenMode mode) override;
   bool removeFile(const std::string&) override { return false; }

@@ -108,6 +108,16 @@ bool RoutedPlatform::mediumPresent(char letter) {
   return !d || d->mediumPresent();
 }
 
+std::optional<MediumSource> RoutedPlatform::mediumSource(char letter) {
+  Drive* d = driveAt(letter);
+  return d ? d->mediumSource() : std::nullopt;
+}
+
+bool RoutedPlatform::readMediumBytes(char letter, ByteSink* image, ByteSink* sectors) {
+  Drive* d = driveAt(letter);
+  return d && d->readMediumBytes(image, sectors);
+}
+
 static bool isDevice(const std::string& name, std::string& device) {
   std::string upper;
   for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

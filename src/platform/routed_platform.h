@@ -43,6 +43,8 @@ class RoutedPlatform : public Platform {
   bool createVolumeLabel(char drive, const std::string& label) override;
   void releaseMedium(char drive) override;
   bool mediumPresent(char drive) override;
+  std::optional<MediumSource> mediumSource(char drive) override;
+  bool readMediumBytes(char drive, ByteSink* image, ByteSink* sectors) override;
   std::unique_ptr<File> open(const std::string& name, OpenMode mode) override;
   bool removeFile(const std::string& name) override;
   bool renameFile(const std::string& from, const std::string& to) override;

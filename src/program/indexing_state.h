@@ -12,6 +12,9 @@ struct IndexingState {
   uint16_t currentDir = 0;  // subdirectory index new files receive
   uint16_t driveTurn = 0;   // indexing drive (0 or 1) the next disk is read from
   bool stopped = false;     // Ctrl-C stopped the scan of the current disk
+  /// The files' contents are read for their checksums whatever the
+  /// companion index's own setting says (the command line's --checksums).
+  bool checksumsAsked = false;
   /// What the answers of the drive told of the current disk while it was
   /// read: what could not be read of its medium, and the directories that
   /// could not be read in full.

@@ -134,7 +134,7 @@ struct LzhMember {
   uint32_t unixTime = 0;
 };
 
-inline uint8_t checksum(const std::string& bytes) {
+inline uint8_t byteSum(const std::string& bytes) {
   unsigned sum = 0;
   for (unsigned char b : bytes) sum += b;
   return static_cast<uint8_t>(sum);
@@ -181,7 +181,7 @@ inline std::string lzhMember(const LzhMember& m) {
       body += std::string("U\0", 2) + le(m.unixTime, 4) + le(*m.unixMode, 2) + le(1000, 2) +
               le(1000, 2);
     }
-    return std::string(1, static_cast<char>(body.size())) + static_cast<char>(checksum(body)) +
+    return std::string(1, static_cast<char>(body.size())) + static_cast<char>(byteSum(body)) +
            body + m.data;
   }
   std::vector<std::string> ext;
@@ -194,7 +194,7 @@ inline std::string lzhMember(const LzhMember& m) {
     std::string body = m.method + le(size + extSize, 4) + le(size, 4) + le(m.stamp, 4) + attribute +
                        '\x01' + static_cast<char>(m.name.size()) + m.name + crc +
                        (m.system ? m.system : 'M') + chain.substr(0, 2);
-    return std::string(1, static_cast<char>(body.size())) + static_cast<char>(checksum(body)) +
+    return std::string(1, static_cast<char>(body.size())) + static_cast<char>(byteSum(body)) +
            body + chain.substr(2) + m.data;
   }
   // Levels 2 and 3: the header CRC comes first among the extended headers.

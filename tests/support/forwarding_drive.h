@@ -39,6 +39,10 @@ class ForwardingDrive : public Drive {
   bool syncDirectory(const std::string& p) override { return d_->syncDirectory(p); }
   void releaseMedium() override { d_->releaseMedium(); }
   bool mediumPresent() override { return d_->mediumPresent(); }
+  std::optional<MediumSource> mediumSource() override { return d_->mediumSource(); }
+  bool readMediumBytes(ByteSink* image, ByteSink* sectors) override {
+    return d_->readMediumBytes(image, sectors);
+  }
   std::vector<std::string> takeProblems() override { return d_->takeProblems(); }
   std::vector<std::string> takeUnreadDirectories() override { return d_->takeUnreadDirectories(); }
 

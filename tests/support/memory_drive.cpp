@@ -169,11 +169,25 @@ std::unique_ptr<DirectorySearch> MemoryDrive::findFirst(const std::string& patte
     // The label lives apart from the entries; an entry marked as one is never handed out.
     if (c->attributes & kVolumeLabel) continue;
     if (!dosSearchTakes(attributes, c->attributes) || !dosMaskMatch(mask, c->name)) continue;
+    if (!c->longName.empty()) {
+      search->longNames.resize(search->entries.size());
+      search->longNames.push_back(c->longName);
+    }
     search->entries.push_back(entryFor(c->name, c->attributes, c->date, c->time,
                                        static_cast<uint32_t>(c->content.size())));
   }
   if (search->entries.empty()) return nullptr;
   return search;
+}
+
+bool MemoryDrive::readMediumBytes(ByteSink* image, ByteSink* sectors) {
+  if ((image && !imageBytes) || (sectors && !sectorBytes)) return false;
+  auto give = [](ByteSink* sink, const std::string& bytes) {
+    if (sink) sink->take(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  };
+  if (image) give(image, *imageBytes);
+  if (sectors) give(sectors, *sectorBytes);
+  return true;
 }
 
 bool MemoryDrive::renameVolumeLabel(const std::string& newLabel) {

@@ -23,7 +23,8 @@ class MemoryDrive : public Drive {
  public:
   /// One directory entry with its content (files) or children (directories).
   struct Node {
-    std::string name;  // as stored; shown upper-cased
+    std::string name;      // as stored; shown upper-cased
+    std::string longName;  // what the search gives as its long name, if anything
     uint8_t attributes = kArchive;
     uint16_t date = 0x0021;
     uint16_t time = 0;
@@ -77,6 +78,11 @@ class MemoryDrive : public Drive {
   /// written to it since it was last synced.
   void loseUnsyncedData();
   std::vector<std::string> unreadDirectories;  // handed out once by takeUnreadDirectories()
+  /// What mediumSource() answers, and the bytes readMediumBytes() hands
+  /// out for the image and its sectors (none: it fails).
+  std::optional<MediumSource> origin;
+  std::optional<std::string> imageBytes;
+  std::optional<std::string> sectorBytes;
 
   void reset() override { ++resets; }
   bool diskSpace(DiskSpace& out) override;
@@ -101,6 +107,8 @@ class MemoryDrive : public Drive {
   bool syncDirectory(const std::string& path) override;
   void releaseMedium() override { ++releases; }
   bool mediumPresent() override { return present; }
+  std::optional<MediumSource> mediumSource() override { return origin; }
+  bool readMediumBytes(ByteSink* image, ByteSink* sectors) override;
   std::vector<std::string> takeProblems() override { return std::exchange(problems, {}); }
   std::vector<std::string> takeUnreadDirectories() override {
     return std::exchange(unreadDirectories, {});
