@@ -13,6 +13,7 @@
 #include "selection/sort_dialogue.h"
 #include "setup/catalogue_commands.h"
 #include "setup/categories.h"
+#include "setup/companion_setting.h"
 #include "setup/configure.h"
 #include "setup/menu_commands.h"
 #include "setup/shell_steps.h"
@@ -101,6 +102,7 @@ constexpr setup::MenuCommand kCommands[] = {
     {ctrlKey('F'), Needs::Files, goOn<listFiles<reports::ListMode::QuickFind>>},
     {'G', Needs::Nothing, goOn<setup::loadCatalogue>},
     {'I', Needs::Nothing, goOn<indexing::chooseIndexingDrives>},
+    {'K', Needs::Nothing, goOn<setup::chooseCompanionSetting>},
     {'L', Needs::Nothing, goOn<indexing::labelCommand>},
     {'N', Needs::Disks, goOn<renameDisk>},
     {'O', Needs::Nothing, goOn<setup::configureByDialogue>},

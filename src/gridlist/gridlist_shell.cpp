@@ -80,6 +80,8 @@ constexpr setup::MenuCommand kCommands[] = {
 }  // namespace
 
 bool startUp(program::Program& p) {
+  // The lists show nothing the companion index keeps: it is never read.
+  p.cat.notes.wanted = false;
   p.con.printfCodes("%sGRIDLIST - DRAVENTO custom print utility version %s \n",
                     platform::kClearScreen, "1.0");
   // A pause of three second changes, one when a configuration file is named.

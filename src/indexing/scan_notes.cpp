@@ -39,8 +39,8 @@ std::optional<companion::Sums> contentSums(program::Program& p, const std::strin
   std::vector<uint8_t> buffer(64 * 1024);
   // One byte beyond the size tells a file that has grown since it was listed.
   for (uint64_t left = uint64_t{size} + 1; left > 0;) {
-    const size_t got = in->read(buffer.data(), static_cast<size_t>(std::min<uint64_t>(
-                                                   left, buffer.size())));
+    const size_t got =
+        in->read(buffer.data(), static_cast<size_t>(std::min<uint64_t>(left, buffer.size())));
     if (got == 0) break;
     sums.take(buffer.data(), got);
     left -= got;

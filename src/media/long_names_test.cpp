@@ -40,8 +40,7 @@ std::map<std::string, std::string> searchedLongNames(platform::Drive& drive,
 
 /// The long names mdir shows for the entries of one directory, by 8.3 name:
 /// its last column, or, for a name it shows in lower case, that name.
-std::map<std::string, std::string> mdirLongNames(const std::string& image,
-                                                 const std::string& dir) {
+std::map<std::string, std::string> mdirLongNames(const std::string& image, const std::string& dir) {
   std::map<std::string, std::string> names;
   std::istringstream lines(fat_test::capture("mdir -a -i " + q(image) + " " + q("::" + dir)));
   const std::regex entry(R"(^(.{8}) (.{3}) +(<DIR>|\d+) +\d{4}-\d\d-\d\d +\d\d:\d\d ?(?: (.*))?$)");
@@ -69,11 +68,12 @@ TEST(FatLongNames, AsMtoolsWritesThemAndMdirShowsThem) {
   const std::string data = q(tmp / "data");
   ASSERT_TRUE(run("mformat -C -f 1440 " + m + "::"));
   const char* const names[] = {
-      "readme.txt",                                 // lower case marked in the entry
-      "COPYRIGHT.txt",                              // one long-name slot
-      "Thirteen.char",                              // exactly one slot, no terminator
-      "A very long file name with \xC3\xBCn\xC3\xAF" "code \xE2\x98\xBA.text",  // several
-      "PLAIN.TXT",                                  // none
+      "readme.txt",     // lower case marked in the entry
+      "COPYRIGHT.txt",  // one long-name slot
+      "Thirteen.char",  // exactly one slot, no terminator
+      "A very long file name with \xC3\xBCn\xC3\xAF"
+      "code \xE2\x98\xBA.text",  // several
+      "PLAIN.TXT",               // none
       "Name;with+odd=chars[1].txt",
   };
   for (const char* name : names) {
@@ -161,9 +161,10 @@ TEST(FatLongNames, OnlyAWholeRunOfSlotsNamesItsEntry) {
        {""}},
       {"a slot missing",
        run(Slots()
-               .longName(kLongName, kLong, [](int n, std::array<uint8_t, 32>& s) {
-                 if (n == 1) s[0] = 0xE5;  // the first part deleted
-               })
+               .longName(kLongName, kLong,
+                         [](int n, std::array<uint8_t, 32>& s) {
+                           if (n == 1) s[0] = 0xE5;  // the first part deleted
+                         })
                .entry(kLong)),
        {""}},
       {"numbered out of order",
@@ -191,16 +192,20 @@ TEST(FatLongNames, OnlyAWholeRunOfSlotsNamesItsEntry) {
       {"controls, a path's characters and a reordering mark made safe",
        run(Slots().longName(u"a\x01/b\\c:\x202E.txt", kLong).entry(kLong)),
        {"a__b_c__.txt"}},
-      {"half a surrogate pair", run(Slots().longName(u"x\xD800y", kLong).entry(kLong)),
+      {"half a surrogate pair",
+       run(Slots().longName(u"x\xD800y", kLong).entry(kLong)),
        {"x\xEF\xBF\xBDy"}},
-      {"a whole pair", run(Slots().longName(u"\xD83D\xDE00.txt", kLong).entry(kLong)),
+      {"a whole pair",
+       run(Slots().longName(u"\xD83D\xDE00.txt", kLong).entry(kLong)),
        {"\xF0\x9F\x98\x80.txt"}},
       {"the longest, 255 characters in 20 slots",
        run(Slots().longName(std::u16string(255, u'n'), kLong).entry(kLong)),
        {std::string(255, 'n')}},
       {"lower case marked for the name and for the extension",
-       run(Slots().entry("READ    ME ", 0x20, 0x08).entry("READ    ME ", 0x20, 0x10).entry(
-           "READ    ME ", 0x20, 0x18)),
+       run(Slots()
+               .entry("READ    ME ", 0x20, 0x08)
+               .entry("READ    ME ", 0x20, 0x10)
+               .entry("READ    ME ", 0x20, 0x18)),
        {"read.ME", "READ.me", "read.me"}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.slots.longNames(), c.expected) << c.what;

@@ -30,9 +30,13 @@ TEST(SafeLongName, KeepsWhatIsShownAndReplacesWhatActs) {
       {"Caf\x82 \xFF", "Caf\xC3\xA9 \xC2\xA0", "Caf\xC3\xA9 \xC2\xA0"},
       {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j", "a/b\\c:d*e?f\"g<h>i|j"},
       {std::string("\x1b[2J\x7f\0x", 7), "_[2J__x", "_[2J__x"},
-      {"\xC2\x9B" "1m", "_1m", "_1m"},                              // C1 CSI
+      {"\xC2\x9B"
+       "1m",
+       "_1m", "_1m"},                                               // C1 CSI
       {"evil\xE2\x80\xAEtxt.exe", "evil_txt.exe", "evil_txt.exe"},  // right-to-left override
-      {"a\xE2\x80\xA8" "b", "a_b", "a_b"},                         // line separator
+      {"a\xE2\x80\xA8"
+       "b",
+       "a_b", "a_b"},  // line separator
   };
   for (const auto& c : cases) {
     EXPECT_EQ(safeLongName(c.bytes), c.longName) << c.bytes;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "catalogue/catalogue_file.h"
+#include "catalogue/companion_beside.h"
 #include "catalogue/resolve_file_name.h"
 #include "catalogue/safe_save.h"
 #include "catalogue/table_limits.h"
@@ -17,6 +18,28 @@ namespace setup {
 namespace {
 
 using platform::kBell;
+
+/// Writes the companion index of `cat` (written as `catalogueBytes`) into
+/// a scratch file beside `name`, made to last; none after saying why not,
+/// and then nothing is saved.
+std::unique_ptr<catalogue::SafeSave> writeCompanionBeside(const catalogue::Catalogue& cat,
+                                                          console::Console& con,
+                                                          const std::string& catalogueBytes,
+                                                          const std::string& name) {
+  std::string bytes;
+  if (platform::Status s = catalogue::companionFileBytes(cat, catalogueBytes, bytes); !s.ok()) {
+    con.printfCodes("%cUnable to make companion index %s (%s), database not saved\n", kBell,
+                    name.c_str(), s.message().c_str());
+    return nullptr;
+  }
+  std::unique_ptr<catalogue::SafeSave> save = catalogue::SafeSave::begin(con.os(), name);
+  if (!save || save->write(bytes) != catalogue::SaveOutcome::Done) {
+    con.printfCodes("%cUnable to write companion index %s, database not saved\n", kBell,
+                    name.c_str());
+    return nullptr;
+  }
+  return save;
+}
 
 }  // namespace
 
@@ -37,7 +60,8 @@ catalogue::LoadOutcome readCatalogue(catalogue::Catalogue& cat, console::Console
                                      const catalogue::CatalogueLimits& limits) {
   freeCatalogue(cat, con);
   con.printf("\nLoading...");
-  const catalogue::LoadResult r = catalogue::readCatalogueFile(cat, in, limits);
+  std::string bytes;
+  const catalogue::LoadResult r = catalogue::readCatalogueFile(cat, in, limits, &bytes);
   switch (r.outcome) {
     case catalogue::LoadOutcome::Loaded:
       con.printf("\n");
@@ -64,6 +88,14 @@ catalogue::LoadOutcome readCatalogue(catalogue::Catalogue& cat, console::Console
     case catalogue::LoadOutcome::OutOfCore:
       con.printfCodes("\n%cOut of core in routine getdrv, quit and restart recommended\n", kBell);
       break;
+  }
+  if (r.outcome == catalogue::LoadOutcome::Loaded && cat.notes.wanted) {
+    const catalogue::CompanionLoad companion =
+        catalogue::loadCompanionBeside(con.os(), name, bytes, cat);
+    if (companion.found == catalogue::CompanionLoad::Found::SetAside) {
+      con.printfCodes("%cCompanion index %s set aside: %s\n", kBell, companion.name.c_str(),
+                      companion.why.c_str());
+    }
   }
   return r.outcome;
 }
@@ -114,7 +146,8 @@ void saveCatalogue(catalogue::Catalogue& cat, console::Console& con, bool makeBa
   };
   std::unique_ptr<catalogue::SafeSave> save = catalogue::SafeSave::begin(os, name);
   if (!save) return cannotOpen();
-  switch (save->write(catalogue::encode(cat))) {
+  const std::string bytes = catalogue::encode(cat);
+  switch (save->write(bytes)) {
     case catalogue::SaveOutcome::Done:
       break;
     case catalogue::SaveOutcome::CloseFailed:
@@ -123,6 +156,17 @@ void saveCatalogue(catalogue::Catalogue& cat, console::Console& con, bool makeBa
     default:
       con.printfCodes("%cError writing file\n", kBell);
       return;
+  }
+  // The companion index is made ready beside its catalogue before either
+  // takes its name; then the catalogue goes in place, and the index after it.
+  std::unique_ptr<catalogue::SafeSave> companion;
+  std::optional<std::string> companionName;
+  if (cat.notes.kept) {
+    companionName = catalogue::companionNameOf(name);
+    if (companionName) {
+      companion = writeCompanionBeside(cat, con, bytes, *companionName);
+      if (!companion) return;
+    }
   }
   const catalogue::Placed placed =
       save->replace(makeBakFiles ? std::optional<std::string>(backup) : std::nullopt);
@@ -142,9 +186,20 @@ void saveCatalogue(catalogue::Catalogue& cat, console::Console& con, bool makeBa
       // been made under.
       return cannotOpen();
   }
+  const bool companionPlaced =
+      !companion || companion->replace().outcome == catalogue::SaveOutcome::Done;
   if (placed.erasedOldBackup) con.printf("Erasing old .BAK file\n");
   if (placed.madeBackup) con.printf("Old file renamed %s\n", backup.c_str());
   con.printf("Written to disk\n");
+  if (cat.notes.kept && !companionName) {
+    con.printfCodes("%cNo companion index beside a file named .DIX: its notes not saved\n", kBell);
+    return;
+  }
+  if (!companionPlaced) {
+    con.printfCodes("%cUnable to write companion index %s, its notes not saved\n", kBell,
+                    companionName->c_str());
+    return;
+  }
   cat.unsaved = false;
 }
 

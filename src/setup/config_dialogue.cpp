@@ -11,6 +11,7 @@
 #include "selection/file_pattern.h"
 #include "setup/color_chooser.h"
 #include "setup/colors.h"
+#include "setup/companion_setting.h"
 #include "setup/config_file.h"
 #include "setup/size_limits.h"
 
@@ -133,6 +134,7 @@ void showConfiguration(program::Program& p) {
   p.con.printfCodes("  Screen colors: %s Normal text %s Highlights %s Status %s\n",
                     p.con.sgrNormal(), p.con.sgrHighlight(), p.con.sgrStatus(), p.con.sgrNormal());
   showExceptions(p);
+  showCompanionSetting(p);
 }
 
 void askQuestions(program::Program& p) {

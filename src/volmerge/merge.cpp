@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "catalogue/catalogue_codec.h"
+#include "catalogue/companion_beside.h"
 #include "catalogue/safe_save.h"
 #include "console/console.h"
 #include "platform/byte_cursor.h"
 #include "platform/file_contents.h"
 #include "platform/version.h"
+#include "volmerge/companion_merge.h"
 #include "volmerge/record_copier.h"
 
 namespace volmerge {
@@ -26,6 +28,7 @@ using VolumeName = std::array<char, 12>;
 /// One input catalogue: its bytes, where the copy has got to in them, and
 /// the counts of its header.
 struct Input {
+  std::string name;
   std::string bytes;
   std::optional<platform::ByteCursor> reader;
   catalogue::CatalogueCounts counts;
@@ -63,6 +66,7 @@ class Merge {
     if (!name) con_.fatalStop("Need a file name!");
     std::unique_ptr<platform::File> file = os_.open(*name, platform::OpenMode::Read);
     if (!file) con_.fatalStop("Can't open file");
+    in.name = *name;
     in.bytes = platform::readToEnd(*file);
     file->close();
     in.reader.emplace(in.bytes);
@@ -115,6 +119,7 @@ class Merge {
     }
     output_ = catalogue::SafeSave::begin(os_, *name);
     if (!output_) con_.fatalStop("Can't open output file");
+    outputName_ = *name;
   }
 
   int copyAll() {
@@ -168,7 +173,32 @@ class Merge {
       default:
         return writeError();
     }
+    const int status = writeCompanion(w);
     con_.printf("** Done **\n");
+    return status;
+  }
+
+  /// The companion index of the output written as `merged`, beside it,
+  /// when an input has one; never over anything that holds its name.
+  int writeCompanion(const std::string& merged) {
+    std::optional<std::string> bytes = mergedCompanion(os_, con_, {first_.name, first_.bytes},
+                                                       {second_.name, second_.bytes}, merged);
+    if (!bytes) return 0;
+    std::optional<std::string> name = catalogue::companionNameOf(outputName_);
+    if (!name) {
+      con_.printf("No companion index beside a file named .DIX\n");
+      return kMergeFailed;
+    }
+    if (os_.nameTaken(*name)) {
+      con_.printf("Companion index %s already exists, not written\n", name->c_str());
+      return kMergeFailed;
+    }
+    std::unique_ptr<catalogue::SafeSave> save = catalogue::SafeSave::begin(os_, *name);
+    if (!save || save->write(*bytes) != catalogue::SaveOutcome::Done ||
+        save->create() != catalogue::SaveOutcome::Done) {
+      con_.printf("Unable to write companion index %s\n", name->c_str());
+      return kMergeFailed;
+    }
     return 0;
   }
 
@@ -205,6 +235,7 @@ class Merge {
   Input second_;
   std::vector<VolumeName> names_;
   std::unique_ptr<catalogue::SafeSave> output_;
+  std::string outputName_;
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 // same for one disk whatever its container). Without a companion index A
 // takes none, and the catalogue it makes is the same either way.
 
+#include "indexing/scan_notes.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -14,7 +16,6 @@
 #include "checksum/digest_text.h"
 #include "host/host_directory_drive.h"
 #include "indexing/add_disks.h"
-#include "indexing/scan_notes.h"
 #include "media/media_drive.h"
 #include "program/program.h"
 #include "support/archive_test_writers.h"
@@ -125,8 +126,7 @@ TEST_P(ScanNotesOfShapes, TheSectorsAreTheRawImagesWhateverTheContainer) {
   EXPECT_EQ(plain.disk.sectorsSize, rawBytes.size());
   EXPECT_TRUE(plain.disk.indexedAt);
   EXPECT_EQ(plain.files.at("\\UTIL\\LONGFI~1.TXT").longName, "Long file name.txt");
-  EXPECT_EQ(plain.files.at("\\README.TXT").content,
-            sumsOf(fat_test::readHostFile(tmp / "readme")));
+  EXPECT_EQ(plain.files.at("\\README.TXT").content, sumsOf(fat_test::readHostFile(tmp / "readme")));
   EXPECT_EQ(plain.files.at("\\README.TXT").contentSize, 1500u);
 
   const Indexed got = indexImage(shaped);
@@ -183,8 +183,8 @@ TEST(ScanNotes, AHostDirectoryGivesItsOwnNames) {
   fat_test::writeHostFile(root + "/readme.txt", "read me");
   fat_test::writeHostFile(root + "/Sub Dir/caf\xC3\xA9 notes.text", "");
   fat_test::writeHostFile(root + "/bad\xFFname", "x");
-  const Indexed got = indexDrive(std::make_shared<host::HostDirectoryDrive>(root, true), true,
-                                 true);
+  const Indexed got =
+      indexDrive(std::make_shared<host::HostDirectoryDrive>(root, true), true, true);
   ASSERT_TRUE(got.diskNoted);
   EXPECT_EQ(got.disk.sourcePath, root);
   EXPECT_EQ(got.disk.sourceKind, "directory");
@@ -244,8 +244,8 @@ TEST(ScanNotes, ArchiveMembersKeepTheirStoredNamesAndTheCrcsOfTheirHeaders) {
   const char* source = std::getenv("DRAVENTO_SOURCE_DIR");
   const std::string fixtures = std::string(source ? source : ".") + "/tests/fixtures/arc/";
   ASSERT_TRUE(run("cp " + q(fixtures + "MIXED.ARC") + " " + q(root + "/MIXED.ARC")));
-  const Indexed got = indexDrive(std::make_shared<host::HostDirectoryDrive>(root, true), true,
-                                 false);
+  const Indexed got =
+      indexDrive(std::make_shared<host::HostDirectoryDrive>(root, true), true, false);
   auto crcOf = [](companion::MemberCrcKind kind, const std::string& bytes) {
     return companion::MemberCrc{kind, kind == companion::MemberCrcKind::Crc32
                                           ? checksum::Crc32::of(bytes.data(), bytes.size())
@@ -277,9 +277,9 @@ TEST(ScanNotes, ArchiveMembersKeepTheirStoredNamesAndTheCrcsOfTheirHeaders) {
     while (fields >> field) crc = field;
     const catalogue::FileNotes& n = got.files.at("\\MIXED.ARC:" + name);
     EXPECT_EQ(n.longName, name);
-    EXPECT_EQ(n.memberCrc, (companion::MemberCrc{companion::MemberCrcKind::Crc16,
-                                                 static_cast<uint32_t>(std::stoul(crc, nullptr,
-                                                                                  16))}))
+    EXPECT_EQ(n.memberCrc,
+              (companion::MemberCrc{companion::MemberCrcKind::Crc16,
+                                    static_cast<uint32_t>(std::stoul(crc, nullptr, 16))}))
         << name;
     ++arcMembers;
   }
