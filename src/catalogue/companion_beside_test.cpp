@@ -197,8 +197,7 @@ TEST(CompanionBeside, OnlyTheCataloguesOwnIndexIsBelieved) {
          return to(rows, true);
        },
        "it holds 3 disks and 9 files, the catalogue 3 and 8"},
-      {"another program's database",
-       [](Beside&, decltype(bytesOf)& to) { return to({}, false); },
+      {"another program's database", [](Beside&, decltype(bytesOf)& to) { return to({}, false); },
        "not a DRAVENTO companion index"},
       {"no database at all",
        [](Beside&, decltype(bytesOf)&) { return std::string("DRAVENTO\n3.1\n"); },

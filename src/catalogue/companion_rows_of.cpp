@@ -119,8 +119,8 @@ std::string takeCompanionRows(Catalogue& cat, const companion::CompanionRows& ro
   };
   if (rows.disks.size() != cat.volumeCount() || rows.files.size() != cat.fileCount()) {
     return refuse("it holds " + std::to_string(rows.disks.size()) + " disks and " +
-           std::to_string(rows.files.size()) + " files, the catalogue " +
-           std::to_string(cat.volumeCount()) + " and " + std::to_string(cat.fileCount()));
+                  std::to_string(rows.files.size()) + " files, the catalogue " +
+                  std::to_string(cat.volumeCount()) + " and " + std::to_string(cat.fileCount()));
   }
   std::vector<uint32_t> diskNotes(cat.volumeCount(), kNoNotes);
   for (uint16_t i = 0; i < cat.volumeCount(); ++i) {

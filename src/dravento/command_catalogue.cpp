@@ -86,8 +86,13 @@ bool loadCommandCatalogue(program::Program& p, platform::ReadOnlyPlatform& view,
   std::optional<catalogue::LoadOutcome> outcome =
       setup::loadCatalogueFile(p.cat, p.con, fileName, limits);
   std::string said = view.takeScreen();
-  if (outcome == catalogue::LoadOutcome::Loaded) return true;
   message = messageLines(said);
+  if (outcome == catalogue::LoadOutcome::Loaded) {
+    // All a load that succeeded may say is that it set a companion index aside.
+    const size_t aside = message.find("Companion index ");
+    message = aside == std::string::npos ? "" : message.substr(aside);
+    return true;
+  }
   return false;
 }
 

@@ -14,8 +14,10 @@ namespace dravento {
 /// configuration file of DRVOCNF, or the defaults when there is no such
 /// file; then `name` (code page 437, used as it stands) or else the name G
 /// offers (DRVODIR completed from DRAVENTO.DIR). True when the catalogue is
-/// loaded; otherwise `message` holds what the program said (G's message, or
-/// the configuration reader's), one line each, without bells or progress.
+/// loaded (and then `message` holds the line that says a companion index was
+/// set aside, if one was); otherwise `message` holds what the program said
+/// (G's message, or the configuration reader's), one line each, without
+/// bells or progress.
 bool loadCommandCatalogue(program::Program& p, platform::ReadOnlyPlatform& view,
                           const std::optional<std::string>& name, std::string& message);
 

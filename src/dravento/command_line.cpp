@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "catalogue/companion_beside.h"
+#include "catalogue/resolve_file_name.h"
 #include "dravento/command_arguments.h"
 #include "dravento/command_catalogue.h"
 #include "dravento/export_command.h"
@@ -114,14 +116,26 @@ bool load(platform::Platform& os, CommandSession& s, const CommandRequest& r, in
     }
   }
   std::string message;
-  if (loadCommandCatalogue(s.program, s.view, name, message)) return true;
+  if (loadCommandCatalogue(s.program, s.view, name, message)) {
+    // What the load said of a companion index it set aside.
+    if (!message.empty()) fail(os, message);
+    return true;
+  }
   status = fail(os, message);
   return false;
 }
 
+/// Whether a companion index lies beside the catalogue the command reads.
+bool hasCompanion(platform::Platform& os, const CommandRequest& r) {
+  std::optional<std::string> name =
+      r.catalogue ? pcText(*r.catalogue) : catalogue::offeredCatalogueName(std::nullopt, os);
+  std::optional<std::string> dix = name ? catalogue::companionNameOf(*name) : std::nullopt;
+  return dix && os.fileExists(*dix);
+}
+
 int runFind(platform::Platform& os, const CommandRequest& r, CatalogueAtEnd ending) {
+  // A spec beyond code page 437 can only match long names.
   std::optional<std::string> spec = pcText(r.spec);
-  if (!spec) return refuse(os, "the file spec has a character outside code page 437");
   auto session = std::make_unique<CommandSession>(os);
   program::Program& p = session->program;
   std::optional<selection::SortListReading> sort;
@@ -135,14 +149,20 @@ int runFind(platform::Platform& os, const CommandRequest& r, CatalogueAtEnd endi
     }
   }
   int status = kTrouble;
+  if (!spec && !hasCompanion(os, r)) {
+    return refuse(os, "the file spec has a character outside code page 437");
+  }
   if (!load(os, *session, r, status)) return status;
+  if (!spec && !p.cat.notes.kept) {
+    return refuse(os, "the file spec has a character outside code page 437");
+  }
   if (sort) {
     p.sort = sort->keys;
     if (p.sort.keys[0] != program::kUnsorted) selection::sortFiles(p);
   }
-  selectBySpec(p, *spec);
+  if (spec) selectBySpec(p, *spec);
   GlyphWriter out(os.screen());
-  unsigned listed = listSelected(p, out);
+  unsigned listed = listSelected(p, out, r.spec, spec.has_value());
   status = finish(os, out, listed > 0 ? kFound : kNoneFound);
   release(std::move(session), ending);
   return status;

@@ -57,8 +57,8 @@ TEST(CompanionInStep, RenamingTheFirstOfTwoDisksOfOneName) {
   ASSERT_EQ(std::string(n.p->cat.volume(1).name), "SINGLE     ");
   n.screen();
   // The first TWIN is SINGLE now, the second the only TWIN: each keeps its notes.
-  auto want = renamed(renamed(before, "TWIN       #1", "SINGLE     #1"), "TWIN       #2",
-                      "TWIN       #1");
+  auto want =
+      renamed(renamed(before, "TWIN       #1", "SINGLE     #1"), "TWIN       #2", "TWIN       #1");
   EXPECT_EQ(n.writtenAndLoaded(), want);
 }
 

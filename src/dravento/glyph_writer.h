@@ -53,12 +53,16 @@ class GlyphEntrySink : public reports::EntrySink {
   }
   bool startOwnLine() override { return true; }
   bool endEntry() override {
+    writer_.utf8(ending_);
     writer_.utf8("\n");
     return true;
   }
+  /// UTF-8 text the next entries end with, before their line end.
+  void setEnding(std::string ending) { ending_ = std::move(ending); }
 
  private:
   GlyphWriter& writer_;
+  std::string ending_;
 };
 
 }  // namespace dravento

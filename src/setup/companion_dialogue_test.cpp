@@ -222,9 +222,10 @@ TEST(CompanionDialogue, AnIndexThatCannotBeWrittenSavesNothing) {
   r.os.host().addFile("DRAVENTO.DIR", "previous");
   r.os.host().addDirectory("DRAVENTO.DIX");  // nothing can replace it
   r.write();
-  EXPECT_EQ(r.screen(), std::string(kOutputPrompt) +
-                            "\nOld file renamed DRAVENTO.BAK\nWritten to disk\n"
-                            "\aUnable to write companion index DRAVENTO.DIX, its notes not saved\n");
+  EXPECT_EQ(r.screen(),
+            std::string(kOutputPrompt) +
+                "\nOld file renamed DRAVENTO.BAK\nWritten to disk\n"
+                "\aUnable to write companion index DRAVENTO.DIX, its notes not saved\n");
   EXPECT_TRUE(r.p->cat.unsaved);  // Q still warns
   EXPECT_TRUE(r.os.host().find("DRAVENTO.DIX")->isDirectory());
 
@@ -260,8 +261,7 @@ TEST(CompanionSetting, KStartsAnIndexAndKeepsItsOneSetting) {
   EXPECT_TRUE(r.p->cat.notes.settings.fillChecksums);
   EXPECT_TRUE(r.p->cat.unsaved);
   showConfiguration(*r.p);
-  EXPECT_EQ(r.screen(),
-            before + "  Companion index kept, file contents read for checksums (K)\n");
+  EXPECT_EQ(r.screen(), before + "  Companion index kept, file contents read for checksums (K)\n");
 
   // ENTER keeps the setting; N turns the reading off, the index stays.
   r.os.type("\r");

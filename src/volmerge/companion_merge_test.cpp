@@ -66,8 +66,7 @@ struct Merge {
     catalogue::Catalogue cat;
     catalogue::allocateCatalogue(cat, 100, 10, 10);
     const std::string bytes = os.host().contents("OUT.DIR").value_or("");
-    EXPECT_EQ(catalogue::decode(bytes, {100, 10, 10}, cat).outcome,
-              catalogue::LoadOutcome::Loaded);
+    EXPECT_EQ(catalogue::decode(bytes, {100, 10, 10}, cat).outcome, catalogue::LoadOutcome::Loaded);
     EXPECT_EQ(catalogue::loadCompanionBeside(os, "OUT.DIR", bytes, cat).found, expected);
     return cat;
   }
@@ -111,8 +110,7 @@ TEST(CompanionMerge, TheMergedIndexHoldsTheNotesOfBoth) {
   Merge self(one, one);
   self.os.host().addFile("TWO.DIX", one.companion);
   self.run();
-  EXPECT_EQ(notesByRecord(self.merged(catalogue::CompanionLoad::Found::Loaded)),
-            merged(one, one));
+  EXPECT_EQ(notesByRecord(self.merged(catalogue::CompanionLoad::Found::Loaded)), merged(one, one));
 }
 
 TEST(CompanionMerge, AnInputWithoutAnIndexAddsRecordsWithoutNotes) {

@@ -55,8 +55,9 @@ inline void addNotedSample(program::Program& p) {
   const uint16_t other = b.volume("TWIN");
   noteFile(cat, b.file(other, 0, "A.TXT", 1), {"other a.txt", 1, sumsOf("b"), std::nullopt});
   b.file(other, 0, "B.TXT", 1);
-  noteDisk(cat, other, {"/x/twin.img", "raw image", 368640u, sumsOf("twin"), 368640u,
-                        sumsOf("twin"), std::nullopt});
+  noteDisk(
+      cat, other,
+      {"/x/twin.img", "raw image", 368640u, sumsOf("twin"), 368640u, sumsOf("twin"), std::nullopt});
 }
 
 /// Every record's notes, by what identifies it: "DISK#n" for the n-th
