@@ -38,6 +38,22 @@ CommandRequest readArguments(const std::vector<std::string>& args) {
     }
     r.kind = CommandRequest::Kind::Export;
     r.format = args[1];
+  } else if (first == "--duplicates") {
+    r.kind = CommandRequest::Kind::Duplicates;
+    if (args.size() > 2) return refused("only one catalogue file may be named");
+    if (args.size() == 2) {
+      if (isOption(args[1])) return refused("unknown argument: " + args[1]);
+      r.catalogue = args[1];
+    }
+    return r;
+  } else if (first == "--match") {
+    r.kind = CommandRequest::Kind::Match;
+    for (size_t i = 1; i < args.size(); ++i) {
+      if (isOption(args[i])) return refused("unknown argument: " + args[i]);
+      r.names.push_back(args[i]);
+    }
+    if (r.names.empty()) return refused("--match needs one or more DAT files");
+    return r;
   } else {
     return refused("unknown argument: " + first);
   }

@@ -9,7 +9,7 @@ namespace dravento {
 
 /// What the command line asks for.
 struct CommandRequest {
-  enum class Kind { Interactive, Help, Version, Find, Export, Refused };
+  enum class Kind { Interactive, Help, Version, Find, Export, Duplicates, Match, Refused };
   Kind kind = Kind::Interactive;
   /// --find: the file spec, as typed (UTF-8).
   std::string spec;
@@ -21,13 +21,17 @@ struct CommandRequest {
   std::optional<std::string> sortKeys;
   /// --export --volumes: the disks instead of the files.
   bool volumes = false;
+  /// --match: the names after it, DAT files and maybe the catalogue last
+  /// (the command tells them apart).
+  std::vector<std::string> names;
   /// Refused: what was wrong.
   std::string problem;
 };
 
 /// Reads the arguments after the program name: none (the interactive
 /// program), "--help", "--version", "--find SPEC [CATALOGUE] [--sort KEYS]"
-/// or "--export csv|csv-raw|jsonl [CATALOGUE] [--volumes]"; the options after the
+/// "--export csv|csv-raw|jsonl [CATALOGUE] [--volumes]", "--duplicates
+/// [CATALOGUE]" or "--match DAT... [CATALOGUE]"; the options after the
 /// first two words may come in any order. Anything else is refused.
 CommandRequest readArguments(const std::vector<std::string>& args);
 

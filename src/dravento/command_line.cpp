@@ -4,12 +4,16 @@
 
 #include "catalogue/companion_beside.h"
 #include "catalogue/resolve_file_name.h"
+#include "dat/dat_reader.h"
 #include "dravento/command_arguments.h"
 #include "dravento/command_catalogue.h"
+#include "dravento/duplicates_report.h"
 #include "dravento/export_command.h"
 #include "dravento/find_command.h"
 #include "dravento/glyph_writer.h"
+#include "dravento/match_report.h"
 #include "platform/cp437.h"
+#include "platform/dos_names.h"
 #include "platform/read_only_platform.h"
 #include "platform/version.h"
 #include "selection/sort_list.h"
@@ -27,6 +31,8 @@ constexpr const char* kUsage =
     "Usage: dravento\n"
     "       dravento --find SPEC [CATALOGUE] [--sort KEYS]\n"
     "       dravento --export csv|csv-raw|jsonl [CATALOGUE] [--volumes]\n"
+    "       dravento --duplicates [CATALOGUE]\n"
+    "       dravento --match DAT... [CATALOGUE]\n"
     "       dravento --help | --version\n";
 
 constexpr const char* kHelp =
@@ -45,12 +51,23 @@ constexpr const char* kHelp =
     "                   (the same with every text exactly as it is) or jsonl (one\n"
     "                   JSON object a line, texts exact)\n"
     "  --volumes        with --export: the disks instead of the files\n"
+    "  --duplicates     groups of files stored more than once, the largest waste\n"
+    "                   first (same SHA-1 where contents were read for checksums,\n"
+    "                   else same name, size and date), then groups of images of\n"
+    "                   one disk; status 0 when there are any, 1 when not\n"
+    "  --match DAT...   each disk held against Logiqx XML DAT files: a known dump\n"
+    "                   (its image), a known disk in another container (its\n"
+    "                   sectors), unknown, or not checked; status 0 when a disk is\n"
+    "                   known, 1 when none is (the last name is the catalogue when\n"
+    "                   it ends in .DIR or is a catalogue file)\n"
     "  --help           show this text\n"
     "  --version        show the version\n"
     "CATALOGUE is a catalogue file; without one, the file G offers: $DRVODIR\n"
     "completed from DRAVENTO.DIR. The settings come from the configuration file\n"
     "($DRVOCNF, else DRAVENTO.CNF), or are the defaults when there is none.\n"
-    "Text comes out as UTF-8, control characters as their PC glyphs.\n";
+    "Text comes out as UTF-8, control characters as their PC glyphs. With a\n"
+    "companion index beside the catalogue (CATALOGUE.DIX), long names are matched\n"
+    "and shown, and --export gains its columns.\n";
 
 /// Writes UTF-8 text to a stream; false when the write failed.
 bool say(platform::Output& out, const std::string& text) { return out.puts(text) >= 0; }
@@ -182,6 +199,77 @@ int runExport(platform::Platform& os, const CommandRequest& r, CatalogueAtEnd en
   return status;
 }
 
+int runDuplicates(platform::Platform& os, const CommandRequest& r, CatalogueAtEnd ending) {
+  auto session = std::make_unique<CommandSession>(os);
+  int status = kTrouble;
+  if (!load(os, *session, r, status)) return status;
+  GlyphWriter out(os.screen());
+  const unsigned groups = reportDuplicates(session->program, out);
+  status = finish(os, out, groups > 0 ? kFound : kNoneFound);
+  release(std::move(session), ending);
+  return status;
+}
+
+/// Up to `limit` + 1 bytes of a file (more than `limit` is too many).
+std::string readUpTo(platform::File& in, size_t limit) {
+  std::string bytes;
+  char buffer[65536];
+  while (bytes.size() <= limit) {
+    const size_t got = in.read(buffer, sizeof buffer);
+    if (got == 0) break;
+    bytes.append(buffer, got);
+  }
+  return bytes;
+}
+
+/// True when the file `name` is a catalogue: its name ends in .DIR or its
+/// bytes begin with a catalogue's first line.
+bool namesCatalogue(platform::Platform& os, const std::string& name) {
+  if (name.size() >= 4 && platform::sameDosName(name.substr(name.size() - 4), ".DIR")) {
+    return true;
+  }
+  std::unique_ptr<platform::File> in = os.open(name, platform::OpenMode::Read);
+  char head[9] = {};
+  return in && in->read(head, sizeof head) == sizeof head &&
+         std::string_view(head, sizeof head) == "DRAVENTO\n";
+}
+
+int runMatch(platform::Platform& os, CommandRequest r, CatalogueAtEnd ending) {
+  std::vector<std::string> datNames = r.names;
+  if (datNames.size() >= 2) {
+    if (std::optional<std::string> last = pcText(datNames.back());
+        last && namesCatalogue(os, *last)) {
+      r.catalogue = datNames.back();
+      datNames.pop_back();
+    }
+  }
+  std::vector<dat::DatFile> dats;
+  const dat::DatLimits limits;
+  for (const std::string& name : datNames) {
+    std::optional<std::string> pcName = pcText(name);
+    if (!pcName) return refuse(os, "a DAT file name has a character outside code page 437");
+    std::unique_ptr<platform::File> in = os.open(*pcName, platform::OpenMode::Read);
+    if (!in) return fail(os, "DAT file " + *pcName + " not found");
+    const std::string bytes = readUpTo(*in, limits.maxBytes);
+    in->close();
+    dat::DatFile file;
+    const auto* start = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (platform::Status s = dat::readDat(std::span(start, bytes.size()), file, limits); !s.ok()) {
+      return fail(os, "DAT file " + *pcName + " refused: " + platform::safeHostPath(s.message()));
+    }
+    dats.push_back(std::move(file));
+  }
+  const dat::RomIndex index(std::move(dats));
+  auto session = std::make_unique<CommandSession>(os);
+  int status = kTrouble;
+  if (!load(os, *session, r, status)) return status;
+  GlyphWriter out(os.screen());
+  const MatchCount count = reportMatches(session->program, index, out);
+  status = finish(os, out, count.known > 0 ? kFound : kNoneFound);
+  release(std::move(session), ending);
+  return status;
+}
+
 }  // namespace
 
 std::vector<std::string> argumentsOf(int argc, char** argv) {
@@ -203,6 +291,10 @@ int runCommandLine(platform::Platform& os, const std::vector<std::string>& args,
       return runFind(os, r, ending);
     case CommandRequest::Kind::Export:
       return runExport(os, r, ending);
+    case CommandRequest::Kind::Duplicates:
+      return runDuplicates(os, r, ending);
+    case CommandRequest::Kind::Match:
+      return runMatch(os, r, ending);
     case CommandRequest::Kind::Interactive:
       return refuse(os, "no command given");
     case CommandRequest::Kind::Refused:

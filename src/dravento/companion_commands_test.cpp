@@ -45,18 +45,24 @@ TEST(CompanionCommands, FindMatchesAndShowsLongNames) {
     int status;
   } cases[] = {
       {{"--find", "copyright*"}, std::string(kCopyright) + "  COPYRIGHT.txt\n", "", 0},
-      {{"--find", "COPYRI~1.TXT"}, std::string(kCopyright) + "  COPYRIGHT.txt\n",
-       std::string(kCopyright) + "\n", 0},
+      {{"--find", "COPYRI~1.TXT"},
+       std::string(kCopyright) + "  COPYRIGHT.txt\n",
+       std::string(kCopyright) + "\n",
+       0},
       {{"--find", "readme.txt"}, kReadme, kReadme, 0},
       // A member's stored name: shown only where it is not its 8.3 name.
       {{"--find", "game.*"},
        "GAME     EXE    5000   1/ 6/87  12:00:00  GAMES 1     Root[TOOLS.ARC]  game.exe\n",
-       "GAME     EXE    5000   1/ 6/87  12:00:00  GAMES 1     Root[TOOLS.ARC]\n", 0},
+       "GAME     EXE    5000   1/ 6/87  12:00:00  GAMES 1     Root[TOOLS.ARC]\n",
+       0},
       {{"--find", "DATA.BIN"},
        "DATA     BIN     100   1/ 6/87  12:00:00  GAMES 1     Root[TOOLS.ARC]\n",
-       "DATA     BIN     100   1/ 6/87  12:00:00  GAMES 1     Root[TOOLS.ARC]\n", 0},
-      {{"--find", "other a*"}, "A        TXT       1   1/ 6/87  12:00:00  TWIN        Root  other a.txt\n",
-       "", 0},
+       "DATA     BIN     100   1/ 6/87  12:00:00  GAMES 1     Root[TOOLS.ARC]\n",
+       0},
+      {{"--find", "other a*"},
+       "A        TXT       1   1/ 6/87  12:00:00  TWIN        Root  other a.txt\n",
+       "",
+       0},
   };
   for (const auto& c : cases) {
     for (bool withIndex : {true, false}) {
@@ -101,9 +107,8 @@ TEST(CompanionCommands, ExportGainsTheNotesColumns) {
             "\"subdirectories\":1,\"indexed_date\":\"1987-01-06\",\"bootable\":false,"
             "\"source_path\":\"/home/me/Games 1 (1987).imd\",\"source_kind\":\"ImageDisk image\","
             "\"source_size\":380000,\"image_crc32\":\"" +
-                checksum::crc32Text(testing_support::sumsOf("imd").crc32) +
-                "\",\"image_sha1\":\"" + checksum::hexText(testing_support::sumsOf("imd").sha1) +
-                "\",\"sectors_crc32\":\"" +
+                checksum::crc32Text(testing_support::sumsOf("imd").crc32) + "\",\"image_sha1\":\"" +
+                checksum::hexText(testing_support::sumsOf("imd").sha1) + "\",\"sectors_crc32\":\"" +
                 checksum::crc32Text(testing_support::sumsOf("sectors").crc32) +
                 "\",\"sectors_sha1\":\"" +
                 checksum::hexText(testing_support::sumsOf("sectors").sha1) +
