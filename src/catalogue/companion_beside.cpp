@@ -4,7 +4,6 @@
 
 #include "catalogue/companion_rows_of.h"
 #include "catalogue/safe_save.h"
-#include "catalogue/table_limits.h"
 #include "companion/companion_file.h"
 #include "companion/companion_store.h"
 #include "platform/dos_names.h"
@@ -49,16 +48,9 @@ CompanionLoad loadCompanionBeside(platform::Platform& os, const std::string& nam
       !s.ok()) {
     return aside(s.message());
   }
-  companion::CompanionRows rows;
-  // No catalogue holds more disks and files than these.
-  const companion::CompanionLimits limits{kMostStoredDisks, kMostStoredCount};
-  if (platform::Status s = companion::readCompanion(db, rows, limits); !s.ok()) {
-    return aside(s.message());
+  if (std::string why = takeCompanionNotes(cat, db, stampOf(catalogueBytes)); !why.empty()) {
+    return aside(why);
   }
-  if (!rows.catalogue || *rows.catalogue != stampOf(catalogueBytes)) {
-    return aside("it was not written with this catalogue file");
-  }
-  if (std::string why = takeCompanionRows(cat, rows); !why.empty()) return aside(why);
   load.found = CompanionLoad::Found::Loaded;
   return load;
 }

@@ -10,6 +10,7 @@
 
 #include "catalogue/catalogue.h"
 #include "companion/companion_rows.h"
+#include "companion/database.h"
 
 namespace catalogue {
 
@@ -27,5 +28,11 @@ companion::CompanionRows companionRowsOf(const Catalogue& cat,
 /// named alike): "" when they do, and the index is then kept. Otherwise
 /// what does not match, and `cat` keeps no notes.
 std::string takeCompanionRows(Catalogue& cat, const companion::CompanionRows& rows);
+
+/// The same for the rows of the index `db`, read one at a time, which must
+/// also carry `stamp`. Texts for a screen (long names, sources) are made
+/// safe as they are taken.
+std::string takeCompanionNotes(Catalogue& cat, companion::Database& db,
+                               const companion::CatalogueStamp& stamp);
 
 }  // namespace catalogue

@@ -12,7 +12,30 @@ int digitValue(char c) {
   return -1;
 }
 
+/// The value of each lower-case hexadecimal digit, 0xFF for any other byte.
+struct LowerDigits {
+  uint8_t value[256];
+  constexpr LowerDigits() : value() {
+    for (int c = 0; c < 256; ++c) value[c] = 0xFF;
+    for (int c = '0'; c <= '9'; ++c) value[c] = static_cast<uint8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) value[c] = static_cast<uint8_t>(c - 'a' + 10);
+  }
+};
+constexpr LowerDigits kLowerDigits;
+
 }  // namespace
+
+bool readLowerHex(std::string_view text, std::span<uint8_t> out) {
+  if (text.size() != out.size() * 2) return false;
+  uint8_t bad = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const uint8_t high = kLowerDigits.value[static_cast<uint8_t>(text[2 * i])];
+    const uint8_t low = kLowerDigits.value[static_cast<uint8_t>(text[2 * i + 1])];
+    bad |= static_cast<uint8_t>(high | low);
+    out[i] = static_cast<uint8_t>(high << 4 | (low & 15));
+  }
+  return (bad & 0xF0) == 0;
+}
 
 std::string hexText(std::span<const uint8_t> bytes) {
   std::string text;

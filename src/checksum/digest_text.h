@@ -27,4 +27,9 @@ std::optional<Sha1Digest> sha1FromText(std::string_view text);
 /// zeros), or none.
 std::optional<uint32_t> crc32FromText(std::string_view text);
 
+/// Reads exactly 2 * out.size() lower-case hexadecimal digits, the form
+/// this system writes, into `out`; false (and `out` unspecified) for any
+/// other text. One pass, for reading many.
+bool readLowerHex(std::string_view text, std::span<uint8_t> out);
+
 }  // namespace checksum

@@ -31,5 +31,21 @@ TEST(DigestText, RefusesWhatIsNotADigest) {
   }
 }
 
+TEST(DigestText, LowerHexIsReadExactlyAsWritten) {
+  for (int b = 0; b < 256; ++b) {
+    const uint8_t in[1] = {static_cast<uint8_t>(b)};
+    uint8_t out[1] = {};
+    EXPECT_TRUE(readLowerHex(hexText(in), out)) << b;
+    EXPECT_EQ(out[0], b);
+  }
+  uint8_t two[2];
+  for (const char* text : {"ABCD", "abc", "abcde", "ab g",
+                           "ab\xb0"
+                           "c",
+                           "0x12", "ab:d"}) {
+    EXPECT_FALSE(readLowerHex(text, two)) << text;
+  }
+}
+
 }  // namespace
 }  // namespace checksum

@@ -130,14 +130,21 @@ Status checkCompanionSchema(Database& db) {
   }
 
   // The check answers "ok", or lists what it found wrong under a line
-  // that names the database; the first finding is said.
+  // that names the database; the first finding is said. It looks at the
+  // file's structure only: the values, which the tables' CHECKs would have
+  // it weigh row by row at many times the cost, are each checked as they
+  // are read (companion_store.h).
+  if (Status s = db.execute("PRAGMA ignore_check_constraints = ON"); !s.ok()) return s;
   Statement check;
   if (Status s = db.prepare("PRAGMA quick_check", check); !s.ok()) return s;
   std::string finding;
   while (finding.empty() && check.step()) {
     if (!check.text(0).starts_with("*** ")) finding = check.text(0);
   }
-  if (!check.status().ok()) return check.status();
+  const Status checked = check.status();
+  check = Statement();
+  if (Status s = db.execute("PRAGMA ignore_check_constraints = OFF"); !s.ok()) return s;
+  if (!checked.ok()) return checked;
   if (finding.empty()) return Status(Status::Code::Corrupt, "damaged: its check says nothing");
   if (finding != "ok") return Status(Status::Code::Corrupt, "damaged: " + finding);
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "checksum/digest_text.h"
@@ -32,61 +34,59 @@ const companion::Sums* contentsOf(const catalogue::Catalogue& cat, uint16_t i) {
   return n && n->content && n->contentSize == cat.file(i).size ? &*n->content : nullptr;
 }
 
-/// Runs of equal elements of `items` (sorted by `less`) of two or more,
-/// handed to `take`.
-template <typename Less, typename Take>
-void runsOf(std::vector<uint16_t>& items, Less less, Take take) {
-  std::sort(items.begin(), items.end(), [&](uint16_t a, uint16_t b) {
-    return less(a, b) || (!less(b, a) && a < b);
-  });
-  for (size_t start = 0; start < items.size();) {
+/// Runs of two or more elements of `keys` (each a key and a record's
+/// number) whose keys are equal, sorted by key, handed to `take`.
+template <typename Key, typename Take>
+void runsOf(std::vector<std::pair<Key, uint16_t>>& keys, Take take) {
+  std::sort(keys.begin(), keys.end());
+  for (size_t start = 0; start < keys.size();) {
     size_t end = start + 1;
-    while (end < items.size() && !less(items[start], items[end])) ++end;
+    while (end < keys.size() && keys[end].first == keys[start].first) ++end;
     if (end - start > 1) {
-      take(std::vector<uint16_t>(items.begin() + static_cast<std::ptrdiff_t>(start),
-                                 items.begin() + static_cast<std::ptrdiff_t>(end)));
+      std::vector<uint16_t> members;
+      for (size_t i = start; i < end; ++i) members.push_back(keys[i].second);
+      take(std::move(members));
     }
     start = end;
   }
 }
 
+/// Big-endian, so that the keys sort as their bytes do.
+uint64_t bytesAsNumber(const char* bytes, size_t n) {
+  uint64_t value = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    value = value << 8 | (i < n ? static_cast<unsigned char>(bytes[i]) : 0);
+  }
+  return value;
+}
+
 std::vector<Group> fileGroups(const catalogue::Catalogue& cat) {
-  std::vector<uint16_t> read, all;
+  // What makes copies alike: the size and the SHA-1 of what was read; the
+  // name, extension, size and date of the rest.
+  using ContentKey = std::pair<uint32_t, checksum::Sha1Digest>;
+  using NameKey = std::tuple<uint64_t, uint64_t, uint16_t>;
+  std::vector<std::pair<ContentKey, uint16_t>> read;
+  std::vector<std::pair<NameKey, uint16_t>> all;
   all.reserve(cat.fileCount());
   for (uint16_t i = 0; i < cat.fileCount(); ++i) {
-    if (cat.file(i).size == 0) continue;  // nothing is wasted
-    all.push_back(i);
-    if (contentsOf(cat, i)) read.push_back(i);
+    const catalogue::FileEntry& f = cat.file(i);
+    if (f.size == 0) continue;  // nothing is wasted
+    all.push_back(
+        {{bytesAsNumber(f.name, 8), bytesAsNumber(f.ext, 3) | uint64_t{f.size}, f.date}, i});
+    if (const companion::Sums* sums = contentsOf(cat, i)) read.push_back({{f.size, sums->sha1}, i});
   }
   std::vector<Group> groups;
-  runsOf(
-      read,
-      [&](uint16_t a, uint16_t b) {
-        const companion::Sums &x = *contentsOf(cat, a), &y = *contentsOf(cat, b);
-        if (cat.file(a).size != cat.file(b).size) return cat.file(a).size < cat.file(b).size;
-        return x.sha1 < y.sha1;
-      },
-      [&](std::vector<uint16_t> members) {
-        groups.push_back({Group::Kind::Contents, cat.file(members[0]).size, std::move(members)});
-      });
-  runsOf(
-      all,
-      [&](uint16_t a, uint16_t b) {
-        const catalogue::FileEntry &x = cat.file(a), &y = cat.file(b);
-        if (int c = std::memcmp(x.name, y.name, sizeof x.name); c != 0) return c < 0;
-        if (int c = std::memcmp(x.ext, y.ext, sizeof x.ext); c != 0) return c < 0;
-        if (x.size != y.size) return x.size < y.size;
-        return x.date < y.date;
-      },
-      [&](std::vector<uint16_t> members) {
-        // Copies whose contents were all read are compared by them above.
-        if (std::all_of(members.begin(), members.end(),
-                        [&](uint16_t i) { return contentsOf(cat, i) != nullptr; })) {
-          return;
-        }
-        groups.push_back(
-            {Group::Kind::NameSizeDate, cat.file(members[0]).size, std::move(members)});
-      });
+  runsOf(read, [&](std::vector<uint16_t> members) {
+    groups.push_back({Group::Kind::Contents, cat.file(members[0]).size, std::move(members)});
+  });
+  runsOf(all, [&](std::vector<uint16_t> members) {
+    // Copies whose contents were all read are compared by them above.
+    if (std::all_of(members.begin(), members.end(),
+                    [&](uint16_t i) { return contentsOf(cat, i) != nullptr; })) {
+      return;
+    }
+    groups.push_back({Group::Kind::NameSizeDate, cat.file(members[0]).size, std::move(members)});
+  });
   std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
     if (a.waste() != b.waste()) return a.waste() > b.waste();
     return a.members[0] < b.members[0];
@@ -111,19 +111,16 @@ std::optional<DiskKey> diskKeyOf(const catalogue::Catalogue& cat, uint16_t v) {
 }
 
 std::vector<Group> diskGroups(const catalogue::Catalogue& cat) {
-  std::vector<uint16_t> noted;
+  std::vector<std::pair<DiskKey, uint16_t>> noted;
   for (uint16_t v = 0; v < cat.volumeCount(); ++v) {
-    if (diskKeyOf(cat, v)) noted.push_back(v);
+    if (std::optional<DiskKey> key = diskKeyOf(cat, v)) noted.push_back({*key, v});
   }
   std::vector<Group> groups;
-  runsOf(
-      noted, [&](uint16_t a, uint16_t b) { return *diskKeyOf(cat, a) < *diskKeyOf(cat, b); },
-      [&](std::vector<uint16_t> members) {
-        groups.push_back({Group::Kind::Disk, diskKeyOf(cat, members[0])->size, std::move(members)});
-      });
-  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
-    return a.waste() > b.waste();
+  runsOf(noted, [&](std::vector<uint16_t> members) {
+    groups.push_back({Group::Kind::Disk, diskKeyOf(cat, members[0])->size, std::move(members)});
   });
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const Group& a, const Group& b) { return a.waste() > b.waste(); });
   return groups;
 }
 
@@ -168,8 +165,9 @@ unsigned reportDuplicates(const program::Program& p, GlyphWriter& out) {
     out.utf8(platform::formatted(
         "%zu copies of %llu bytes, %llu bytes wasted (%s):\n", g.members.size(),
         static_cast<unsigned long long>(g.size), static_cast<unsigned long long>(g.waste()),
-        byContents ? ("same SHA-1 " + checksum::hexText(contentsOf(cat, g.members[0])->sha1)).c_str()
-                   : "same name, size and date; contents not compared"));
+        byContents
+            ? ("same SHA-1 " + checksum::hexText(contentsOf(cat, g.members[0])->sha1)).c_str()
+            : "same name, size and date; contents not compared"));
     for (uint16_t i : g.members) writeCopy(cat, i, out);
   }
   const std::vector<Group> disks = diskGroups(cat);

@@ -93,7 +93,35 @@ bool isUtf8(std::string_view bytes) {
   return true;
 }
 
+/// True for the bytes of printable ASCII that safeNameByte keeps.
+bool plainNameByte(unsigned char b, bool keepPathCharacters) {
+  if (b < 0x20 || b >= 0x7F) return false;
+  switch (b) {
+    case '\\':
+    case '/':
+    case ':':
+    case '*':
+    case '?':
+    case '"':
+    case '<':
+    case '>':
+    case '|':
+      return keepPathCharacters;
+    default:
+      return true;
+  }
+}
+
 std::string cleanText(std::string_view bytes, bool keepPathCharacters) {
+  // Most names are printable ASCII with nothing to replace.
+  bool plain = true;
+  for (char c : bytes) {
+    if (!plainNameByte(static_cast<unsigned char>(c), keepPathCharacters)) {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size());
   auto put = [&](char32_t c) {
