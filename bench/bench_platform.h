@@ -87,6 +87,12 @@ class ScriptedPlatform : public platform::Platform {
   }
   void releaseMedium(char d) override { os_->releaseMedium(d); }
   bool mediumPresent(char d) override { return os_->mediumPresent(d); }
+  std::optional<platform::MediumSource> mediumSource(char d) override {
+    return os_->mediumSource(d);
+  }
+  bool readMediumBytes(char d, platform::ByteSink* image, platform::ByteSink* sectors) override {
+    return os_->readMediumBytes(d, image, sectors);
+  }
   std::unique_ptr<platform::File> open(const std::string& n, platform::OpenMode m) override {
     return os_->open(n, m);
   }

@@ -3,8 +3,8 @@
 # unpacked into a scratch root: the three programs, each answering --version
 # with the suite's version; their man pages, gzipped, of that version; and in
 # /usr/share/doc/dravento the plain-text manual DRAVENTO.DOC (the README and
-# every man page), the copyright file and the changelog, gzipped, whose last
-# entry is this version.
+# every man page), the copyright file, the changelog, gzipped, whose last
+# entry is this version, and the companion index's description.
 set -euo pipefail
 build=${1:-build}
 cd "$(dirname "$0")/.."
@@ -38,6 +38,8 @@ zcat "$root/usr/share/man/man1/dravento.1.gz" | grep -q '/usr/share/doc/dravento
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
   fail "the copyright file is not in Debian's format"
 gzip -t "$doc/changelog.gz" || fail "changelog.gz is no gzip file"
+cmp -s docs/companion-index.md "$doc/companion-index.md" ||
+  fail "missing or other /usr/share/doc/dravento/companion-index.md"
 zcat "$doc/changelog.gz" | head -n 1 | grep -q "^dravento ($version) " || fail "the changelog's last entry is not $version"
 dpkg-deb -f "$deb" Depends | grep -q libstdc++ || { echo "the package names no dependencies" >&2; exit 1; }
 echo "Package contents checked."

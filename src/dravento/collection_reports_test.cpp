@@ -36,21 +36,23 @@ std::string writeCollection(platform::TestPlatform& os, bool withIndex) {
   noteFile(cat, b.file(one, docs, "BIG.DAT", 1000), {std::nullopt, 1000, sumsOf(big), {}});
   b.file(one, 0, "README.TXT", 44, 0x1234);
   b.file(one, 0, "EMPTY.TXT", 0);
-  noteDisk(cat, one, {"/img/one.img", "raw image", 11u, sumsOf("image one"), 11u,
-                      sumsOf("image one"), std::nullopt});
+  noteDisk(cat, one,
+           {"/img/one.img", "raw image", 11u, sumsOf("image one"), 11u, sumsOf("image one"),
+            std::nullopt});
   const uint16_t two = b.volume("TWO");
   noteFile(cat, b.file(two, 0, "BIG.DAT", 1000), {"Big Data.dat", 1000, sumsOf(big), {}});
   b.file(two, 0, "README.TXT", 44, 0x1234);
   b.file(two, 0, "EMPTY.TXT", 0);
   noteFile(cat, b.file(two, 0, "OTHER.DAT", 1000),
            {std::nullopt, 1000, sumsOf(std::string(1000, 'y')), {}});
-  noteDisk(cat, two, {"/img/two.imd", "ImageDisk image", 9u, sumsOf("imd bytes"), 11u,
-                      sumsOf("image one"), std::nullopt});
+  noteDisk(cat, two,
+           {"/img/two.imd", "ImageDisk image", 9u, sumsOf("imd bytes"), 11u, sumsOf("image one"),
+            std::nullopt});
   const uint16_t three = b.volume("THREE");
   const uint16_t zip = b.file(three, 0, "T.ZIP", 700);
   b.member(zip, "BIG.DAT", 1000);
-  noteDisk(cat, three, {"/img/three.img", "raw image", 5u, sumsOf("three"), 5u, sumsOf("three"),
-                        std::nullopt});
+  noteDisk(cat, three,
+           {"/img/three.img", "raw image", 5u, sumsOf("three"), 5u, sumsOf("three"), std::nullopt});
   b.volume("FOUR");
   const std::string bytes = catalogue::encode(cat);
   os.host().addFile("DRAVENTO.DIR", bytes);

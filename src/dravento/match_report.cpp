@@ -42,8 +42,7 @@ MatchCount reportMatches(const program::Program& p, const dat::RomIndex& dats, G
   const catalogue::Catalogue& cat = p.cat;
   MatchCount count;
   for (uint16_t v = 0; v < cat.volumeCount() && out.ok(); ++v) {
-    const catalogue::DiskNotes* n =
-        cat.notes.kept ? cat.notes.disk(cat.volume(v).notes) : nullptr;
+    const catalogue::DiskNotes* n = cat.notes.kept ? cat.notes.disk(cat.volume(v).notes) : nullptr;
     out.text(std::string_view(cat.volume(v).name, 11));
     out.utf8("  ");
     const bool image = n && n->image && n->sourceSize;
