@@ -53,7 +53,9 @@ void appendField(std::string& out, const Spec& s, const char* text, size_t n) {
 /// digits, in the width.
 void appendInteger(std::string& out, const Spec& s, unsigned long long magnitude, bool negative,
                    bool isSigned) {
-  const unsigned base = s.conversion == 'o' ? 8 : (s.conversion == 'x' || s.conversion == 'X') ? 16 : 10;
+  const unsigned base = s.conversion == 'o'                            ? 8
+                        : (s.conversion == 'x' || s.conversion == 'X') ? 16
+                                                                       : 10;
   const char* digitSet = s.conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
   char digits[72];
   char* const last = digits + sizeof digits;
