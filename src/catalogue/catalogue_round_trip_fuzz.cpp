@@ -10,8 +10,8 @@
 #include "support/catalogue_properties.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const auto broken =
-      testing_support::checkEncodeDecode(std::string_view(reinterpret_cast<const char*>(data), size));
+  const auto broken = testing_support::checkEncodeDecode(
+      std::string_view(reinterpret_cast<const char*>(data), size));
   if (broken) {
     std::fprintf(stderr, "%s\n", broken->c_str());
     std::abort();

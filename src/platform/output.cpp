@@ -28,7 +28,7 @@ int Output::printf(const char* format, ...) {
 }
 
 int Output::vprintf(const char* format, va_list args) {
-  std::string text;
+  FormatBuffer text;
   if (!keepsDataApart()) {
     const int n = formatAppend(text, format, args);
     if (n < 0) return -1;

@@ -36,7 +36,8 @@ std::string quoted(std::string_view text) {
 std::optional<std::string> textDifference(const Catalogue& a, TextId x, const Catalogue& b,
                                           TextId y, const std::string& what) {
   if (x.present() != y.present()) return what + (x.present() ? " lost" : " appeared");
-  if (a.text(x) != b.text(y)) return what + " " + quoted(a.text(x)) + " became " + quoted(b.text(y));
+  if (a.text(x) != b.text(y))
+    return what + " " + quoted(a.text(x)) + " became " + quoted(b.text(y));
   return std::nullopt;
 }
 
