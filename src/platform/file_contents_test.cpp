@@ -45,7 +45,8 @@ std::string sample(size_t n) {
 // Every byte arrives, whatever size the medium tells (right, none, too small
 // or too large) and however few bytes a read gives.
 TEST(FileContents, EveryByteIsReadWhateverTheSizeTold) {
-  for (size_t n : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, size_t{100000}}) {
+  for (size_t n :
+       {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, size_t{100000}}) {
     const std::string bytes = sample(n);
     for (size_t hint : {n, size_t{0}, n / 3, 2 * n + 5}) {
       for (size_t piece : {size_t{1} << 20, size_t{1000}}) {
