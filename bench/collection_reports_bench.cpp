@@ -1,10 +1,10 @@
 // Times `dravento --duplicates` over a catalogue of 65,534 files (the most
 // the format counts) on 2,000 disks, with its companion index (half the
 // files, or all, with long names and read for their checksums, one in
-// eight a copy of another, every disk's image and sectors) and without one; and `dravento --match` of the
-// same 2,000 disks against a DAT of 20,000 ROMs. Each run is a whole
-// process, start-up and the load of catalogue and index included, its
-// output to a file; medians and minima of the runs. The aim for
+// eight a copy of another, every disk's image and sectors) and without one; and `dravento --match`
+// of the same 2,000 disks against a DAT of 20,000 ROMs. Each run is a whole process, start-up and
+// the load of catalogue and index included, its output to a file; medians and minima of the runs.
+// The aim for
 // --duplicates is 100 ms.
 //
 //   collection_reports_bench [--runs N] [--dir DIR]
@@ -67,9 +67,8 @@ void makeCollection(std::string& catalogueBytes, std::string& index, bool allNot
     // date and contents.
     const uint32_t like = i % 8 == 7 ? random() % 1000 : i;
     const uint32_t size = like * 37 % 100000 + 1;
-    const uint16_t at = b.file(disk, i % 2 ? dirs[disk] : 0,
-                               "F" + std::to_string(like) + ".DAT", size,
-                               static_cast<uint16_t>(0x1000 + like % 300));
+    const uint16_t at = b.file(disk, i % 2 ? dirs[disk] : 0, "F" + std::to_string(like) + ".DAT",
+                               size, static_cast<uint16_t>(0x1000 + like % 300));
     if (like % 2 == 0 || allNoted) {
       testing_support::noteFile(p.cat, at,
                                 {"File number " + std::to_string(like) + ".dat", size,
@@ -164,12 +163,12 @@ int main(int argc, char** argv) {
       kFiles, kDisks, catalogueBytes.size(), index.size(), full.size(), dir.c_str());
   std::printf("Medians (minima) of %d runs in ms, whole processes:\n\n", runs);
   std::printf("| task | ms | aim |\n|---|---|---|\n");
-  row("--duplicates, with the companion index", {program, "--duplicates", "NOTED.DIR"}, dir,
-      runs, 100);
+  row("--duplicates, with the companion index", {program, "--duplicates", "NOTED.DIR"}, dir, runs,
+      100);
   row("--duplicates, every file noted", {program, "--duplicates", "FULL.DIR"}, dir, runs, 100);
   row("--duplicates, without one", {program, "--duplicates", "PLAIN.DIR"}, dir, runs, 100);
-  row("--match, 2,000 disks against 20,000 ROMs",
-      {program, "--match", "BENCH.DAT", "NOTED.DIR"}, dir, runs, 0);
+  row("--match, 2,000 disks against 20,000 ROMs", {program, "--match", "BENCH.DAT", "NOTED.DIR"},
+      dir, runs, 0);
   row("--find '*.DAT', with the index (for comparison)", {program, "--find", "*.DAT", "NOTED.DIR"},
       dir, runs, 0);
   row("--find '*.DAT', without", {program, "--find", "*.DAT", "PLAIN.DIR"}, dir, runs, 0);

@@ -7,9 +7,9 @@
 namespace catalogue {
 
 LoadResult readCatalogueFile(Catalogue& cat, platform::File& in, const CatalogueLimits& limits,
-                             std::string* bytes) {
-  std::string read = platform::readToEnd(in);
-  LoadResult r = decode(read, limits, cat);
+                             platform::FileBytes* bytes) {
+  platform::FileBytes read = platform::readToEnd(in);
+  LoadResult r = decode(read.view(), limits, cat);
   if (bytes) *bytes = std::move(read);
   const bool closed = in.close();
   if (r.outcome == LoadOutcome::Loaded) r.closeFailed = !closed;

@@ -5,6 +5,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_codec.h"
+#include "platform/file_contents.h"
 #include "platform/platform.h"
 
 namespace catalogue {
@@ -13,7 +14,7 @@ namespace catalogue {
 /// failure the catalogue is empty but for entry 0 "Root". The file's bytes
 /// go to `bytes` when it is given.
 LoadResult readCatalogueFile(Catalogue& cat, platform::File& in, const CatalogueLimits& limits,
-                             std::string* bytes = nullptr);
+                             platform::FileBytes* bytes = nullptr);
 
 /// Writes the whole catalogue in the current format; true when every byte
 /// was accepted. Does not close `out`.

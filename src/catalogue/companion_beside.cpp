@@ -38,12 +38,12 @@ CompanionLoad loadCompanionBeside(platform::Platform& os, const std::string& nam
   };
   std::unique_ptr<platform::File> in = os.open(*dix, platform::OpenMode::Read);
   if (!in) return aside("it cannot be read");
-  const std::string bytes = platform::readToEnd(*in);
+  const platform::FileBytes bytes = platform::readToEnd(*in);
   in->close();
-  if (bytes.size() > kMostCompanionBytes) return aside("it is too large");
+  if (bytes.size > kMostCompanionBytes) return aside("it is too large");
   companion::Database db;
-  const auto* start = reinterpret_cast<const uint8_t*>(bytes.data());
-  if (platform::Status s = companion::companionFromBytes(std::span(start, bytes.size()),
+  const auto* start = reinterpret_cast<const uint8_t*>(bytes.data.get());
+  if (platform::Status s = companion::companionFromBytes(std::span(start, bytes.size),
                                                          companion::Access::ReadOnly, db);
       !s.ok()) {
     return aside(s.message());

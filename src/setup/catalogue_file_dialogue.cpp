@@ -60,7 +60,7 @@ catalogue::LoadOutcome readCatalogue(catalogue::Catalogue& cat, console::Console
                                      const catalogue::CatalogueLimits& limits) {
   freeCatalogue(cat, con);
   con.printf("\nLoading...");
-  std::string bytes;
+  platform::FileBytes bytes;
   const catalogue::LoadResult r = catalogue::readCatalogueFile(cat, in, limits, &bytes);
   switch (r.outcome) {
     case catalogue::LoadOutcome::Loaded:
@@ -91,7 +91,7 @@ catalogue::LoadOutcome readCatalogue(catalogue::Catalogue& cat, console::Console
   }
   if (r.outcome == catalogue::LoadOutcome::Loaded && cat.notes.wanted) {
     const catalogue::CompanionLoad companion =
-        catalogue::loadCompanionBeside(con.os(), name, bytes, cat);
+        catalogue::loadCompanionBeside(con.os(), name, bytes.view(), cat);
     if (companion.found == catalogue::CompanionLoad::Found::SetAside) {
       con.printfCodes("%cCompanion index %s set aside: %s\n", kBell, companion.name.c_str(),
                       companion.why.c_str());

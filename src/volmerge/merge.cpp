@@ -29,7 +29,7 @@ using VolumeName = std::array<char, 12>;
 /// the counts of its header.
 struct Input {
   std::string name;
-  std::string bytes;
+  platform::FileBytes bytes;
   std::optional<platform::ByteCursor> reader;
   catalogue::CatalogueCounts counts;
 };
@@ -69,7 +69,7 @@ class Merge {
     in.name = *name;
     in.bytes = platform::readToEnd(*file);
     file->close();
-    in.reader.emplace(in.bytes);
+    in.reader.emplace(in.bytes.view());
     bool release1 = false;
     switch (catalogue::readHeaderLines(*in.reader, release1)) {
       case catalogue::HeaderRead::Ok:
@@ -181,8 +181,9 @@ class Merge {
   /// The companion index of the output written as `merged`, beside it,
   /// when an input has one; never over anything that holds its name.
   int writeCompanion(const std::string& merged) {
-    std::optional<std::string> bytes = mergedCompanion(os_, con_, {first_.name, first_.bytes},
-                                                       {second_.name, second_.bytes}, merged);
+    std::optional<std::string> bytes =
+        mergedCompanion(os_, con_, {first_.name, first_.bytes.view()},
+                        {second_.name, second_.bytes.view()}, merged);
     if (!bytes) return 0;
     std::optional<std::string> name = catalogue::companionNameOf(outputName_);
     if (!name) {
