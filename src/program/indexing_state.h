@@ -9,9 +9,10 @@ namespace program {
 
 /// The scan's running state.
 struct IndexingState {
-  uint16_t currentDir = 0;  // subdirectory index new files receive
-  uint16_t driveTurn = 0;   // indexing drive (0 or 1) the next disk is read from
-  bool stopped = false;     // Ctrl-C stopped the scan of the current disk
+  uint16_t currentDir = 0;    // subdirectory index new files receive
+  uint16_t driveTurn = 0;     // indexing drive (0 or 1) the next disk is read from
+  bool stopped = false;       // Ctrl-C stopped the scan of the current disk
+  bool limitReached = false;  // the file or subdirectory table stopped the current disk's scan
   /// What the answers of the drive told of the current disk while it was
   /// read: what could not be read of its medium, and the directories that
   /// could not be read in full.
