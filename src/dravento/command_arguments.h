@@ -9,7 +9,7 @@ namespace dravento {
 
 /// What the command line asks for.
 struct CommandRequest {
-  enum class Kind { Interactive, Help, Version, Find, Export, Refused };
+  enum class Kind { Interactive, Help, Version, Find, Export, Add, Refused };
   Kind kind = Kind::Interactive;
   /// --find: the file spec, as typed (UTF-8).
   std::string spec;
@@ -21,6 +21,12 @@ struct CommandRequest {
   std::optional<std::string> sortKeys;
   /// --export --volumes: the disks instead of the files.
   bool volumes = false;
+  /// --add: the sources, as typed (host paths).
+  std::vector<std::string> sources;
+  /// --add --jobs: how many disks are read at once; none for the default.
+  std::optional<unsigned> jobs;
+  /// --add --names file: every disk named by its file, not its label.
+  bool fileNames = false;
   /// Refused: what was wrong.
   std::string problem;
 };
@@ -28,7 +34,9 @@ struct CommandRequest {
 /// Reads the arguments after the program name: none (the interactive
 /// program), "--help", "--version", "--find SPEC [CATALOGUE] [--sort KEYS]"
 /// or "--export csv|csv-raw|jsonl [CATALOGUE] [--volumes]"; the options after the
-/// first two words may come in any order. Anything else is refused.
+/// first two words may come in any order. "--add SOURCE... [--catalogue
+/// FILE] [--jobs N] [--names label|file]" takes its sources and options in
+/// any order. Anything else is refused.
 CommandRequest readArguments(const std::vector<std::string>& args);
 
 }  // namespace dravento

@@ -7,6 +7,7 @@
 #include "dravento/export_command.h"
 #include "dravento/find_command.h"
 #include "dravento/glyph_writer.h"
+#include "host/posix_media_host.h"
 #include "platform/cp437.h"
 #include "platform/read_only_platform.h"
 #include "platform/version.h"
@@ -25,12 +26,13 @@ constexpr const char* kUsage =
     "Usage: dravento\n"
     "       dravento --find SPEC [CATALOGUE] [--sort KEYS]\n"
     "       dravento --export csv|csv-raw|jsonl [CATALOGUE] [--volumes]\n"
+    "       dravento --add SOURCE... [--catalogue FILE] [--jobs N] [--names label|file]\n"
     "       dravento --help | --version\n";
 
 constexpr const char* kHelp =
     "Catalogues the contents of floppy disks, disk images and directories.\n"
     "Without arguments the program is driven by keys and prompts; see dravento(1).\n"
-    "The forms with arguments never ask anything and never write a file:\n"
+    "The forms with arguments never ask anything; only --add writes a file:\n"
     "  --find SPEC      list each file whose name matches SPEC (* and ?, any case,\n"
     "                   as in selection option 1), one line each, as the screen\n"
     "                   listing shows it; status 0 when a file matched, 1 when none\n"
@@ -43,6 +45,20 @@ constexpr const char* kHelp =
     "                   (the same with every text exactly as it is) or jsonl (one\n"
     "                   JSON object a line, texts exact)\n"
     "  --volumes        with --export: the disks instead of the files\n"
+    "  --add SOURCE...  read each disk of each SOURCE as the A command does and add\n"
+    "                   it, in the order given, then write the catalogue as W does;\n"
+    "                   a SOURCE is what a DRVO_x variable may name: an image of\n"
+    "                   any kind, a packed file, a folder of images (each image),\n"
+    "                   a directory (one disk). A disk of a name the catalogue has\n"
+    "                   replaces it, comments kept. Status 0 when every disk was\n"
+    "                   added, 1 when some could not be read, 2 on an error (the\n"
+    "                   file is then not written), 130 after Ctrl-C (neither)\n"
+    "  --catalogue FILE with --add: the catalogue to add to (a new one when FILE\n"
+    "                   is not there)\n"
+    "  --jobs N         with --add: read N disks at once (default: every core)\n"
+    "  --names file     with --add: name every disk by its file's name, as typed at\n"
+    "                   E (the default, label, names a disk by its label, and one\n"
+    "                   without a label by its file's name)\n"
     "  --help           show this text\n"
     "  --version        show the version\n"
     "CATALOGUE is a catalogue file; without one, the file G offers: $DRVODIR\n"
@@ -171,7 +187,7 @@ std::vector<std::string> argumentsOf(int argc, char** argv) {
 }
 
 int runCommandLine(platform::Platform& os, const std::vector<std::string>& args,
-                   CatalogueAtEnd ending) {
+                   CatalogueAtEnd ending, const MediaHostMaker& makeHost) {
   CommandRequest r = readArguments(args);
   switch (r.kind) {
     case CommandRequest::Kind::Help:
@@ -183,6 +199,8 @@ int runCommandLine(platform::Platform& os, const std::vector<std::string>& args,
       return runFind(os, r, ending);
     case CommandRequest::Kind::Export:
       return runExport(os, r, ending);
+    case CommandRequest::Kind::Add:
+      return runAdd(os, r, makeHost ? makeHost : MediaHostMaker(host::makePosixMediaHost));
     case CommandRequest::Kind::Interactive:
       return refuse(os, "no command given");
     case CommandRequest::Kind::Refused:

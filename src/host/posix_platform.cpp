@@ -1,6 +1,7 @@
 #include "host/posix_platform.h"
 
 #include <time.h>
+#include <unistd.h>
 
 #include <array>
 #include <csignal>
@@ -57,6 +58,7 @@ class ErrorOutput : public Output {
   bool writeBytes(const char* data, size_t n) override { return t_.writeError({data, n}); }
   bool writeData(const char* data, size_t n) override { return t_.writeErrorData({data, n}); }
   bool keepsDataApart() const override { return true; }
+  bool isTerminal() const override { return isatty(STDERR_FILENO) == 1; }
 
  private:
   Terminal& t_;

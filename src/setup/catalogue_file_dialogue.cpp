@@ -95,22 +95,28 @@ std::optional<catalogue::LoadOutcome> loadCatalogueFile(catalogue::Catalogue& ca
 void saveCatalogue(catalogue::Catalogue& cat, console::Console& con, bool makeBakFiles) {
   if (!askCatalogueFileName(cat, con, "\nName of output file (default %s): ")) return;
   const std::string name = *cat.catalogueFileName;
-  const std::string backup = catalogue::backupNameOf(name);
-  platform::Platform& os = con.os();
-  // DOS names know no case: "x.bak" has the extension .BAK as well.
-  if (makeBakFiles && platform::sameDosName(backup, name)) {
-    con.printfCodes("%cYou don't really want to use .BAK as the file extension do you?\n", kBell);
-    return;
-  }
-  if (!makeBakFiles && os.fileExists(name)) {
+  if (!makeBakFiles && con.os().fileExists(name)) {
     con.printf("File %s already exists, OK to overwrite it (Y/N)? ", name.c_str());
     if (!con.askYesNo(console::DefaultAnswer::None)) {
       con.printf("Database not saved\n");
       return;
     }
   }
+  writeCatalogueFile(cat, con, name, makeBakFiles);
+}
+
+bool writeCatalogueFile(catalogue::Catalogue& cat, console::Console& con, const std::string& name,
+                        bool makeBakFiles) {
+  const std::string backup = catalogue::backupNameOf(name);
+  platform::Platform& os = con.os();
+  // DOS names know no case: "x.bak" has the extension .BAK as well.
+  if (makeBakFiles && platform::sameDosName(backup, name)) {
+    con.printfCodes("%cYou don't really want to use .BAK as the file extension do you?\n", kBell);
+    return false;
+  }
   auto cannotOpen = [&] {
     con.printfCodes("%cUnable to open file %s for output\n", kBell, name.c_str());
+    return false;
   };
   std::unique_ptr<catalogue::SafeSave> save = catalogue::SafeSave::begin(os, name);
   if (!save) return cannotOpen();
@@ -119,10 +125,10 @@ void saveCatalogue(catalogue::Catalogue& cat, console::Console& con, bool makeBa
       break;
     case catalogue::SaveOutcome::CloseFailed:
       con.printfCodes("%cError closing file\n", kBell);
-      return;
+      return false;
     default:
       con.printfCodes("%cError writing file\n", kBell);
-      return;
+      return false;
   }
   const catalogue::Placed placed =
       save->replace(makeBakFiles ? std::optional<std::string>(backup) : std::nullopt);
@@ -131,11 +137,11 @@ void saveCatalogue(catalogue::Catalogue& cat, console::Console& con, bool makeBa
       break;
     case catalogue::SaveOutcome::BackupInTheWay:
       con.printfCodes("%cUnable to erase old .BAK file, new file not saved\n", kBell);
-      return;
+      return false;
     case catalogue::SaveOutcome::BackupNotMade:
       con.printfCodes("%cUnable to rename %s as %s, new file not saved\n", kBell, name.c_str(),
                       backup.c_str());
-      return;
+      return false;
     default:
       // The scratch file is ours alone; a name that cannot take it (a
       // directory, a protected file) is one the new file could not have
@@ -146,6 +152,7 @@ void saveCatalogue(catalogue::Catalogue& cat, console::Console& con, bool makeBa
   if (placed.madeBackup) con.printf("Old file renamed %s\n", backup.c_str());
   con.printf("Written to disk\n");
   cat.unsaved = false;
+  return true;
 }
 
 }  // namespace setup
