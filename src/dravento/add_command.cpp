@@ -205,8 +205,8 @@ int runAdd(platform::Platform& os, const CommandRequest& r, const MediaHostMaker
   const std::string fileName = p.cat.catalogueFileName.value_or("");
   const platform::Date today = os.today();
   const platform::TimeOfDay now = os.timeOfDay();
-  p.start = program::StartClock{now.hour, now.minute, now.second,
-                                today.day,  today.month, today.year};
+  p.start =
+      program::StartClock{now.hour, now.minute, now.second, today.day, today.month, today.year};
 
   std::atomic<bool> interrupted{false};
   // Ctrl-C stops the run, wherever it leaves it.
@@ -215,7 +215,7 @@ int runAdd(platform::Platform& os, const CommandRequest& r, const MediaHostMaker
     ~BreakHandler() { os.installBreakHandler(nullptr); }
   } handler{os};
   os.installBreakHandler(&interrupted);
-  std::shared_ptr<platform::MediaHost> host = makeHost();
+  std::shared_ptr<platform::MediaHost> host = makeHost(&interrupted);
   std::vector<drives::SourceDisk> disks;
   for (const std::string& source : r.sources) {
     if (interrupted.load()) break;
@@ -227,7 +227,7 @@ int runAdd(platform::Platform& os, const CommandRequest& r, const MediaHostMaker
   Tally tally;
   const catalogue::CatalogueLimits limits = p.cat.capacity;
   indexing::DetachedReader reader(
-      p.cfg, p.start, limits, [&os] { return os.coreLeft(); }, &interrupted);
+      p.cfg, p.start, limits, [&os] { return os.coreLeft(); }, host->decoder(), &interrupted);
   const indexing::DiskNames names =
       r.fileNames ? indexing::DiskNames::FileNames : indexing::DiskNames::Labels;
   size_t done = 0;

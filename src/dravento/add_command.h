@@ -3,6 +3,7 @@
 // question, into the catalogue G would load, which is then written as W
 // writes it, once, at the end.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -13,8 +14,9 @@
 namespace dravento {
 
 /// Makes the media host one reader of disks reads through (each reader has
-/// its own, with its own decoder).
-using MediaHostMaker = std::function<std::shared_ptr<platform::MediaHost>()>;
+/// its own, with its own decoder), whose decoding a set `cancel` ends.
+using MediaHostMaker =
+    std::function<std::shared_ptr<platform::MediaHost>(const std::atomic<bool>* cancel)>;
 
 /// Runs `r` (an Add request) on `os`, whose screen and error stream take
 /// UTF-8 as it stands. Each disk of each source is read as the A command

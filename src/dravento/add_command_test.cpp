@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,9 @@ using fat_test::q;
 using fat_test::run;
 
 /// A folder of images of every kind a collection holds, in name order:
-/// raw, ImageDisk, TeleDisk, a zip of two images, one without a label,
-/// one with a sector missing, one that is no image at all and one whose
-/// label an earlier one has.
+/// raw, ImageDisk, TeleDisk, one that crashes the decoder, a zip of two
+/// images, one without a label, one with a sector missing, one that is no
+/// image at all and one whose label an earlier one has.
 struct Collection {
   fat_test::TempDir tmp;
   std::string folder = tmp / "disks";
@@ -45,7 +46,8 @@ struct Collection {
     };
     // A.IMG: raw, with a ZIP archive among its files.
     if (!populated("a.img", "ALPHA") ||
-        !run("cd " + q(tmp.path()) + " && cp readme NOTES.TXT && zip -q TOOLS.ZIP NOTES.TXT tool") ||
+        !run("cd " + q(tmp.path()) +
+             " && cp readme NOTES.TXT && zip -q TOOLS.ZIP NOTES.TXT tool") ||
         !run("mcopy -i " + q(tmp / "a.img") + " " + q(tmp / "TOOLS.ZIP") + " ::TOOLS.ZIP") ||
         !run("cp " + q(tmp / "a.img") + " " + q(folder + "/A.IMG")))
       return false;
@@ -58,6 +60,13 @@ struct Collection {
     // C.TD0: TeleDisk.
     if (!populated("c.img", "CHARLIE") ||
         !disk_image_test::dsktrans(tmp / "c.img", folder + "/C.TD0", "tele"))
+      return false;
+    keys += " ";
+    // C0.CQM: a CopyQM image that crashes the decoder: it alone is refused.
+    if (!run("cp " +
+             q(std::string(std::getenv("DRAVENTO_SOURCE_DIR")) +
+               "/tests/fixtures/decoder/CRASH.CQM") +
+             " " + q(folder + "/C0.CQM")))
       return false;
     keys += " ";
     // D.ZIP: two images, in their name order.
@@ -131,7 +140,8 @@ struct Shell {
   }
   int run(std::vector<std::string> args) {
     args.insert(args.begin(), "--add");
-    return runCommandLine(os, args, CatalogueAtEnd::FreeCatalogue, platform::hostMedia);
+    return runCommandLine(os, args, CatalogueAtEnd::FreeCatalogue,
+                          [](const std::atomic<bool>*) { return platform::hostMedia(); });
   }
   std::string out() { return os.takeScreen(); }
   std::string err() { return std::exchange(os.errorText(), {}); }
@@ -165,11 +175,12 @@ TEST(AddCommand, WritesTheCatalogueTheACommandBuildsDiskByDisk) {
   const std::string out = s.out();
   const std::string d = c.folder + "/";
   EXPECT_EQ(out.substr(0, out.rfind("Disks added: ")),
-            d + "F.IMD: Damaged disk, not read in full: cylinder 79, head 1, sector 18 is "
+            d + "C0.CQM: the CopyQM image cannot be read: the decoder crashed on it\n" + d +
+                "F.IMD: Damaged disk, not read in full: cylinder 79, head 1, sector 18 is "
                 "missing from the image (no data)\n" +
                 d + "G.IMG: no FAT file system: the boot sector is cut short\n" +
                 "Written to disk\n");
-  EXPECT_EQ(summaryOf(out), "Disks added: 8, replaced: 1 (ALPHA), refused: 1; files: 49");
+  EXPECT_EQ(summaryOf(out), "Disks added: 8, replaced: 1 (ALPHA), refused: 2; files: 49");
   EXPECT_EQ(s.err(), "");
 }
 
@@ -225,7 +236,8 @@ TEST(AddCommand, AFullTableOrAStopWritesNothing) {
     setup::writeConfiguration(writer, "DRAVENTO.CNF");
     s.os.takeScreen();
     EXPECT_EQ(s.run({tmp / "disks"}), 2);
-    EXPECT_EQ(s.out(), tmp / "disks" + "/BAD.IMG: no FAT file system: the boot sector is cut short\n" +
+    EXPECT_EQ(s.out(), tmp / "disks" +
+                           "/BAD.IMG: no FAT file system: the boot sector is cut short\n" +
                            tmp / "disks" + "/TWO.IMG: Reached limit of 2 disks\n");
     EXPECT_EQ(s.err(),
               "dravento: the catalogue is full: DRAVENTO.DIR is not written; raise its limits "

@@ -7,6 +7,7 @@
 #include "dravento/export_command.h"
 #include "dravento/find_command.h"
 #include "dravento/glyph_writer.h"
+#include "host/decoder_process.h"
 #include "host/posix_media_host.h"
 #include "platform/cp437.h"
 #include "platform/read_only_platform.h"
@@ -200,7 +201,11 @@ int runCommandLine(platform::Platform& os, const std::vector<std::string>& args,
     case CommandRequest::Kind::Export:
       return runExport(os, r, ending);
     case CommandRequest::Kind::Add:
-      return runAdd(os, r, makeHost ? makeHost : MediaHostMaker(host::makePosixMediaHost));
+      if (makeHost) return runAdd(os, r, makeHost);
+      return runAdd(os, r, [](const std::atomic<bool>* cancel) {
+        return host::makePosixMediaHost(
+            std::make_shared<host::DecoderProcess>(host::DecoderLimits{}, cancel));
+      });
     case CommandRequest::Kind::Interactive:
       return refuse(os, "no command given");
     case CommandRequest::Kind::Refused:

@@ -68,7 +68,7 @@ void addFolder(const std::shared_ptr<MediaHost>& host, const std::string& path,
     std::shared_ptr<ImageFile> handle = folder->open(name);
     if (!handle) continue;
     if (media::isPackedFile(*handle)) {
-      media::PackedListing listing = media::listPackedImages(handle);
+      media::PackedListing listing = media::listPackedImages(*host, handle);
       if (!listing.refusal.empty()) {
         out.push_back(refused(prefix + name, listing.refusal));
       } else {
@@ -123,7 +123,7 @@ std::vector<SourceDisk> sourceDisks(const std::shared_ptr<MediaHost>& host,
       return out;
     }
     if (media::isPackedFile(*handle)) {
-      media::PackedListing listing = media::listPackedImages(handle);
+      media::PackedListing listing = media::listPackedImages(*host, handle);
       if (!listing.refusal.empty()) {
         out.push_back(refused(path, listing.refusal));
         return out;

@@ -10,8 +10,8 @@
 #include <ctime>
 
 #include "host/core_left.h"
+#include "host/decoder_process.h"
 #include "host/host_directory_drive.h"
-#include "host/isolated_call.h"
 #include "host/printer.h"
 #include "host/terminal.h"
 #include "platform/routed_platform.h"
@@ -179,7 +179,7 @@ class PosixPlatform : public platform::RoutedPlatform {
 
   void installBreakHandler(std::atomic<bool>* flag) override {
     terminal_.setBreakFlag(flag);
-    // Ctrl-C also ends at once the decoding of a sector image in its child.
+    // Ctrl-C also ends at once a request to the decoder process.
     setInterruptFlag(flag);
   }
 
@@ -196,6 +196,14 @@ class PosixPlatform : public platform::RoutedPlatform {
   }
 
   uint32_t coreLeft() override { return host::coreLeft(std::getenv("DRAVENTO_CORE_LEFT")); }
+
+  // The drives' decoder where they have one, so that one process decodes
+  // everything the program reads.
+  platform::Decoder& decoder() override {
+    if (platform::Decoder* theirs = drives_ ? drives_->decoder() : nullptr) return *theirs;
+    if (!decoder_) decoder_ = std::make_unique<DecoderProcess>();
+    return *decoder_;
+  }
 
   [[noreturn]] void exitProgram(int status) override {
     terminal_.restore();
@@ -282,6 +290,7 @@ class PosixPlatform : public platform::RoutedPlatform {
   ScreenOutput screen_{terminal_};
   ErrorOutput errors_{terminal_};
   std::unique_ptr<DriveMapper> drives_;
+  std::unique_ptr<DecoderProcess> decoder_;
   int pendingScan_ = -1;
   std::array<std::optional<std::optional<std::string>>, 26> mappings_;
 };

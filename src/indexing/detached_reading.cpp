@@ -37,15 +37,15 @@ std::string diskNameOfFile(const std::string& fileName) {
 DetachedReader::DetachedReader(const config::ConfigRecord& settings,
                                const program::StartClock& start,
                                const catalogue::CatalogueLimits& limits,
-                               std::function<uint32_t()> coreLeft,
+                               std::function<uint32_t()> coreLeft, platform::Decoder& decoder,
                                const std::atomic<bool>* cancel)
-    : machine_(settings.indexRoot[0][0],
-               platform::Date{start.year, static_cast<uint8_t>(start.month),
-                              static_cast<uint8_t>(start.day)},
-               platform::TimeOfDay{static_cast<uint8_t>(start.hour),
-                                   static_cast<uint8_t>(start.minute),
-                                   static_cast<uint8_t>(start.second), 0},
-               std::move(coreLeft)),
+    : machine_(
+          settings.indexRoot[0][0],
+          platform::Date{start.year, static_cast<uint8_t>(start.month),
+                         static_cast<uint8_t>(start.day)},
+          platform::TimeOfDay{static_cast<uint8_t>(start.hour), static_cast<uint8_t>(start.minute),
+                              static_cast<uint8_t>(start.second), 0},
+          std::move(coreLeft), decoder),
       program_(machine_),
       cancel_(cancel) {
   program_.cfg = settings;

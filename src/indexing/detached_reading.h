@@ -51,13 +51,13 @@ struct DetachedReading {
 
 /// Reads one disk after another with the settings `settings`, the start
 /// clock `start` (the disks' indexing date) and the table limits `limits`
-/// (those of the catalogue they are for). A set `cancel` stops the reading
-/// under way.
+/// (those of the catalogue they are for); archives on the disks are read
+/// with `decoder`. A set `cancel` stops the reading under way.
 class DetachedReader {
  public:
   DetachedReader(const config::ConfigRecord& settings, const program::StartClock& start,
                  const catalogue::CatalogueLimits& limits, std::function<uint32_t()> coreLeft,
-                 const std::atomic<bool>* cancel);
+                 platform::Decoder& decoder, const std::atomic<bool>* cancel);
   DetachedReader(const DetachedReader&) = delete;
   DetachedReader& operator=(const DetachedReader&) = delete;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "decoding/in_process_decoder.h"
 #include "support/memory_drive.h"
 
 namespace {
@@ -15,7 +16,7 @@ TEST(DetachedReading, AnUnlabelledDiskIsNamedByItsFileAsTypedAtE) {
       {"Disk 12 of 40.IMD", "DISK 12 OF "},
       {"no-extension", "NO-EXTENSIO"},
       {"two.dots.td0", "TWO.DOTS   "},
-      {"caf\xC3\xA9.img", "CAF\x82       "},     // é is 82h in code page 437, and stays
+      {"caf\xC3\xA9.img", "CAF\x82       "},    // é is 82h in code page 437, and stays
       {"\xE2\x82\xAC uro.img", "_ URO      "},  // the euro sign has no place there
       {"a:b*c.img", "A_B_C      "},
       {".img", ".IMG       "},
@@ -31,8 +32,9 @@ TEST(DetachedReading, ReadsDiskAfterDiskIntoRecordsOfTheirOwn) {
   settings.maxDisks = 10;
   program::StartClock start;
   start.year = 1991;
-  indexing::DetachedReader reader(settings, start, {100, 10, 100}, [] { return 100000u; },
-                                  nullptr);
+  decoding::InProcessDecoder decoder;
+  indexing::DetachedReader reader(
+      settings, start, {100, 10, 100}, [] { return 100000u; }, decoder, nullptr);
   auto disk = [](const char* label) {
     auto d = std::make_unique<platform::MemoryDrive>();
     if (label) d->label = label;
@@ -41,7 +43,8 @@ TEST(DetachedReading, ReadsDiskAfterDiskIntoRecordsOfTheirOwn) {
     return d;
   };
   for (int round = 0; round < 2; ++round) {
-    indexing::DetachedReading r = reader.read({disk("LABEL"), "file.img"}, indexing::DiskNames::Labels);
+    indexing::DetachedReading r =
+        reader.read({disk("LABEL"), "file.img"}, indexing::DiskNames::Labels);
     ASSERT_EQ(r.outcome, indexing::DetachedReading::Outcome::Read);
     EXPECT_EQ(r.name, "LABEL      ");
     EXPECT_EQ(r.records.files.size(), 2u);

@@ -54,7 +54,7 @@ std::optional<ChangerImage> nextChangerImage(const std::shared_ptr<platform::Med
     std::shared_ptr<platform::ImageFile> handle = open(name);
     if (!handle) continue;
     if (isPackedFile(*handle)) {
-      auto listing = std::make_shared<const PackedListing>(listPackedImages(handle));
+      auto listing = std::make_shared<const PackedListing>(listPackedImages(*host, handle));
       if (auto image = packedChangerImage(host, name, handle, listing, -1)) return image;
       continue;
     }

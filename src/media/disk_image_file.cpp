@@ -25,28 +25,6 @@ platform::DiskImageKind kindOf(const platform::ImageFile& file) {
   return platform::classifyDiskImage(file.name(), head, k > 0 ? static_cast<size_t>(k) : 0);
 }
 
-/// A raw image in a packed file, unpacked as far as the FAT reader reads.
-class PackedRawImageSource : public FatSource {
- public:
-  explicit PackedRawImageSource(std::shared_ptr<PackedImageReader> reader)
-      : reader_(std::move(reader)) {}
-  uint64_t size() const override { return reader_->size(); }
-  size_t readAt(uint64_t offset, void* buffer, size_t n) override {
-    if (offset >= reader_->size()) return 0;
-    // A failure leaves the bytes unpacked so far, which are read as they are.
-    [[maybe_unused]] platform::Status unpacked =
-        reader_->unpackTo(static_cast<size_t>(std::min<uint64_t>(offset + n, reader_->size())));
-    if (offset >= reader_->unpacked()) return 0;
-    size_t k = static_cast<size_t>(std::min<uint64_t>(n, reader_->unpacked() - offset));
-    std::memcpy(buffer, reader_->data() + offset, k);
-    return k;
-  }
-  bool writeAt(uint64_t, const void*, size_t) override { return false; }
-
- private:
-  std::shared_ptr<PackedImageReader> reader_;
-};
-
 }  // namespace
 
 bool isPackedFile(const platform::ImageFile& file) {
@@ -66,7 +44,7 @@ std::shared_ptr<FatSource> openDiskImage(const MediaHostPtr& host,
   platform::DiskImageKind kind = kindOf(*file);
   if (kind == platform::DiskImageKind::Raw) return std::make_shared<ImageFileSource>(file);
   if (kind == platform::DiskImageKind::Packed) {
-    PackedListing listing = listPackedImages(file);
+    PackedListing listing = listPackedImages(*host, file);
     if (!listing.refusal.empty()) return unreadable(listing.refusal);
     if (listing.images.empty()) return unreadable(kNoImageInPackedFile);
     return openPackedMember(host, file, listing.images.front());
@@ -103,22 +81,18 @@ std::shared_ptr<FatSource> openPackedMember(const MediaHostPtr& host, const std:
 std::shared_ptr<FatSource> openPackedMember(const MediaHostPtr& host,
                                             const std::shared_ptr<platform::ImageFile>& file,
                                             const PackedMember& member) {
-  std::unique_ptr<PackedImageReader> opened;
-  if (platform::Status s = PackedImageReader::open(file, member, opened); !s.ok()) {
-    return unreadable(s.message());
-  }
-  std::shared_ptr<PackedImageReader> reader = std::move(opened);
+  std::vector<uint8_t> bytes;
+  platform::Status unpacked = unpackPackedImage(*host, file, member, bytes);
   size_t slash = member.name.find_last_of('/');
   const std::string name = slash == std::string::npos ? member.name : member.name.substr(slash + 1);
-  if (platform::Status s = reader->unpackTo(512); !s.ok()) return unreadable(s.message());
-  platform::DiskImageKind kind =
-      platform::classifyDiskImage(name, reader->data(), reader->unpacked());
-  if (kind == platform::DiskImageKind::Raw) return std::make_shared<PackedRawImageSource>(reader);
-  if (platform::Status s = reader->unpackTo(reader->size()); !s.ok()) {
-    return unreadable(s.message());
+  // Data damaged after the first sector leave a raw image read as far as
+  // they go; any other failure leaves nothing to read.
+  if (!unpacked.ok() &&
+      (unpacked.code() != platform::Status::Code::Corrupt || bytes.size() < 512 ||
+       platform::classifyDiskImage(name, bytes.data(), 512) != platform::DiskImageKind::Raw)) {
+    return unreadable(unpacked.message());
   }
-  return openImageBytes(host, name,
-                        std::vector<uint8_t>(reader->data(), reader->data() + reader->unpacked()));
+  return openImageBytes(host, name, std::move(bytes));
 }
 
 }  // namespace media

@@ -28,7 +28,7 @@ std::unique_ptr<platform::Drive> openMediaDrive(const std::shared_ptr<platform::
   if (host->openImage(hostPath, true, file).ok()) {
     file->removeLeftoverCopies();
     if (!file->blockDevice() && isPackedFile(*file)) {
-      PackedListing listing = listPackedImages(file);
+      PackedListing listing = listPackedImages(*host, file);
       if (listing.images.size() > 1) {
         return ImageChanger::forPackedFile(host, file, std::move(listing));
       }

@@ -6,7 +6,7 @@
 namespace platform {
 
 DiskPlatform::DiskPlatform(char letter, Date today, TimeOfDay time,
-                           std::function<uint32_t()> coreLeft)
+                           std::function<uint32_t()> coreLeft, Decoder& decoder)
     : RoutedPlatform(
           [this](char asked) {
             return asked == letter_ ? std::move(next_) : std::unique_ptr<Drive>();
@@ -15,7 +15,8 @@ DiskPlatform::DiskPlatform(char letter, Date today, TimeOfDay time,
       letter_(letter),
       today_(today),
       time_(time),
-      coreLeft_(std::move(coreLeft)) {}
+      coreLeft_(std::move(coreLeft)),
+      decoder_(decoder) {}
 
 void DiskPlatform::insert(std::unique_ptr<Drive> drive) {
   next_ = std::move(drive);

@@ -16,7 +16,8 @@ namespace platform {
 
 class DiskPlatform : public RoutedPlatform {
  public:
-  DiskPlatform(char letter, Date today, TimeOfDay time, std::function<uint32_t()> coreLeft);
+  DiskPlatform(char letter, Date today, TimeOfDay time, std::function<uint32_t()> coreLeft,
+               Decoder& decoder);
 
   /// Puts `drive` behind the letter in place of the one there.
   void insert(std::unique_ptr<Drive> drive);
@@ -36,6 +37,7 @@ class DiskPlatform : public RoutedPlatform {
   std::optional<std::string> environment(const std::string&) override { return std::nullopt; }
   void installBreakHandler(std::atomic<bool>*) override {}
   uint32_t coreLeft() override { return coreLeft_(); }
+  Decoder& decoder() override { return decoder_; }
   /// Nothing that reads a disk ends the program.
   [[noreturn]] void exitProgram(int status) override;
 
@@ -60,6 +62,7 @@ class DiskPlatform : public RoutedPlatform {
   Date today_;
   TimeOfDay time_;
   std::function<uint32_t()> coreLeft_;
+  Decoder& decoder_;
   KeptText screen_;
 };
 

@@ -75,6 +75,7 @@ class KeptScreenPlatform : public Platform {
   }
   bool syncDirectory(const std::string& name) override { return machine_.syncDirectory(name); }
   uint32_t coreLeft() override { return machine_.coreLeft(); }
+  Decoder& decoder() override { return machine_.decoder(); }
   [[noreturn]] void exitProgram(int status) override;
 
  protected:
