@@ -48,7 +48,9 @@ int statOf(const char* name, struct stat* out) {
 
 extern "C" {
 
-FILE* fopen(const char* name, const char* mode) { return VirtualFiles::instance().open(name, mode); }
+FILE* fopen(const char* name, const char* mode) {
+  return VirtualFiles::instance().open(name, mode);
+}
 FILE* fopen64(const char* name, const char* mode) { return fopen(name, mode); }
 FILE* fdopen(int fd, const char* mode) {
   if (!VirtualFiles::made(fd)) {
@@ -98,7 +100,8 @@ int main(int argc, char** argv) {
   }
   size_t memory = 0;
   for (int i = 2; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--memory=", 9) == 0) memory = std::strtoull(argv[i] + 9, nullptr, 10);
+    if (std::strncmp(argv[i], "--memory=", 9) == 0)
+      memory = std::strtoull(argv[i] + 9, nullptr, 10);
   }
   decoder::prepareProcess(memory);
   if (!decoder::confineProcess()) return 3;

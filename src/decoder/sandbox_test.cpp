@@ -51,7 +51,10 @@ TEST(Sandbox, AForbiddenCallEndsTheProcess) {
       {"send a signal", [] { ::syscall(SYS_kill, 1, 0); }},
       {"write elsewhere", [] { ::syscall(SYS_write, 7, "x", 1); }},
       {"run new code",
-       [] { ::syscall(SYS_mmap, nullptr, 4096, PROT_READ | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0); }},
+       [] {
+         ::syscall(SYS_mmap, nullptr, 4096, PROT_READ | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1,
+                   0);
+       }},
   };
   for (const Case& k : cases) {
     // The sanitizers' runtime writes where it must (see confineProcess).

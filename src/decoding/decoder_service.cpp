@@ -27,8 +27,8 @@ class RemoteFile : public platform::ByteSource {
     w.u64(offset).u32(static_cast<uint32_t>(n));
     uint8_t type = 0;
     std::string answer;
-    if (!channel_.write(wire::kRead, w.take()) ||
-        !channel_.read(type, answer, n + 16) || type != wire::kData) {
+    if (!channel_.write(wire::kRead, w.take()) || !channel_.read(type, answer, n + 16) ||
+        type != wire::kData) {
       failed_ = true;
       return -1;
     }
@@ -60,12 +60,11 @@ bool answer(uint8_t type, const std::string& request, host::FrameChannel& channe
     case wire::kDecode: {
       uint8_t kind = 0;
       std::vector<uint8_t> image;
-      if (!r.u8(kind) || !knownSectorKind(kind) ||
-          !r.bytes(image, platform::kMaxSectorImageFile) || !r.atEnd()) {
+      if (!r.u8(kind) || !knownSectorKind(kind) || !r.bytes(image, platform::kMaxSectorImageFile) ||
+          !r.atEnd()) {
         return false;
       }
-      decoded =
-          decodeSectorImageAt(files.put(image), static_cast<platform::DiskImageKind>(kind));
+      decoded = decodeSectorImageAt(files.put(image), static_cast<platform::DiskImageKind>(kind));
       result = wire::decodedToWire(decoded);
       return true;
     }
@@ -74,8 +73,8 @@ bool answer(uint8_t type, const std::string& request, host::FrameChannel& channe
       platform::SectorGeometry g;
       uint32_t count = 0;
       if (!r.u8(kind) || !knownSectorKind(kind) || !r.u32(g.cylinders) || !r.u32(g.heads) ||
-          !r.u32(g.sectors) || !r.u32(g.sectorBytes) || !r.u32(g.firstSector) ||
-          !g.plausible() || !r.u32(count) || count > g.bytes() / g.sectorBytes) {
+          !r.u32(g.sectors) || !r.u32(g.sectorBytes) || !r.u32(g.firstSector) || !g.plausible() ||
+          !r.u32(count) || count > g.bytes() / g.sectorBytes) {
         return false;
       }
       std::vector<platform::LogicalSector> sectors(count);

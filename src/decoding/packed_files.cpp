@@ -200,9 +200,9 @@ Status unpackImage(platform::ByteSource& file, const std::string& fileName,
   for (size_t i = 0;; ++i) {
     int r = archive_read_next_header(a.get(), &entry);
     if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
-      return r == ARCHIVE_EOF ? gone
-                              : Status(Code::Corrupt,
-                                       "the packed file is damaged: " + archiveError(a.get()));
+      return r == ARCHIVE_EOF
+                 ? gone
+                 : Status(Code::Corrupt, "the packed file is damaged: " + archiveError(a.get()));
     }
     if (i == member.index) break;
     if (i >= platform::kMaxPackedEntries) return gone;
@@ -224,7 +224,8 @@ Status unpackImage(platform::ByteSource& file, const std::string& fileName,
   out.resize(want);
   size_t got = 0;
   while (got < want) {
-    la_ssize_t k = archive_read_data(a.get(), out.data() + got, std::min<size_t>(want - got, 65536));
+    la_ssize_t k =
+        archive_read_data(a.get(), out.data() + got, std::min<size_t>(want - got, 65536));
     if (k < 0) {
       out.resize(got);  // what came before the damage, for whoever can use it
       return Status(Code::Corrupt,

@@ -10,6 +10,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/disk_records.h"
 #include "dravento/command_catalogue.h"
+#include "dravento/disk_readers.h"
 #include "dravento/glyph_writer.h"
 #include "drives/source_disks.h"
 #include "indexing/detached_reading.h"
@@ -184,9 +185,42 @@ std::vector<std::string> refusalReasons(const DetachedReading& reading,
   return {why.empty() ? std::string("no disk can be read from it") : why};
 }
 
+/// Says what became of the run: the summary line.
+void summarize(platform::Platform& os, const Tally& tally, const RunReport& report) {
+  std::string summary = "Disks added: " + std::to_string(tally.added) +
+                        ", replaced: " + std::to_string(tally.replaced.size());
+  if (!tally.replaced.empty()) {
+    summary += " (";
+    for (size_t i = 0; i < tally.replaced.size(); ++i) {
+      summary += (i ? ", " : "") + glyphs(tally.replaced[i]);
+    }
+    summary += ")";
+  }
+  summary += ", refused: " + std::to_string(tally.refused) +
+             "; files: " + std::to_string(tally.files) + "; time: " + report.seconds() + " s\n";
+  os.screen().puts(summary);
+}
+
+/// Adds the disk just read to the catalogue, as the A command adds it.
+void addReading(program::Program& p, platform::KeptScreenPlatform& view, DetachedReading& reading,
+                Tally& tally) {
+  const uint16_t firstFile = p.cat.fileCount();
+  std::optional<uint16_t> old = catalogue::findVolume(p.cat, reading.name.c_str());
+  catalogue::appendDisk(p.cat, reading.records);
+  if (old) {
+    indexing::replaceDisk(p, *old, firstFile);
+    tally.replaced.push_back(trimmed(reading.name));
+    view.takeScreen();
+  }
+  p.cat.unsaved = true;
+  ++tally.added;
+  tally.files += reading.records.files.size();
+}
+
 }  // namespace
 
-int runAdd(platform::Platform& os, const CommandRequest& r, const MediaHostMaker& makeHost) {
+int runAdd(platform::Platform& os, const CommandRequest& r, const MediaHostMaker& makeHost,
+           unsigned defaultJobs) {
   platform::KeptScreenPlatform view(os);
   program::Program p(view);
   std::optional<std::string> name;
@@ -208,65 +242,64 @@ int runAdd(platform::Platform& os, const CommandRequest& r, const MediaHostMaker
   p.start =
       program::StartClock{now.hour, now.minute, now.second, today.day, today.month, today.year};
 
-  std::atomic<bool> interrupted{false};
-  // Ctrl-C stops the run, wherever it leaves it.
+  // Ctrl-C stops the run, wherever it is; so does a full table.
+  std::atomic<bool> stop{false};
   struct BreakHandler {
     platform::Platform& os;
     ~BreakHandler() { os.installBreakHandler(nullptr); }
   } handler{os};
-  os.installBreakHandler(&interrupted);
-  std::shared_ptr<platform::MediaHost> host = makeHost(&interrupted);
+  os.installBreakHandler(&stop);
+  std::shared_ptr<platform::MediaHost> host = makeHost(&stop);
   std::vector<drives::SourceDisk> disks;
   for (const std::string& source : r.sources) {
-    if (interrupted.load()) break;
+    if (stop.load()) break;
     std::vector<drives::SourceDisk> of = drives::sourceDisks(host, source);
     for (drives::SourceDisk& d : of) disks.push_back(std::move(d));
   }
 
   RunReport report(os, disks.size());
   Tally tally;
-  const catalogue::CatalogueLimits limits = p.cat.capacity;
-  indexing::DetachedReader reader(
-      p.cfg, p.start, limits, [&os] { return os.coreLeft(); }, host->decoder(), &interrupted);
-  const indexing::DiskNames names =
-      r.fileNames ? indexing::DiskNames::FileNames : indexing::DiskNames::Labels;
-  size_t done = 0;
-  for (const drives::SourceDisk& disk : disks) {
-    if (interrupted.load()) break;
-    report.progress(done, tally.files, disk.shown);
-    ++done;
-    if (!disk.refusal.empty()) {
-      report.line(disk.shown, disk.refusal);
-      ++tally.refused;
-      continue;
+  bool full = false;
+  {
+    const ReaderSettings settings{
+        p.cfg, p.start, p.cat.capacity, [&os] { return os.coreLeft(); },
+        r.fileNames ? indexing::DiskNames::FileNames : indexing::DiskNames::Labels};
+    const unsigned jobs = static_cast<unsigned>(
+        std::min<size_t>(r.jobs.value_or(defaultJobs), std::max<size_t>(disks.size(), 1)));
+    DiskReaders readers(
+        jobs, disks, settings, [&] { return makeHost(&stop); }, stop);
+    for (size_t i = 0; i < disks.size() && !stop.load(); ++i) {
+      const drives::SourceDisk& disk = disks[i];
+      std::optional<DetachedReading> reading =
+          readers.take(i, [&] { report.progress(i, tally.files, disk.shown); });
+      if (!reading || reading->outcome == DetachedReading::Outcome::Stopped) break;
+      report.progress(i + 1, tally.files, disk.shown);
+      if (!disk.refusal.empty()) {
+        report.line(disk.shown, disk.refusal);
+        ++tally.refused;
+        continue;
+      }
+      if (reading->outcome == DetachedReading::Outcome::Refused) {
+        for (const std::string& why : refusalReasons(*reading, disk)) report.line(disk.shown, why);
+        ++tally.refused;
+        continue;
+      }
+      if (std::string limit = fullTable(p, *reading); !limit.empty()) {
+        report.line(disk.shown, limit);
+        full = true;
+        stop.store(true);
+        break;
+      }
+      for (const std::string& line : notableLines(reading->said)) report.line(disk.shown, line);
+      addReading(p, view, *reading, tally);
     }
-    DetachedReading reading = reader.read({disk.drive(), disk.fileName}, names);
-    if (reading.outcome == DetachedReading::Outcome::Stopped) break;
-    if (reading.outcome == DetachedReading::Outcome::Refused) {
-      for (const std::string& why : refusalReasons(reading, disk)) report.line(disk.shown, why);
-      ++tally.refused;
-      continue;
-    }
-    if (std::string full = fullTable(p, reading); !full.empty()) {
-      report.line(disk.shown, full);
-      report.error("dravento: the catalogue is full: " + glyphs(fileName) +
-                   " is not written; raise its limits with the O command\n");
-      return kTrouble;
-    }
-    for (const std::string& line : notableLines(reading.said)) report.line(disk.shown, line);
-    const uint16_t firstFile = p.cat.fileCount();
-    std::optional<uint16_t> old = catalogue::findVolume(p.cat, reading.name.c_str());
-    catalogue::appendDisk(p.cat, reading.records);
-    if (old) {
-      indexing::replaceDisk(p, *old, firstFile);
-      tally.replaced.push_back(trimmed(reading.name));
-      view.takeScreen();
-    }
-    p.cat.unsaved = true;
-    ++tally.added;
-    tally.files += reading.records.files.size();
   }
-  if (interrupted.load()) {
+  if (full) {
+    report.error("dravento: the catalogue is full: " + glyphs(fileName) +
+                 " is not written; raise its limits with the O command\n");
+    return kTrouble;
+  }
+  if (stop.load()) {
     report.error("dravento: stopped; " + glyphs(fileName) + " is not written\n");
     return kStopped;
   }
@@ -281,18 +314,7 @@ int runAdd(platform::Platform& os, const CommandRequest& r, const MediaHostMaker
     }
     os.screen().puts(glyphLines(said));
   }
-  std::string summary = "Disks added: " + std::to_string(tally.added) +
-                        ", replaced: " + std::to_string(tally.replaced.size());
-  if (!tally.replaced.empty()) {
-    summary += " (";
-    for (size_t i = 0; i < tally.replaced.size(); ++i) {
-      summary += (i ? ", " : "") + glyphs(tally.replaced[i]);
-    }
-    summary += ")";
-  }
-  summary += ", refused: " + std::to_string(tally.refused) +
-             "; files: " + std::to_string(tally.files) + "; time: " + report.seconds() + " s\n";
-  os.screen().puts(summary);
+  summarize(os, tally, report);
   return tally.refused > 0 ? kSomeRefused : kAllAdded;
 }
 

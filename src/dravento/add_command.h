@@ -26,6 +26,8 @@ using MediaHostMaker =
 /// it was (arguments, a catalogue that cannot be loaded, a full table, a
 /// failed write) and 130 when the run was stopped by Ctrl-C (nothing is
 /// written then either).
-int runAdd(platform::Platform& os, const CommandRequest& r, const MediaHostMaker& makeHost);
+/// The disks are read `r.jobs` at a time, or else `defaultJobs`.
+int runAdd(platform::Platform& os, const CommandRequest& r, const MediaHostMaker& makeHost,
+           unsigned defaultJobs);
 
 }  // namespace dravento

@@ -140,8 +140,7 @@ struct Shell {
   }
   int run(std::vector<std::string> args) {
     args.insert(args.begin(), "--add");
-    return runCommandLine(os, args, CatalogueAtEnd::FreeCatalogue,
-                          [](const std::atomic<bool>*) { return platform::hostMedia(); });
+    return runCommandLine(os, args);
   }
   std::string out() { return os.takeScreen(); }
   std::string err() { return std::exchange(os.errorText(), {}); }
@@ -170,7 +169,7 @@ TEST(AddCommand, WritesTheCatalogueTheACommandBuildsDiskByDisk) {
   ASSERT_GT(want.size(), 500u);
 
   Shell s;
-  EXPECT_EQ(s.run({c.folder}), 1);
+  EXPECT_EQ(s.run({c.folder, "--jobs", "1"}), 1);
   EXPECT_TRUE(s.catalogue() == want) << "the catalogue files differ";
   const std::string out = s.out();
   const std::string d = c.folder + "/";
@@ -182,6 +181,17 @@ TEST(AddCommand, WritesTheCatalogueTheACommandBuildsDiskByDisk) {
                 "Written to disk\n");
   EXPECT_EQ(summaryOf(out), "Disks added: 8, replaced: 1 (ALPHA), refused: 2; files: 49");
   EXPECT_EQ(s.err(), "");
+
+  // Read four at a time, in whatever order they finish, the disks are
+  // added in the same order: the same file, and the same report.
+  for (const char* jobs : {"4", "16"}) {
+    Shell side;
+    EXPECT_EQ(side.run({c.folder, "--jobs", jobs}), 1);
+    EXPECT_TRUE(side.catalogue() == want) << jobs << " at a time: the catalogue files differ";
+    const std::string report = side.out();
+    EXPECT_EQ(report.substr(0, report.rfind("Disks added: ")),
+              out.substr(0, out.rfind("Disks added: ")));
+  }
 }
 
 TEST(AddCommand, ReplacesADiskOfTheSameNameKeepingItsComments) {

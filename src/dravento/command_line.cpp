@@ -9,6 +9,7 @@
 #include "dravento/glyph_writer.h"
 #include "host/decoder_process.h"
 #include "host/posix_media_host.h"
+#include "host/usable_cores.h"
 #include "platform/cp437.h"
 #include "platform/read_only_platform.h"
 #include "platform/version.h"
@@ -201,11 +202,14 @@ int runCommandLine(platform::Platform& os, const std::vector<std::string>& args,
     case CommandRequest::Kind::Export:
       return runExport(os, r, ending);
     case CommandRequest::Kind::Add:
-      if (makeHost) return runAdd(os, r, makeHost);
-      return runAdd(os, r, [](const std::atomic<bool>* cancel) {
-        return host::makePosixMediaHost(
-            std::make_shared<host::DecoderProcess>(host::DecoderLimits{}, cancel));
-      });
+      if (makeHost) return runAdd(os, r, makeHost, host::usableCores());
+      return runAdd(
+          os, r,
+          [](const std::atomic<bool>* cancel) {
+            return host::makePosixMediaHost(
+                std::make_shared<host::DecoderProcess>(host::DecoderLimits{}, cancel));
+          },
+          host::usableCores());
     case CommandRequest::Kind::Interactive:
       return refuse(os, "no command given");
     case CommandRequest::Kind::Refused:

@@ -24,8 +24,8 @@ TEST(DecoderSharing, AChangerBringsImageAfterImageInThroughOneDecoderProcess) {
     const std::string raw = tmp / (std::string(label) + ".img");
     ASSERT_TRUE(fat_test::run("mformat -C -f 1440 -v " + std::string(label) + " -i " +
                               fat_test::q(raw) + " ::"));
-    ASSERT_TRUE(disk_image_test::dsktrans(raw, tmp / ("set/" + std::string(label) + ".IMD"),
-                                          "imd"));
+    ASSERT_TRUE(
+        disk_image_test::dsktrans(raw, tmp / ("set/" + std::string(label) + ".IMD"), "imd"));
   }
   auto decoder = std::make_shared<host::DecoderProcess>();
   auto mapper = std::make_unique<MediaDriveMapper>(host::makePosixMediaHost(decoder));

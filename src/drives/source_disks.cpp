@@ -34,16 +34,15 @@ SourceDisk refused(const std::string& path, std::string why) {
 
 /// The disks of the packed file `handle` (named `shown`), listed as
 /// `listing`: each image of it.
-void addMembers(const std::shared_ptr<MediaHost>& host, const std::string& shown,
-                const std::shared_ptr<ImageFile>& handle, const media::PackedListing& listing,
-                std::vector<SourceDisk>& out) {
+void addMembers(const std::string& shown, const std::shared_ptr<ImageFile>& handle,
+                const media::PackedListing& listing, std::vector<SourceDisk>& out) {
   for (const media::PackedMember& member : listing.images) {
     SourceDisk d;
     d.shown = shown + "/" + member.name;
     d.fileName = baseName(member.name);
-    d.drive = [host, handle, member]() -> std::unique_ptr<Drive> {
+    d.drive = [handle, member](const std::shared_ptr<MediaHost>& reader) -> std::unique_ptr<Drive> {
       return std::make_unique<media::FatDrive>(
-          [host, handle, member] { return media::openPackedMember(host, handle, member); });
+          [reader, handle, member] { return media::openPackedMember(reader, handle, member); });
     };
     d.whyUnread = [name = d.fileName] { return "its image " + name + " holds no FAT file system"; };
     out.push_back(std::move(d));
@@ -72,17 +71,17 @@ void addFolder(const std::shared_ptr<MediaHost>& host, const std::string& path,
       if (!listing.refusal.empty()) {
         out.push_back(refused(prefix + name, listing.refusal));
       } else {
-        addMembers(host, prefix + name, handle, listing, out);
+        addMembers(prefix + name, handle, listing, out);
       }
       continue;
     }
     SourceDisk d;
     d.shown = prefix + name;
     d.fileName = name;
-    d.drive = [host, folder, name]() -> std::unique_ptr<Drive> {
-      return std::make_unique<media::FatDrive>([host, folder, name] {
+    d.drive = [folder, name](const std::shared_ptr<MediaHost>& reader) -> std::unique_ptr<Drive> {
+      return std::make_unique<media::FatDrive>([reader, folder, name] {
         std::shared_ptr<ImageFile> file = folder->open(name);
-        return file ? media::openDiskImage(host, file) : nullptr;
+        return file ? media::openDiskImage(reader, file) : nullptr;
       });
     };
     d.whyUnread = [host, shown = d.shown] { return MediaDriveMapper(host).whyUnreadable(shown); };
@@ -111,7 +110,9 @@ std::vector<SourceDisk> sourceDisks(const std::shared_ptr<MediaHost>& host,
     SourceDisk d;
     d.shown = path;
     d.fileName = baseName(path);
-    d.drive = [path] { return std::make_unique<host::HostDirectoryDrive>(path, true); };
+    d.drive = [path](const std::shared_ptr<MediaHost>&) -> std::unique_ptr<Drive> {
+      return std::make_unique<host::HostDirectoryDrive>(path, true);
+    };
     d.whyUnread = [host, path] { return MediaDriveMapper(host).whyUnreadable(path); };
     out.push_back(std::move(d));
     return out;
@@ -133,7 +134,7 @@ std::vector<SourceDisk> sourceDisks(const std::shared_ptr<MediaHost>& host,
         return out;
       }
       if (listing.images.size() > 1) {
-        addMembers(host, path, handle, listing, out);
+        addMembers(path, handle, listing, out);
         return out;
       }
     }
@@ -141,8 +142,8 @@ std::vector<SourceDisk> sourceDisks(const std::shared_ptr<MediaHost>& host,
   SourceDisk d;
   d.shown = path;
   d.fileName = baseName(path);
-  d.drive = [host, path]() -> std::unique_ptr<Drive> {
-    return media::FatDrive::forHostPath(host, path);
+  d.drive = [path](const std::shared_ptr<MediaHost>& reader) -> std::unique_ptr<Drive> {
+    return media::FatDrive::forHostPath(reader, path);
   };
   d.whyUnread = [host, path] { return MediaDriveMapper(host).whyUnreadable(path); };
   out.push_back(std::move(d));

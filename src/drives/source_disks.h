@@ -27,8 +27,11 @@ struct SourceDisk {
   /// Why the source cannot be read at all; "" when it can. The rest is
   /// then unset.
   std::string refusal;
-  /// Makes the drive that holds the disk, when it is to be read.
-  std::function<std::unique_ptr<platform::Drive>()> drive;
+  /// Makes the drive that holds the disk, when it is to be read, over
+  /// `host` (whose decoder it decodes with: each reader of disks has its
+  /// own).
+  std::function<std::unique_ptr<platform::Drive>(const std::shared_ptr<platform::MediaHost>& host)>
+      drive;
   /// Why the drive gave no disk, in words, for when its own answers say
   /// nothing of it.
   std::function<std::string()> whyUnread;

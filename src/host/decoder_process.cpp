@@ -184,14 +184,15 @@ int DecoderProcess::stop() {
 }
 
 DecoderProcess::Ending DecoderProcess::call(wire::Frame type, const std::string& request,
-                                            platform::ByteSource* source,
-                                            int timeoutMilliseconds, std::string& result) {
+                                            platform::ByteSource* source, int timeoutMilliseconds,
+                                            std::string& result) {
   result.clear();
   if (cancel_ && cancel_->load()) return Ending::Interrupted;
   if (pid_ < 0 && !start()) return Ending::CannotStart;
   // Only a Ctrl-C pressed while the request runs stops it; one pressed
   // before is kept for whoever asks the flag next.
-  std::atomic<bool>* flag = interruptFlag.load();
+  // A decoder with a flag of its own answers that one alone.
+  std::atomic<bool>* flag = cancel_ ? nullptr : interruptFlag.load();
   const bool pending = flag && flag->exchange(false);
   const long long deadline = nowMs() + timeoutMilliseconds;
 

@@ -41,8 +41,9 @@ std::string decoderProgram();
 class DecoderProcess : public platform::Decoder {
  public:
   /// A set `cancel` ends the request under way, and fails every later one,
-  /// as a Ctrl-C does (see setInterruptFlag); none for the program's
-  /// Ctrl-C alone.
+  /// as a Ctrl-C does; a decoder with one does not look at the program's
+  /// Ctrl-C (see setInterruptFlag), which readers side by side must not
+  /// share. None: the program's Ctrl-C alone.
   explicit DecoderProcess(DecoderLimits limits = {}, const std::atomic<bool>* cancel = nullptr);
   ~DecoderProcess() override;
   DecoderProcess(const DecoderProcess&) = delete;

@@ -26,8 +26,8 @@ class DecoderProcessTest : public ::testing::Test {
   void SetUp() override {
     FAT_TEST_NEEDS_TOOLS();
     if (!disk_image_test::haveDsktrans()) GTEST_SKIP() << "dsktrans missing";
-    ASSERT_TRUE(fat_test::run("mformat -C -f 1440 -v SOUND -i " + fat_test::q(tmp_ / "raw.img") +
-                              " ::"));
+    ASSERT_TRUE(
+        fat_test::run("mformat -C -f 1440 -v SOUND -i " + fat_test::q(tmp_ / "raw.img") + " ::"));
     ASSERT_TRUE(disk_image_test::dsktrans(tmp_ / "raw.img", tmp_ / "disk.imd", "imd"));
     imd_ = disk_image_test::readBytes(tmp_ / "disk.imd");
     raw_ = disk_image_test::readBytes(tmp_ / "raw.img");
@@ -35,8 +35,7 @@ class DecoderProcessTest : public ::testing::Test {
   /// True when `d` decodes the ImageDisk image to the raw one.
   bool decodesSound(host::DecoderProcess& d) {
     platform::DecodedSectorImage out = d.decode(imd_, DiskImageKind::ImageDisk);
-    return out.ok && out.size() == raw_.size() &&
-           std::equal(raw_.begin(), raw_.end(), out.data());
+    return out.ok && out.size() == raw_.size() && std::equal(raw_.begin(), raw_.end(), out.data());
   }
   fat_test::TempDir tmp_;
   std::vector<uint8_t> imd_, raw_;

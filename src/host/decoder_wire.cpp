@@ -23,7 +23,9 @@ Writer& Writer::u8(uint8_t v) {
   return *this;
 }
 
-Writer& Writer::u16(uint16_t v) { return u8(static_cast<uint8_t>(v)).u8(static_cast<uint8_t>(v >> 8)); }
+Writer& Writer::u16(uint16_t v) {
+  return u8(static_cast<uint8_t>(v)).u8(static_cast<uint8_t>(v >> 8));
+}
 
 Writer& Writer::u32(uint32_t v) {
   return u16(static_cast<uint16_t>(v)).u16(static_cast<uint16_t>(v >> 16));
@@ -223,16 +225,14 @@ bool walkFromWire(std::string_view wire, size_t room, platform::StreamWalk& out)
   uint8_t end = 0;
   uint32_t headers = 0, count = 0;
   if (!r.u8(end) || end > static_cast<uint8_t>(platform::StreamWalk::End::OutOfMemory) ||
-      !r.u32(headers) || !r.u32(count) || count > std::min(room, kMostMembers) ||
-      count > headers) {
+      !r.u32(headers) || !r.u32(count) || count > std::min(room, kMostMembers) || count > headers) {
     return false;
   }
   out.end = static_cast<platform::StreamWalk::End>(end);
   out.headers = headers;
   out.members.resize(count);
   for (platform::StreamMember& m : out.members) {
-    if (!r.text(m.name, kNameLength, false) || !r.u32(m.size) || !r.u16(m.date) ||
-        !r.u16(m.time)) {
+    if (!r.text(m.name, kNameLength, false) || !r.u32(m.size) || !r.u16(m.date) || !r.u16(m.time)) {
       return false;
     }
   }

@@ -72,8 +72,8 @@ class Decoder : public SectorImageCodec {
   /// The whole of the image `member` of the packed file `file` (named
   /// `name`), into `out`; a Corrupt or TooLarge status, whose message says
   /// why, when it cannot be found or would unpack too far.
-  virtual Status unpackImage(ByteSource& file, const std::string& name,
-                             const PackedMember& member, std::vector<uint8_t>& out) = 0;
+  virtual Status unpackImage(ByteSource& file, const std::string& name, const PackedMember& member,
+                             std::vector<uint8_t>& out) = 0;
   /// The members of the ZIP archive `archive` from its local header at
   /// `start` on, one after the other, at most `room` of them.
   virtual StreamWalk walkZipLocalHeaders(ByteSource& archive, uint64_t start, size_t room) = 0;
