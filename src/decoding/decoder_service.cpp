@@ -1,5 +1,7 @@
 #include "decoding/decoder_service.h"
 
+#include <algorithm>
+
 #include "decoding/packed_files.h"
 #include "decoding/sector_images.h"
 #include "decoding/zip_stream.h"
@@ -95,15 +97,40 @@ bool answer(uint8_t type, const std::string& request, host::FrameChannel& channe
       return true;
     }
     case wire::kList:
+    case wire::kUnpackMany:
     case wire::kUnpack: {
       std::string name;
       uint64_t size = 0;
       if (!r.bytes(name, 4096) || !r.u64(size)) return false;
       RemoteFile file(channel, size);
+      // Images met on the way go out as they come.
+      bool sent = true;
+      auto keep = [&](size_t index, const platform::Status& status, std::vector<uint8_t>&& bytes) {
+        sent = sent && channel.write(wire::kImage, wire::imageToWire(index, status, bytes));
+      };
       if (type == wire::kList) {
+        uint64_t keepBytes = 0;
+        if (!r.u64(keepBytes) || !r.atEnd()) return false;
+        result =
+            wire::listingToWire(listPackedImages(file, name, static_cast<size_t>(keepBytes), keep));
+        return sent;
+      }
+      if (type == wire::kUnpackMany) {
+        uint64_t keepBytes = 0;
+        uint32_t count = 0;
+        if (!r.u64(keepBytes) || !r.u32(count) || count > platform::kMaxPackedImages) return false;
+        std::vector<platform::PackedMember> members(count);
+        for (platform::PackedMember& m : members) {
+          uint32_t index = 0;
+          if (!r.bytes(m.name, 4096) || !r.u32(index)) return false;
+          m.index = index;
+        }
         if (!r.atEnd()) return false;
-        result = wire::listingToWire(listPackedImages(file, name));
-        return true;
+        std::sort(members.begin(), members.end(),
+                  [](const auto& x, const auto& y) { return x.index < y.index; });
+        unpackImages(file, name, members, static_cast<size_t>(keepBytes), keep);
+        result.clear();
+        return sent;
       }
       platform::PackedMember member;
       uint32_t index = 0;

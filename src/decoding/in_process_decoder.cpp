@@ -1,5 +1,7 @@
 #include "decoding/in_process_decoder.h"
 
+#include <algorithm>
+
 #include "decoding/packed_files.h"
 #include "decoding/sector_images.h"
 #include "decoding/zip_stream.h"
@@ -38,10 +40,21 @@ Status InProcessDecoder::write(const std::vector<uint8_t>& image, platform::Disk
   return Status();
 }
 
-platform::PackedListing InProcessDecoder::listPackedImages(platform::ByteSource& file,
-                                                           const std::string& name) {
+platform::PackedListing InProcessDecoder::listPackedImages(
+    platform::ByteSource& file, const std::string& name, size_t keepBytes,
+    const platform::UnpackedImageSink& keep) {
   host::ThreadUtf8Locale utf8;
-  return decoding::listPackedImages(file, name);
+  return decoding::listPackedImages(file, name, keepBytes, keep);
+}
+
+void InProcessDecoder::unpackImages(platform::ByteSource& file, const std::string& name,
+                                    const std::vector<platform::PackedMember>& members,
+                                    size_t keepBytes, const platform::UnpackedImageSink& keep) {
+  host::ThreadUtf8Locale utf8;
+  std::vector<platform::PackedMember> inOrder = members;
+  std::sort(inOrder.begin(), inOrder.end(),
+            [](const auto& x, const auto& y) { return x.index < y.index; });
+  decoding::unpackImages(file, name, inOrder, keepBytes, keep);
 }
 
 Status InProcessDecoder::unpackImage(platform::ByteSource& file, const std::string& name,

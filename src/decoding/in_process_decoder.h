@@ -17,11 +17,15 @@ class InProcessDecoder : public platform::Decoder {
                          const platform::SectorGeometry& geometry,
                          const std::vector<platform::LogicalSector>& sectors,
                          std::vector<uint8_t>& rewritten) override;
-  platform::PackedListing listPackedImages(platform::ByteSource& file,
-                                           const std::string& name) override;
+  platform::PackedListing listPackedImages(platform::ByteSource& file, const std::string& name,
+                                           size_t keepBytes,
+                                           const platform::UnpackedImageSink& keep) override;
   platform::Status unpackImage(platform::ByteSource& file, const std::string& name,
                                const platform::PackedMember& member,
                                std::vector<uint8_t>& out) override;
+  void unpackImages(platform::ByteSource& file, const std::string& name,
+                    const std::vector<platform::PackedMember>& members, size_t keepBytes,
+                    const platform::UnpackedImageSink& keep) override;
   platform::StreamWalk walkZipLocalHeaders(platform::ByteSource& archive, uint64_t start,
                                            size_t room) override;
 };

@@ -127,10 +127,53 @@ bool compressedSingleFile(archive* a) { return archive_format(a) == ARCHIVE_FORM
 /// libarchive takes any bytes as one raw member when nothing else fits.
 bool rawIsCompressed(archive* a) { return archive_filter_count(a) > 1; }
 
+/// True for a packed file in which every image lies behind all those
+/// before it (all but a zip, whose directory leads to each at once).
+bool readFromItsStart(archive* a) {
+  return (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) != ARCHIVE_FORMAT_ZIP;
+}
+
+/// Unpacks the data of the entry `a` is at, the image `shown`, into `out`:
+/// its declared size, or where none is declared as far as one byte beyond
+/// the largest image. Damaged data leave what came before the damage.
+Status unpackEntry(archive* a, archive_entry* entry, const std::string& shown,
+                   std::vector<uint8_t>& out) {
+  using Code = Status::Code;
+  out.clear();
+  const Status tooLarge(Code::TooLarge, "the packed file is refused: its image " + shown +
+                                            " would unpack to more than " +
+                                            megabytes(platform::kMaxPackedImageBytes));
+  const bool declared = archive_entry_size_is_set(entry) != 0;
+  const int64_t size = declared ? archive_entry_size(entry) : -1;
+  if (size > static_cast<int64_t>(platform::kMaxPackedImageBytes)) return tooLarge;
+  const size_t want = declared ? static_cast<size_t>(std::max<int64_t>(size, 0))
+                               : platform::kMaxPackedImageBytes + 1;
+  out.resize(want);
+  size_t got = 0;
+  while (got < want) {
+    la_ssize_t k = archive_read_data(a, out.data() + got, std::min<size_t>(want - got, 65536));
+    if (k < 0) {
+      out.resize(got);  // what came before the damage, for whoever can use it
+      return Status(Code::Corrupt,
+                    "the image " + shown + " cannot be unpacked: " + archiveError(a));
+    }
+    if (k == 0) break;  // the data end before the declared size
+    got += static_cast<size_t>(k);
+  }
+  out.resize(got);
+  if (got > platform::kMaxPackedImageBytes) {
+    out.clear();
+    return tooLarge;
+  }
+  return Status();
+}
+
 }  // namespace
 
-PackedListing listPackedImages(platform::ByteSource& file, const std::string& fileName) {
+PackedListing listPackedImages(platform::ByteSource& file, const std::string& fileName,
+                               size_t keepBytes, const platform::UnpackedImageSink& keep) {
   PackedListing listing;
+  size_t kept = 0;
   OpenArchive a = openPacked(file, listing.refusal);
   if (!a) return listing;
   archive_entry* entry = nullptr;
@@ -174,6 +217,15 @@ PackedListing listPackedImages(platform::ByteSource& file, const std::string& fi
       break;
     }
     listing.images.push_back({name, entries - 1});
+    listing.readFromStart = readFromItsStart(a.get());
+    // Met on the way, kept for when it is read.
+    const size_t room = size >= 0 ? static_cast<size_t>(size) : platform::kMaxPackedImageBytes;
+    if (keep && readFromItsStart(a.get()) && kept + room <= keepBytes) {
+      std::vector<uint8_t> bytes;
+      Status unpacked = unpackEntry(a.get(), entry, baseName(name), bytes);
+      kept += bytes.size();
+      keep(entries - 1, unpacked, std::move(bytes));
+    }
   }
   if (listing.refusal.empty() && r != ARCHIVE_EOF && r != ARCHIVE_OK && r != ARCHIVE_WARN) {
     listing.refusal = "the packed file is damaged: " + archiveError(a.get());
@@ -211,35 +263,43 @@ Status unpackImage(platform::ByteSource& file, const std::string& fileName,
   const char* raw = archive_entry_pathname(entry);
   std::string name = single ? compressedMemberName(fileName) : std::string(raw ? raw : "");
   if (name != member.name || (single && !rawIsCompressed(a.get()))) return gone;
-  const Status tooLarge(Code::TooLarge, "the packed file is refused: its image " + shown +
-                                            " would unpack to more than " +
-                                            megabytes(platform::kMaxPackedImageBytes));
-  const bool declared = archive_entry_size_is_set(entry) != 0;
-  const int64_t size = declared ? archive_entry_size(entry) : -1;
-  if (size > static_cast<int64_t>(platform::kMaxPackedImageBytes)) return tooLarge;
-  // Nothing but the declared size is unpacked; where nothing declares one,
-  // one byte beyond the limit tells an image that is too large.
-  const size_t want = declared ? static_cast<size_t>(std::max<int64_t>(size, 0))
-                               : platform::kMaxPackedImageBytes + 1;
-  out.resize(want);
-  size_t got = 0;
-  while (got < want) {
-    la_ssize_t k =
-        archive_read_data(a.get(), out.data() + got, std::min<size_t>(want - got, 65536));
-    if (k < 0) {
-      out.resize(got);  // what came before the damage, for whoever can use it
-      return Status(Code::Corrupt,
-                    "the image " + shown + " cannot be unpacked: " + archiveError(a.get()));
+  return unpackEntry(a.get(), entry, shown, out);
+}
+
+void unpackImages(platform::ByteSource& file, const std::string& fileName,
+                  const std::vector<PackedMember>& members, size_t keepBytes,
+                  const platform::UnpackedImageSink& keep) {
+  if (members.empty()) return;
+  std::string problem;
+  OpenArchive a = openPacked(file, problem);
+  auto fail = [&](size_t from, const Status& why) {
+    for (size_t j = from; j < members.size(); ++j) keep(members[j].index, why, {});
+  };
+  if (!a) return fail(0, Status(Status::Code::Corrupt, problem));
+  size_t next = 0, kept = 0;
+  archive_entry* entry = nullptr;
+  for (size_t i = 0; next < members.size() && (next == 0 || kept <= keepBytes); ++i) {
+    int r = archive_read_next_header(a.get(), &entry);
+    if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
+      return fail(
+          next, Status(Status::Code::Corrupt,
+                       r == ARCHIVE_EOF ? "the image " + baseName(members[next].name) +
+                                              " is no longer in the packed file"
+                                        : "the packed file is damaged: " + archiveError(a.get())));
     }
-    if (k == 0) break;  // the data end before the declared size
-    got += static_cast<size_t>(k);
+    if (i != members[next].index) continue;
+    const PackedMember& member = members[next++];
+    const bool single = compressedSingleFile(a.get());
+    const char* raw = archive_entry_pathname(entry);
+    std::string name = single ? compressedMemberName(fileName) : std::string(raw ? raw : "");
+    std::vector<uint8_t> bytes;
+    Status unpacked = name == member.name
+                          ? unpackEntry(a.get(), entry, baseName(member.name), bytes)
+                          : Status(Status::Code::Corrupt, "the image " + baseName(member.name) +
+                                                              " is no longer in the packed file");
+    kept += bytes.size();
+    keep(member.index, unpacked, std::move(bytes));
   }
-  out.resize(got);
-  if (got > platform::kMaxPackedImageBytes) {
-    out.clear();
-    return tooLarge;
-  }
-  return Status();
 }
 
 }  // namespace decoding

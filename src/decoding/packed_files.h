@@ -14,8 +14,11 @@
 
 namespace decoding {
 
-/// Lists the images in the packed file `file`, named `name`.
-platform::PackedListing listPackedImages(platform::ByteSource& file, const std::string& name);
+/// Lists the images in the packed file `file`, named `name`, handing those
+/// met on the way to `keep` as Decoder::listPackedImages says.
+platform::PackedListing listPackedImages(platform::ByteSource& file, const std::string& name,
+                                         size_t keepBytes = 0,
+                                         const platform::UnpackedImageSink& keep = {});
 
 /// Unpacks the whole of `member` of the packed file `file` (named `name`)
 /// into `out`; a Corrupt or TooLarge status, whose message says why, when
@@ -23,5 +26,12 @@ platform::PackedListing listPackedImages(platform::ByteSource& file, const std::
 /// leave what came before the damage in `out`, with a Corrupt status.
 platform::Status unpackImage(platform::ByteSource& file, const std::string& name,
                              const platform::PackedMember& member, std::vector<uint8_t>& out);
+
+/// Unpacks several images in one reading, as Decoder::unpackImages says;
+/// each member not handed to `keep` for want of room is left out, and
+/// those the packed file no longer holds come with a Corrupt status.
+void unpackImages(platform::ByteSource& file, const std::string& name,
+                  const std::vector<platform::PackedMember>& members, size_t keepBytes,
+                  const platform::UnpackedImageSink& keep);
 
 }  // namespace decoding

@@ -15,6 +15,7 @@
 #include "drives/source_disks.h"
 #include "indexing/detached_reading.h"
 #include "indexing/disk_reading.h"
+#include "media/packed_images.h"
 #include "platform/cp437.h"
 #include "platform/kept_screen_platform.h"
 #include "program/program.h"
@@ -251,9 +252,10 @@ int runAdd(platform::Platform& os, const CommandRequest& r, const MediaHostMaker
   os.installBreakHandler(&stop);
   std::shared_ptr<platform::MediaHost> host = makeHost(&stop);
   std::vector<drives::SourceDisk> disks;
+  size_t keep = media::kKeptPackedBytes;
   for (const std::string& source : r.sources) {
     if (stop.load()) break;
-    std::vector<drives::SourceDisk> of = drives::sourceDisks(host, source);
+    std::vector<drives::SourceDisk> of = drives::sourceDisks(host, source, keep);
     for (drives::SourceDisk& d : of) disks.push_back(std::move(d));
   }
 

@@ -44,7 +44,8 @@ void DiskReaders::read(const std::function<std::shared_ptr<platform::MediaHost>(
     }
     const drives::SourceDisk& disk = disks_[i];
     indexing::DetachedReading reading;
-    if (disk.refusal.empty()) reading = reader.read({disk.drive(host), disk.fileName}, settings_.names);
+    if (disk.refusal.empty())
+      reading = reader.read({disk.drive(host), disk.fileName}, settings_.names);
     {
       std::lock_guard<std::mutex> hold(guard_);
       read_.emplace(i, std::move(reading));

@@ -17,6 +17,7 @@ namespace {
 using platform::Drive;
 using platform::ImageFile;
 using platform::MediaHost;
+using platform::PackedListing;
 
 std::string baseName(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -32,25 +33,41 @@ SourceDisk refused(const std::string& path, std::string why) {
   return d;
 }
 
-/// The disks of the packed file `handle` (named `shown`), listed as
-/// `listing`: each image of it.
-void addMembers(const std::string& shown, const std::shared_ptr<ImageFile>& handle,
-                const media::PackedListing& listing, std::vector<SourceDisk>& out) {
-  for (const media::PackedMember& member : listing.images) {
+/// The disks of the packed file `packed` (named `shown`): each image of it,
+/// read from the images it keeps where it can.
+void addMembers(const std::string& shown, const std::shared_ptr<media::PackedFile>& packed,
+                std::vector<SourceDisk>& out) {
+  const PackedListing& listing = packed->listing();
+  for (size_t position = 0; position < listing.images.size(); ++position) {
     SourceDisk d;
-    d.shown = shown + "/" + member.name;
-    d.fileName = baseName(member.name);
-    d.drive = [handle, member](const std::shared_ptr<MediaHost>& reader) -> std::unique_ptr<Drive> {
-      return std::make_unique<media::FatDrive>(
-          [reader, handle, member] { return media::openPackedMember(reader, handle, member); });
+    d.shown = shown + "/" + listing.images[position].name;
+    d.fileName = baseName(listing.images[position].name);
+    d.drive = [packed,
+               position](const std::shared_ptr<MediaHost>& reader) -> std::unique_ptr<Drive> {
+      return std::make_unique<media::FatDrive>([reader, packed, position] {
+        return media::openPackedImage(reader, *packed, position, true);
+      });
     };
     d.whyUnread = [name = d.fileName] { return "its image " + name + " holds no FAT file system"; };
     out.push_back(std::move(d));
   }
 }
 
+/// A packed file held and listed for its disks: while `keep` lasts, the
+/// images met on the way are kept, so that it is read once for them.
+std::shared_ptr<media::PackedFile> openPacked(const std::shared_ptr<MediaHost>& host,
+                                              std::shared_ptr<ImageFile> handle, size_t& keep) {
+  std::shared_ptr<media::PackedFile> packed =
+      media::PackedFile::open(*host, std::move(handle), keep);
+  for (size_t i = 0; i < packed->listing().images.size(); ++i) {
+    // (What it kept is what it could have: an estimate is enough.)
+    keep -= std::min(keep, media::kMaxPackedImageBytes);
+  }
+  return packed;
+}
+
 /// The disks of a folder of images.
-void addFolder(const std::shared_ptr<MediaHost>& host, const std::string& path,
+void addFolder(const std::shared_ptr<MediaHost>& host, const std::string& path, size_t& keep,
                std::vector<SourceDisk>& out) {
   std::shared_ptr<platform::ImageFolder> folder = host->openFolder(path);
   std::vector<std::string> names;
@@ -67,11 +84,11 @@ void addFolder(const std::shared_ptr<MediaHost>& host, const std::string& path,
     std::shared_ptr<ImageFile> handle = folder->open(name);
     if (!handle) continue;
     if (media::isPackedFile(*handle)) {
-      media::PackedListing listing = media::listPackedImages(*host, handle);
-      if (!listing.refusal.empty()) {
-        out.push_back(refused(prefix + name, listing.refusal));
+      std::shared_ptr<media::PackedFile> packed = openPacked(host, handle, keep);
+      if (!packed->listing().refusal.empty()) {
+        out.push_back(refused(prefix + name, packed->listing().refusal));
       } else {
-        addMembers(prefix + name, handle, listing, out);
+        addMembers(prefix + name, packed, out);
       }
       continue;
     }
@@ -91,8 +108,8 @@ void addFolder(const std::shared_ptr<MediaHost>& host, const std::string& path,
 
 }  // namespace
 
-std::vector<SourceDisk> sourceDisks(const std::shared_ptr<MediaHost>& host,
-                                    const std::string& path) {
+std::vector<SourceDisk> sourceDisks(const std::shared_ptr<MediaHost>& host, const std::string& path,
+                                    size_t& keep) {
   std::vector<SourceDisk> out;
   MediaDriveMapper mapper(host);
   const host::PathKind kind = host::pathKind(path);
@@ -103,7 +120,7 @@ std::vector<SourceDisk> sourceDisks(const std::shared_ptr<MediaHost>& host,
   }
   if (kind == host::PathKind::Directory) {
     if (media::ImageChanger::isChangerFolder(*host, path)) {
-      addFolder(host, path, out);
+      addFolder(host, path, keep, out);
       if (out.empty()) out.push_back(refused(path, "the folder holds no disk image"));
       return out;
     }
@@ -124,7 +141,8 @@ std::vector<SourceDisk> sourceDisks(const std::shared_ptr<MediaHost>& host,
       return out;
     }
     if (media::isPackedFile(*handle)) {
-      media::PackedListing listing = media::listPackedImages(*host, handle);
+      std::shared_ptr<media::PackedFile> packed = openPacked(host, handle, keep);
+      const PackedListing& listing = packed->listing();
       if (!listing.refusal.empty()) {
         out.push_back(refused(path, listing.refusal));
         return out;
@@ -133,10 +151,9 @@ std::vector<SourceDisk> sourceDisks(const std::shared_ptr<MediaHost>& host,
         out.push_back(refused(path, media::kNoImageInPackedFile));
         return out;
       }
-      if (listing.images.size() > 1) {
-        addMembers(path, handle, listing, out);
-        return out;
-      }
+      addMembers(path, packed, out);
+      if (listing.images.size() == 1) out.back().shown = path;
+      return out;
     }
   }
   SourceDisk d;

@@ -40,8 +40,11 @@ struct SourceDisk {
 /// The disks of the source `path` (a host path), in order: at least one,
 /// a refused one when the path names nothing that can be read. Files of a
 /// folder are opened beneath the folder as a changer opens them, when
-/// their drive is made.
+/// their drive is made. A packed file read from its start is read once for
+/// all its images: those met while it is listed are kept for their disks,
+/// as long as `keep` (bytes, shared by the sources of a run) lasts; those
+/// beyond it come several in one reading when their disks are read.
 std::vector<SourceDisk> sourceDisks(const std::shared_ptr<platform::MediaHost>& host,
-                                    const std::string& path);
+                                    const std::string& path, size_t& keep);
 
 }  // namespace drives

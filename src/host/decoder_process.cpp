@@ -185,7 +185,9 @@ int DecoderProcess::stop() {
 
 DecoderProcess::Ending DecoderProcess::call(wire::Frame type, const std::string& request,
                                             platform::ByteSource* source, int timeoutMilliseconds,
-                                            std::string& result) {
+                                            std::string& result,
+                                            const platform::UnpackedImageSink& images,
+                                            size_t imageBytes) {
   result.clear();
   if (cancel_ && cancel_->load()) return Ending::Interrupted;
   if (pid_ < 0 && !start()) return Ending::CannotStart;
@@ -237,6 +239,7 @@ DecoderProcess::Ending DecoderProcess::call(wire::Frame type, const std::string&
   };
 
   frame(type, request);
+  size_t imageSeen = 0;  // bytes of the images sent on the way
   while (ending == Ending::Done) {
     char head[5];
     receive(head, sizeof head);
@@ -245,7 +248,7 @@ DecoderProcess::Ending DecoderProcess::call(wire::Frame type, const std::string&
     wire::Reader r(std::string_view(head + 1, 4));
     r.u32(length);
     const uint8_t kind = static_cast<uint8_t>(head[0]);
-    if (kind != wire::kResult && kind != wire::kRead) {
+    if (kind != wire::kResult && kind != wire::kRead && (kind != wire::kImage || !images)) {
       ending = Ending::Nonsense;
       break;
     }
@@ -261,6 +264,22 @@ DecoderProcess::Ending DecoderProcess::call(wire::Frame type, const std::string&
     std::string payload(length, '\0');
     receive(payload.data(), length);
     if (ending != Ending::Done) break;
+    if (kind == wire::kImage) {
+      size_t index = 0;
+      Status status;
+      std::vector<uint8_t> bytes;
+      if (!wire::imageFromWire(payload, index, status, bytes)) {
+        ending = Ending::Nonsense;
+        break;
+      }
+      if (imageSeen > imageBytes) {
+        ending = Ending::TooMuchOutput;
+        break;
+      }
+      imageSeen += bytes.size();
+      images(index, status, std::move(bytes));
+      continue;
+    }
     frame(wire::kData, answerRead(source, payload));
   }
   if (ending != Ending::Done) {
@@ -340,12 +359,14 @@ Status DecoderProcess::write(const std::vector<uint8_t>& image, platform::DiskIm
 }
 
 platform::PackedListing DecoderProcess::listPackedImages(platform::ByteSource& file,
-                                                         const std::string& name) {
+                                                         const std::string& name, size_t keepBytes,
+                                                         const platform::UnpackedImageSink& keep) {
   platform::PackedListing listing;
   wire::Writer w;
-  w.bytes(name).u64(file.size());
+  w.bytes(name).u64(file.size()).u64(keep ? keepBytes : 0);
   std::string result;
-  Ending ending = call(wire::kList, w.take(), &file, limits_.packedTimeoutMilliseconds, result);
+  Ending ending = call(wire::kList, w.take(), &file, limits_.packedTimeoutMilliseconds, result,
+                       keep, keepBytes);
   if (ending == Ending::Done && !wire::listingFromWire(result, listing)) {
     stop();
     ending = Ending::Nonsense;
@@ -373,6 +394,35 @@ Status DecoderProcess::unpackImage(platform::ByteSource& file, const std::string
   if (ending == Ending::Done) return status;
   out.clear();
   return Status(Status::Code::Corrupt, "the image cannot be unpacked: " + failure(ending));
+}
+
+void DecoderProcess::unpackImages(platform::ByteSource& file, const std::string& name,
+                                  const std::vector<platform::PackedMember>& members,
+                                  size_t keepBytes, const platform::UnpackedImageSink& keep) {
+  if (members.empty()) return;
+  wire::Writer w;
+  w.bytes(name).u64(file.size()).u64(keepBytes).u32(static_cast<uint32_t>(members.size()));
+  for (const platform::PackedMember& m : members) {
+    w.bytes(m.name).u32(static_cast<uint32_t>(m.index));
+  }
+  std::string result;
+  std::vector<bool> came(platform::kMaxPackedEntries);
+  auto got = [&](size_t index, const Status& status, std::vector<uint8_t>&& bytes) {
+    came[index] = true;
+    keep(index, status, std::move(bytes));
+  };
+  Ending ending = call(wire::kUnpackMany, w.take(), &file, limits_.packedTimeoutMilliseconds,
+                       result, got, keepBytes);
+  if (ending == Ending::Done && !result.empty()) {
+    stop();
+    ending = Ending::Nonsense;
+  }
+  if (ending == Ending::Done) return;
+  // What did not come fails as the decoder did.
+  const Status why(Status::Code::Corrupt, "the image cannot be unpacked: " + failure(ending));
+  for (const platform::PackedMember& m : members) {
+    if (!came[m.index]) keep(m.index, why, {});
+  }
 }
 
 platform::StreamWalk DecoderProcess::walkZipLocalHeaders(platform::ByteSource& archive,

@@ -55,11 +55,15 @@ class DecoderProcess : public platform::Decoder {
                          const platform::SectorGeometry& geometry,
                          const std::vector<platform::LogicalSector>& sectors,
                          std::vector<uint8_t>& rewritten) override;
-  platform::PackedListing listPackedImages(platform::ByteSource& file,
-                                           const std::string& name) override;
+  platform::PackedListing listPackedImages(platform::ByteSource& file, const std::string& name,
+                                           size_t keepBytes,
+                                           const platform::UnpackedImageSink& keep) override;
   platform::Status unpackImage(platform::ByteSource& file, const std::string& name,
                                const platform::PackedMember& member,
                                std::vector<uint8_t>& out) override;
+  void unpackImages(platform::ByteSource& file, const std::string& name,
+                    const std::vector<platform::PackedMember>& members, size_t keepBytes,
+                    const platform::UnpackedImageSink& keep) override;
   platform::StreamWalk walkZipLocalHeaders(platform::ByteSource& archive, uint64_t start,
                                            size_t room) override;
 
@@ -73,8 +77,11 @@ class DecoderProcess : public platform::Decoder {
   enum class Ending { Done, Crashed, TimedOut, TooMuchOutput, Interrupted, CannotStart, Nonsense };
   /// Sends `request` of `type` and waits for the result, answering the
   /// decoder's reads from `source` on the way.
+  /// Images the decoder sends on the way go to `images`, as long as they
+  /// come to at most `imageBytes` (and one more image).
   Ending call(wire::Frame type, const std::string& request, platform::ByteSource* source,
-              int timeoutMilliseconds, std::string& result);
+              int timeoutMilliseconds, std::string& result,
+              const platform::UnpackedImageSink& images = {}, size_t imageBytes = 0);
   bool start();
   /// Ends the decoder and waits for it; its exit status, as waitpid gives it.
   int stop();

@@ -159,7 +159,7 @@ std::string listingToWire(const platform::PackedListing& listing) {
   for (const platform::PackedMember& m : listing.images) {
     w.text(m.name, kNameLength).u32(static_cast<uint32_t>(m.index));
   }
-  w.text(listing.refusal, kNoteLength);
+  w.text(listing.refusal, kNoteLength).u8(listing.readFromStart ? 1 : 0);
   return std::move(w.take());
 }
 
@@ -177,8 +177,12 @@ bool listingFromWire(std::string_view wire, platform::PackedListing& out) {
     }
     m.index = index;
   }
-  return r.text(out.refusal, kNoteLength) && r.atEnd() &&
-         (out.refusal.empty() || out.images.empty());
+  uint8_t fromStart = 0;
+  if (!r.text(out.refusal, kNoteLength) || !r.u8(fromStart) || fromStart > 1 || !r.atEnd()) {
+    return false;
+  }
+  out.readFromStart = fromStart == 1;
+  return out.refusal.empty() || out.images.empty();
 }
 
 std::string unpackedToWire(const Status& status, const std::vector<uint8_t>& bytes) {
@@ -207,6 +211,21 @@ bool unpackedFromWire(std::string_view wire, Status& status, std::vector<uint8_t
     default:
       return false;
   }
+}
+
+std::string imageToWire(size_t index, const Status& status, const std::vector<uint8_t>& bytes) {
+  Writer w;
+  w.u32(static_cast<uint32_t>(index));
+  return std::move(w.take()) + unpackedToWire(status, bytes);
+}
+
+bool imageFromWire(std::string_view wire, size_t& index, Status& status,
+                   std::vector<uint8_t>& out) {
+  Reader r(wire);
+  uint32_t at = 0;
+  if (!r.u32(at) || at >= platform::kMaxPackedEntries || wire.size() < 4) return false;
+  index = at;
+  return unpackedFromWire(wire.substr(4), status, out);
 }
 
 std::string walkToWire(const platform::StreamWalk& walk) {

@@ -20,15 +20,17 @@ namespace host::wire {
 /// The frames, by their type byte.
 enum Frame : uint8_t {
   // The program's requests, each answered by a Result.
-  kDecode = 1,   // kind, image bytes
-  kWrite = 2,    // kind, geometry, sectors, image bytes
-  kList = 3,     // name, size of the packed file
-  kUnpack = 4,   // name, size, member
-  kZipWalk = 5,  // size, start, room
-  kData = 6,     // the answer to a Read: a flag and the bytes
+  kDecode = 1,      // kind, image bytes
+  kWrite = 2,       // kind, geometry, sectors, image bytes
+  kList = 3,        // name, size of the packed file, bytes of images to keep
+  kUnpack = 4,      // name, size, member
+  kZipWalk = 5,     // size, start, room
+  kData = 6,        // the answer to a Read: a flag and the bytes
+  kUnpackMany = 7,  // name, size, bytes to keep, members
   // The decoder's.
   kResult = 0x81,
-  kRead = 0x82,  // offset, length: bytes of the file of the request
+  kRead = 0x82,   // offset, length: bytes of the file of the request
+  kImage = 0x83,  // an image unpacked on the way: its index, how it ended, its bytes
 };
 
 /// The most bytes one Read asks for.
@@ -98,6 +100,12 @@ bool listingFromWire(std::string_view wire, platform::PackedListing& out);
 
 std::string unpackedToWire(const platform::Status& status, const std::vector<uint8_t>& bytes);
 bool unpackedFromWire(std::string_view wire, platform::Status& status, std::vector<uint8_t>& out);
+
+/// An image frame: its entry's index, then as unpackedToWire.
+std::string imageToWire(size_t index, const platform::Status& status,
+                        const std::vector<uint8_t>& bytes);
+bool imageFromWire(std::string_view wire, size_t& index, platform::Status& status,
+                   std::vector<uint8_t>& out);
 
 std::string walkToWire(const platform::StreamWalk& walk);
 bool walkFromWire(std::string_view wire, size_t room, platform::StreamWalk& out);

@@ -78,11 +78,12 @@ std::shared_ptr<FatSource> openPackedMember(const MediaHostPtr& host, const std:
   return openPackedMember(host, file, member);
 }
 
-std::shared_ptr<FatSource> openPackedMember(const MediaHostPtr& host,
-                                            const std::shared_ptr<platform::ImageFile>& file,
-                                            const PackedMember& member) {
-  std::vector<uint8_t> bytes;
-  platform::Status unpacked = unpackPackedImage(*host, file, member, bytes);
+namespace {
+
+/// The medium of the image `member` whose unpacking gave `unpacked` and `bytes`.
+std::shared_ptr<FatSource> unpackedImage(const MediaHostPtr& host, const PackedMember& member,
+                                         const platform::Status& unpacked,
+                                         std::vector<uint8_t> bytes) {
   size_t slash = member.name.find_last_of('/');
   const std::string name = slash == std::string::npos ? member.name : member.name.substr(slash + 1);
   // Data damaged after the first sector leave a raw image read as far as
@@ -93,6 +94,25 @@ std::shared_ptr<FatSource> openPackedMember(const MediaHostPtr& host,
     return unreadable(unpacked.message());
   }
   return openImageBytes(host, name, std::move(bytes));
+}
+
+}  // namespace
+
+std::shared_ptr<FatSource> openPackedMember(const MediaHostPtr& host,
+                                            const std::shared_ptr<platform::ImageFile>& file,
+                                            const PackedMember& member) {
+  std::vector<uint8_t> bytes;
+  ImageFileBytes source(file);
+  platform::Status unpacked = host->decoder().unpackImage(source, file->name(), member, bytes);
+  return unpackedImage(host, member, unpacked, std::move(bytes));
+}
+
+std::shared_ptr<FatSource> openPackedImage(const MediaHostPtr& host, PackedFile& packed,
+                                           size_t position, bool once) {
+  std::vector<uint8_t> bytes;
+  platform::Status unpacked = packed.image(*host, position, bytes, once);
+  if (position >= packed.listing().images.size()) return unreadable(unpacked.message());
+  return unpackedImage(host, packed.listing().images[position], unpacked, std::move(bytes));
 }
 
 }  // namespace media

@@ -26,11 +26,9 @@ class ImageChanger : public platform::Drive {
   /// Opens the folder; copies that a label change cut short left in it are
   /// removed (see ImageFolder::removeLeftoverCopies).
   ImageChanger(std::shared_ptr<platform::MediaHost> host, const std::string& folder);
-  /// A changer over the images of the packed file held as `file`, which
-  /// `listing` lists.
+  /// A changer over the images of the packed file `packed`.
   static std::unique_ptr<ImageChanger> forPackedFile(std::shared_ptr<platform::MediaHost> host,
-                                                     std::shared_ptr<platform::ImageFile> file,
-                                                     PackedListing listing);
+                                                     std::shared_ptr<PackedFile> packed);
 
   /// True when `folder` is a folder of images: it holds at least one image,
   /// and every entry whose name does not begin with a dot is a regular file
@@ -77,8 +75,7 @@ class ImageChanger : public platform::Drive {
   explicit ImageChanger(std::shared_ptr<platform::MediaHost> host) : host_(std::move(host)) {}
   std::shared_ptr<platform::MediaHost> host_;
   std::shared_ptr<platform::ImageFolder> folder_;  // none for a packed file's changer
-  std::shared_ptr<platform::ImageFile> packed_;    // the one file of a packed file's changer
-  std::shared_ptr<const PackedListing> listing_;   // and its images
+  std::shared_ptr<PackedFile> packed_;             // the one file of a packed file's changer
   bool started_ = false;
   bool released_ = false;
   std::string image_;                 // "" once the folder is exhausted

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,15 @@ struct PackedMember {
 struct PackedListing {
   std::vector<PackedMember> images;
   std::string refusal;  // "" unless the packed file is refused
+  /// True when it is read from its start to reach any image (a tar, a
+  /// gzip, a 7z), so that images are best unpacked several in one reading.
+  bool readFromStart = false;
 };
+
+/// Takes an image unpacked on the way: its index among the packed file's
+/// entries (PackedMember::index), how its unpacking ended and its bytes.
+using UnpackedImageSink =
+    std::function<void(size_t index, const Status& status, std::vector<uint8_t>&& bytes)>;
 
 /// One member of an archive as its local header gives it.
 struct StreamMember {
@@ -68,12 +77,24 @@ class Decoder : public SectorImageCodec {
  public:
   /// The images in the packed file `file`, whose name is `name` (a .gz
   /// holds one image, named after the packed file).
-  virtual PackedListing listPackedImages(ByteSource& file, const std::string& name) = 0;
+  /// A packed file that is read from its start to reach any image (a
+  /// tar, a gzip, a 7z: all but a zip) hands each image it meets to `keep`
+  /// on the way, as long as they come to at most `keepBytes` in all, so
+  /// that it need not be read again for them.
+  virtual PackedListing listPackedImages(ByteSource& file, const std::string& name,
+                                         size_t keepBytes = 0,
+                                         const UnpackedImageSink& keep = {}) = 0;
   /// The whole of the image `member` of the packed file `file` (named
   /// `name`), into `out`; a Corrupt or TooLarge status, whose message says
   /// why, when it cannot be found or would unpack too far.
   virtual Status unpackImage(ByteSource& file, const std::string& name, const PackedMember& member,
                              std::vector<uint8_t>& out) = 0;
+  /// Unpacks `members` (in the order of their indexes) in one reading of
+  /// the packed file, handing each to `keep`, until their bytes come to
+  /// more than `keepBytes` (the first always comes).
+  virtual void unpackImages(ByteSource& file, const std::string& name,
+                            const std::vector<PackedMember>& members, size_t keepBytes,
+                            const UnpackedImageSink& keep) = 0;
   /// The members of the ZIP archive `archive` from its local header at
   /// `start` on, one after the other, at most `room` of them.
   virtual StreamWalk walkZipLocalHeaders(ByteSource& archive, uint64_t start, size_t room) = 0;
