@@ -350,6 +350,14 @@ class ScratchDirectory {
   std::filesystem::path path_;
 };
 
+/// The path of a reference tool built beside the benchmarks (in the
+/// directory of the running benchmark).
+inline std::string toolBesideThisProgram(const std::string& tool) {
+  std::error_code e;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", e);
+  return e ? tool : (self.parent_path() / tool).string();
+}
+
 /// Peak resident memory of this process so far, in kilobytes.
 inline long peakResidentKilobytes() {
   rusage usage{};

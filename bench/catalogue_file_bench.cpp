@@ -1,11 +1,13 @@
 // G then W: loads a catalogue file through the G command's dialogue and
 // writes it back through W's (scratch file, sync, rename), on the POSIX
-// platform in a scratch directory, beside `cp` of the same file. Sizes
-// 1,000, 16,000 and 65,533 files (the format's maximum), without and with
-// comments and categories.
+// platform in a scratch directory, beside a durable copy of the same file
+// (durable_copy: read, write, fsync, rename, fsync the directory, the least
+// a crash-safe save does) and, unjudged, beside `cp`. Sizes 1,000, 16,000
+// and 65,533 files (the format's maximum), without and with comments and
+// categories.
 //
 //   catalogue_file_bench [--runs N] [--dir DIR] [--sizes A,B,...] [--only none|comments]
-//                        [--aim none]   (no aim judged: for a run on a disk)
+//                        [--aim none]   (no aim judged: for a run in memory)
 //   catalogue_file_bench --peak FILES [--texts]   one G and W of a fresh
 //       catalogue of that size; prints the peak resident memory
 //       (run it under /usr/bin/time -v to see the same figure)
@@ -132,25 +134,34 @@ int main(int argc, char** argv) {
       const bool fromFile = bench::configureWithLimits(p, "BENCH.CNF", bench::limitsFor(shape));
       LoadAndSave gw{os, p, files};
 
-      bench::Comparison c;
-      c.task = "G then W";
-      c.size = sizeLabel(files, texts, image.size()) + (fromFile ? "" : ", limits set directly");
-      c.reference = "cp";
-      c.prepareTimes = [&](int k) { gw.prepare(k); };
-      c.oursTimes = [&](int k) { gw.run(k); };
-      c.tool = [](int k) {
-        // k names of the file (hard links, kept apart from the directory G
-        // and W work in), each copied once into COPIES.
-        bench::Tool t{{"cp"}, "", ""};
+      // k names of the file (hard links, kept apart from the directory G
+      // and W work in), each copied once into COPIES by the reference.
+      auto copyOfNames = [](std::vector<std::string> command, int k) {
+        bench::Tool t{std::move(command), "", ""};
         for (int i = 0; i < k; ++i) t.argv.push_back(bench::linkName("IN.DIR", "NAMES", i));
         t.argv.push_back("COPIES");
         return t;
       };
-      c.toolStartup = {{"cp", "EMPTY", "COPY.DIR"}, "", ""};
-      // The aim is set for the largest catalogue, on a file system that
-      // holds files in memory (below, W syncs them to the medium; cp does not).
-      c.aim = files >= 65533 && !noAim ? 2 : 0;
+      const std::string durableCopy = bench::toolBesideThisProgram("durable_copy");
+      bench::Comparison c;
+      c.task = "G then W";
+      c.size = sizeLabel(files, texts, image.size()) + (fromFile ? "" : ", limits set directly");
+      c.reference = "durable copy";
+      c.prepareTimes = [&](int k) { gw.prepare(k); };
+      c.oursTimes = [&](int k) { gw.run(k); };
+      c.tool = [&](int k) { return copyOfNames({durableCopy}, k); };
+      c.toolStartup = {{durableCopy, "EMPTY", "COPIES"}, "", ""};
+      // The aim is set for the largest catalogue, on a file system where a
+      // sync makes the file last (bench/run.sh judges it there).
+      c.aim = files >= 65533 && !noAim ? 1.5 : 0;
       bench::Outcome o = bench::compare(c, runs);
+      // The plain copy beside it, which makes nothing last: shown, not judged.
+      bench::Comparison plain = c;
+      plain.reference = "cp";
+      plain.tool = [&](int k) { return copyOfNames({"cp"}, k); };
+      plain.toolStartup = {{"cp", "EMPTY", "COPY.DIR"}, "", ""};
+      plain.aim = 0;
+      bench::compare(plain, runs);
       growth.back().second.push_back({files, o.ours.median});
       if (slurp(LoadAndSave::outName(0)) != image) {
         std::fprintf(stderr, "W did not write back the bytes G read\n");
@@ -161,7 +172,7 @@ int main(int argc, char** argv) {
   std::printf("\n");
   for (const auto& [task, points] : growth) bench::printGrowth(task, points);
   std::printf(
-      "\nG then W runs as many times in a timed run as cp copies (x k), each W to a name of\n"
-      "its own, so that both sides run alike warm; its time is divided by k too.\n");
+      "\nG then W runs as many times in a timed run as the reference copies (x k), each W to a\n"
+      "name of its own, so that both sides run alike warm; its time is divided by k too.\n");
   return 0;
 }

@@ -5,13 +5,16 @@
 #
 #   bench/run.sh [--runs N] [--dir DIR]   (both passed to every benchmark)
 #
-# Files go to DIR, else /dev/shm, else $TMPDIR or /tmp. The largest G then W
-# is also run on $TMPDIR (or /tmp) when that is another file system, to show
-# what W's sync to the medium costs there.
+# Files go to DIR, else /dev/shm, else $TMPDIR or /tmp. G then W is judged
+# against a durable copy (read, write, fsync, rename, fsync the directory)
+# on a file system that keeps what it is given: $TMPDIR (or /tmp) when that
+# is no file system in memory, else build-bench/ in the tree (BENCH_DISK
+# names another); in /dev/shm, where a sync keeps nothing and a durable copy
+# is a plain copy, it is shown beside it, unjudged.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DDRAVENTO_STRICT=ON -DDRAVENTO_BENCH=ON >/dev/null
-cmake --build build-bench -j6 >/dev/null
+cmake --build build-bench -j5 >/dev/null
 bin=build-bench/bench
 
 # Every benchmark, and the reference tools it starts, runs on one CPU (the
@@ -24,17 +27,21 @@ if command -v taskset >/dev/null && [ -z "${BENCH_NO_PIN:-}" ]; then
   echo "(all runs on CPU $cpu)"
 fi
 
-for bench in indexing catalogue_file listing sort merge; do
+for bench in indexing listing sort merge; do
   echo "== ${bench}_bench"
   "${pin[@]}" "$bin/${bench}_bench" "$@"
 done
 
-disk="${TMPDIR:-/tmp}"
-if [ "$(stat -f -c %T "$disk")" != "$(stat -f -c %T /dev/shm 2>/dev/null || echo none)" ]; then
-  echo "== catalogue_file_bench on $disk"
-  echo "(W syncs its file and the directory to the medium, cp does not: shown, not judged)"
-  "${pin[@]}" "$bin/catalogue_file_bench" --dir "$disk" --sizes 65533 --aim none "$@"
+echo "== catalogue_file_bench (in memory: a sync keeps nothing there; shown, not judged)"
+"${pin[@]}" "$bin/catalogue_file_bench" --aim none "$@"
+
+disk="${BENCH_DISK:-${TMPDIR:-/tmp}}"
+if [ "$(stat -f -c %T "$disk")" = tmpfs ]; then
+  disk=build-bench/disk
+  mkdir -p "$disk"
 fi
+echo "== catalogue_file_bench on $disk ($(stat -f -c %T "$disk"))"
+"${pin[@]}" "$bin/catalogue_file_bench" --dir "$disk" "$@"
 
 echo "== peak memory of one G then W at the format's maximum"
 for texts in "" --texts; do

@@ -75,7 +75,7 @@ void freeCatalogue(Catalogue& cat) {
   cat.dirs.clear();
   cat.files.clear();
   cat.order.clear();
-  cat.texts = TextPool();
+  cat.texts.clear();
 }
 
 std::optional<uint16_t> findVolume(const Catalogue& cat, const char* name) {

@@ -1,16 +1,15 @@
 #include "catalogue/catalogue_codec.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
+#include <numeric>
 
 namespace catalogue {
 
 using platform::ByteCursor;
 
 namespace {
-
-/// A text as read from its line: up to a zero byte in it, if any.
-std::string_view upToTerminator(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 /// One load of the bytes of a catalogue file into the catalogue tables; it
 /// prints nothing and tells what happened in its result.
@@ -19,11 +18,9 @@ class Decoder {
   Decoder(std::string_view bytes, const CatalogueLimits& limits, Catalogue& cat)
       : in_(bytes), cat_(cat), limits_(limits) {}
 
-  LoadResult run(size_t textBytes) {
+  LoadResult run() {
     freeCatalogue(cat_);
     try {
-      // The texts and their terminators take fewer bytes than the file.
-      cat_.texts.reserve(textBytes);
       result_.outcome = readAll();
     } catch (const std::bad_alloc&) {
       result_.outcome = LoadOutcome::OutOfCore;
@@ -58,6 +55,11 @@ class Decoder {
         counts.files > std::min(limits_.maxFiles, cat_.maxFiles())) {
       return LoadOutcome::TooLarge;
     }
+    // The texts and their terminators take no more bytes than the file
+    // holds beyond the disk records and the files' fixed fields.
+    const size_t fixed =
+        size_t{counts.volumes} * kVolumeRecordSize + size_t{counts.files} * kFileFieldsSize;
+    cat_.texts.reserve(in_.left() > fixed ? in_.left() - fixed : 0);
     cat_.volumes.reserve(counts.volumes);
     cat_.dirs.reserve(counts.dirs);
     cat_.files.reserve(counts.files);
@@ -74,7 +76,7 @@ class Decoder {
       uint16_t volume = 0;
       std::string_view path;
       if (!readSubdirectory(in_, volume, path)) return LoadOutcome::ReadError;
-      cat_.dirs.push_back(DirEntry{volume, cat_.texts.add(path)});
+      cat_.dirs.push_back(DirEntry{volume, cat_.texts.addStorable(path)});
       ns_ = i;
       if (i > 0 && volume >= counts.volumes) return LoadOutcome::ReadError;
     }
@@ -82,7 +84,7 @@ class Decoder {
     bool archiveNamedAhead = false;  // a member names an archive read later
     for (uint16_t i = 0; i < counts.files; ++i) {
       nf_ = i;
-      FileEntry f;
+      FileEntry& f = cat_.files.emplace_back();
       size_t got = 0;
       const bool whole = readFileFields(in_, f, got);
       if (!whole) badVolumeKnown_ = got >= file_record::kDir;
@@ -92,9 +94,9 @@ class Decoder {
         return LoadOutcome::ReadError;
       }
       if (f.isArcMember() && f.dir > i) archiveNamedAhead = true;
-      cat_.files.push_back(f);
-      cat_.order.push_back(i);
     }
+    cat_.order.resize(counts.files);
+    std::iota(cat_.order.begin(), cat_.order.end(), uint16_t{0});
 
     // Archives named before they are read can only be checked now.
     for (uint16_t i = 0; archiveNamedAhead && i < counts.files; ++i) {
@@ -117,11 +119,17 @@ class Decoder {
     return f.dir > i || !cat_.files[f.dir].isArcMember();
   }
 
-  /// A marked text into the pool; false on a read error.
+  /// A marked text into the pool; false on a read error. Most files have
+  /// none: the blank marker is taken at once.
   bool readText(TextId& into) {
+    if (in_.skipByte(kNoTextMarker)) return true;
+    return readMarkedTextInto(into);
+  }
+  [[gnu::noinline]] bool readMarkedTextInto(TextId& into) {
     std::optional<std::string_view> text;
     if (!readMarkedText(in_, text)) return false;
-    if (text) into = cat_.texts.add(*text);
+    // The text's line feed and what follows it may be read too.
+    if (text) into = cat_.texts.addStorable(*text, text->size() + 1 + in_.left());
     return true;
   }
 
@@ -159,7 +167,8 @@ class Decoder {
 
 HeaderRead readHeaderLines(ByteCursor& in, bool& release1) {
   std::string_view magic;
-  switch (in.line(kMagicRoom, magic)) {
+  size_t zero = 0;
+  switch (in.line(kMagicRoom, magic, zero)) {
     case ByteCursor::Line::EndOfFile:
       return HeaderRead::ReadError;
     case ByteCursor::Line::TooLong:
@@ -167,7 +176,7 @@ HeaderRead readHeaderLines(ByteCursor& in, bool& release1) {
     case ByteCursor::Line::Ok:
       break;
   }
-  if (upToTerminator(magic) != kCatalogueMagic) return HeaderRead::NotCatalogue;
+  if (textUpToTerminator(magic, zero) != kCatalogueMagic) return HeaderRead::NotCatalogue;
   std::string_view version;
   if (in.line(kVersionRoom, version) != ByteCursor::Line::Ok) return HeaderRead::ReadError;
   release1 = isRelease1(version);
@@ -190,35 +199,9 @@ bool readVolume(ByteCursor& in, VolumeEntry& v) {
 }
 
 bool readSubdirectory(ByteCursor& in, uint16_t& volume, std::string_view& path) {
-  if (!in.word(volume) || in.line(kTextRoom, path) != ByteCursor::Line::Ok) return false;
-  path = upToTerminator(path);
-  return true;
-}
-
-bool readFileFields(ByteCursor& in, FileEntry& f, size_t& got) {
-  if (const unsigned char* fields = in.take(kFileFieldsSize)) {
-    decodeFileFields(fields, f);
-    got = kFileFieldsSize;
-    return true;
-  }
-  unsigned char fields[kFileFieldsSize] = {};
-  const std::string_view part = in.takeUpTo(kFileFieldsSize);
-  std::copy(part.begin(), part.end(), fields);
-  decodeFileFields(fields, f);
-  got = part.size();
-  return false;
-}
-
-bool readMarkedText(ByteCursor& in, std::optional<std::string_view>& text) {
-  uint8_t marker = 0;
-  if (!in.byte(marker)) return false;
-  if (marker == kNoTextMarker) {
-    text.reset();
-    return true;
-  }
-  std::string_view line;
-  if (in.line(kTextRoom, line) != ByteCursor::Line::Ok) return false;
-  text = upToTerminator(line);
+  size_t zero = 0;
+  if (!in.word(volume) || in.line(kTextRoom, path, zero) != ByteCursor::Line::Ok) return false;
+  path = textUpToTerminator(path, zero);
   return true;
 }
 
@@ -248,43 +231,43 @@ void writeSubdirectory(std::string& out, uint16_t volume, std::string_view path)
   out += '\n';
 }
 
-void writeFileFields(std::string& out, const FileEntry& f) {
-  unsigned char fields[kFileFieldsSize];
-  encodeFileFields(f, fields);
-  out.append(reinterpret_cast<const char*>(fields), sizeof fields);
-}
-
-void writeMarkedText(std::string& out, std::optional<std::string_view> text) {
-  if (!text) {
-    out += kNoTextMarker;
-    return;
-  }
-  out += kTextMarker;
-  out.append(*text);
-  out += '\n';
-}
-
 LoadResult decode(std::string_view bytes, const CatalogueLimits& limits, Catalogue& cat) {
-  return Decoder(bytes, limits, cat).run(bytes.size());
+  return Decoder(bytes, limits, cat).run();
 }
 
 std::string encode(const Catalogue& cat) {
-  auto textOf = [&cat](TextId id) -> std::optional<std::string_view> {
-    if (!id) return std::nullopt;
-    return cat.text(id);
-  };
+  // The size first, then every byte in its place.
+  size_t size = std::strlen(kCatalogueMagic) + 1 + std::strlen(kCatalogueVersion) + 1 + 6 +
+                kVolumeRecordSize * cat.volumes.size();
+  for (const DirEntry& d : cat.dirs) size += 2 + d.path.length + 1;
+  for (const FileEntry& f : cat.files) {
+    size += kFileFieldsSize + 2;
+    if (f.comment) size += f.comment.length + 1;
+    if (f.category) size += f.category.length + 1;
+  }
   std::string out;
-  // The texts take no more than the pool holds, their markers and line
-  // ends two bytes each.
-  out.reserve(32 + kVolumeRecordSize * cat.volumes.size() + 3 * cat.dirs.size() +
-              (kFileFieldsSize + 4) * cat.files.size() + cat.texts.size());
+  out.reserve(size);
   writeHeader(out, CatalogueCounts{cat.volumeCount(), cat.dirCount(), cat.fileCount()});
   for (const VolumeEntry& v : cat.volumes) writeVolume(out, v);
   for (const DirEntry& d : cat.dirs) writeSubdirectory(out, d.volume, cat.text(d.path));
+  const size_t recordsStart = out.size();
+  out.resize(size);
+  char* at = out.data() + recordsStart;
+  auto putText = [&](TextId id) {
+    if (!id) {
+      *at++ = kNoTextMarker;
+      return;
+    }
+    *at++ = kTextMarker;
+    std::memcpy(at, cat.c_str(id), id.length);
+    at += id.length;
+    *at++ = '\n';
+  };
   for (const FileEntry& f : cat.files) {
-    writeFileFields(out, f);
-    writeMarkedText(out, textOf(f.comment));
-    writeMarkedText(out, textOf(f.category));
+    encodeFileFields(f, reinterpret_cast<unsigned char*>(at));
+    at += kFileFieldsSize;
+    putText(f.comment);
+    putText(f.category);
   }
   return out;
 }

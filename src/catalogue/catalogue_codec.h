@@ -4,6 +4,7 @@
 // exact inverse. The record readers and writers they are made of serve
 // VOLMERGE, which copies records from two files into a third.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,20 +67,68 @@ bool readVolume(platform::ByteCursor& in, VolumeEntry& v);
 /// Reads one subdirectory record: its volume index and its path (up to a
 /// zero byte in it, if any). False at the end or for a path too long.
 bool readSubdirectory(platform::ByteCursor& in, uint16_t& volume, std::string_view& path);
-/// Reads the 25 bytes of a file's fields; false when they are cut short,
-/// and then `f` holds what there was (the rest zero) and `got` its length.
-bool readFileFields(platform::ByteCursor& in, FileEntry& f, size_t& got);
-/// Reads a marker and, unless it is the blank, the text line after it
-/// (`text` up to a zero byte in it, if any). False at the end or for a text
-/// too long.
-bool readMarkedText(platform::ByteCursor& in, std::optional<std::string_view>& text);
 
 /// Writes the magic line, the current version line and the counts.
 void writeHeader(std::string& out, const CatalogueCounts& counts);
 void writeVolume(std::string& out, const VolumeEntry& v);
 void writeSubdirectory(std::string& out, uint16_t volume, std::string_view path);
-void writeFileFields(std::string& out, const FileEntry& f);
+
+// The records read and written most, inline.
+
+/// A text as read from its line: up to its first zero byte (`firstZero`,
+/// npos for none).
+inline std::string_view textUpToTerminator(std::string_view text, size_t firstZero) {
+  return firstZero == std::string_view::npos ? text : text.substr(0, firstZero);
+}
+
+/// Reads the 25 bytes of a file's fields; false when they are cut short,
+/// and then `f` holds what there was (the rest zero) and `got` its length.
+inline bool readFileFields(platform::ByteCursor& in, FileEntry& f, size_t& got) {
+  if (const unsigned char* fields = in.take(kFileFieldsSize)) {
+    decodeFileFields(fields, f);
+    got = kFileFieldsSize;
+    return true;
+  }
+  unsigned char fields[kFileFieldsSize] = {};
+  const std::string_view part = in.takeUpTo(kFileFieldsSize);
+  std::copy(part.begin(), part.end(), fields);
+  decodeFileFields(fields, f);
+  got = part.size();
+  return false;
+}
+
+/// Reads a marker and, unless it is the blank, the text line after it
+/// (`text` up to a zero byte in it, if any). False at the end or for a text
+/// too long.
+inline bool readMarkedText(platform::ByteCursor& in, std::optional<std::string_view>& text) {
+  uint8_t marker = 0;
+  if (!in.byte(marker)) return false;
+  if (marker == kNoTextMarker) {
+    text.reset();
+    return true;
+  }
+  std::string_view line;
+  size_t zero = 0;
+  if (in.line(kTextRoom, line, zero) != platform::ByteCursor::Line::Ok) return false;
+  text = textUpToTerminator(line, zero);
+  return true;
+}
+
+inline void writeFileFields(std::string& out, const FileEntry& f) {
+  unsigned char fields[kFileFieldsSize];
+  encodeFileFields(f, fields);
+  out.append(reinterpret_cast<const char*>(fields), sizeof fields);
+}
+
 /// The blank marker for no text, else the text marker and the text line.
-void writeMarkedText(std::string& out, std::optional<std::string_view> text);
+inline void writeMarkedText(std::string& out, std::optional<std::string_view> text) {
+  if (!text) {
+    out += kNoTextMarker;
+    return;
+  }
+  out += kTextMarker;
+  out.append(*text);
+  out += '\n';
+}
 
 }  // namespace catalogue

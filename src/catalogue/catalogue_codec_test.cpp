@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "support/catalogue_bytes.h"
+#include "support/catalogue_properties.h"
 
 namespace catalogue {
 namespace {
@@ -166,6 +168,57 @@ TEST(CatalogueFormat, MarkedTexts) {
       EXPECT_EQ(std::string(*text), c.text) << c.what;
       EXPECT_EQ(next, c.next) << c.what;
     }
+  }
+}
+
+// The codec's two properties (the fuzz targets' own) over many inputs:
+// catalogue files with bytes changed at random places, whose loads fail or
+// give catalogues that read back as they are, and catalogues whose names
+// and texts hold any bytes, which come back as the catalogue keeps them.
+TEST(CatalogueCodec, ReadsWhatItWritesAndWritesWhatItReads) {
+  Bytes b;
+  b.header(2, 3, 4).volume("DISK1").volume(
+      "DISK\x8E"
+      "2");
+  b.dir(0, "Root")
+      .dir(0,
+           "\\\x9A"
+           "BUNG")
+      .dir(1,
+           "\\R\x8A"
+           "SUM");
+  b.file("A", "TXT", 0, 1)
+      .with(
+          "Caf\x82 \x81"
+          "ber na\x8B"
+          "ve")
+      .with(
+          "\x80"
+          "a va");
+  b.file("PACK", "ARC", 1, 2).none().with("tr\x8As");
+  b.file("IN", "C", 0x8001, 1).with(std::string("a\0b", 3)).none();
+  b.file("B", "", 1, 0).none().none();
+  ASSERT_EQ(testing_support::checkDecodeEncode(b.s), std::nullopt);
+  std::mt19937 engine(22);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes = b.s;
+    for (int k = 1 + static_cast<int>(engine() % 4); k > 0; --k) {
+      const size_t at = engine() % bytes.size();
+      switch (engine() % 3) {
+        case 0:
+          bytes[at] = static_cast<char>(engine());
+          break;
+        case 1:
+          bytes.erase(at, 1 + engine() % 8);
+          break;
+        default:
+          bytes.insert(at, 1 + engine() % 3, static_cast<char>("\n\0 C\x8A\x80"[engine() % 6]));
+      }
+    }
+    ASSERT_EQ(testing_support::checkDecodeEncode(bytes), std::nullopt) << round;
+    std::string drawn(engine() % 4000, '\0');
+    for (char& c : drawn) c = static_cast<char>(engine());
+    ASSERT_EQ(testing_support::checkEncodeDecode(drawn), std::nullopt) << round;
   }
 }
 

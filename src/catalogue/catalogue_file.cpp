@@ -7,8 +7,8 @@
 namespace catalogue {
 
 LoadResult readCatalogueFile(Catalogue& cat, platform::File& in, const CatalogueLimits& limits) {
-  const std::string bytes = platform::readToEnd(in);
-  LoadResult r = decode(bytes, limits, cat);
+  const platform::FileBytes bytes = platform::readToEnd(in);
+  LoadResult r = decode(bytes.view(), limits, cat);
   const bool closed = in.close();
   if (r.outcome == LoadOutcome::Loaded) r.closeFailed = !closed;
   return r;

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "catalogue/storable_text.h"
 
@@ -58,6 +60,52 @@ TEST(TextPool, ATextTakenFromThePoolIsCopiedWhole) {
   EXPECT_EQ(pool.view(first), "first text");
   pool.clear();
   EXPECT_EQ(pool.size(), 0u);
+}
+
+// A copy holds the same texts under the same ids, apart from the original;
+// a pool moved from is left empty, and takes texts again.
+TEST(TextPool, CopiesAndMovesKeepEveryText) {
+  TextPool pool;
+  const TextId a = pool.add("alpha");
+  const TextId b = pool.add(
+      "Stra\xE1"
+      "e");
+  TextPool copy(pool);
+  pool.add("only in the original");
+  EXPECT_EQ(copy.view(a), "alpha");
+  EXPECT_EQ(copy.view(b),
+            "Stra\xE1"
+            "e");
+  EXPECT_EQ(copy.size(), 6u + 7u);  // each text and its terminator
+  TextPool moved(std::move(copy));
+  EXPECT_EQ(moved.view(b),
+            "Stra\xE1"
+            "e");
+  EXPECT_EQ(copy.size(), 0u);  // NOLINT(bugprone-use-after-move): what a move leaves
+  const TextId c = copy.add("again");
+  EXPECT_EQ(copy.view(c), "again");
+  copy = moved;
+  EXPECT_EQ(copy.view(b),
+            "Stra\xE1"
+            "e");
+  EXPECT_EQ(copy.size(), moved.size());
+}
+
+// A storable text given with bytes readable after it is kept as it is, and
+// the bytes after it (moved with it) are no part of it or of the next one.
+TEST(TextPool, AStorableTextIsKeptWithoutWhatFollowsIt) {
+  const std::string file = "short\nthe rest of the file, which is longer than one piece of it is";
+  TextPool pool;
+  std::vector<TextId> ids;
+  for (int i = 0; i < 500; ++i) {
+    ids.push_back(pool.addStorable(std::string_view(file).substr(0, 5), file.size()));
+  }
+  ids.push_back(pool.addStorable("tail"));
+  for (int i = 0; i < 500; ++i) {
+    ASSERT_EQ(pool.view(ids[i]), "short");
+    ASSERT_STREQ(pool.c_str(ids[i]), "short");
+  }
+  EXPECT_STREQ(pool.c_str(ids.back()), "tail");
 }
 
 }  // namespace

@@ -244,6 +244,12 @@ int openRegularForReading(int dir, const std::string& name) {
 
 }  // namespace
 
+size_t FdFile::sizeHint() {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return 0;
+  return static_cast<size_t>(st.st_size);
+}
+
 std::unique_ptr<platform::FileHold> FdFile::hold() {
   if (!held_ || fd_ < 0) return nullptr;
   const int copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);

@@ -21,6 +21,8 @@ class FdFile : public platform::File {
   bool close() override;
   /// Writes out the buffer and fsyncs the descriptor.
   bool sync() override;
+  /// The size fstat gives.
+  size_t sizeHint() override;
   /// For a file made by createFileAt: a descriptor of its own on the same
   /// open file, which keeps the file's lock after close().
   std::unique_ptr<platform::FileHold> hold() override;

@@ -79,7 +79,7 @@ class ConsoleFile : public File {
   Terminal& t_;
 };
 
-class PosixPlatform : public platform::RoutedPlatform {
+class PosixPlatform final : public platform::RoutedPlatform {
  public:
   PosixPlatform(TerminalUse use, std::unique_ptr<DriveMapper> drives)
       : RoutedPlatform([this](char letter) { return mapDrive(letter); },

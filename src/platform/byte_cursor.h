@@ -49,6 +49,13 @@ class ByteCursor {
     out = b[0];
     return true;
   }
+  /// Passes over the next byte when it is `b`; false (and nothing taken)
+  /// otherwise.
+  bool skipByte(uint8_t b) {
+    if (at_ == bytes_.size() || static_cast<uint8_t>(bytes_[at_]) != b) return false;
+    ++at_;
+    return true;
+  }
   [[nodiscard]] bool word(uint16_t& out) {
     const unsigned char* b = take(2);
     if (!b) return false;
@@ -57,32 +64,48 @@ class ByteCursor {
   }
 
   /// Where the next line feed lies among the next `within` bytes, counted
-  /// from the position; npos when there is none among them. The one search
-  /// for the end of a text line.
+  /// from the position; npos when there is none among them. `firstZero`
+  /// tells where the first zero byte before it lies (npos: none). The one
+  /// search for the end of a text line.
+  size_t findLineFeed(size_t within, size_t& firstZero) const;
   size_t findLineFeed(size_t within) const {
-    const size_t n = within < left() ? within : left();
-    const void* lf = std::memchr(bytes_.data() + at_, '\n', n);
-    return lf ? static_cast<size_t>(static_cast<const char*>(lf) - (bytes_.data() + at_))
-              : std::string_view::npos;
+    size_t firstZero = 0;
+    return findLineFeed(within, firstZero);
   }
 
   /// How reading a text line ended.
   enum class Line { Ok, EndOfFile, TooLong };
   /// A text line of at most `room` characters: its characters (without the
-  /// line feed, which is passed over) in `out`. A line that runs longer is
+  /// line feed, which is passed over) in `out`, and where its first zero
+  /// byte lies in `firstZero` (npos: none). A line that runs longer is
   /// TooLong and one that the bytes end in is EndOfFile; neither takes
   /// anything.
-  [[nodiscard]] Line line(size_t room, std::string_view& out) {
-    const size_t lf = findLineFeed(room + 1);
+  [[nodiscard]] Line line(size_t room, std::string_view& out, size_t& firstZero) {
+    const size_t lf = findLineFeed(room + 1, firstZero);
     if (lf == std::string_view::npos) return left() > room ? Line::TooLong : Line::EndOfFile;
     out = bytes_.substr(at_, lf);
     at_ += lf + 1;
     return Line::Ok;
+  }
+  [[nodiscard]] Line line(size_t room, std::string_view& out) {
+    size_t firstZero = 0;
+    return line(room, out, firstZero);
   }
 
  private:
   std::string_view bytes_;
   size_t at_ = 0;
 };
+
+inline size_t ByteCursor::findLineFeed(size_t within, size_t& firstZero) const {
+  constexpr size_t kNone = std::string_view::npos;
+  const size_t n = within < left() ? within : left();
+  const char* p = bytes_.data() + at_;
+  const void* lf = std::memchr(p, '\n', n);
+  const size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - p) : n;
+  const void* zero = std::memchr(p, '\0', end);
+  firstZero = zero ? static_cast<size_t>(static_cast<const char*>(zero) - p) : kNone;
+  return lf ? end : kNone;
+}
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/composed_output.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -19,13 +20,14 @@ void ComposedOutput::markData(size_t start, size_t end) {
 }
 
 bool ComposedOutput::writeBytes(const char* data, size_t n) {
-  text_.append(data, n);
+  if (n > 0) std::memcpy(text_.room(n), data, n);
+  text_.commit(n);
   return true;
 }
 
 bool ComposedOutput::writeData(const char* data, size_t n) {
   const size_t start = text_.size();
-  text_.append(data, n);
+  writeBytes(data, n);
   if (apart_ && n > 0) markData(start, text_.size());
   return true;
 }

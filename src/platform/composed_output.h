@@ -35,7 +35,7 @@ class ComposedOutput : public Output, private DataMarker {
   /// Output::printf keeps it.
   int format(const char* format, ...) DRAVENTO_PRINTF(2, 3);
 
-  std::string_view text() const { return text_; }
+  std::string_view text() const { return text_.view(); }
   size_t size() const { return text_.size(); }
 
   /// Writes the text from offset `from` to offset `to` to `out`; false when
@@ -52,7 +52,7 @@ class ComposedOutput : public Output, private DataMarker {
   };
   void markData(size_t start, size_t end) override;
 
-  std::string text_;
+  FormatBuffer text_;
   std::vector<DataRun> data_;
   bool apart_;
 };

@@ -36,7 +36,7 @@ int Output::printfCodeArguments(CodeArguments codes, const char* format, ...) {
 }
 
 int Output::vprintf(const char* format, va_list args, CodeArguments codes) {
-  std::string text;
+  FormatBuffer text;
   if (!keepsDataApart()) {
     const int n = formatAppend(text, format, args, nullptr, codes);
     if (n < 0) return -1;

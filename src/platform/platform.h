@@ -124,6 +124,9 @@ class File : public Output {
   /// (they survive a power loss once this returns true); a device, which
   /// keeps nothing, answers true.
   virtual bool sync() { return true; }
+  /// The size of the file as its medium tells it, in bytes; 0 when it is
+  /// not known (a device, a stream). Only a hint for reading it whole.
+  virtual size_t sizeHint() { return 0; }
   /// For a file Platform::createFile made: a hold on it that lasts beyond
   /// its close; none for any other file.
   virtual std::unique_ptr<FileHold> hold() { return nullptr; }

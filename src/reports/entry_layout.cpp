@@ -56,8 +56,9 @@ EntryPlan planEntry(const program::Program& p, uint16_t file, uint16_t base,
   EntryPlan plan;
   plan.runningWidth = base;
   if (cfg.printSubdir) {
-    plan.runningWidth = static_cast<uint16_t>(plan.runningWidth +
-                                              std::strlen(catalogue::dirPathOf(p.cat, holder)) + 1);
+    const size_t pathLength =
+        holder.dir < p.cat.dirCount() ? p.cat.dirs[holder.dir].path.length : 0;
+    plan.runningWidth = static_cast<uint16_t>(plan.runningWidth + pathLength + 1);
   }
   if (cfg.printArcName && f.isArcMember()) {
     plan.runningWidth = static_cast<uint16_t>(plan.runningWidth + std::strlen(holder.name) +

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "program/program.h"
@@ -83,19 +84,56 @@ struct SortEntry {
 
 /// Dense ranks of `texts` under compareText: equal texts share a rank, and
 /// ranks order as the texts do. An absent text (nullptr) ranks 0, before
-/// every text, which rank from 1.
+/// every text, which rank from 1. The bytes all the texts begin with are
+/// passed over, and the rest sorted as keys that compare byte for byte
+/// (memcmp) as compareText compares the texts: each byte with bit 7 flipped
+/// (so bytes 128..255 come first, as signed bytes do) and the terminator as
+/// 0x80 (after them, before the rest).
 std::vector<uint16_t> ranksOf(const std::vector<const char*>& texts) {
+  const char* first = nullptr;
+  size_t shared = 0;
+  for (const char* t : texts) {
+    if (!t) continue;
+    if (!first) {
+      first = t;
+      shared = std::strlen(t);
+      continue;
+    }
+    size_t k = 0;
+    while (k < shared && t[k] == first[k]) ++k;
+    shared = k;
+  }
+  // The keys side by side in one buffer; key i is [start[i], start[i + 1]).
+  std::vector<size_t> start(texts.size() + 1, 0);
+  size_t total = 0;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    start[i] = total;
+    if (texts[i]) total += std::strlen(texts[i] + shared) + 1;
+  }
+  start[texts.size()] = total;
+  std::vector<char> keys(total);
   std::vector<uint16_t> byText;
   byText.reserve(texts.size());
   for (size_t i = 0; i < texts.size(); ++i) {
-    if (texts[i]) byText.push_back(static_cast<uint16_t>(i));
+    if (!texts[i]) continue;
+    char* key = keys.data() + start[i];
+    const size_t n = start[i + 1] - start[i] - 1;
+    for (size_t k = 0; k < n; ++k) key[k] = static_cast<char>(texts[i][shared + k] ^ 0x80);
+    key[n] = static_cast<char>(0x80);
+    byText.push_back(static_cast<uint16_t>(i));
   }
+  // Every key ends in its terminator, which no byte of a text equals: a
+  // comparison up to the shorter length, the terminator included, decides.
+  auto compare = [&](uint16_t a, uint16_t b) {
+    const size_t la = start[a + 1u] - start[a], lb = start[b + 1u] - start[b];
+    return std::memcmp(keys.data() + start[a], keys.data() + start[b], std::min(la, lb));
+  };
   std::sort(byText.begin(), byText.end(),
-            [&texts](uint16_t a, uint16_t b) { return compareText(texts[a], texts[b]) < 0; });
+            [&](uint16_t a, uint16_t b) { return compare(a, b) < 0; });
   std::vector<uint16_t> rank(texts.size(), 0);
   uint16_t r = 0;
   for (size_t k = 0; k < byText.size(); ++k) {
-    if (k == 0 || compareText(texts[byText[k - 1]], texts[byText[k]]) != 0) ++r;
+    if (k == 0 || compare(byText[k - 1], byText[k]) != 0) ++r;
     rank[byText[k]] = r;
   }
   return rank;
@@ -113,6 +151,33 @@ std::vector<uint16_t> textRanks(const catalogue::Catalogue& cat, bool comments) 
 
 int order(uint64_t a, uint64_t b) { return a < b ? -1 : a > b ? 1 : 0; }
 
+/// True for a key that compares one value of each file's own (1 to 8).
+bool isPlainKey(uint16_t key) { return key >= kFileName && key <= kComment; }
+
+/// The value a plain key compares of a file.
+uint64_t plainValue(const SortEntry& e, uint16_t key) {
+  switch (key) {
+    case kFileName:
+      return e.name;
+    case kExtension:
+      return e.ext;
+    case kDiskName:
+      return e.disk;
+    case kSubdirectory:
+      return e.dir;
+    case kSize:
+      return e.size;
+    case kDateTime:
+      return e.stamp;
+    case kCategory:
+      return e.category;
+    case kComment:
+      return e.comment;
+    default:
+      return 0;
+  }
+}
+
 /// The order of files `a` and `b` under the keys: negative when a comes
 /// first, 0 when equal under all keys, positive otherwise. Each key compares
 /// its value of the two files in turn, negated for a decreasing key, until
@@ -129,8 +194,9 @@ int compareEntries(const program::SortKeys& sk, size_t keyCount, const SortEntry
   int counter = 0;
   for (size_t k = 0; k < keyCount; ++k) {
     const int d = sk.directions[k];
+    const uint16_t key = sk.keys[k];
     int r = 0;
-    switch (sk.keys[k]) {
+    switch (key) {
       case kFileName:
       case kExtension:
         if (counter == 2) {
@@ -138,25 +204,15 @@ int compareEntries(const program::SortKeys& sk, size_t keyCount, const SortEntry
           if (eb.member && eb.holder == a) return -1;
           if (ea.member && ea.holder == b) return 1;
         }
-        r = sk.keys[k] == kFileName ? order(ea.name, eb.name) : order(ea.ext, eb.ext);
+        r = order(plainValue(ea, key), plainValue(eb, key));
         break;
       case kDiskName:
-        r = order(ea.disk, eb.disk);
-        break;
       case kSubdirectory:
-        r = order(ea.dir, eb.dir);
-        break;
       case kSize:
-        r = order(ea.size, eb.size);
-        break;
       case kDateTime:
-        r = order(ea.stamp, eb.stamp);
-        break;
       case kCategory:
-        r = order(ea.category, eb.category);
-        break;
       case kComment:
-        r = order(ea.comment, eb.comment);
+        r = order(plainValue(ea, key), plainValue(eb, key));
         break;
       case kArcName:
       case kArcExtension:
@@ -226,10 +282,29 @@ void sortFiles(program::Program& p) {
     e.onBackupDisk = h.volumeIndex() == sk.backupDisk;
   }
   const SortEntry* all = entries.data();
-  sortIndexes(p.cat.order.data(), p.cat.order.data() + n,
-              [&sk, keyCount, all](uint16_t a, uint16_t b) {
-                return compareEntries(sk, keyCount, all, a, b) < 0;
-              });
+  auto compare = [&sk, keyCount, all](uint16_t a, uint16_t b) {
+    return compareEntries(sk, keyCount, all, a, b) < 0;
+  };
+  if (keyCount == 0 || !isPlainKey(sk.keys[0]) || sk.directions[0] == 0) {
+    sortIndexes(p.cat.order.data(), p.cat.order.data() + n, compare);
+  } else {
+    // A plain first key decides most comparisons by its value alone: what
+    // compareEntries' first step works out (its archive rule waits for two
+    // archive keys). The values are sorted beside their files, so that
+    // those comparisons read nothing else.
+    struct Lead {
+      uint64_t value;
+      uint16_t file;
+    };
+    std::vector<Lead> leads(n);
+    for (uint16_t i = 0; i < n; ++i) leads[i] = {plainValue(entries[i], sk.keys[0]), i};
+    const bool increasing = sk.directions[0] > 0;
+    std::stable_sort(leads.begin(), leads.end(), [&](const Lead& a, const Lead& b) {
+      if (a.value != b.value) return (a.value < b.value) == increasing;
+      return compare(a.file, b.file);
+    });
+    for (uint16_t i = 0; i < n; ++i) p.cat.order[i] = leads[i].file;
+  }
   catalogue::assertConsistent(p.cat);
 }
 

@@ -14,8 +14,8 @@ using platform::kClearScreen;
 const char* const kSampleLines[3] = {
     "\x1b[8;1H\x1b[0;%u;3%u;4%um  Normal text  \x1b[0m\x1b[8;20H%-10s\x1b[8;32H%-7s\x1b[8;44H%-7s",
     "\x1b[9;1H\x1b[0;%u;3%u;4%um  Highlights   \x1b[0m\x1b[9;20H%-10s\x1b[9;32H%-7s\x1b[9;44H%-7s",
-    "\x1b[10;1H\x1b[0;%u;3%u;4%um  Status info  "
-    "\x1b[0m\x1b[10;20H%-10s\x1b[10;32H%-7s\x1b[10;44H%-7s",
+    ("\x1b[10;1H\x1b[0;%u;3%u;4%um  Status info  "
+     "\x1b[0m\x1b[10;20H%-10s\x1b[10;32H%-7s\x1b[10;44H%-7s"),
 };
 
 /// The value under the chooser's cursor.

@@ -250,9 +250,9 @@ bool readConfiguration(program::Program& p, const std::string& fileName) {
     p.con.printf("Configuration file %s not found, configuration unchanged\n", name);
     return false;
   }
-  const std::string bytes = platform::readToEnd(*in);
+  const platform::FileBytes bytes = platform::readToEnd(*in);
   in->close();
-  platform::ByteCursor cursor(bytes);
+  platform::ByteCursor cursor(bytes.view());
   ItemReader reader(cursor);
   std::string_view magic;
   bool ok = reader.lineOf(10, magic);

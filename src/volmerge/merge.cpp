@@ -26,7 +26,7 @@ using VolumeName = std::array<char, 12>;
 /// One input catalogue: its bytes, where the copy has got to in them, and
 /// the counts of its header.
 struct Input {
-  std::string bytes;
+  platform::FileBytes bytes;
   std::optional<platform::ByteCursor> reader;
   catalogue::CatalogueCounts counts;
 };
@@ -65,7 +65,7 @@ class Merge {
     if (!file) con_.fatalStop("Can't open file");
     in.bytes = platform::readToEnd(*file);
     file->close();
-    in.reader.emplace(in.bytes);
+    in.reader.emplace(in.bytes.view());
     bool release1 = false;
     switch (catalogue::readHeaderLines(*in.reader, release1)) {
       case catalogue::HeaderRead::Ok:

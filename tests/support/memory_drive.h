@@ -127,6 +127,7 @@ class StringFile : public File {
   bool close() override;
   bool sync() override { return !onSync || onSync(); }
   std::unique_ptr<FileHold> hold() override;
+  size_t sizeHint() override { return sink_ ? 0 : data_.size(); }
   /// What sync does for a file written to a drive; none: it succeeds.
   std::function<bool()> onSync;
   /// Holds the entry whose count this is until the file is closed.
