@@ -115,6 +115,7 @@ class ScriptedPlatform : public platform::Platform {
   bool linkFile(const std::string& a, const std::string& b) override { return os_->linkFile(a, b); }
   bool syncDirectory(const std::string& n) override { return os_->syncDirectory(n); }
   uint32_t coreLeft() override { return os_->coreLeft(); }
+  platform::Decoder& decoder() override { return os_->decoder(); }
   [[noreturn]] void exitProgram(int status) override { throw ProgramEnded(status); }
 
  private:

@@ -13,6 +13,7 @@ layers=(
   "platform"
   "checksum"
   "host"
+  "decoding"
   "media"
   "drives"
   "dat companion"
@@ -23,7 +24,7 @@ layers=(
   "selection"
   "reports indexing"
   "setup editor"
-  "dravento gridlist volmerge"
+  "dravento gridlist volmerge decoder"
   "support"
 )
 

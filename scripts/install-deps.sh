@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(cmake g++ make python3 libgtest-dev pkg-config dpkg-dev libarchive-dev libdsk4-dev
           nlohmann-json3-dev tmux mtools dosfstools arc nomarch clang clang-format libclang-rt-dev
           zip unzip arj lhasa libdsk-utils p7zip-full gzip groff-base libexpat1-dev libsqlite3-dev
-          sqlite3)
+          sqlite3 libseccomp-dev)
 if [ "${1:-}" = "--build-only" ]; then
   packages=(cmake g++ make libgtest-dev libarchive-dev libdsk4-dev nlohmann-json3-dev pkg-config python3
-            mtools dosfstools arc libdsk-utils zip groff-base gzip libexpat1-dev libsqlite3-dev)
+            mtools dosfstools arc libdsk-utils zip groff-base gzip libexpat1-dev libsqlite3-dev
+            libseccomp-dev)
 fi
 
 missing=()

@@ -3,7 +3,8 @@
 # layers, the system headers checked to be included only by the host
 # folder, src/ checked to hold no test code, the formatting checked, the release build (warnings are errors)
 # with its unit and end-to-end tests, its programs checked to hold no test
-# code, the Debian package built and checked,
+# code and to load neither libarchive nor libdsk (only the decoder process
+# does), the Debian package built and checked,
 # the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # and each fuzz target for a bounded time.
 set -euo pipefail
@@ -27,8 +28,9 @@ echo "== Release build (warnings are errors) and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DDRAVENTO_STRICT=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
-echo "== The programs hold no test code"
+echo "== The programs hold no test code, and load no decoding library"
 bash scripts/check-test-code.sh build
+bash scripts/check-libraries.sh build
 
 echo "== Debian package"
 bash scripts/check-package.sh build

@@ -13,6 +13,57 @@ CommandRequest refused(std::string problem) {
 
 bool isOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
 
+/// The most disks read at once.
+constexpr unsigned kMostJobs = 256;
+
+CommandRequest readAdd(const std::vector<std::string>& args) {
+  CommandRequest r;
+  r.kind = CommandRequest::Kind::Add;
+  bool namesGiven = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool last = i + 1 == args.size();
+    if (arg == "--catalogue") {
+      if (r.catalogue) return refused("--catalogue is given twice");
+      if (last || args[i + 1].empty()) return refused("--catalogue needs a file name");
+      r.catalogue = args[++i];
+    } else if (arg == "--jobs") {
+      if (r.jobs) return refused("--jobs is given twice");
+      if (last) return refused("--jobs needs a number of disks to read at once");
+      const std::string& n = args[++i];
+      unsigned value = 0;
+      for (char c : n) {
+        if (c < '0' || c > '9' || value > kMostJobs) {
+          value = 0;
+          break;
+        }
+        value = value * 10 + static_cast<unsigned>(c - '0');
+      }
+      if (n.empty() || value < 1 || value > kMostJobs) {
+        return refused("--jobs needs a number from 1 to " + std::to_string(kMostJobs) + ": " + n);
+      }
+      r.jobs = value;
+    } else if (arg == "--names") {
+      if (namesGiven) return refused("--names is given twice");
+      if (last) return refused("--names needs label or file");
+      const std::string& how = args[++i];
+      if (how != "label" && how != "file") return refused("--names takes label or file: " + how);
+      r.fileNames = how == "file";
+      namesGiven = true;
+    } else if (arg == "--") {
+      for (++i; i < args.size(); ++i) r.sources.push_back(args[i]);
+    } else if (isOption(arg)) {
+      return refused("unknown argument: " + arg);
+    } else if (arg.empty()) {
+      return refused("an empty name is no source");
+    } else {
+      r.sources.push_back(arg);
+    }
+  }
+  if (r.sources.empty()) return refused("--add needs a disk image, a folder or a directory");
+  return r;
+}
+
 }  // namespace
 
 CommandRequest readArguments(const std::vector<std::string>& args) {
@@ -27,6 +78,7 @@ CommandRequest readArguments(const std::vector<std::string>& args) {
     r.kind = CommandRequest::Kind::Version;
     return r;
   }
+  if (first == "--add") return readAdd(args);
   if (first == "--find") {
     if (args.size() < 2 || args[1].empty()) return refused("--find needs a file spec");
     r.kind = CommandRequest::Kind::Find;

@@ -67,8 +67,9 @@ void sizeTablesFor(program::Program& p, platform::Platform& os, const std::strin
 
 }  // namespace
 
-bool loadCommandCatalogue(program::Program& p, platform::ReadOnlyPlatform& view,
-                          const std::optional<std::string>& name, std::string& message) {
+bool loadCommandCatalogue(program::Program& p, platform::KeptScreenPlatform& view,
+                          const std::optional<std::string>& name, std::string& message,
+                          CommandLoad load) {
   setup::setUpCategories(p);
   setup::setStartupSettings(p);
   if (view.fileExists(p.cfg.configFileName)) {
@@ -80,7 +81,13 @@ bool loadCommandCatalogue(program::Program& p, platform::ReadOnlyPlatform& view,
   }
   std::string fileName =
       name.value_or(catalogue::offeredCatalogueName(std::nullopt, view).value_or(""));
-  sizeTablesFor(p, view, fileName);
+  p.cat.catalogueFileName = fileName;
+  if (load == CommandLoad::ToRead) {
+    sizeTablesFor(p, view, fileName);
+  } else {
+    setup::applyLimits(p, setup::SizeLimits{});
+    if (!view.fileExists(fileName)) return true;
+  }
   view.takeScreen();
   const catalogue::CatalogueLimits limits{p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs};
   std::optional<catalogue::LoadOutcome> outcome =

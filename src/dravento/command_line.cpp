@@ -12,6 +12,9 @@
 #include "dravento/find_command.h"
 #include "dravento/glyph_writer.h"
 #include "dravento/match_report.h"
+#include "host/decoder_process.h"
+#include "host/posix_media_host.h"
+#include "host/usable_cores.h"
 #include "platform/cp437.h"
 #include "platform/dos_names.h"
 #include "platform/read_only_platform.h"
@@ -33,12 +36,14 @@ constexpr const char* kUsage =
     "       dravento --export csv|csv-raw|jsonl [CATALOGUE] [--volumes]\n"
     "       dravento --duplicates [CATALOGUE]\n"
     "       dravento --match DAT... [CATALOGUE]\n"
+    "       dravento --add SOURCE... [--catalogue FILE] [--jobs N] [--names label|file]\n"
+    "                      [--checksums]\n"
     "       dravento --help | --version\n";
 
 constexpr const char* kHelp =
     "Catalogues the contents of floppy disks, disk images and directories.\n"
     "Without arguments the program is driven by keys and prompts; see dravento(1).\n"
-    "The forms with arguments never ask anything and never write a file:\n"
+    "The forms with arguments never ask anything; only --add writes a file:\n"
     "  --find SPEC      list each file whose name matches SPEC (* and ?, any case,\n"
     "                   as in selection option 1), one line each, as the screen\n"
     "                   listing shows it; status 0 when a file matched, 1 when none\n"
@@ -60,6 +65,23 @@ constexpr const char* kHelp =
     "                   sectors), unknown, or not checked; status 0 when a disk is\n"
     "                   known, 1 when none is (the last name is the catalogue when\n"
     "                   it ends in .DIR or is a catalogue file)\n"
+    "  --add SOURCE...  read each disk of each SOURCE as the A command does and add\n"
+    "                   it, in the order given, then write the catalogue as W does;\n"
+    "                   a SOURCE is what a DRVO_x variable may name: an image of\n"
+    "                   any kind, a packed file, a folder of images (each image),\n"
+    "                   a directory (one disk). A disk of a name the catalogue has\n"
+    "                   replaces it, comments kept. Status 0 when every disk was\n"
+    "                   added, 1 when some could not be read, 2 on an error (the\n"
+    "                   file is then not written), 130 after Ctrl-C (neither)\n"
+    "  --catalogue FILE with --add: the catalogue to add to (a new one when FILE\n"
+    "                   is not there)\n"
+    "  --jobs N         with --add: read N disks at once (default: every core)\n"
+    "  --names file     with --add: name every disk by its file's name, as typed at\n"
+    "                   E (the default, label, names a disk by its label, and one\n"
+    "                   without a label by its file's name)\n"
+    "  --checksums      with --add: read every file's bytes for its CRC-32 and\n"
+    "                   SHA-1, and the image's, into the companion index beside\n"
+    "                   the catalogue (made when there is none)\n"
     "  --help           show this text\n"
     "  --version        show the version\n"
     "CATALOGUE is a catalogue file; without one, the file G offers: $DRVODIR\n"
@@ -279,7 +301,7 @@ std::vector<std::string> argumentsOf(int argc, char** argv) {
 }
 
 int runCommandLine(platform::Platform& os, const std::vector<std::string>& args,
-                   CatalogueAtEnd ending) {
+                   CatalogueAtEnd ending, const MediaHostMaker& makeHost) {
   CommandRequest r = readArguments(args);
   switch (r.kind) {
     case CommandRequest::Kind::Help:
@@ -295,6 +317,15 @@ int runCommandLine(platform::Platform& os, const std::vector<std::string>& args,
       return runDuplicates(os, r, ending);
     case CommandRequest::Kind::Match:
       return runMatch(os, r, ending);
+    case CommandRequest::Kind::Add:
+      if (makeHost) return runAdd(os, r, makeHost, host::usableCores());
+      return runAdd(
+          os, r,
+          [](const std::atomic<bool>* cancel) {
+            return host::makePosixMediaHost(
+                std::make_shared<host::DecoderProcess>(host::DecoderLimits{}, cancel));
+          },
+          host::usableCores());
     case CommandRequest::Kind::Interactive:
       return refuse(os, "no command given");
     case CommandRequest::Kind::Refused:

@@ -30,6 +30,8 @@ class MediaDriveMapper : public platform::DriveMapper {
   /// or directory", "permission denied", "not a FAT image (...)"); empty
   /// when nothing stands in the way.
   std::string whyUnreadable(const std::string& hostPath);
+  /// The media host's decoder.
+  platform::Decoder* decoder() override { return host_ ? &host_->decoder() : nullptr; }
 
  private:
   std::string whyNoFatVolume(const std::string& hostPath, bool device);

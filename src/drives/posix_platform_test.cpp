@@ -6,14 +6,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "drives/drive_mapping.h"
-#include "host/isolated_call.h"
 #include "support/temp_dir.h"
 
 namespace drives {
@@ -100,8 +101,10 @@ TEST_F(PosixPlatformTest, PrinterGoesWhereDrvoprnSays) {
   EXPECT_EQ(os->open("prn", OpenMode::Write), nullptr);
 }
 
-// The break handler also ends a sector image's decoding: SIGINT (Ctrl-C
-// while no key is read) during an isolated call stops it at once.
+// The break handler also ends a request to the decoder process: SIGINT
+// (Ctrl-C while no key is read) during one stops it at once. The request
+// unpacks a .gz of stored blocks of x, one after another, which comes
+// slowly, as from a slow medium.
 [[noreturn]] void decodeStoppedByCtrlC() {
   auto os = host::makePosixPlatform(makeDriveMapper());
   std::atomic<bool> flag{false};
@@ -109,11 +112,31 @@ TEST_F(PosixPlatformTest, PrinterGoesWhereDrvoprnSays) {
   std::signal(SIGALRM, [](int) { ::kill(::getpid(), SIGINT); });
   itimerval in{{0, 0}, {0, 300000}};
   setitimer(ITIMER_REAL, &in, nullptr);
-  host::IsolatedResult r = host::runIsolated([] {
-    ::sleep(20);
-    return std::string("finished");
-  });
-  _exit(r.status == host::IsolatedResult::Status::Interrupted && flag.load() ? 0 : 1);
+  class EndlessGzip : public platform::ByteSource {
+   public:
+    uint64_t size() override { return uint64_t{1} << 40; }
+    int64_t readAt(uint64_t offset, void* out, size_t n) override {
+      ::usleep(20000);
+      auto* bytes = static_cast<uint8_t*>(out);
+      static const uint8_t head[10] = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3};
+      static const uint8_t block[5] = {0, 0xFF, 0xFF, 0, 0};  // stored, 65535 bytes
+      for (size_t i = 0; i < n; ++i) {
+        uint64_t at = offset + i;
+        uint64_t within = at < 10 ? 0 : (at - 10) % (5 + 65535);
+        bytes[i] = at < 10 ? head[at] : within < 5 ? block[within] : 0x78;
+      }
+      return static_cast<int64_t>(n);
+    }
+  } endless;
+  auto began = std::chrono::steady_clock::now();
+  std::vector<uint8_t> bytes;
+  platform::Status unpacked =
+      os->decoder().unpackImage(endless, "endless.gz", {"endless", 0}, bytes);
+  bool soon = std::chrono::steady_clock::now() - began < std::chrono::milliseconds(900);
+  _exit(unpacked.message() == "the image cannot be unpacked: the decoding was stopped" &&
+                flag.load() && soon
+            ? 0
+            : 1);
 }
 
 TEST_F(PosixPlatformTest, CtrlCEndsADecodingAtOnce) {

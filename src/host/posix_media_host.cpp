@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/decoder_process.h"
 #include "host/directory_handle.h"
 #include "host/host_image_file.h"
 #include "host/host_paths.h"
-#include "host/libdsk_image.h"
 
 namespace host {
 
@@ -68,6 +68,9 @@ class HostImageFolder : public ImageFolder {
 
 class PosixMediaHost : public MediaHost {
  public:
+  explicit PosixMediaHost(std::shared_ptr<platform::Decoder> decoder)
+      : decoder_(decoder ? std::move(decoder) : std::make_shared<DecoderProcess>()) {}
+
   PathKind pathKind(const std::string& path) override {
     switch (host::pathKind(path)) {
       case host::PathKind::Missing:
@@ -100,16 +103,17 @@ class PosixMediaHost : public MediaHost {
     return std::make_shared<HostImageFolder>(std::move(handle));
   }
 
-  platform::SectorImageCodec& sectorCodec() override { return codec_; }
+  platform::Decoder& decoder() override { return *decoder_; }
 
  private:
-  LibdskCodec codec_;
+  std::shared_ptr<platform::Decoder> decoder_;
 };
 
 }  // namespace
 
-std::shared_ptr<platform::MediaHost> makePosixMediaHost() {
-  return std::make_shared<PosixMediaHost>();
+std::shared_ptr<platform::MediaHost> makePosixMediaHost(
+    std::shared_ptr<platform::Decoder> decoder) {
+  return std::make_shared<PosixMediaHost>(std::move(decoder));
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "host/posix_platform.h"
 
 #include <time.h>
+#include <unistd.h>
 
 #include <array>
 #include <csignal>
@@ -9,8 +10,8 @@
 #include <ctime>
 
 #include "host/core_left.h"
+#include "host/decoder_process.h"
 #include "host/host_directory_drive.h"
-#include "host/isolated_call.h"
 #include "host/printer.h"
 #include "host/terminal.h"
 #include "platform/routed_platform.h"
@@ -57,6 +58,7 @@ class ErrorOutput : public Output {
   bool writeBytes(const char* data, size_t n) override { return t_.writeError({data, n}); }
   bool writeData(const char* data, size_t n) override { return t_.writeErrorData({data, n}); }
   bool keepsDataApart() const override { return true; }
+  bool isTerminal() const override { return isatty(STDERR_FILENO) == 1; }
 
  private:
   Terminal& t_;
@@ -177,7 +179,7 @@ class PosixPlatform final : public platform::RoutedPlatform {
 
   void installBreakHandler(std::atomic<bool>* flag) override {
     terminal_.setBreakFlag(flag);
-    // Ctrl-C also ends at once the decoding of a sector image in its child.
+    // Ctrl-C also ends at once a request to the decoder process.
     setInterruptFlag(flag);
   }
 
@@ -194,6 +196,14 @@ class PosixPlatform final : public platform::RoutedPlatform {
   }
 
   uint32_t coreLeft() override { return host::coreLeft(std::getenv("DRAVENTO_CORE_LEFT")); }
+
+  // The drives' decoder where they have one, so that one process decodes
+  // everything the program reads.
+  platform::Decoder& decoder() override {
+    if (platform::Decoder* theirs = drives_ ? drives_->decoder() : nullptr) return *theirs;
+    if (!decoder_) decoder_ = std::make_unique<DecoderProcess>();
+    return *decoder_;
+  }
 
   [[noreturn]] void exitProgram(int status) override {
     terminal_.restore();
@@ -280,6 +290,7 @@ class PosixPlatform final : public platform::RoutedPlatform {
   ScreenOutput screen_{terminal_};
   ErrorOutput errors_{terminal_};
   std::unique_ptr<DriveMapper> drives_;
+  std::unique_ptr<DecoderProcess> decoder_;
   int pendingScan_ = -1;
   std::array<std::optional<std::optional<std::string>>, 26> mappings_;
 };

@@ -1,21 +1,15 @@
 #include "indexing/add_disks.h"
 
-#include <cassert>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "catalogue/packed_date.h"
-#include "indexing/comment_carry_over.h"
-#include "indexing/directory_scan.h"
+#include "indexing/disk_reading.h"
 #include "indexing/label_disk.h"
-#include "indexing/scan_notes.h"
 #include "indexing/volume_label.h"
 #include "platform/screen_code.h"
 #include "program/program.h"
-#include "selection/wild_match.h"
 
 namespace indexing {
 
@@ -53,23 +47,6 @@ Naming askForName(program::Program& p, char letter, const char* root, std::strin
     return Naming::Label;
   }
   return Naming::Ended;
-}
-
-/// 'Y' when one of the files from `first` on is COMMAND.COM, in any case.
-char bootableFlag(const catalogue::Catalogue& cat, uint16_t first) {
-  for (uint16_t i = first; i < cat.fileCount(); ++i) {
-    const catalogue::FileEntry& f = cat.file(i);
-    if (selection::wildMatch("COMMAND", f.name) && selection::wildMatch("COM", f.ext)) return 'Y';
-  }
-  return 'N';
-}
-
-/// Takes back what the scan of a stopped disk added: its files and
-/// subdirectory entries, so the catalogue is as it was before the disk.
-void dropStoppedDisk(catalogue::Catalogue& cat, uint16_t firstFile, uint16_t firstDir) {
-  cat.files.resize(firstFile);
-  cat.order.resize(firstFile);
-  cat.dirs.resize(firstDir);
 }
 
 /// A drive whose disk space cannot be had: the refusal, and one reason.
@@ -125,11 +102,6 @@ void addDisks(program::Program& p) {
       refuseDrive(p, letter, answer);
       return;
     }
-    const platform::DiskSpace& space = answer.space;
-    // What the drive's answers tell of the disk's medium from here on is
-    // reported once the disk is read.
-    p.indexing.diskProblems = answer.problems;
-    p.indexing.unreadDirectories.clear();
 
     con.printf("\n");
     std::string name;
@@ -144,64 +116,14 @@ void addDisks(program::Program& p) {
 
     con.printf("Volume name: %s\n", name.c_str());
     const uint16_t firstFile = cat.fileCount();
-    const uint16_t firstDir = cat.dirCount();
     int replaceIndex = -1;
     if (std::optional<uint16_t> old = catalogue::findVolume(cat, name.c_str())) {
       con.printf("This volume is already in the database, replace it (Y/N)? ");
       if (!con.askYesNo(console::DefaultAnswer::Yes)) return;
       replaceIndex = *old;
     }
-
-    // The disk joins the volume table once it is read; until then its files
-    // and subdirectories name the index it will have.
-    catalogue::VolumeEntry v;
-    std::memcpy(v.name, name.data(), 11);
-    v.name[11] = '\0';
-    assert(cat.volumeCount() < cat.maxDisks());
-
-    p.indexing.currentDir = 0;
-    v.indexedDate = catalogue::packDate(p.start.year, p.start.month, p.start.day);
-    uint32_t bytesPerCluster =
-        static_cast<uint32_t>(space.sectorsPerCluster) * space.bytesPerSector;
-    v.totalBytes = bytesPerCluster * space.totalClusters;
-    v.freeBytes = bytesPerCluster * space.availableClusters;
-
-    // Ctrl-C from here on stops this disk; one pressed before it, at a
-    // prompt, has been answered by the prompt.
-    p.breakFlag.store(false);
-    p.indexing.stopped = false;
-    scanDirectoryTree(p, root);
-    if (p.indexing.stopped) {
-      dropStoppedDisk(cat, firstFile, firstDir);
-      p.indexing.stopped = false;
-      p.breakFlag.store(false);
-      p.indexing.diskProblems.clear();
-      p.indexing.unreadDirectories.clear();
-      con.printf("\n*** Command aborted ***\n");
-      return;
-    }
-    for (const std::string& problem : std::exchange(p.indexing.diskProblems, {})) {
-      con.printfCodes("%cDamaged disk, not read in full: %s\n", kBell, problem.c_str());
-    }
-    for (const std::string& unread : std::exchange(p.indexing.unreadDirectories, {})) {
-      con.printfCodes("%cDirectory not read in full: %c:%s\n", kBell, letter, unread.c_str());
-    }
-
-    v.fileCount = static_cast<uint16_t>(cat.fileCount() - firstFile);
-    v.dirCount = static_cast<uint16_t>(cat.dirCount() - firstDir);
-    v.bootable = bootableFlag(cat, firstFile);
-    v.notes = noteDisk(p, letter);
-    cat.volumes.push_back(v);
-    catalogue::assertConsistent(cat);
-
-    if (replaceIndex >= 0) {
-      carryOverComments(cat, static_cast<uint16_t>(replaceIndex), firstFile);
-      if (catalogue::removeVolume(cat, name.c_str())) {
-        con.printf("Volume %s replaced\n", name.c_str());
-      } else {
-        con.printfCodes("\n\n%cInternal error, unable to remove old disk from database\n\n", kBell);
-      }
-    }
+    if (readDisk(p, root, name, answer) == DiskReading::Stopped) return;
+    if (replaceIndex >= 0) replaceDisk(p, static_cast<uint16_t>(replaceIndex), firstFile);
 
     cat.unsaved = true;
     p.indexing.driveTurn = static_cast<uint16_t>(1 - turn);

@@ -57,7 +57,7 @@ ScanStep addArchiveMembers(program::Program& p, const std::string& pattern, cons
   }
   switch (archiveKindOf(in.bytesAt(0, kSignatureBytes))) {
     case ArchiveKind::Zip:
-      return appendMembers(p, path, archiveIndex, walkZip(in, room, true));
+      return appendMembers(p, path, archiveIndex, walkZip(p.os.decoder(), in, room, true));
     case ArchiveKind::Lzh:
       return appendMembers(p, path, archiveIndex, walkLzhHeaders(in, 0, room));
     case ArchiveKind::Arj:
@@ -67,7 +67,7 @@ ScanStep addArchiveMembers(program::Program& p, const std::string& pattern, cons
     case ArchiveKind::Unknown:
       // A ZIP archive with other bytes in front, found as unzip finds it.
       if (findZipEnd(in, false))
-        return appendMembers(p, path, archiveIndex, walkZip(in, room, false));
+        return appendMembers(p, path, archiveIndex, walkZip(p.os.decoder(), in, room, false));
       break;
   }
   return addArcMembers(p, pattern, name);

@@ -48,6 +48,7 @@ void scanDirectoryTree(program::Program& p, const std::string& dir) {
       continue;
     }
     if (cat.dirCount() + 1u >= subdirLimit(p)) {
+      p.indexing.limitReached = true;
       p.con.printf("Reached limit of %d subdirectories\n", p.cfg.maxSubdirs);
       return;
     }

@@ -23,7 +23,10 @@ inline uint16_t subdirLimit(const program::Program& p) {
 /// True once Ctrl-C has asked the scan of the current disk to stop: the
 /// break flag is polled and the stop is remembered for the whole scan.
 inline bool scanStopped(program::Program& p) {
-  if (!p.indexing.stopped && p.breakFlag.load()) p.indexing.stopped = true;
+  if (!p.indexing.stopped &&
+      (p.breakFlag.load() || (p.indexing.cancel && p.indexing.cancel->load()))) {
+    p.indexing.stopped = true;
+  }
   return p.indexing.stopped;
 }
 

@@ -12,6 +12,7 @@ using platform::kBell;
 
 bool fileTableFull(program::Program& p) {
   if (p.cat.fileCount() + 1u < fileLimit(p)) return false;
+  p.indexing.limitReached = true;
   p.con.printfCodes("%cReached limit of %d files\n", kBell, p.cfg.maxFiles);
   return true;
 }

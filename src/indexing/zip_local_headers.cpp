@@ -1,101 +1,56 @@
-// The local headers of a ZIP archive, one after the other, read through
-// libarchive's streaming ZIP reader.
+// The local headers of a ZIP archive, one after the other, read by the
+// decoder (libarchive's streaming ZIP reader, in the decoder's process).
 
-#include <archive.h>
-#include <archive_entry.h>
-
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "host/utf8_locale.h"
 #include "indexing/member_names.h"
 #include "indexing/zip_members.h"
-#include "platform/dos_alias.h"
 
 namespace indexing {
 
 namespace {
 
-/// The bytes of the archive from its start, as libarchive reads them.
-struct Stream {
-  ArchiveBytes& in;
-  uint64_t place;
-  std::vector<unsigned char> block = std::vector<unsigned char>(16384);
+/// The archive's bytes as the decoder reads them.
+class Bytes : public platform::ByteSource {
+ public:
+  explicit Bytes(ArchiveBytes& in) : in_(in) {}
+  uint64_t size() override { return in_.size(); }
+  int64_t readAt(uint64_t offset, void* out, size_t n) override {
+    return static_cast<int64_t>(in_.readAt(offset, out, n));
+  }
+
+ private:
+  ArchiveBytes& in_;
 };
 
-la_ssize_t readBlock(struct archive*, void* data, const void** block) {
-  auto* s = static_cast<Stream*>(data);
-  size_t got = s->in.readAt(s->place, s->block.data(), s->block.size());
-  s->place += got;
-  *block = s->block.data();
-  return static_cast<la_ssize_t>(got);
-}
-
-la_int64_t skipBytes(struct archive*, void* data, la_int64_t count) {
-  auto* s = static_cast<Stream*>(data);
-  const uint64_t size = s->in.size();
-  const uint64_t left = size > s->place ? size - s->place : 0;
-  const uint64_t moved = count < 0 ? 0 : std::min<uint64_t>(static_cast<uint64_t>(count), left);
-  s->place += moved;
-  return static_cast<la_int64_t>(moved);
-}
-
-FoundMember memberOf(struct archive_entry* e) {
-  FoundMember m;
-  const char* name = archive_entry_pathname(e);
-  if (!name) name = archive_entry_pathname_utf8(e);
-  if (name) m.name = std::string(withoutArchivePath(name));
-  if (archive_entry_size_is_set(e)) {
-    la_int64_t size = archive_entry_size(e);
-    m.size = size < 0 ? 0 : size > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
+WalkEnd endOf(platform::StreamWalk::End end) {
+  switch (end) {
+    case platform::StreamWalk::End::Complete:
+      return WalkEnd::Complete;
+    case platform::StreamWalk::End::BadHeader:
+      return WalkEnd::BadHeader;
+    case platform::StreamWalk::End::FoundBadHeader:
+      return WalkEnd::FoundBadHeader;
+    case platform::StreamWalk::End::OutOfMemory:
+      break;
   }
-  platform::DosStamp stamp;
-  if (archive_entry_mtime_is_set(e)) stamp = platform::dosStampFor(archive_entry_mtime(e));
-  m.date = stamp.date;
-  m.time = stamp.time;
-  return m;
+  return WalkEnd::OutOfMemory;
 }
 
 }  // namespace
 
-WalkResult walkZipLocalHeaders(ArchiveBytes& in, uint64_t start, size_t room) {
+WalkResult walkZipLocalHeaders(platform::Decoder& decoder, ArchiveBytes& in, uint64_t start,
+                               size_t room) {
+  Bytes bytes(in);
+  const platform::StreamWalk found = decoder.walkZipLocalHeaders(bytes, start, room);
   WalkResult walk;
-  // In the C locale libarchive drops a name with a byte above 127.
-  host::ThreadUtf8Locale utf8;
-  struct archive* a = archive_read_new();
-  if (!a) {
-    walk.end = WalkEnd::OutOfMemory;
-    return walk;
+  walk.end = endOf(found.end);
+  walk.headers = found.headers;
+  for (const platform::StreamMember& m : found.members) {
+    walk.members.push_back(
+        {std::string(withoutArchivePath(m.name)), m.size, m.date, m.time, std::nullopt});
   }
-  archive_read_support_format_zip_streamable(a);
-  Stream stream{in, start};
-  archive_read_set_read_callback(a, readBlock);
-  archive_read_set_skip_callback(a, skipBytes);
-  archive_read_set_callback_data(a, &stream);
-  if (archive_read_open1(a) != ARCHIVE_OK) {
-    walk.end = WalkEnd::BadHeader;
-  } else {
-    for (;;) {
-      struct archive_entry* e = nullptr;
-      int r = archive_read_next_header(a, &e);
-      if (r == ARCHIVE_EOF) break;
-      if (r < ARCHIVE_WARN) {
-        walk.end = walk.headers == 0 ? WalkEnd::BadHeader : WalkEnd::FoundBadHeader;
-        break;
-      }
-      ++walk.headers;
-      if (archive_entry_filetype(e) == AE_IFREG) {
-        walk.members.push_back(memberOf(e));
-        if (walk.members.size() >= room) break;
-      }
-      if (archive_read_data_skip(a) < ARCHIVE_WARN) {
-        walk.end = WalkEnd::FoundBadHeader;
-        break;
-      }
-    }
-  }
-  archive_read_free(a);
   return walk;
 }
 

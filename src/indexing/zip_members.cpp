@@ -140,7 +140,7 @@ WalkResult walkZipDirectory(ArchiveBytes& in, const ZipEnd& end, size_t room,
   return walk;
 }
 
-WalkResult walkZip(ArchiveBytes& in, size_t room, bool atStart) {
+WalkResult walkZip(platform::Decoder& decoder, ArchiveBytes& in, size_t room, bool atStart) {
   uint64_t localStart = 0;
   if (std::optional<ZipEnd> end = findZipEnd(in, false)) {
     std::optional<uint64_t> start;
@@ -150,7 +150,7 @@ WalkResult walkZip(ArchiveBytes& in, size_t room, bool atStart) {
     // sound.
     if (!atStart) localStart = start ? *start : end->shift;
   }
-  return walkZipLocalHeaders(in, localStart, room);
+  return walkZipLocalHeaders(decoder, in, localStart, room);
 }
 
 }  // namespace indexing

@@ -10,6 +10,7 @@
 
 #include "indexing/archive_bytes.h"
 #include "indexing/member_append.h"
+#include "platform/decoder.h"
 
 namespace indexing {
 
@@ -34,13 +35,14 @@ std::optional<ZipEnd> findZipEnd(ArchiveBytes& in, bool exact);
 WalkResult walkZipDirectory(ArchiveBytes& in, const ZipEnd& end, size_t room,
                             std::optional<uint64_t>& start);
 
-/// Walks the local headers one after the other from `start` (through
-/// libarchive), gathering the members that are not directories.
-WalkResult walkZipLocalHeaders(ArchiveBytes& in, uint64_t start, size_t room);
+/// Walks the local headers one after the other from `start` (through the
+/// decoder), gathering the members that are not directories.
+WalkResult walkZipLocalHeaders(platform::Decoder& decoder, ArchiveBytes& in, uint64_t start,
+                               size_t room);
 
 /// The members of the ZIP archive in `in`: from its central directory when
 /// that can be read whole, else from its local headers, which start at the
 /// start of the file (`atStart`) or where the end record says.
-WalkResult walkZip(ArchiveBytes& in, size_t room, bool atStart);
+WalkResult walkZip(platform::Decoder& decoder, ArchiveBytes& in, size_t room, bool atStart);
 
 }  // namespace indexing

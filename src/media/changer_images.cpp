@@ -8,29 +8,28 @@ namespace media {
 
 std::optional<ChangerImage> packedChangerImage(const std::shared_ptr<platform::MediaHost>& host,
                                                const std::string& name,
-                                               const std::shared_ptr<platform::ImageFile>& handle,
-                                               const std::shared_ptr<const PackedListing>& listing,
+                                               const std::shared_ptr<PackedFile>& packed,
                                                int skip) {
-  if (!listing->refusal.empty()) {
+  const PackedListing& listing = packed->listing();
+  if (!listing.refusal.empty()) {
     if (skip >= 0) return std::nullopt;
-    std::vector<std::string> why{listing->refusal};
+    std::vector<std::string> why{listing.refusal};
     return ChangerImage{.file = name,
                         .member = 0,
                         .shown = name,
-                        .handle = handle,
-                        .listing = listing,
+                        .handle = packed->file(),
+                        .packed = packed,
                         .opener = [why] { return std::make_shared<UnreadableFatSource>(why); }};
   }
   size_t next = static_cast<size_t>(skip + 1);
-  if (next >= listing->images.size()) return std::nullopt;
-  PackedMember member = listing->images[next];
+  if (next >= listing.images.size()) return std::nullopt;
   return ChangerImage{
       .file = name,
       .member = static_cast<int>(next),
-      .shown = name + "/" + member.name,
-      .handle = handle,
-      .listing = listing,
-      .opener = [host, handle, member] { return openPackedMember(host, handle, member); }};
+      .shown = name + "/" + listing.images[next].name,
+      .handle = packed->file(),
+      .packed = packed,
+      .opener = [host, packed, next] { return openPackedImage(host, *packed, next); }};
 }
 
 std::optional<ChangerImage> nextChangerImage(const std::shared_ptr<platform::MediaHost>& host,
@@ -40,9 +39,8 @@ std::optional<ChangerImage> nextChangerImage(const std::shared_ptr<platform::Med
   for (const std::string& name : names) {
     if (after && name < after->file) continue;
     if (after && name == after->file) {
-      if (!after->listing) continue;
-      if (auto image =
-              packedChangerImage(host, name, after->handle, after->listing, after->member)) {
+      if (!after->packed) continue;
+      if (auto image = packedChangerImage(host, name, after->packed, after->member)) {
         return image;
       }
       continue;
@@ -54,15 +52,16 @@ std::optional<ChangerImage> nextChangerImage(const std::shared_ptr<platform::Med
     std::shared_ptr<platform::ImageFile> handle = open(name);
     if (!handle) continue;
     if (isPackedFile(*handle)) {
-      auto listing = std::make_shared<const PackedListing>(listPackedImages(handle));
-      if (auto image = packedChangerImage(host, name, handle, listing, -1)) return image;
+      if (auto image = packedChangerImage(host, name, PackedFile::open(*host, handle), -1)) {
+        return image;
+      }
       continue;
     }
     return ChangerImage{.file = name,
                         .member = -1,
                         .shown = name,
                         .handle = handle,
-                        .listing = nullptr,
+                        .packed = nullptr,
                         .opener = [host, handle] { return openDiskImage(host, handle); }};
   }
   return std::nullopt;

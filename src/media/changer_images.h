@@ -22,8 +22,8 @@ struct ChangerImage {
   std::string file;   // the file's name in the folder
   int member = -1;    // its place among a packed file's images; -1 for an image file
   std::string shown;  // how it is named: "DISK.IMG", or "SET.ZIP/DISK2.IMG"
-  std::shared_ptr<platform::ImageFile> handle;   // the file, as it was opened
-  std::shared_ptr<const PackedListing> listing;  // a packed file's images, listed once
+  std::shared_ptr<platform::ImageFile> handle;  // the file, as it was opened
+  std::shared_ptr<PackedFile> packed;           // a packed file, listed once
   FatSourceOpener opener;
 };
 
@@ -43,12 +43,10 @@ std::optional<ChangerImage> nextChangerImage(const std::shared_ptr<platform::Med
                                              const ChangerImage* after);
 
 /// The changer image for the first member after `skip` of the packed file
-/// `name`, held as `handle` and listed as `listing`; none when there is
-/// none (or the listing is a refusal and `skip` is not -1).
+/// `name`, held and listed as `packed`; none when there is none (or the
+/// listing is a refusal and `skip` is not -1).
 std::optional<ChangerImage> packedChangerImage(const std::shared_ptr<platform::MediaHost>& host,
                                                const std::string& name,
-                                               const std::shared_ptr<platform::ImageFile>& handle,
-                                               const std::shared_ptr<const PackedListing>& listing,
-                                               int skip);
+                                               const std::shared_ptr<PackedFile>& packed, int skip);
 
 }  // namespace media

@@ -25,50 +25,19 @@ platform::DiskImageKind kindOf(const platform::ImageFile& file) {
   return platform::classifyDiskImage(file.name(), head, k > 0 ? static_cast<size_t>(k) : 0);
 }
 
-/// A raw image in a packed file, unpacked as far as the FAT reader reads.
-class PackedRawImageSource : public FatSource {
- public:
-  explicit PackedRawImageSource(std::shared_ptr<PackedImageReader> reader)
-      : reader_(std::move(reader)) {}
-  uint64_t size() const override { return reader_->size(); }
-  size_t readAt(uint64_t offset, void* buffer, size_t n) override {
-    if (offset >= reader_->size()) return 0;
-    // A failure leaves the bytes unpacked so far, which are read as they are.
-    [[maybe_unused]] platform::Status unpacked =
-        reader_->unpackTo(static_cast<size_t>(std::min<uint64_t>(offset + n, reader_->size())));
-    if (offset >= reader_->unpacked()) return 0;
-    size_t k = static_cast<size_t>(std::min<uint64_t>(n, reader_->unpacked() - offset));
-    std::memcpy(buffer, reader_->data() + offset, k);
-    return k;
-  }
-  bool writeAt(uint64_t, const void*, size_t) override { return false; }
-  std::optional<platform::MediumSource> origin() const override {
-    platform::MediumSource o;
-    o.kind = "raw image";
-    o.sectorsAreImage = true;
-    return o;
-  }
-  bool readOriginBytes(platform::ByteSink* image, platform::ByteSink* sectors) override {
-    if (!reader_->unpackTo(reader_->size()).ok() || reader_->unpacked() != reader_->size()) {
-      return false;
-    }
-    for (platform::ByteSink* sink : {image, sectors}) {
-      if (sink) sink->take(reader_->data(), reader_->unpacked());
-    }
-    return true;
-  }
-
- private:
-  std::shared_ptr<PackedImageReader> reader_;
-};
-
 /// The medium of an image in a packed file: the medium read from its
 /// unpacked bytes, which are the image's file for the companion index.
 class InPackedFile : public FatSource {
  public:
+  /// `image` holds the unpacked bytes; `whole` says whether they are all
+  /// the image's (data damaged further on leave a raw image read in part,
+  /// whose checksums would be of no disk).
   InPackedFile(std::shared_ptr<FatSource> medium, std::string member,
-               std::shared_ptr<PackedImageReader> reader)
-      : medium_(std::move(medium)), member_(std::move(member)), reader_(std::move(reader)) {}
+               std::shared_ptr<const std::vector<uint8_t>> image, bool whole)
+      : medium_(std::move(medium)),
+        member_(std::move(member)),
+        image_(std::move(image)),
+        whole_(whole) {}
   uint64_t size() const override { return medium_->size(); }
   size_t readAt(uint64_t offset, void* buffer, size_t n) override {
     return medium_->readAt(offset, buffer, n);
@@ -82,23 +51,20 @@ class InPackedFile : public FatSource {
     if (!o) return std::nullopt;
     o->kind += " in a packed file";
     o->path = member_;
-    o->size = reader_->size();
+    o->size = image_->size();
     return o;
   }
   bool readOriginBytes(platform::ByteSink* image, platform::ByteSink* sectors) override {
-    if (image) {
-      if (!reader_->unpackTo(reader_->size()).ok() || reader_->unpacked() != reader_->size()) {
-        return false;
-      }
-      image->take(reader_->data(), reader_->unpacked());
-    }
+    if (!whole_) return false;
+    if (image) image->take(image_->data(), image_->size());
     return !sectors || medium_->readOriginBytes(nullptr, sectors);
   }
 
  private:
   std::shared_ptr<FatSource> medium_;
   std::string member_;
-  std::shared_ptr<PackedImageReader> reader_;
+  std::shared_ptr<const std::vector<uint8_t>> image_;
+  bool whole_;
 };
 
 }  // namespace
@@ -120,7 +86,7 @@ std::shared_ptr<FatSource> openDiskImage(const MediaHostPtr& host,
   platform::DiskImageKind kind = kindOf(*file);
   if (kind == platform::DiskImageKind::Raw) return std::make_shared<ImageFileSource>(file);
   if (kind == platform::DiskImageKind::Packed) {
-    PackedListing listing = listPackedImages(file);
+    PackedListing listing = listPackedImages(*host, file);
     if (!listing.refusal.empty()) return unreadable(listing.refusal);
     if (listing.images.empty()) return unreadable(kNoImageInPackedFile);
     return openPackedMember(host, file, listing.images.front());
@@ -161,29 +127,44 @@ std::shared_ptr<FatSource> openPackedMember(const MediaHostPtr& host, const std:
   return openPackedMember(host, file, member);
 }
 
+namespace {
+
+/// The medium of the image `member` whose unpacking gave `unpacked` and `bytes`.
+std::shared_ptr<FatSource> unpackedImage(const MediaHostPtr& host, const PackedMember& member,
+                                         const platform::Status& unpacked,
+                                         std::vector<uint8_t> bytes) {
+  size_t slash = member.name.find_last_of('/');
+  const std::string name = slash == std::string::npos ? member.name : member.name.substr(slash + 1);
+  // Data damaged after the first sector leave a raw image read as far as
+  // they go; any other failure leaves nothing to read.
+  if (!unpacked.ok() &&
+      (unpacked.code() != platform::Status::Code::Corrupt || bytes.size() < 512 ||
+       platform::classifyDiskImage(name, bytes.data(), 512) != platform::DiskImageKind::Raw)) {
+    return unreadable(unpacked.message());
+  }
+  auto image = std::make_shared<const std::vector<uint8_t>>(bytes);
+  std::shared_ptr<FatSource> medium = openImageBytes(host, name, std::move(bytes));
+  return std::make_shared<InPackedFile>(std::move(medium), member.name, std::move(image),
+                                        unpacked.ok());
+}
+
+}  // namespace
+
 std::shared_ptr<FatSource> openPackedMember(const MediaHostPtr& host,
                                             const std::shared_ptr<platform::ImageFile>& file,
                                             const PackedMember& member) {
-  std::unique_ptr<PackedImageReader> opened;
-  if (platform::Status s = PackedImageReader::open(file, member, opened); !s.ok()) {
-    return unreadable(s.message());
-  }
-  std::shared_ptr<PackedImageReader> reader = std::move(opened);
-  size_t slash = member.name.find_last_of('/');
-  const std::string name = slash == std::string::npos ? member.name : member.name.substr(slash + 1);
-  if (platform::Status s = reader->unpackTo(512); !s.ok()) return unreadable(s.message());
-  platform::DiskImageKind kind =
-      platform::classifyDiskImage(name, reader->data(), reader->unpacked());
-  if (kind == platform::DiskImageKind::Raw) {
-    return std::make_shared<InPackedFile>(std::make_shared<PackedRawImageSource>(reader),
-                                          member.name, reader);
-  }
-  if (platform::Status s = reader->unpackTo(reader->size()); !s.ok()) {
-    return unreadable(s.message());
-  }
-  std::shared_ptr<FatSource> medium = openImageBytes(
-      host, name, std::vector<uint8_t>(reader->data(), reader->data() + reader->unpacked()));
-  return std::make_shared<InPackedFile>(std::move(medium), member.name, reader);
+  std::vector<uint8_t> bytes;
+  ImageFileBytes source(file);
+  platform::Status unpacked = host->decoder().unpackImage(source, file->name(), member, bytes);
+  return unpackedImage(host, member, unpacked, std::move(bytes));
+}
+
+std::shared_ptr<FatSource> openPackedImage(const MediaHostPtr& host, PackedFile& packed,
+                                           size_t position, bool once) {
+  std::vector<uint8_t> bytes;
+  platform::Status unpacked = packed.image(*host, position, bytes, once);
+  if (position >= packed.listing().images.size()) return unreadable(unpacked.message());
+  return unpackedImage(host, packed.listing().images[position], unpacked, std::move(bytes));
 }
 
 }  // namespace media

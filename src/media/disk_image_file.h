@@ -42,6 +42,11 @@ std::shared_ptr<FatSource> openPackedMember(const MediaHostPtr& host,
 /// The same, of the packed file at `path`.
 std::shared_ptr<FatSource> openPackedMember(const MediaHostPtr& host, const std::string& path,
                                             const PackedMember& member);
+/// The medium of image `position` of the held packed file `packed`,
+/// unpacked through `host` unless it was kept (see PackedFile::image for
+/// `once`).
+std::shared_ptr<FatSource> openPackedImage(const MediaHostPtr& host, PackedFile& packed,
+                                           size_t position, bool once = false);
 
 /// True when the held file is a packed file, by its contents or its name.
 bool isPackedFile(const platform::ImageFile& file);

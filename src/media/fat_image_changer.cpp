@@ -33,13 +33,11 @@ ImageChanger::ImageChanger(std::shared_ptr<platform::MediaHost> host, const std:
 }
 
 std::unique_ptr<ImageChanger> ImageChanger::forPackedFile(std::shared_ptr<platform::MediaHost> host,
-                                                          std::shared_ptr<platform::ImageFile> file,
-                                                          PackedListing listing,
+                                                          std::shared_ptr<PackedFile> packed,
                                                           const std::string& path) {
   std::unique_ptr<ImageChanger> changer(new ImageChanger(std::move(host)));
   changer->path_ = path;
-  changer->packed_ = std::move(file);
-  changer->listing_ = std::make_shared<const PackedListing>(std::move(listing));
+  changer->packed_ = std::move(packed);
   return changer;
 }
 
@@ -79,8 +77,8 @@ std::vector<std::string> ImageChanger::imageNames(const std::string& from) const
 void ImageChanger::insertAfter(const ChangerImage* previous) {
   std::optional<ChangerImage> next;
   if (packed_) {
-    next = previous ? packedChangerImage(host_, previous->file, packed_, listing_, previous->member)
-                    : packedChangerImage(host_, packed_->name(), packed_, listing_, -1);
+    next = previous ? packedChangerImage(host_, previous->file, packed_, previous->member)
+                    : packedChangerImage(host_, packed_->file()->name(), packed_, -1);
   } else {
     // Only names from the last image's on can hold the next image.
     next = nextChangerImage(

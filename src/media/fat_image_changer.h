@@ -26,12 +26,10 @@ class ImageChanger : public platform::Drive {
   /// Opens the folder; copies that a label change cut short left in it are
   /// removed (see ImageFolder::removeLeftoverCopies).
   ImageChanger(std::shared_ptr<platform::MediaHost> host, const std::string& folder);
-  /// A changer over the images of the packed file held as `file`, which
-  /// `listing` lists.
-  /// `path` is the packed file's host path (as the medium's source tells it).
+  /// A changer over the images of the packed file `packed`; `path` is the
+  /// packed file's host path (as the medium's source tells it).
   static std::unique_ptr<ImageChanger> forPackedFile(std::shared_ptr<platform::MediaHost> host,
-                                                     std::shared_ptr<platform::ImageFile> file,
-                                                     PackedListing listing,
+                                                     std::shared_ptr<PackedFile> packed,
                                                      const std::string& path = "");
 
   /// True when `folder` is a folder of images: it holds at least one image,
@@ -83,8 +81,7 @@ class ImageChanger : public platform::Drive {
   std::shared_ptr<platform::MediaHost> host_;
   std::string path_;                               // the folder's or the packed file's host path
   std::shared_ptr<platform::ImageFolder> folder_;  // none for a packed file's changer
-  std::shared_ptr<platform::ImageFile> packed_;    // the one file of a packed file's changer
-  std::shared_ptr<const PackedListing> listing_;   // and its images
+  std::shared_ptr<PackedFile> packed_;             // the one file of a packed file's changer
   bool started_ = false;
   bool released_ = false;
   std::string image_;                 // "" once the folder is exhausted

@@ -28,9 +28,9 @@ std::unique_ptr<platform::Drive> openMediaDrive(const std::shared_ptr<platform::
   if (host->openImage(hostPath, true, file).ok()) {
     file->removeLeftoverCopies();
     if (!file->blockDevice() && isPackedFile(*file)) {
-      PackedListing listing = listPackedImages(file);
-      if (listing.images.size() > 1) {
-        return ImageChanger::forPackedFile(host, file, std::move(listing), hostPath);
+      std::shared_ptr<PackedFile> packed = PackedFile::open(*host, file);
+      if (packed->listing().images.size() > 1) {
+        return ImageChanger::forPackedFile(host, std::move(packed), hostPath);
       }
     }
   }

@@ -1,82 +1,89 @@
 #pragma once
-// Floppy images packed in a .zip, .7z, .tar or .gz, read through libarchive
-// in memory: nothing is unpacked to disk. A packed file holds images when
-// its members have the names of image files (any kind, raw or a sector
-// image); a .gz holds one image, whatever it is called.
-//
-// The packed file is read through the handle the host opened it with (see
-// platform/image_file.h), and only one image at a time is unpacked, as far as it is
-// read. Limits keep a hostile file from filling the memory or the time: an
-// image unpacks to at most kMaxPackedImageBytes, a packed file names at
-// most kMaxPackedEntries members and holds at most kMaxPackedImages images,
-// and what it declares in all stays within kMaxPackedTotalBytes (as many
-// images of the largest size). A file beyond any of them is refused as a
-// whole, with a line that says why.
+// Floppy images packed in a .zip, .7z, .tar or .gz, read through the
+// host's decoder (see platform/decoder.h) in memory: nothing is unpacked to
+// disk. The packed file is read through the handle the host opened it with
+// (see platform/image_file.h), as the decoder asks for its bytes. A packed
+// file read from its start to reach any image (all but a zip) keeps the
+// images unpacked on the way, within kKeptPackedBytes, so that it is read
+// once for all its images, not again for each.
 
-#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/decoder.h"
 #include "platform/image_file.h"
 #include "platform/media_host.h"
 #include "platform/status.h"
 
 namespace media {
 
-constexpr size_t kMaxPackedImageBytes = 3u << 20;
-constexpr size_t kMaxPackedImages = 1000;
-constexpr size_t kMaxPackedEntries = 4096;
-constexpr uint64_t kMaxPackedTotalBytes = uint64_t{kMaxPackedImages} * kMaxPackedImageBytes;
+using platform::kMaxPackedEntries;
+using platform::kMaxPackedImageBytes;
+using platform::kMaxPackedImages;
+using platform::kMaxPackedTotalBytes;
+using platform::PackedListing;
+using platform::PackedMember;
 
-/// One disk image inside a packed file.
-struct PackedMember {
-  std::string name;  // its path inside the packed file
-  size_t index = 0;  // its place among the packed file's entries
+/// The most bytes of unpacked images one packed file keeps.
+constexpr size_t kKeptPackedBytes = 128u << 20;
+
+/// The held file as the decoder reads it.
+class ImageFileBytes : public platform::ByteSource {
+ public:
+  explicit ImageFileBytes(std::shared_ptr<platform::ImageFile> file) : file_(std::move(file)) {}
+  uint64_t size() override { return file_->size(); }
+  int64_t readAt(uint64_t offset, void* out, size_t n) override {
+    return file_->readAt(offset, out, n);
+  }
+
+ private:
+  std::shared_ptr<platform::ImageFile> file_;
 };
 
-/// The images a packed file holds, in name order; or why it is refused.
-struct PackedListing {
-  std::vector<PackedMember> images;
-  std::string refusal;  // "" unless the packed file is refused
-};
-
-/// Lists the images in the packed file `file`.
-PackedListing listPackedImages(const std::shared_ptr<platform::ImageFile>& file);
+/// Lists the images in the packed file `file`, keeping none.
+PackedListing listPackedImages(platform::MediaHost& host,
+                               const std::shared_ptr<platform::ImageFile>& file);
 /// Lists the images in the packed file at `path`.
 PackedListing listPackedImages(platform::MediaHost& host, const std::string& path);
 
-/// One image of a packed file, unpacked only as far as it has been read:
-/// the catalogue needs the first sectors of a disk, rarely the rest.
-class PackedImageReader {
+/// A packed file held open, its listing, and the images kept.
+class PackedFile {
  public:
-  /// Opens `member` of the packed file `file` into `out`; a Corrupt or
-  /// TooLarge status, whose message says why, when it cannot be found or
-  /// would unpack too far.
-  static platform::Status open(const std::shared_ptr<platform::ImageFile>& file,
-                               const PackedMember& member, std::unique_ptr<PackedImageReader>& out);
-  ~PackedImageReader();
-  /// The size of the image: the one the packed file declares, or, where it
-  /// declares none, what unpacking it whole gave.
-  size_t size() const { return size_; }
-  /// Unpacks up to `end` (at most size()); a Corrupt status, whose message
-  /// says why, when the packed data fail before it.
-  platform::Status unpackTo(size_t end);
-  /// The bytes unpacked so far.
-  const uint8_t* data() const { return bytes_.get(); }
-  size_t unpacked() const { return unpacked_; }
+  /// Lists `file`, keeping the images met on the way, at most `keepBytes`.
+  static std::shared_ptr<PackedFile> open(platform::MediaHost& host,
+                                          std::shared_ptr<platform::ImageFile> file,
+                                          size_t keepBytes = kKeptPackedBytes);
+  const PackedListing& listing() const { return listing_; }
+  const std::shared_ptr<platform::ImageFile>& file() const { return file_; }
+
+  /// The bytes of image `position` of the listing (see
+  /// Decoder::unpackImage): a kept one at once; else unpacked through
+  /// `host`, with as many of the images after it as there is room to keep.
+  /// With `once` the image is not kept beyond this (each is asked for
+  /// once). Thread-safe: readers side by side may ask at once.
+  platform::Status image(platform::MediaHost& host, size_t position, std::vector<uint8_t>& out,
+                         bool once = false);
 
  private:
-  PackedImageReader() = default;
-  struct Archive;
-  std::unique_ptr<Archive> archive_;
-  std::string shown_;
-  std::unique_ptr<uint8_t[]> bytes_;  // left uninitialised: pages come as they are filled
-  size_t size_ = 0;
-  size_t unpacked_ = 0;
-  bool failed_ = false;
-  std::string failure_;  // why, once failed_
+  struct Kept {
+    platform::Status status;
+    std::vector<uint8_t> bytes;
+  };
+  PackedFile(std::shared_ptr<platform::ImageFile> file) : file_(std::move(file)) {}
+  /// Keeps an image the decoder handed over, making room first.
+  void keep(size_t index, const platform::Status& status, std::vector<uint8_t>&& bytes,
+            size_t wanted);
+
+  std::shared_ptr<platform::ImageFile> file_;
+  PackedListing listing_;
+  std::map<size_t, size_t> positions_;  // by entry index
+  std::mutex guard_;
+  std::map<size_t, Kept> kept_;  // by position in the listing
+  size_t keptBytes_ = 0;
 };
 
 }  // namespace media

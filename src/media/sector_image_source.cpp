@@ -43,7 +43,7 @@ std::shared_ptr<FatSource> SectorImageSource::forBytes(std::shared_ptr<platform:
     tooLarge.failure = "the file is larger than any floppy's";
     return failed(kind, tooLarge);
   }
-  platform::DecodedSectorImage decoded = host->sectorCodec().decode(file, kind);
+  platform::DecodedSectorImage decoded = host->decoder().decode(file, kind);
   if (!decoded.ok) return failed(kind, decoded);
   return std::shared_ptr<SectorImageSource>(
       new SectorImageSource(std::move(host), kind, std::move(decoded)));
@@ -118,7 +118,7 @@ bool SectorImageSource::writePatches(const std::vector<platform::Patch>& patches
   std::vector<uint8_t> original, rewritten;
   if (!file_->readAll(platform::kMaxSectorImageFile, original)) return false;
   platform::announceStep("encode");
-  platform::SectorImageCodec& codec = host_->sectorCodec();
+  platform::SectorImageCodec& codec = host_->decoder();
   if (!codec.write(original, kind_, geometry_, sectors, rewritten).ok()) return false;
   platform::DecodedSectorImage check = codec.decode(rewritten, kind_);
   if (!check.ok || !sameGeometry(check.geometry, geometry_) || check.size() != changed.size() ||

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/decoder.h"
 #include "platform/drive.h"
 
 namespace platform {
@@ -25,6 +26,9 @@ class DriveMapper {
   /// `value`, none when it is not set) names and why it cannot be read;
   /// empty when nothing stands in the way.
   virtual std::string trouble(char letter, const std::optional<std::string>& value) = 0;
+  /// The decoder the drives decode with, for the rest of the program to
+  /// share; none when they have none.
+  virtual Decoder* decoder() { return nullptr; }
 };
 
 }  // namespace platform

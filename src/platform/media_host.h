@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/decoder.h"
 #include "platform/image_file.h"
-#include "platform/sector_codec.h"
 #include "platform/status.h"
 
 namespace platform {
@@ -56,8 +56,8 @@ class MediaHost {
                            std::shared_ptr<ImageFile>& out) = 0;
   /// The folder at `path`, held open; nullptr when it cannot be opened.
   virtual std::shared_ptr<ImageFolder> openFolder(const std::string& path) = 0;
-  /// The decoder of sector images.
-  virtual SectorImageCodec& sectorCodec() = 0;
+  /// The decoder of sector images and packed files.
+  virtual Decoder& decoder() = 0;
 };
 
 }  // namespace platform

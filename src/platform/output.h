@@ -30,6 +30,9 @@ class Output {
   /// True when writeData differs from writeBytes, so that printf must hand
   /// the text of its conversions to writeData.
   virtual bool keepsDataApart() const { return false; }
+  /// True for a terminal that someone watches, where a line that tells how
+  /// far a long run has come is worth drawing; false for files and pipes.
+  virtual bool isTerminal() const { return false; }
 
   /// Formats like C's printf (platform/format.h) and writes the result;
   /// returns the number of bytes written, or -1 when the write failed. The

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/decoder.h"
 #include "platform/output.h"
 #include "platform/status.h"
 
@@ -281,6 +282,9 @@ class Platform {
 
   /// Bytes of memory still available to the program, at most 0xFFFFFFFF.
   virtual uint32_t coreLeft() = 0;
+
+  /// The decoder of hostile files (archives read on a disk).
+  virtual Decoder& decoder() = 0;
 
   /// Ends the program with `status`, restoring the terminal first.
   [[noreturn]] virtual void exitProgram(int status) = 0;

@@ -127,22 +127,28 @@ std::optional<catalogue::LoadOutcome> loadCatalogueFile(catalogue::Catalogue& ca
 void saveCatalogue(catalogue::Catalogue& cat, console::Console& con, bool makeBakFiles) {
   if (!askCatalogueFileName(cat, con, "\nName of output file (default %s): ")) return;
   const std::string name = *cat.catalogueFileName;
-  const std::string backup = catalogue::backupNameOf(name);
-  platform::Platform& os = con.os();
-  // DOS names know no case: "x.bak" has the extension .BAK as well.
-  if (makeBakFiles && platform::sameDosName(backup, name)) {
-    con.printfCodes("%cYou don't really want to use .BAK as the file extension do you?\n", kBell);
-    return;
-  }
-  if (!makeBakFiles && os.fileExists(name)) {
+  if (!makeBakFiles && con.os().fileExists(name)) {
     con.printf("File %s already exists, OK to overwrite it (Y/N)? ", name.c_str());
     if (!con.askYesNo(console::DefaultAnswer::None)) {
       con.printf("Database not saved\n");
       return;
     }
   }
+  writeCatalogueFile(cat, con, name, makeBakFiles);
+}
+
+bool writeCatalogueFile(catalogue::Catalogue& cat, console::Console& con, const std::string& name,
+                        bool makeBakFiles) {
+  const std::string backup = catalogue::backupNameOf(name);
+  platform::Platform& os = con.os();
+  // DOS names know no case: "x.bak" has the extension .BAK as well.
+  if (makeBakFiles && platform::sameDosName(backup, name)) {
+    con.printfCodes("%cYou don't really want to use .BAK as the file extension do you?\n", kBell);
+    return false;
+  }
   auto cannotOpen = [&] {
     con.printfCodes("%cUnable to open file %s for output\n", kBell, name.c_str());
+    return false;
   };
   std::unique_ptr<catalogue::SafeSave> save = catalogue::SafeSave::begin(os, name);
   if (!save) return cannotOpen();
@@ -152,10 +158,10 @@ void saveCatalogue(catalogue::Catalogue& cat, console::Console& con, bool makeBa
       break;
     case catalogue::SaveOutcome::CloseFailed:
       con.printfCodes("%cError closing file\n", kBell);
-      return;
+      return false;
     default:
       con.printfCodes("%cError writing file\n", kBell);
-      return;
+      return false;
   }
   // The companion index is made ready beside its catalogue before either
   // takes its name; then the catalogue goes in place, and the index after it.
@@ -165,7 +171,7 @@ void saveCatalogue(catalogue::Catalogue& cat, console::Console& con, bool makeBa
     companionName = catalogue::companionNameOf(name);
     if (companionName) {
       companion = writeCompanionBeside(cat, con, bytes, *companionName);
-      if (!companion) return;
+      if (!companion) return false;
     }
   }
   const catalogue::Placed placed =
@@ -175,11 +181,11 @@ void saveCatalogue(catalogue::Catalogue& cat, console::Console& con, bool makeBa
       break;
     case catalogue::SaveOutcome::BackupInTheWay:
       con.printfCodes("%cUnable to erase old .BAK file, new file not saved\n", kBell);
-      return;
+      return false;
     case catalogue::SaveOutcome::BackupNotMade:
       con.printfCodes("%cUnable to rename %s as %s, new file not saved\n", kBell, name.c_str(),
                       backup.c_str());
-      return;
+      return false;
     default:
       // The scratch file is ours alone; a name that cannot take it (a
       // directory, a protected file) is one the new file could not have
@@ -193,14 +199,15 @@ void saveCatalogue(catalogue::Catalogue& cat, console::Console& con, bool makeBa
   con.printf("Written to disk\n");
   if (cat.notes.kept && !companionName) {
     con.printfCodes("%cNo companion index beside a file named .DIX: its notes not saved\n", kBell);
-    return;
+    return true;
   }
   if (!companionPlaced) {
     con.printfCodes("%cUnable to write companion index %s, its notes not saved\n", kBell,
                     companionName->c_str());
-    return;
+    return true;
   }
   cat.unsaved = false;
+  return true;
 }
 
 }  // namespace setup

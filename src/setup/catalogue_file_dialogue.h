@@ -42,4 +42,14 @@ void loadCatalogue(catalogue::Catalogue& cat, console::Console& con,
 /// with `makeBakFiles` the old file becomes the .BAK file at that moment.
 void saveCatalogue(catalogue::Catalogue& cat, console::Console& con, bool makeBakFiles);
 
+/// The write of W once it has the name `name` and may write it: through a
+/// scratch file that replaces the old file only once it is complete, the
+/// old file becoming the .BAK file with `makeBakFiles` (a name that is
+/// itself a .BAK name is then refused), and the companion index beside it
+/// when the catalogue keeps one. Reports the outcome as W does; true when
+/// the catalogue file was written (its index may not have been, and then
+/// the catalogue stays unsaved).
+bool writeCatalogueFile(catalogue::Catalogue& cat, console::Console& con, const std::string& name,
+                        bool makeBakFiles);
+
 }  // namespace setup

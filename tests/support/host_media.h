@@ -8,7 +8,11 @@
 
 namespace platform {
 
-/// One media host for the whole test program.
+/// One media host for the whole test program, decoding through the
+/// decoder process as the programs do.
 std::shared_ptr<MediaHost> hostMedia();
+
+/// One media host that decodes in this process, for the fuzz targets.
+std::shared_ptr<MediaHost> inProcessMedia();
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "decoding/in_process_decoder.h"
 #include "platform/cp437.h"
 #include "platform/screen_code.h"
 #include "support/forwarding_drive.h"
@@ -252,6 +253,11 @@ std::unique_ptr<File> TestPlatform::openDevice(const std::string& device, OpenMo
   if (printerFails) return nullptr;
   return std::make_unique<PrinterFile>(printed, printerWriteLimit,
                                        [this](size_t n) { countBytes(n); });
+}
+
+Decoder& TestPlatform::decoder() {
+  static decoding::InProcessDecoder inProcess;
+  return inProcess;
 }
 
 }  // namespace platform

@@ -96,6 +96,8 @@ class TestPlatform : public RoutedPlatform {
   std::optional<std::string> environment(const std::string& name) override;
   void installBreakHandler(std::atomic<bool>* flag) override { breakTarget = flag; }
   uint32_t coreLeft() override { return memory; }
+  /// Decodes in this process (see decoding/in_process_decoder.h).
+  Decoder& decoder() override;
   [[noreturn]] void exitProgram(int status) override;
 
  protected:
