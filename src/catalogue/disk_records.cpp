@@ -10,6 +10,10 @@ DiskRecords takeLastDisk(Catalogue& cat) {
   DiskRecords disk;
   disk.volume = cat.volumes.back();
   cat.volumes.pop_back();
+  if (const DiskNotes* n = cat.notes.disk(disk.volume.notes)) {
+    disk.diskNotes.push_back(*n);
+    disk.volume.notes = 0;
+  }
   [[maybe_unused]] const uint16_t v = cat.volumeCount();
   const size_t firstDir = cat.dirs.size() - disk.volume.dirCount;
   const size_t firstFile = cat.files.size() - disk.volume.fileCount;
@@ -29,6 +33,10 @@ DiskRecords takeLastDisk(Catalogue& cat) {
     }
     if (f.comment) f.comment = disk.texts.add(cat.text(f.comment));
     if (f.category) f.category = disk.texts.add(cat.text(f.category));
+    if (const FileNotes* n = cat.notes.file(f.notes)) {
+      disk.fileNotes.push_back(*n);
+      f.notes = static_cast<uint32_t>(disk.fileNotes.size() - 1);
+    }
     disk.files.push_back(f);
   }
   cat.dirs.resize(firstDir);
@@ -53,11 +61,13 @@ uint16_t appendDisk(Catalogue& cat, const DiskRecords& disk) {
     }
     if (f.comment) f.comment = cat.addText(disk.texts.view(f.comment));
     if (f.category) f.category = cat.addText(disk.texts.view(f.category));
+    if (f.notes != kNoNotes) f.notes = cat.notes.add(disk.fileNotes.at(f.notes));
     cat.appendFile(f);
   }
   VolumeEntry volume = disk.volume;
   volume.fileCount = static_cast<uint16_t>(disk.files.size());
   volume.dirCount = static_cast<uint16_t>(disk.dirs.size());
+  if (volume.notes != kNoNotes) volume.notes = cat.notes.add(disk.diskNotes.at(volume.notes));
   cat.volumes.push_back(volume);
   assertConsistent(cat);
   return v;

@@ -15,6 +15,7 @@
 #include "drives/source_disks.h"
 #include "indexing/detached_reading.h"
 #include "indexing/disk_reading.h"
+#include "indexing/scan_notes.h"
 #include "media/packed_images.h"
 #include "platform/cp437.h"
 #include "platform/kept_screen_platform.h"
@@ -238,6 +239,10 @@ int runAdd(platform::Platform& os, const CommandRequest& r, const MediaHostMaker
     return kTrouble;
   }
   const std::string fileName = p.cat.catalogueFileName.value_or("");
+  // The companion index beside the catalogue takes the disks' notes; with
+  // --checksums there is one from now on, and file contents are read.
+  if (r.checksums) indexing::keepNotes(p, true);
+  if (!message.empty()) os.errors().puts(glyphLines(message));
   const platform::Date today = os.today();
   const platform::TimeOfDay now = os.timeOfDay();
   p.start =
@@ -264,8 +269,12 @@ int runAdd(platform::Platform& os, const CommandRequest& r, const MediaHostMaker
   bool full = false;
   {
     const ReaderSettings settings{
-        p.cfg, p.start, p.cat.capacity, [&os] { return os.coreLeft(); },
-        r.fileNames ? indexing::DiskNames::FileNames : indexing::DiskNames::Labels};
+        p.cfg,
+        p.start,
+        p.cat.capacity,
+        [&os] { return os.coreLeft(); },
+        r.fileNames ? indexing::DiskNames::FileNames : indexing::DiskNames::Labels,
+        indexing::noteTakingOf(p)};
     const unsigned jobs = static_cast<unsigned>(
         std::min<size_t>(r.jobs.value_or(defaultJobs), std::max<size_t>(disks.size(), 1)));
     DiskReaders readers(

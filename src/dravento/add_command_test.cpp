@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "config/config_defaults.h"
 #include "dravento/command_line.h"
 #include "indexing/add_disks.h"
+#include "indexing/scan_notes.h"
 #include "media/media_drive.h"
 #include "program/program.h"
 #include "setup/catalogue_file_dialogue.h"
@@ -21,6 +23,7 @@
 #include "support/disk_image_test_tools.h"
 #include "support/host_media.h"
 #include "support/memory_drive.h"
+#include "support/noted_catalogue.h"
 #include "support/test_platform.h"
 
 namespace dravento {
@@ -115,17 +118,21 @@ std::string fileBytes(const catalogue::Catalogue& cat) {
 }
 
 /// What the A command makes of the folder as a changer behind drive A,
-/// SPACE after SPACE (and A again after a refused image).
-std::string byTheACommand(const Collection& c) {
+/// SPACE after SPACE (and A again after a refused image); with `notes`,
+/// the notes of a companion index with file contents read go in it.
+std::string byTheACommand(const Collection& c,
+                          std::map<std::string, std::string>* notes = nullptr) {
   platform::TestPlatform os;
   os.attachDrive('A', media::openMediaDrive(platform::hostMedia(), c.folder));
   program::Program p(os);
   settle(p);
+  if (notes) indexing::keepNotes(p, true);
   p.start.year = os.date.year;
   p.start.month = os.date.month;
   p.start.day = os.date.day;
   os.type(c.keys);
   while (os.keysLeft() > 0) indexing::addDisks(p);
+  if (notes) *notes = testing_support::notesByRecord(p.cat);
   return fileBytes(p.cat);
 }
 
@@ -191,6 +198,51 @@ TEST(AddCommand, WritesTheCatalogueTheACommandBuildsDiskByDisk) {
     const std::string report = side.out();
     EXPECT_EQ(report.substr(0, report.rfind("Disks added: ")),
               out.substr(0, out.rfind("Disks added: ")));
+  }
+}
+
+TEST(AddCommand, WithChecksumsTheIndexBesideHoldsWhatTheACommandNotes) {
+  FAT_TEST_NEEDS_TOOLS();
+  if (!disk_image_test::haveDsktrans() || !disk_image_test::haveTool("zip")) {
+    GTEST_SKIP() << "dsktrans or zip missing";
+  }
+  Collection c;
+  ASSERT_TRUE(c.make());
+  std::map<std::string, std::string> wantNotes;
+  const std::string want = byTheACommand(c, &wantNotes);
+  ASSERT_EQ(want, byTheACommand(c)) << "notes must leave the catalogue file as it is";
+
+  std::string firstIndex;
+  for (const char* jobs : {"1", "4"}) {
+    Shell s;
+    EXPECT_EQ(s.run({c.folder, "--checksums", "--jobs", jobs}), 1);
+    s.out();
+    EXPECT_TRUE(s.catalogue() == want) << jobs << " at a time: the catalogue files differ";
+    const std::string index = s.catalogue("DRAVENTO.DIX");
+    ASSERT_NE(index, "(none)");
+    if (firstIndex.empty()) firstIndex = index;
+    EXPECT_TRUE(index == firstIndex) << jobs << " at a time: the indexes differ";
+
+    // Loaded back, every record has the notes the A command gave it.
+    program::Program p(s.os);
+    settle(p);
+    ASSERT_EQ(setup::loadCatalogueFile(p.cat, p.con, "DRAVENTO.DIR",
+                                       {p.cfg.maxFiles, p.cfg.maxDisks, p.cfg.maxSubdirs}),
+              catalogue::LoadOutcome::Loaded);
+    EXPECT_TRUE(p.cat.notes.kept);
+    EXPECT_EQ(testing_support::notesByRecord(p.cat), wantNotes);
+    // The raw image's checksum is that of its file.
+    const std::vector<uint8_t> bytes = disk_image_test::readBytes(c.folder + "/H.IMG");
+    const std::string alpha(bytes.begin(), bytes.end());
+    bool found = false;
+    for (const catalogue::VolumeEntry& v : p.cat.volumes) {
+      const catalogue::DiskNotes* n = p.cat.notes.disk(v.notes);
+      if (std::string(v.name, 5) != "ALPHA" || !n) continue;
+      found = true;
+      EXPECT_EQ(n->sourcePath, c.folder + "/H.IMG");
+      EXPECT_EQ(n->image, testing_support::sumsOf(alpha));
+    }
+    EXPECT_TRUE(found);
   }
 }
 

@@ -50,6 +50,9 @@ CommandRequest readAdd(const std::vector<std::string>& args) {
       if (how != "label" && how != "file") return refused("--names takes label or file: " + how);
       r.fileNames = how == "file";
       namesGiven = true;
+    } else if (arg == "--checksums") {
+      if (r.checksums) return refused("--checksums is given twice");
+      r.checksums = true;
     } else if (arg == "--") {
       for (++i; i < args.size(); ++i) r.sources.push_back(args[i]);
     } else if (isOption(arg)) {

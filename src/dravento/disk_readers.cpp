@@ -31,6 +31,7 @@ void DiskReaders::read(const std::function<std::shared_ptr<platform::MediaHost>(
   std::shared_ptr<platform::MediaHost> host = makeHost();
   indexing::DetachedReader reader(settings_.cfg, settings_.start, settings_.limits,
                                   settings_.coreLeft, host->decoder(), &stop_);
+  reader.takeNotes(settings_.notes);
   for (;;) {
     size_t i = 0;
     {

@@ -18,6 +18,7 @@
 
 #include "drives/source_disks.h"
 #include "indexing/detached_reading.h"
+#include "indexing/scan_notes.h"
 #include "platform/media_host.h"
 
 namespace dravento {
@@ -29,6 +30,7 @@ struct ReaderSettings {
   catalogue::CatalogueLimits limits;
   std::function<uint32_t()> coreLeft;  // callable from any reader
   indexing::DiskNames names = indexing::DiskNames::Labels;
+  indexing::NoteTaking notes;  // for the catalogue's companion index
 };
 
 class DiskReaders {

@@ -42,11 +42,14 @@ void addMembers(const std::string& shown, const std::shared_ptr<media::PackedFil
     SourceDisk d;
     d.shown = shown + "/" + listing.images[position].name;
     d.fileName = baseName(listing.images[position].name);
-    d.drive = [packed,
-               position](const std::shared_ptr<MediaHost>& reader) -> std::unique_ptr<Drive> {
-      return std::make_unique<media::FatDrive>([reader, packed, position] {
+    d.drive = [packed, position,
+               shown](const std::shared_ptr<MediaHost>& reader) -> std::unique_ptr<Drive> {
+      auto drive = std::make_unique<media::FatDrive>([reader, packed, position] {
         return media::openPackedImage(reader, *packed, position, true);
       });
+      // The image adds its own path in the packed file.
+      drive->setHostPath(shown);
+      return drive;
     };
     d.whyUnread = [name = d.fileName] { return "its image " + name + " holds no FAT file system"; };
     out.push_back(std::move(d));
@@ -95,11 +98,14 @@ void addFolder(const std::shared_ptr<MediaHost>& host, const std::string& path, 
     SourceDisk d;
     d.shown = prefix + name;
     d.fileName = name;
-    d.drive = [folder, name](const std::shared_ptr<MediaHost>& reader) -> std::unique_ptr<Drive> {
-      return std::make_unique<media::FatDrive>([reader, folder, name] {
+    d.drive = [folder, name, shown = d.shown](
+                  const std::shared_ptr<MediaHost>& reader) -> std::unique_ptr<Drive> {
+      auto drive = std::make_unique<media::FatDrive>([reader, folder, name] {
         std::shared_ptr<ImageFile> file = folder->open(name);
         return file ? media::openDiskImage(reader, file) : nullptr;
       });
+      drive->setHostPath(shown);
+      return drive;
     };
     d.whyUnread = [host, shown = d.shown] { return MediaDriveMapper(host).whyUnreadable(shown); };
     out.push_back(std::move(d));

@@ -54,6 +54,12 @@ DetachedReader::DetachedReader(const config::ConfigRecord& settings,
   catalogue::allocateCatalogue(program_.cat, limits.maxFiles, limits.maxDisks, limits.maxSubdirs);
 }
 
+void DetachedReader::takeNotes(NoteTaking notes) {
+  notes_ = notes;
+  program_.cat.notes.kept = notes.names;
+  program_.indexing.checksumsAsked = notes.contents;
+}
+
 DetachedReading DetachedReader::read(DetachedDisk disk, DiskNames names) {
   program::Program& p = program_;
   DetachedReading out;
@@ -83,6 +89,7 @@ DetachedReading DetachedReader::read(DetachedDisk disk, DiskNames names) {
   // The next disk starts from an empty catalogue, its texts too.
   catalogue::freeCatalogue(p.cat);
   catalogue::createRootEntry(p.cat);
+  p.cat.notes.kept = notes_.names;
   machine_.insert(nullptr);
   return out;
 }

@@ -13,6 +13,7 @@
 
 #include "catalogue/disk_records.h"
 #include "config/config_record.h"
+#include "indexing/scan_notes.h"
 #include "platform/disk_platform.h"
 #include "program/program.h"
 
@@ -61,12 +62,17 @@ class DetachedReader {
   DetachedReader(const DetachedReader&) = delete;
   DetachedReader& operator=(const DetachedReader&) = delete;
 
+  /// The notes the disks' reading takes for a companion index (none by
+  /// default); a reading carries them in its records.
+  void takeNotes(NoteTaking notes);
+
   DetachedReading read(DetachedDisk disk, DiskNames names);
 
  private:
   platform::DiskPlatform machine_;
   program::Program program_;
   const std::atomic<bool>* cancel_;
+  NoteTaking notes_;
 };
 
 }  // namespace indexing
