@@ -332,6 +332,7 @@ TEST(AddCommand, ErrorsThatWriteNothing) {
       {{"x", "--jobs", "many"}, "--jobs needs a number from 1 to 256: many"},
       {{"x", "--names", "size"}, "--names takes label or file: size"},
       {{"x", "--catalogue"}, "--catalogue needs a file name"},
+      {{"x", "--checksums", "--checksums"}, "--checksums is given twice"},
       {{"x", "--sort", "1"}, "unknown argument: --sort"},
   };
   for (const Case& k : cases) {
