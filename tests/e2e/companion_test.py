@@ -205,6 +205,35 @@ def test_a_collection_with_its_companion_index():
               "--match:\n%s" % out)
 
 
+def test_a_collection_added_from_the_shell_with_checksums():
+    with tempfile.TemporaryDirectory(prefix="dravento-companion-") as scratch:
+        folder, raw = make_collection(scratch)
+        work = os.path.join(scratch, "work")
+        os.makedirs(work)
+        write_config(os.path.join(work, "DRAVENTO.CNF"), expert_mode=True)
+        status, out, err = dravento(["--add", folder, "--checksums", "--names", "file"], work)
+        check(status == 0 and err == "", "--add: %s %r %r" % (status, out, err))
+        check(out.startswith("Written to disk\nDisks added: 4, replaced: 0, refused: 0; files: 8;"),
+              "--add:\n%s" % out)
+        dix = os.path.join(work, "DRAVENTO.DIX")
+        check(os.path.exists(dix), "no companion index was written")
+        if shutil.which("sqlite3"):
+            got = subprocess.run(["sqlite3", "-readonly", dix,
+                                  "SELECT disk_name, source_path, image_sha1 FROM disks "
+                                  "ORDER BY disk_number"], capture_output=True,
+                                 check=True).stdout.decode("utf-8").splitlines()
+            sha = sums(raw)[1]
+            check(got[0] == "1-GAMES    |%s/1-games.img|%s" % (folder, sha)
+                  and got[3] == "GAMES      |%s/4-games.zip/games.img|%s" % (folder, sha),
+                  "the disks' sources:\n%s" % "\n".join(got))
+        status, out, err = dravento(["--duplicates"], work)
+        check(status == 0 and err == "", "--duplicates: %s %r" % (status, err))
+        check(out.splitlines()[0].startswith("4 copies of %d bytes, %d bytes wasted (same SHA-1 %s)"
+                                             % (len(GAME), 3 * len(GAME), sums(GAME)[1]))
+              and "3 images of one disk (same sectors, %d bytes)" % len(raw) in out,
+              "--duplicates:\n%s" % out)
+
+
 def test_without_an_index_nothing_changes():
     with tempfile.TemporaryDirectory(prefix="dravento-companion-") as scratch:
         folder, _raw = make_collection(scratch)
@@ -224,5 +253,6 @@ def test_without_an_index_nothing_changes():
 
 if __name__ == "__main__":
     sys.exit(run_tests([test_a_collection_with_its_companion_index,
+                        test_a_collection_added_from_the_shell_with_checksums,
                         test_without_an_index_nothing_changes],
                        tools=("mkfs.fat", "mcopy", "zip", "dsktrans")))
