@@ -35,6 +35,12 @@ void limit(int resource, rlim_t value) {
   setrlimit(resource, &r);
 }
 
+/// A condition on argument `n` of a call (what SCMP_An makes, with every
+/// field given).
+scmp_arg_cmp argument(unsigned n, scmp_compare op, scmp_datum_t a, scmp_datum_t b = 0) {
+  return scmp_arg_cmp{n, op, a, b};
+}
+
 }  // namespace
 
 bool sanitizedBuild() { return kSanitized; }
@@ -68,14 +74,14 @@ bool confineProcess() {
   };
   // Requests in, answers out; what libdsk says on standard error goes to
   // /dev/null.
-  allow(SCMP_SYS(read), {SCMP_A0(SCMP_CMP_EQ, STDIN_FILENO)});
+  allow(SCMP_SYS(read), {argument(0, SCMP_CMP_EQ, STDIN_FILENO)});
   for (scmp_datum_t fd : {STDOUT_FILENO, STDERR_FILENO}) {
-    allow(SCMP_SYS(write), {SCMP_A0(SCMP_CMP_EQ, fd)});
+    allow(SCMP_SYS(write), {argument(0, SCMP_CMP_EQ, fd)});
   }
   // Memory, never executable.
   allow(SCMP_SYS(brk));
-  allow(SCMP_SYS(mmap), {SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)});
-  allow(SCMP_SYS(mprotect), {SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)});
+  allow(SCMP_SYS(mmap), {argument(2, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)});
+  allow(SCMP_SYS(mprotect), {argument(2, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)});
   allow(SCMP_SYS(munmap));
   allow(SCMP_SYS(mremap));
   allow(SCMP_SYS(madvise));

@@ -186,7 +186,7 @@ const std::vector<uint8_t>& templateFor(size_t shape) {
 
 void fuzzSectorImage(const SectorShape& shape, const std::vector<uint8_t>& bytes, bool relabel) {
   std::shared_ptr<media::FatSource> source =
-      media::SectorImageSource::forBytes(platform::inProcessMedia(), bytes, shape.kind);
+      media::SectorImageSource::forBytes(platform::hostMedia(), bytes, shape.kind);
   media::FatDrive drive([source] { return source; });
   exercise(drive);
   if (drive.renameVolumeLabel("NEVER") || drive.createVolumeLabel("NEVER")) std::abort();
@@ -194,24 +194,23 @@ void fuzzSectorImage(const SectorShape& shape, const std::vector<uint8_t>& bytes
   // Written back through libdsk into a file, the new label must read back.
   std::string path = write("image", bytes);
   std::shared_ptr<media::FatSource> file = media::SectorImageSource::forFile(
-      platform::inProcessMedia(), host::HostImageFile::openPath(path), shape.kind, bytes);
+      platform::hostMedia(), host::HostImageFile::openPath(path), shape.kind, bytes);
   media::FatDrive onFile([file] { return file; });
   bool written = onFile.findVolumeLabel() ? onFile.renameVolumeLabel("FUZZED")
                                           : onFile.createVolumeLabel("FUZZED");
   if (!written) return;
-  media::FatDrive again(
-      [path] { return media::openDiskImageFile(platform::inProcessMedia(), path); });
+  media::FatDrive again([path] { return media::openDiskImageFile(platform::hostMedia(), path); });
   if (again.findVolumeLabel() != std::optional<std::string>("FUZZED     ")) std::abort();
 }
 
 void fuzzPacked(const char* name, const std::vector<uint8_t>& bytes) {
   std::string path = write(name, bytes);
-  media::PackedListing listing = media::listPackedImages(*platform::inProcessMedia(), path);
+  media::PackedListing listing = media::listPackedImages(*platform::hostMedia(), path);
   if (!listing.refusal.empty() && !listing.images.empty()) std::abort();
   if (listing.images.size() > media::kMaxPackedImages) std::abort();
   for (size_t i = 0; i < listing.images.size() && i < 3; ++i) {
     std::shared_ptr<media::FatSource> source =
-        media::openPackedMember(platform::inProcessMedia(), path, listing.images[i]);
+        media::openPackedMember(platform::hostMedia(), path, listing.images[i]);
     if (source->size() > media::kMaxPackedImageBytes * 2) std::abort();
     media::FatDrive drive([source] { return source; });
     exercise(drive);
