@@ -59,8 +59,7 @@ struct Run {
 /// Runs `argv` in `cwd` with `extraEnv` added, its standard input from
 /// `input` ("" for /dev/null) and its output to /dev/null, to its end.
 inline Run runWhole(const std::vector<std::string>& argv, const std::string& cwd = "",
-                    const std::vector<std::string>& extraEnv = {},
-                    const std::string& input = "") {
+                    const std::vector<std::string>& extraEnv = {}, const std::string& input = "") {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -120,8 +119,8 @@ class ImageSets {
       const fs::path base = work / ("base" + std::to_string(k) + ".img");
       std::string files;
       for (int f = 0; f < count; ++f) {
-        const fs::path file = work / "files" / ("F" + std::to_string(k) + "_" +
-                                                 std::to_string(f) + ".DAT");
+        const fs::path file =
+            work / "files" / ("F" + std::to_string(k) + "_" + std::to_string(f) + ".DAT");
         std::vector<char> bytes(200 + rng() % 5800);
         for (char& c : bytes) c = static_cast<char>('A' + rng() % 26);
         std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
@@ -213,8 +212,7 @@ inline double dsktransMdirEach(const fs::path& folder, int n, const fs::path& sc
     for (const char* a : {"mdir", "-/", "-a", "-i"}) list.push_back(a);
     list.push_back(raw);
     list.push_back("::");
-    if (runWhole(convert).status != 0 ||
-        runWhole(list, "", {"MTOOLS_SKIP_CHECK=1"}).status != 0) {
+    if (runWhole(convert).status != 0 || runWhole(list, "", {"MTOOLS_SKIP_CHECK=1"}).status != 0) {
       std::fprintf(stderr, "dsktrans or mdir failed\n");
       std::exit(1);
     }

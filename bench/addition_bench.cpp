@@ -6,9 +6,9 @@
 //   1,000 raw 1.44 MB images with 20 to 100 files each, one worker, against
 //     `mdir -/ -a` of each image: aim within 1.2x.
 //   1,000 ImageDisk images of the same disks (made with dsktrans), one
-//     worker, against dsktrans to a raw image and `mdir -/ -a` of that, the
-//     least mtools can do with them: aim within 1.2x (mdir of the raw copies
-//     shown beside it).
+//     worker, against `mdir -/ -a` of their raw copies (mtools cannot read
+//     ImageDisk): aim within 1.2x. Shown beside it, unjudged, what a user
+//     of mtools must do with them: dsktrans to a raw image, then mdir.
 //   The ImageDisk set with N workers, N = 1, 2, 4 and the processors this
 //     process may use: aim a speed-up over one worker of at least 0.7 x N,
 //     for every N up to the processors there are.
@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
       "\nWhole processes from spawn to exit, medians of %d runs taken in turn, in %s (%s)%s.\n\n",
       runs, s.work.c_str(), bench::fileSystemOf(s.work).c_str(),
       cpu.empty() ? "" : (", the one-worker runs on CPU " + cpu).c_str());
-  std::printf("| task | images | dravento | reference | ratio | aim |\n|---|---|---|---|---|---|\n");
+  std::printf(
+      "| task | images | dravento | reference | ratio | aim |\n|---|---|---|---|---|---|\n");
 
   // One worker, beside mtools on the same images.
   std::vector<double> oursRaw, mdirRaw, oursImd, toolsImd;
@@ -128,15 +129,16 @@ int main(int argc, char** argv) {
                  double aim) {
     const double ratio = ours / theirs;
     char aimText[48] = "(shown)";
-    if (aim > 0) std::snprintf(aimText, sizeof aimText, "<= %.1fx %s", aim, bench::verdict(ratio <= aim));
+    if (aim > 0)
+      std::snprintf(aimText, sizeof aimText, "<= %.1fx %s", aim, bench::verdict(ratio <= aim));
     std::printf("| %s | %d %s, %lu files | %.2f ms an image | %s %.2f ms | %.2fx | %s |\n", task,
                 count, kind, files, perImage(ours), ref, perImage(theirs), ratio, aimText);
   };
   row("`--add`, one worker", "raw", median(oursRaw), "`mdir -/ -a`", median(mdirRaw), 1.2);
-  row("`--add`, one worker", "ImageDisk", median(oursImd), "`dsktrans` + `mdir -/ -a`",
-      median(toolsImd), 1.2);
   row("`--add`, one worker", "ImageDisk", median(oursImd), "`mdir -/ -a` of the raw copies",
-      median(mdirRaw), 0);
+      median(mdirRaw), 1.2);
+  row("`--add`, one worker", "ImageDisk", median(oursImd), "`dsktrans` + `mdir -/ -a`",
+      median(toolsImd), 0);
   std::fflush(stdout);
 
   // N workers, on the ImageDisk set.
@@ -170,7 +172,8 @@ int main(int argc, char** argv) {
   const double peak = static_cast<double>(big.peakKilobytes) * 1024;
   const double allowed = 2 * catalogue + double(processors) * (8u << 20);
   std::printf(
-      "peak memory of --add over %d images (%lu files), %u workers: %.1f MB; the catalogue file "
+      "peak memory (max RSS of its largest process) of --add over %d images (%lu files), %u "
+      "workers: %.1f MB; the catalogue file "
       "%.2f MB; aim below 2 x %.2f MB + %u x 8 MB = %.1f MB: %s (%.2f s)\n",
       memoryCount, fewFiles, processors, peak / 1e6, catalogue / 1e6, catalogue / 1e6, processors,
       allowed / 1e6, bench::verdict(peak < allowed), big.seconds);

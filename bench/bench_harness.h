@@ -124,6 +124,9 @@ struct Comparison {
   /// False for a tool that cannot do the same work k times apart in one
   /// run (sort sorts all its inputs together): it always runs once.
   bool repeatable = true;
+  /// Untimed, before each run of the tool (removing the copies of the run
+  /// before, so that no run pays for freeing them).
+  std::function<void()> toolPrepare;
   Tool toolStartup;        // the same tool on an empty input
   double aim = 0;          // the ratio aimed at (0: none)
   double absoluteAim = 0;  // seconds aimed at, for a task without a tool
@@ -189,10 +192,14 @@ inline Outcome compare(const Comparison& c, int runs) {
     }
     return firstRun(c.prepare, c.ours);
   };
+  auto runWork = [&](const Tool& t) {
+    if (c.toolPrepare) c.toolPrepare();
+    return runTool(t);
+  };
   if (hasTool) {
-    runTool(c.tool(1));
+    runWork(c.tool(1));
     const double startup = runTool(c.toolStartup);
-    const double once = std::max(runTool(c.tool(1)) - startup, 1e-5);
+    const double once = std::max(runWork(c.tool(1)) - startup, 1e-5);
     if (c.repeatable) k = std::clamp(static_cast<int>(0.030 / once) + 1, 1, 64);
   }
   const Tool repeated = hasTool ? c.tool(k) : Tool{};
@@ -200,6 +207,7 @@ inline Outcome compare(const Comparison& c, int runs) {
   for (int i = 0; i < runs; ++i) {
     ours.push_back(runOurs());
     if (hasTool) {
+      if (c.toolPrepare) c.toolPrepare();
       const double before = runTool(c.toolStartup);
       const double t = runTool(repeated);
       const double after = runTool(c.toolStartup);

@@ -7,10 +7,12 @@
 //   1,000 raw 1.44 MB images with 20 to 100 files each, against `mdir -/ -a`
 //     of each.
 //   The same disks as ImageDisk images (made with dsktrans), against
-//     dsktrans to a raw image and `mdir -/ -a` of that; mdir of the raw
-//     copies is shown beside it.
+//     `mdir -/ -a` of their raw copies (mtools cannot read ImageDisk), and
+//     beside it dsktrans to a raw image and `mdir -/ -a` of that.
 //
 //   disk_image_changer_bench [--images N] [--runs N] [--dir DIR]
+
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +33,17 @@ namespace {
 namespace fs = std::filesystem;
 
 double median(std::vector<double> v) { return bench::statsOf(std::move(v)).median; }
+
+/// Waits for the clock's next second and 5 ms past it. The sign-on waits
+/// for the second after its start, from 0 to 1 s; started here, every run
+/// waits alike, so that the start-up taken off a run is the start-up it had.
+void alignToTheSecond() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  timespec rest{0, 1005000000L - now.tv_nsec};
+  if (rest.tv_nsec >= 1000000000L) rest = {1, rest.tv_nsec - 1000000000L};
+  nanosleep(&rest, nullptr);
+}
 
 }  // namespace
 
@@ -65,21 +78,27 @@ int main(int argc, char** argv) {
   const std::string keys = (work / "KEYS").string();
   std::ofstream(keys, std::ios::binary) << "\rA" << std::string(size_t(count) + 1, ' ');
 
-  auto changer = [&](const char* folder) {
+  // ENTER alone: the start-up to the menu and out, which every run pays.
+  const std::string startKeys = (work / "START").string();
+  std::ofstream(startKeys, std::ios::binary) << "\r";
+
+  auto changer = [&](const char* folder, const std::string& input) {
+    alignToTheSecond();
     bench::Run r = bench::runWhole(
         {dravento}, work.string(),
-        {"DRVOCNF=" + (work / "BIG.CNF").string(), "DRVO_A=" + (work / folder).string()}, keys);
+        {"DRVOCNF=" + (work / "BIG.CNF").string(), "DRVO_A=" + (work / folder).string()}, input);
     if (r.status != 0) {
       std::fprintf(stderr, "dravento ended with status %d\n", r.status);
       std::exit(1);
     }
     return r.seconds;
   };
-  std::vector<double> raw, mdir, imd, tools;
+  std::vector<double> raw, mdir, imd, tools, start;
   for (int r = 0; r < runs; ++r) {
-    raw.push_back(changer("raw"));
+    start.push_back(changer("raw", startKeys));
+    raw.push_back(changer("raw", keys));
     mdir.push_back(bench::mdirEach(work / "raw", count, {}));
-    imd.push_back(changer("imd"));
+    imd.push_back(changer("imd", keys));
     tools.push_back(bench::dsktransMdirEach(work / "imd", count, work, {}));
   }
   std::printf(
@@ -87,13 +106,20 @@ int main(int argc, char** argv) {
       "same images; medians of %d runs taken in turn, in %s (%s).\n\n",
       runs, work.c_str(), bench::fileSystemOf(work).c_str());
   std::printf("| task | images | dravento | reference | ratio |\n|---|---|---|---|---|\n");
+  const double startUp = median(start);
   auto row = [&](const char* kind, double ours, const char* ref, double theirs) {
     std::printf(
-        "| A, SPACE after SPACE | %d %s, %lu files | %.2f ms an image | %s %.2f ms | %.2fx |\n",
-        count, kind, files, 1000 * ours / count, ref, 1000 * theirs / count, ours / theirs);
+        "| A, SPACE after SPACE | %d %s, %lu files | %.2f ms an image (%.2f less the start-up) | "
+        "%s %.2f ms | %.2fx |\n",
+        count, kind, files, 1000 * ours / count, 1000 * (ours - startUp) / count, ref,
+        1000 * theirs / count, ours / theirs);
   };
   row("raw", median(raw), "`mdir -/ -a`", median(mdir));
-  row("ImageDisk", median(imd), "`dsktrans` + `mdir -/ -a`", median(tools));
   row("ImageDisk", median(imd), "`mdir -/ -a` of the raw copies", median(mdir));
+  row("ImageDisk", median(imd), "`dsktrans` + `mdir -/ -a`", median(tools));
+  std::printf(
+      "\nIn each run of dravento, its start-up alone (to the menu and out, the sign-on's wait "
+      "for the clock's next second included): %.0f ms.\n",
+      1000 * startUp);
   return 0;
 }
