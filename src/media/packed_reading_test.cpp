@@ -45,16 +45,16 @@ TEST(PackedReading, ATarGzIsReadOnceForAllItsImages) {
   std::string names;
   for (int i = 0; i < 30; ++i) {
     const std::string name = "disk" + std::to_string(10 + i) + ".img";
-    ASSERT_TRUE(run("mformat -C -f 360 -v D" + std::to_string(10 + i) + " -i " +
-                    q(tmp / name) + " ::"));
+    ASSERT_TRUE(
+        run("mformat -C -f 360 -v D" + std::to_string(10 + i) + " -i " + q(tmp / name) + " ::"));
     names += " " + name;
   }
   ASSERT_TRUE(run("cd " + q(tmp.path()) + " && tar czf set.tgz" + names));
   auto media = platform::hostMedia();
 
   struct Case {
-    size_t keep;       // bytes kept while it is listed
-    double readings;   // how often the file is read in all, at most
+    size_t keep;      // bytes kept while it is listed
+    double readings;  // how often the file is read in all, at most
   } cases[] = {{kKeptPackedBytes, 1.1}, {0, 2.1}};
   for (const Case& k : cases) {
     std::shared_ptr<platform::ImageFile> file;
