@@ -100,6 +100,18 @@ inline unsigned usableProcessors() {
   return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
 }
 
+/// Keeps this process, and the processes it starts from now on, to
+/// processor `cpu`, or to the processors `all` when cpu is negative.
+inline void keepTo(int cpu, const cpu_set_t& all) {
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  if (cpu >= 0) CPU_SET(cpu, &one);
+  if (sched_setaffinity(0, sizeof one, cpu >= 0 ? &one : &all) != 0) {
+    std::fprintf(stderr, "cannot keep to processor %d\n", cpu);
+    std::exit(1);
+  }
+}
+
 /// `command` through the shell; false when it fails.
 inline bool shell(const std::string& command) {
   return std::system(("export MTOOLS_SKIP_CHECK=1; " + command).c_str()) == 0;
@@ -183,11 +195,10 @@ class ImageSets {
 
 /// Lists each raw image of `folder` with `mdir -/ -a`, one process an image,
 /// as a user lists them; the seconds in all.
-inline double mdirEach(const fs::path& folder, int n, const std::vector<std::string>& pin) {
+inline double mdirEach(const fs::path& folder, int n) {
   const auto start = Clock::now();
   for (int i = 0; i < n; ++i) {
-    std::vector<std::string> argv(pin);
-    for (const char* a : {"mdir", "-/", "-a", "-i"}) argv.push_back(a);
+    std::vector<std::string> argv{"mdir", "-/", "-a", "-i"};
     argv.push_back((folder / ImageSets::name(i, "IMG")).string());
     argv.push_back("::");
     if (runWhole(argv, "", {"MTOOLS_SKIP_CHECK=1"}).status != 0) {
@@ -200,16 +211,14 @@ inline double mdirEach(const fs::path& folder, int n, const std::vector<std::str
 
 /// Lists each ImageDisk image of `folder` as a user of mtools must: dsktrans
 /// to a raw image, then `mdir -/ -a` of that; the seconds in all.
-inline double dsktransMdirEach(const fs::path& folder, int n, const fs::path& scratch,
-                               const std::vector<std::string>& pin) {
+inline double dsktransMdirEach(const fs::path& folder, int n, const fs::path& scratch) {
   const std::string raw = (scratch / "listed.img").string();
   const auto start = Clock::now();
   for (int i = 0; i < n; ++i) {
-    std::vector<std::string> convert(pin), list(pin);
-    for (const char* a : {"dsktrans", "-itype", "imd", "-otype", "raw"}) convert.push_back(a);
+    std::vector<std::string> convert{"dsktrans", "-itype", "imd", "-otype", "raw"};
+    std::vector<std::string> list{"mdir", "-/", "-a", "-i"};
     convert.push_back((folder / ImageSets::name(i, "IMD")).string());
     convert.push_back(raw);
-    for (const char* a : {"mdir", "-/", "-a", "-i"}) list.push_back(a);
     list.push_back(raw);
     list.push_back("::");
     if (runWhole(convert).status != 0 || runWhole(list, "", {"MTOOLS_SKIP_CHECK=1"}).status != 0) {

@@ -19,8 +19,9 @@
 //   addition_bench [--images N] [--memory-images N] [--runs N] [--dir DIR] [--pin CPU]
 //
 // The one-worker runs and their references run on CPU `--pin` when given
-// (bench/run.sh gives the one it pins every benchmark to); the runs with
-// several workers run wherever the system puts them.
+// (bench/run.sh gives the one it pins every benchmark to), this process
+// keeping to it so that no side pays for starting taskset; the runs with
+// several workers run on every processor this process was given.
 
 #include <algorithm>
 #include <cstdio>
@@ -45,15 +46,14 @@ struct Setup {
   std::string dravento;
   fs::path work;
   std::vector<std::string> env;
-  std::vector<std::string> pin;
 };
 
 /// One run of `dravento --add SOURCE --jobs N` into a new catalogue file.
-Run addAll(const Setup& s, const fs::path& source, unsigned jobs, bool pinned) {
+Run addAll(const Setup& s, const fs::path& source, unsigned jobs) {
   std::error_code ignored;
   fs::remove(s.work / "RUN.DIR", ignored);
   fs::remove(s.work / "RUN.BAK", ignored);
-  std::vector<std::string> argv = pinned ? s.pin : std::vector<std::string>{};
+  std::vector<std::string> argv;
   for (const std::string& a : {s.dravento, std::string("--add"), source.string(),
                                std::string("--catalogue"), std::string("RUN.DIR")}) {
     argv.push_back(a);
@@ -99,7 +99,9 @@ int main(int argc, char** argv) {
   }
   bench::ScratchDirectory scratch("addition-bench", bench::workBase(argc, argv));
   s.work = scratch.path();
-  if (!cpu.empty()) s.pin = {"taskset", "-c", cpu};
+  cpu_set_t all;
+  if (sched_getaffinity(0, sizeof all, &all) != 0) return 1;
+  const int pinned = cpu.empty() ? -1 : std::stoi(cpu);
   writeConfiguration(s.work / "BIG.CNF");
   s.env = {"DRVOCNF=" + (s.work / "BIG.CNF").string()};
 
@@ -117,12 +119,13 @@ int main(int argc, char** argv) {
       "| task | images | dravento | reference | ratio | aim |\n|---|---|---|---|---|---|\n");
 
   // One worker, beside mtools on the same images.
+  if (pinned >= 0) bench::keepTo(pinned, all);
   std::vector<double> oursRaw, mdirRaw, oursImd, toolsImd;
   for (int r = 0; r < runs; ++r) {
-    oursRaw.push_back(addAll(s, s.work / "raw", 1, true).seconds);
-    mdirRaw.push_back(bench::mdirEach(s.work / "raw", count, s.pin));
-    oursImd.push_back(addAll(s, s.work / "imd", 1, true).seconds);
-    toolsImd.push_back(bench::dsktransMdirEach(s.work / "imd", count, s.work, s.pin));
+    oursRaw.push_back(addAll(s, s.work / "raw", 1).seconds);
+    mdirRaw.push_back(bench::mdirEach(s.work / "raw", count));
+    oursImd.push_back(addAll(s, s.work / "imd", 1).seconds);
+    toolsImd.push_back(bench::dsktransMdirEach(s.work / "imd", count, s.work));
   }
   auto perImage = [&](double total) { return 1000 * total / count; };
   auto row = [&](const char* task, const char* kind, double ours, const char* ref, double theirs,
@@ -142,6 +145,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   // N workers, on the ImageDisk set.
+  if (pinned >= 0) bench::keepTo(-1, all);
   const unsigned processors = bench::usableProcessors();
   std::vector<unsigned> jobs{1, 2, 4, processors};
   std::sort(jobs.begin(), jobs.end());
@@ -150,7 +154,7 @@ int main(int argc, char** argv) {
   std::printf("\n| workers | ImageDisk images | time | speed-up | aim |\n|---|---|---|---|---|\n");
   for (unsigned n : jobs) {
     std::vector<double> t;
-    for (int r = 0; r < runs; ++r) t.push_back(addAll(s, s.work / "imd", n, false).seconds);
+    for (int r = 0; r < runs; ++r) t.push_back(addAll(s, s.work / "imd", n).seconds);
     if (n == 1) one = t;
     const double speedUp = median(one) / median(t);
     char aim[48] = "(beyond the processors here)";
@@ -167,7 +171,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   bench::ImageSets few(s.work / "few", 3, 4, 6);
   const unsigned long fewFiles = few.raw(s.work / "many", memoryCount);
-  Run big = addAll(s, s.work / "many", 0, false);
+  Run big = addAll(s, s.work / "many", 0);
   const double catalogue = static_cast<double>(fs::file_size(s.work / "RUN.DIR"));
   const double peak = static_cast<double>(big.peakKilobytes) * 1024;
   const double allowed = 2 * catalogue + double(processors) * (8u << 20);

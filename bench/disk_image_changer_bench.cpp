@@ -97,9 +97,9 @@ int main(int argc, char** argv) {
   for (int r = 0; r < runs; ++r) {
     start.push_back(changer("raw", startKeys));
     raw.push_back(changer("raw", keys));
-    mdir.push_back(bench::mdirEach(work / "raw", count, {}));
+    mdir.push_back(bench::mdirEach(work / "raw", count));
     imd.push_back(changer("imd", keys));
-    tools.push_back(bench::dsktransMdirEach(work / "imd", count, work, {}));
+    tools.push_back(bench::dsktransMdirEach(work / "imd", count, work));
   }
   std::printf(
       "\nThe A command in a whole dravento process, keys on standard input, beside mtools on the "
