@@ -195,15 +195,14 @@ int main(int, char** argv) {
   if (!mkdtemp(dir) || chdir(dir) != 0) return 1;
 
   auto os = host::makePosixStreamPlatform(drives::makeDriveMapper());
-  for (uint16_t files : {kFiles}) {
+  {
     program::Program p(*os);
     config::setStartupDefaults(p.cfg, 1u << 20);
     p.cfg.maxFiles = kFiles;
     p.cfg.maxDisks = kDisks;
     p.cfg.maxSubdirs = kSubdirs;
     setup::writeConfiguration(p, "BIG.CNF");
-    p.cfg.maxFiles = files;
-    fill(p, files);
+    fill(p, kFiles);
     auto out = os->open("BIG.DIR", platform::OpenMode::Write);
     if (!out || !catalogue::writeCatalogue(p.cat, *out) || !out->close()) return 1;
   }
