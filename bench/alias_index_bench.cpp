@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_harness.h"
 #include "bench_tree.h"
 #include "drives/drive_mapping.h"
 #include "host/posix_platform.h"
@@ -37,20 +38,20 @@ void makeFiles(const fs::path& dir, int count, bool longNames) {
   }
 }
 
-/// Best of three scans of the directory mapped to drive A; the catalogue's
-/// file count goes to `files`.
+/// The median of three scans of the directory mapped to drive A, each the
+/// first in a process of its own; the catalogue's file count goes to `files`.
 double indexDrive(const fs::path& dir, int count, uint16_t& files) {
   setenv("DRVO_A", dir.c_str(), 1);
   std::unique_ptr<platform::Platform> os = host::makePosixPlatform(drives::makeDriveMapper());
-  double best = 1e9;
-  for (int run = 0; run < 3; ++run) {
+  auto index = [&] {
     bench::ScanProgram scan(*os, static_cast<uint16_t>(count + 2));
-    auto start = std::chrono::steady_clock::now();
     indexing::scanDirectoryTree(scan.p, "A:\\");
-    best = std::min(best, bench::seconds(std::chrono::steady_clock::now() - start));
     files = scan.p.cat.fileCount();
-  }
-  return best;
+  };
+  std::vector<double> t;
+  for (int run = 0; run < 3; ++run) t.push_back(bench::firstRun(nullptr, index));
+  index();  // here, for the count, after the timed runs
+  return bench::statsOf(t).median;
 }
 
 }  // namespace
@@ -70,9 +71,9 @@ int main(int argc, char** argv) {
   uint16_t longFiles = 0, shortFiles = 0;
   double plain = indexDrive(root / "short", count, shortFiles);
   double aliased = indexDrive(root / "long", count, longFiles);
-  std::printf("8.3 names:  %u files in %.3f s (best of 3)\n", shortFiles, plain);
-  std::printf("long names: %u files in %.3f s (best of 3), %.2f x the 8.3 names\n", longFiles,
-              aliased, aliased / plain);
+  std::printf("8.3 names:  %u files in %.3f s (median of 3 first runs)\n", shortFiles, plain);
+  std::printf("long names: %u files in %.3f s (median of 3 first runs), %.2f x the 8.3 names\n",
+              longFiles, aliased, aliased / plain);
   fs::remove_all(root);
   return longFiles == count && shortFiles == count ? 0 : 1;
 }

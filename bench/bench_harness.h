@@ -3,9 +3,12 @@
 // the program's own path and the tool in turn, and printing one table row
 // per task and size with medians, minima and the ratio.
 //
-// The program's path runs in this process, so it carries no start-up; the
-// tool runs as a child process, so its start-up (fork, exec, loading) is
-// timed on an empty input alongside and taken off its times.
+// The program's path runs as a user meets it: the first run of the command
+// in its process (a child forked for each run, in which it runs once, after
+// what comes before it in a session, such as the load of the catalogue),
+// never a warm repetition. The tool runs as a child process of its own, so
+// its start-up (fork, exec, loading) is timed on an empty input alongside
+// and taken off its times, as the program's own start-up is not counted.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -111,9 +114,8 @@ struct Comparison {
   std::function<void()> prepare;  // untimed, before each run of the program's path
   std::function<void()> ours;
   /// Instead of prepare and ours, for a path that can do its work k times
-  /// in a run as the tool does (below): the untimed preparation of k times
-  /// and the k times themselves, timed as one run and divided by k, so that
-  /// both sides run alike warm.
+  /// in a run: the untimed preparation of k times and the k times
+  /// themselves. Each run does it once (k = 1), as its first run.
   std::function<void(int k)> prepareTimes;
   std::function<void(int k)> oursTimes;
   /// The tool doing the same work `k` times in one run (find over k copies
@@ -122,6 +124,9 @@ struct Comparison {
   /// False for a tool that cannot do the same work k times apart in one
   /// run (sort sorts all its inputs together): it always runs once.
   bool repeatable = true;
+  /// Untimed, before each run of the tool (removing the copies of the run
+  /// before, so that no run pays for freeing them).
+  std::function<void()> toolPrepare;
   Tool toolStartup;        // the same tool on an empty input
   double aim = 0;          // the ratio aimed at (0: none)
   double absoluteAim = 0;  // seconds aimed at, for a task without a tool
@@ -138,28 +143,63 @@ struct Outcome {
   bool withinNoise = false;
 };
 
+/// The seconds `run` takes as the first run in a process of its own: a
+/// child forked for it, in which it runs once (after `prepare`, untimed).
+inline double firstRun(const std::function<void()>& prepare, const std::function<void()>& run) {
+  std::fflush(nullptr);
+  int ends[2];
+  if (pipe(ends) != 0) std::exit(1);
+  const pid_t child = fork();
+  if (child < 0) std::exit(1);
+  if (child == 0) {
+    ::close(ends[0]);
+    if (prepare) prepare();
+    const double t = timed(run);
+    std::fflush(nullptr);
+    _exit(::write(ends[1], &t, sizeof t) == sizeof t ? 0 : 1);
+  }
+  ::close(ends[1]);
+  double t = -1;
+  const bool got = ::read(ends[0], &t, sizeof t) == sizeof t;
+  ::close(ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "a run of the program's path failed\n");
+    std::exit(1);
+  }
+  return t;
+}
+
 /// Runs the program's path and the tool in turn, `runs` times each (after
-/// one untimed warm-up of each), and prints the row. Each run of the tool
-/// is taken with a run of its start-up before and after it; the tool's
-/// work is its time less the mean of the two. A tool whose work is short
-/// beside its start-up does it k times in one run (k chosen at the warm-up
-/// so that a run holds some 30 ms of work), and its time is divided by k.
+/// one untimed warm-up of the tool), and prints the row. Each run of the
+/// program's path is its first run in a process of its own (firstRun).
+/// Each run of the tool is taken with a run of its start-up before and
+/// after it; the tool's work is its time less the mean of the two. A tool
+/// whose work is short beside its start-up does it k times in one run (k
+/// chosen at the warm-up so that a run holds some 30 ms of work), and its
+/// time is divided by k.
 inline Outcome compare(const Comparison& c, int runs) {
   const bool hasTool = static_cast<bool>(c.tool);
   int k = 1;
   auto runOurs = [&] {
     if (c.oursTimes) {
-      if (c.prepareTimes) c.prepareTimes(k);
-      return timed([&] { c.oursTimes(k); }) / k;
+      return firstRun(
+          [&] {
+            if (c.prepareTimes) c.prepareTimes(1);
+          },
+          [&] { c.oursTimes(1); });
     }
-    if (c.prepare) c.prepare();
-    return timed(c.ours);
+    return firstRun(c.prepare, c.ours);
   };
-  runOurs();
+  auto runWork = [&](const Tool& t) {
+    if (c.toolPrepare) c.toolPrepare();
+    return runTool(t);
+  };
   if (hasTool) {
-    runTool(c.tool(1));
+    runWork(c.tool(1));
     const double startup = runTool(c.toolStartup);
-    const double once = std::max(runTool(c.tool(1)) - startup, 1e-5);
+    const double once = std::max(runWork(c.tool(1)) - startup, 1e-5);
     if (c.repeatable) k = std::clamp(static_cast<int>(0.030 / once) + 1, 1, 64);
   }
   const Tool repeated = hasTool ? c.tool(k) : Tool{};
@@ -167,6 +207,7 @@ inline Outcome compare(const Comparison& c, int runs) {
   for (int i = 0; i < runs; ++i) {
     ours.push_back(runOurs());
     if (hasTool) {
+      if (c.toolPrepare) c.toolPrepare();
       const double before = runTool(c.toolStartup);
       const double t = runTool(repeated);
       const double after = runTool(c.toolStartup);
@@ -256,11 +297,12 @@ inline std::string fileSystemOf(const std::filesystem::path& path) {
 inline void printTableHead(int runs, const std::filesystem::path& where) {
   std::printf(
       "\nMedians (minima) of %d runs in ms, the program's path and the reference taken in turn,\n"
-      "and the median of the ratios of the runs taken side by side,\n"
-      "in %s; the reference's start-up (the same tool on an empty input, timed just before\n"
-      "and after each run) is taken off its times, and a reference whose work is short beside\n"
-      "its start-up does it k times a run (x k), its time divided by k. An aim is judged only\n"
-      "at the sizes it is set for; at 1,000 files the fixed costs of a command weigh most.\n\n",
+      "and the median of the ratios of the runs taken side by side, in %s.\n"
+      "Each run of the program's path is its first in a process of its own; the reference's\n"
+      "start-up (the same tool on an empty input, timed just before and after each run) is\n"
+      "taken off its times, and a reference whose work is short beside its start-up does it\n"
+      "k times a run (x k), its time divided by k. An aim is judged only at the sizes it is\n"
+      "set for; at 1,000 files the fixed costs of a command weigh most.\n\n",
       runs, (where.string() + " (" + fileSystemOf(where) + ")").c_str());
   std::printf("| task | size | ms | reference ms | ratio | aim |\n|---|---|---|---|---|---|\n");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// What the indexing benchmarks share: the generated tree, the timing and
+// What the indexing benchmarks share: the generated tree and
 // the program that indexes drive A.
 
 #include <algorithm>
@@ -38,22 +38,6 @@ inline std::vector<std::filesystem::path> makeTree(const std::filesystem::path& 
         << std::string(static_cast<size_t>(i % sizeModulo), 'x');
   }
   return dirs;
-}
-
-inline double seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
-/// The shortest time in seconds of `runs` calls of `f`.
-template <typename F>
-double bestOf(int runs, F f) {
-  double best = 1e9;
-  for (int i = 0; i < runs; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    f();
-    best = std::min(best, seconds(std::chrono::steady_clock::now() - start));
-  }
-  return best;
 }
 
 /// A fresh program on `os` with a catalogue for `maxFiles` files and 1,000

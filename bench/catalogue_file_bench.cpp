@@ -151,6 +151,12 @@ int main(int argc, char** argv) {
       c.oursTimes = [&](int k) { gw.run(k); };
       c.tool = [&](int k) { return copyOfNames({durableCopy}, k); };
       c.toolStartup = {{durableCopy, "EMPTY", "COPIES"}, "", ""};
+      // Each copy goes to a name that is free, as W's to a file removed
+      // before it: neither side pays for removing the copy of the run before.
+      c.toolPrepare = [] {
+        std::filesystem::remove_all("COPIES");
+        std::filesystem::create_directory("COPIES");
+      };
       // The aim is set for the largest catalogue, on a file system where a
       // sync makes the file last (bench/run.sh judges it there).
       c.aim = files >= 65533 && !noAim ? 1.5 : 0;
@@ -172,7 +178,7 @@ int main(int argc, char** argv) {
   std::printf("\n");
   for (const auto& [task, points] : growth) bench::printGrowth(task, points);
   std::printf(
-      "\nG then W runs as many times in a timed run as the reference copies (x k), each W to a\n"
-      "name of its own, so that both sides run alike warm; its time is divided by k too.\n");
+      "\nEach G then W is the first in a process of its own, its W to a name that is free; each\n"
+      "copy of the reference goes to a name that is free too.\n");
   return 0;
 }

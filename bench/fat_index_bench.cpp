@@ -3,6 +3,10 @@
 // subdirectory search per directory, each path looked up from the root),
 // and compares the time with `mdir -/ -a` listing the same image. When the
 // POSIX platform maps DRVO_A to images, the real scan (scanDirectoryTree) is timed too.
+// Each scan is the first in a process of its own (a child forked for it),
+// never a warm repetition; mdir runs whole, its start-up included. What a
+// user waits for, start-up and all, is timed by disk_image_changer_bench
+// and addition_bench: this one shows the reading alone.
 //
 //   fat_index_bench [image]   (default: a fresh image made with mkfs.fat and mcopy)
 
@@ -16,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_harness.h"
 #include "bench_tree.h"
 #include "drives/drive_mapping.h"
 #include "host/posix_media_host.h"
@@ -62,6 +67,13 @@ void scan(platform::Drive& d, const std::string& dir, long& files, long& dirs) {
   }
 }
 
+/// The median of `n` first runs of `f`, each in a process of its own.
+double firstRuns(int n, const std::function<void()>& f) {
+  std::vector<double> t;
+  for (int i = 0; i < n; ++i) t.push_back(bench::firstRun(nullptr, f));
+  return bench::statsOf(t).median;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,19 +92,24 @@ int main(int argc, char** argv) {
 
   long files = 0, dirs = 0;
   const auto media = host::makePosixMediaHost();
-  double drive = bench::bestOf(5, [&] {
-    auto d = media::FatDrive::forHostPath(media, image.string());  // opened afresh each time
+  auto driveScan = [&] {
+    auto d = media::FatDrive::forHostPath(media, image.string());
     files = dirs = 0;
     scan(*d, "\\", files, dirs);
-  });
+  };
+  double drive = firstRuns(5, driveScan);
+  driveScan();  // here, for the counts, after the timed runs
 
-  std::string mdir = "MTOOLS_SKIP_CHECK=1 mdir -/ -a -i '" + image.string() + "' :: >/dev/null";
-  double tools = bench::bestOf(5, [&] {
-    if (std::system(mdir.c_str()) != 0) std::fprintf(stderr, "mdir failed\n");
-  });
+  setenv("MTOOLS_SKIP_CHECK", "1", 1);
+  const bench::Tool mdir{{"mdir", "-/", "-a", "-i", image.string(), "::"}, "", "/dev/null"};
+  std::vector<double> mdirRuns;
+  for (int i = 0; i < 5; ++i) mdirRuns.push_back(bench::runTool(mdir));
+  const double tools = bench::statsOf(mdirRuns).median;
 
-  std::printf("FAT drive scan: %ld files, %ld subdirectories in %.4f s (best of 5), %.2f x mdir\n",
-              files, dirs, drive, drive / tools);
+  std::printf(
+      "FAT drive scan: %ld files, %ld subdirectories in %.4f s (median of 5 first runs), %.2f x "
+      "mdir\n",
+      files, dirs, drive, drive / tools);
 
   // The real scan through the platform; it asks for the free memory after
   // every file, so the second round fixes that answer (DRAVENTO_CORE_LEFT)
@@ -102,20 +119,22 @@ int main(int argc, char** argv) {
     if (round == 1) setenv("DRAVENTO_CORE_LEFT", "400000", 1);
     std::unique_ptr<platform::Platform> os = host::makePosixPlatform(drives::makeDriveMapper());
     uint16_t catalogued = 0;
-    double full = bench::bestOf(3, [&] {
+    auto treeScan = [&] {
       bench::ScanProgram scan(*os);
       indexing::scanDirectoryTree(scan.p, "A:\\");
       catalogued = scan.p.cat.fileCount();
-    });
+    };
+    double full = firstRuns(3, treeScan);
+    treeScan();
     const char* what = round == 0 ? "scanDirectoryTree on DRVO_A:    " : "  fixed free memory: ";
     if (catalogued > 0) {
-      std::printf("%s %u files in %.4f s (best of 3), %.2f x mdir\n", what, catalogued, full,
-                  full / tools);
+      std::printf("%s %u files in %.4f s (median of 3 first runs), %.2f x mdir\n", what, catalogued,
+                  full, full / tools);
     } else {
       std::printf("%s the platform does not map DRVO_A to images\n", what);
     }
   }
-  std::printf("mdir -/ -a:           %.4f s (best of 5)\n", tools);
+  std::printf("mdir -/ -a:           %.4f s (median of 5 whole runs)\n", tools);
   if (!work.empty()) fs::remove_all(work);
   return 0;
 }

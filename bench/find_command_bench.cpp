@@ -1,7 +1,5 @@
-// Times `dravento --find '*.TXT'` on the largest catalogue G loads (16,379
-// files, disks and subdirectories, the highest limits a configuration file
-// can set; a file of the format's 65,533 files is refused as G refuses it,
-// which is checked first) against grep over
+// Times `dravento --find '*.TXT'` on a catalogue of 16,379 files (the
+// highest limit the O command's dialogue sets) against grep over
 // the same catalogue listed as text (`--find '*.*'`, kept in a file). Both
 // run as whole processes, start-up included, writing to a file (grep skips
 // its work when its output is /dev/null), interleaved; the median and the
@@ -148,9 +146,9 @@ Timing summary(std::vector<double> ms) {
 }
 
 /// Times the two commands interleaved; checks that they print the same lines
-/// unless `sameOutput` is false.
-void compare(const char* what, const std::vector<std::string>& find,
-             const std::vector<std::string>& grep, bool sameOutput = true) {
+/// unless `sameOutput` is false. The ratio of the medians on the clock.
+double compare(const char* what, const std::vector<std::string>& find,
+               const std::vector<std::string>& grep, bool sameOutput = true) {
   std::vector<double> findWall, grepWall, findCpu, grepCpu;
   for (int i = 0; i < kRuns; ++i) {
     Took f = runProcess(find, "FIND.OUT");
@@ -181,6 +179,7 @@ void compare(const char* what, const std::vector<std::string>& find,
       "  cpu   dravento %6.1f ms (min %6.1f)  grep %6.1f ms (min %6.1f)  ratio %.2fx (of the "
       "minima %.2fx)\n",
       fc.median, fc.best, gc.median, gc.best, fc.median / gc.median, fc.best / gc.best);
+  return fw.median / gw.median;
 }
 
 }  // namespace
@@ -196,35 +195,31 @@ int main(int, char** argv) {
   if (!mkdtemp(dir) || chdir(dir) != 0) return 1;
 
   auto os = host::makePosixStreamPlatform(drives::makeDriveMapper());
-  for (uint16_t files : {uint16_t{65533}, kFiles}) {
+  {
     program::Program p(*os);
     config::setStartupDefaults(p.cfg, 1u << 20);
     p.cfg.maxFiles = kFiles;
     p.cfg.maxDisks = kDisks;
     p.cfg.maxSubdirs = kSubdirs;
     setup::writeConfiguration(p, "BIG.CNF");
-    p.cfg.maxFiles = files;
-    fill(p, files);
-    auto out = os->open(files == kFiles ? "BIG.DIR" : "HUGE.DIR", platform::OpenMode::Write);
+    fill(p, kFiles);
+    auto out = os->open("BIG.DIR", platform::OpenMode::Write);
     if (!out || !catalogue::writeCatalogue(p.cat, *out) || !out->close()) return 1;
   }
   setenv("DRVOCNF", "BIG.CNF", 1);
-  if (runProcess({dravento, "--find", "*.*", "HUGE.DIR"}, "HUGE.OUT").status != 2) {
-    std::fprintf(stderr, "a catalogue of 65,533 files was not refused\n");
-    return 1;
-  }
   if (runProcess({dravento, "--find", "*.*", "BIG.DIR"}, "ALL.TXT").status != 0) return 1;
   std::printf(
       "catalogue %ju bytes (%u files, %u disks, %u subdirectories); its listing %ju bytes\n",
       static_cast<uintmax_t>(std::filesystem::file_size("BIG.DIR")), kFiles, kDisks, kSubdirs,
       static_cast<uintmax_t>(std::filesystem::file_size("ALL.TXT")));
 
-  compare("--find '*.TXT'", {dravento, "--find", "*.TXT", "BIG.DIR"},
-          {"grep", "-E", "^.{9}TXT", "ALL.TXT"});
+  const double ratio = compare("--find '*.TXT'", {dravento, "--find", "*.TXT", "BIG.DIR"},
+                               {"grep", "-E", "^.{9}TXT", "ALL.TXT"});
   compare("--find '*.*' (every file)", {dravento, "--find", "*.*", "BIG.DIR"},
           {"grep", "", "ALL.TXT"});
   compare("start-up alone (--version)", {dravento, "--version"}, {"grep", "--version"}, false);
-  std::printf("aim: --find '*.TXT' within 2x of grep\n");
+  std::printf("aim: --find '*.TXT', start-up included, within 1.3x of grep: %.2fx, %s\n", ratio,
+              ratio <= 1.3 ? "met" : "MISSED");
 
   if (!std::getenv("KEEP_BENCH_DIR"))
     std::filesystem::remove_all(dir);

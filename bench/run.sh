@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and runs them; they are run by hand, never as part
 # of the tests. Each side-by-side benchmark times the program's own path
-# and its reference tool in turn and prints a table row per task and size.
+# and its reference tool in turn and prints a table row per task and size,
+# with "met" or "MISSED" beside each aim. Every figure of the README's
+# Performance table is printed here.
 #
 #   bench/run.sh [--runs N] [--dir DIR]   (both passed to every benchmark)
 #
@@ -57,3 +59,14 @@ for bench in alias_index fat_index catalogue_memory; do
   echo "== ${bench}_bench"
   "${pin[@]}" "$bin/${bench}_bench"
 done
+
+echo "== find_command_bench (whole processes: dravento --find against grep)"
+"${pin[@]}" "$bin/find_command_bench"
+
+echo "== disk_image_changer_bench (the A command in a whole process against mtools)"
+"${pin[@]}" "$bin/disk_image_changer_bench" "$@"
+
+# The runs with several workers must have the processors to run on: this
+# benchmark pins only its one-worker runs and their references.
+echo "== addition_bench (dravento --add in whole processes against mtools)"
+"$bin/addition_bench" ${cpu:+--pin "$cpu"} "$@"
