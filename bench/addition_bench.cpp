@@ -12,6 +12,9 @@
 //   The ImageDisk set with N workers, N = 1, 2, 4 and the processors this
 //     process may use: aim a speed-up over one worker of at least 0.7 x N,
 //     for every N up to the processors there are.
+//   The raw set with --checksums (every file's and image's bytes read for
+//     the companion index), one worker, against `sha1sum` of the image
+//     files in one run: aim within 1.5x.
 //   10,000 raw images of 4 to 6 files each with the default workers: the
 //     peak memory, aim below twice the catalogue file's size and a fixed
 //     8 MB a worker.
@@ -48,11 +51,12 @@ struct Setup {
   std::vector<std::string> env;
 };
 
-/// One run of `dravento --add SOURCE --jobs N` into a new catalogue file.
-Run addAll(const Setup& s, const fs::path& source, unsigned jobs) {
+/// One run of `dravento --add SOURCE --jobs N` (and `more`) into a new
+/// catalogue file.
+Run addAll(const Setup& s, const fs::path& source, unsigned jobs,
+           const std::vector<std::string>& more = {}) {
   std::error_code ignored;
-  fs::remove(s.work / "RUN.DIR", ignored);
-  fs::remove(s.work / "RUN.BAK", ignored);
+  for (const char* name : {"RUN.DIR", "RUN.BAK", "RUN.DIX"}) fs::remove(s.work / name, ignored);
   std::vector<std::string> argv;
   for (const std::string& a : {s.dravento, std::string("--add"), source.string(),
                                std::string("--catalogue"), std::string("RUN.DIR")}) {
@@ -62,6 +66,7 @@ Run addAll(const Setup& s, const fs::path& source, unsigned jobs) {
     argv.push_back("--jobs");
     argv.push_back(std::to_string(jobs));
   }
+  argv.insert(argv.end(), more.begin(), more.end());
   Run r = runWhole(argv, s.work.string(), s.env);
   if (r.status != 0) {
     std::fprintf(stderr, "dravento --add %s ended with status %d\n", source.c_str(), r.status);
@@ -142,6 +147,21 @@ int main(int argc, char** argv) {
       median(mdirRaw), 1.2);
   row("`--add`, one worker", "ImageDisk", median(oursImd), "`dsktrans` + `mdir -/ -a`",
       median(toolsImd), 0);
+  std::fflush(stdout);
+
+  // Every file's and image's bytes read for the companion index, beside
+  // sha1sum of the same image files in one run.
+  std::vector<std::string> sha1sum{"sha1sum"};
+  for (const fs::directory_entry& e : fs::directory_iterator(s.work / "raw")) {
+    sha1sum.push_back(e.path().string());
+  }
+  std::vector<double> oursSums, theirSums;
+  for (int r = 0; r < runs; ++r) {
+    oursSums.push_back(addAll(s, s.work / "raw", 1, {"--checksums"}).seconds);
+    theirSums.push_back(runWhole(sha1sum).seconds);
+  }
+  row("`--add --checksums`, one worker", "raw", median(oursSums), "`sha1sum` of the image files",
+      median(theirSums), 1.5);
   std::fflush(stdout);
 
   // N workers, on the ImageDisk set.

@@ -60,6 +60,9 @@ for bench in alias_index fat_index catalogue_memory; do
   "${pin[@]}" "$bin/${bench}_bench"
 done
 
+echo "== collection_reports_bench (whole processes: --duplicates, --match, --find with an index)"
+"${pin[@]}" "$bin/collection_reports_bench" "$@"
+
 echo "== find_command_bench (whole processes: dravento --find against grep)"
 "${pin[@]}" "$bin/find_command_bench"
 
