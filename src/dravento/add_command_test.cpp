@@ -165,13 +165,20 @@ std::string summaryOf(const std::string& out) {
   return time == std::string::npos ? line : line.substr(0, time);
 }
 
-TEST(AddCommand, WritesTheCatalogueTheACommandBuildsDiskByDisk) {
-  FAT_TEST_NEEDS_TOOLS();
-  if (!disk_image_test::haveDsktrans() || !disk_image_test::haveTool("zip")) {
-    GTEST_SKIP() << "dsktrans or zip missing";
+/// The tests over the whole collection, made once for each.
+class AddCollection : public testing::Test {
+ protected:
+  void SetUp() override {
+    FAT_TEST_NEEDS_TOOLS();
+    if (!disk_image_test::haveDsktrans() || !disk_image_test::haveTool("zip")) {
+      GTEST_SKIP() << "dsktrans or zip missing";
+    }
+    ASSERT_TRUE(c.make());
   }
   Collection c;
-  ASSERT_TRUE(c.make());
+};
+
+TEST_F(AddCollection, WritesTheCatalogueTheACommandBuildsDiskByDisk) {
   const std::string want = byTheACommand(c);
   ASSERT_GT(want.size(), 500u);
 
@@ -201,13 +208,7 @@ TEST(AddCommand, WritesTheCatalogueTheACommandBuildsDiskByDisk) {
   }
 }
 
-TEST(AddCommand, WithChecksumsTheIndexBesideHoldsWhatTheACommandNotes) {
-  FAT_TEST_NEEDS_TOOLS();
-  if (!disk_image_test::haveDsktrans() || !disk_image_test::haveTool("zip")) {
-    GTEST_SKIP() << "dsktrans or zip missing";
-  }
-  Collection c;
-  ASSERT_TRUE(c.make());
+TEST_F(AddCollection, WithChecksumsTheIndexBesideHoldsWhatTheACommandNotes) {
   std::map<std::string, std::string> wantNotes;
   const std::string want = byTheACommand(c, &wantNotes);
   ASSERT_EQ(want, byTheACommand(c)) << "notes must leave the catalogue file as it is";
