@@ -50,18 +50,17 @@ Naming askForName(program::Program& p, char letter, const char* root, std::strin
 }
 
 /// A drive whose disk space cannot be had: the refusal, and one reason.
-/// What the letter names says why on the line after it; a medium that can
-/// say no more than its own notes (an image of a changer) says them
-/// before, as the damage of a disk.
+/// What the letter names says why on the line after it, or else the
+/// medium's own notes do (an image of a changer that is no disk).
 void refuseDrive(program::Program& p, char letter, const platform::DriveSpace& answer) {
   const std::string& trouble = answer.status.message();
-  if (trouble.empty()) {
-    for (const std::string& problem : answer.problems) {
-      p.con.printfCodes("\n%cDamaged disk, not read in full: %s", kBell, problem.c_str());
-    }
-  }
   p.con.printfCodes("\n%cInvalid indexing drive mode letter %c:\n", kBell, letter);
-  if (!trouble.empty()) p.con.printf("%s\n", trouble.c_str());
+  if (!trouble.empty()) {
+    p.con.printf("%s\n", trouble.c_str());
+  } else {
+    // Nothing of the disk was read: its notes say why, not what is missing.
+    for (const std::string& problem : answer.problems) p.con.printf("%s\n", problem.c_str());
+  }
   p.con.printf("\n");
 }
 

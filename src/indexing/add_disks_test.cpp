@@ -198,17 +198,16 @@ TEST(AddDisks, MissingDriveAndEmptyChangerEndTheCommand) {
   EXPECT_EQ(f.p->cat.volumeCount(), 1);
 }
 
-TEST(AddDisks, UnreadableImageSaysWhyBeforeTheDriveIsRefused) {
+TEST(AddDisks, UnreadableImageSaysWhyAfterTheDriveIsRefused) {
   ProgramFixture f;
   f.os.drive('A').space.sectorsPerCluster = 0xFFFF;
   f.os.drive('A').problems = {"the packed file holds no disk image", "and a second reason"};
   f.os.type(" ");
   indexing::addDisks(*f.p);
-  EXPECT_EQ(f.screen(),
-            prompt('A') +
-                "\n\aDamaged disk, not read in full: the packed file holds no disk image"
-                "\n\aDamaged disk, not read in full: and a second reason"
-                "\n\aInvalid indexing drive mode letter A:\n\n");
+  EXPECT_EQ(f.screen(), prompt('A') +
+                            "\n\aInvalid indexing drive mode letter A:\n"
+                            "the packed file holds no disk image\n"
+                            "and a second reason\n\n");
   EXPECT_EQ(f.p->cat.volumeCount(), 0);
 }
 
