@@ -18,6 +18,7 @@
 #include "indexing/scan_notes.h"
 #include "media/packed_images.h"
 #include "platform/cp437.h"
+#include "platform/dos_names.h"
 #include "platform/kept_screen_platform.h"
 #include "program/program.h"
 #include "setup/catalogue_file_dialogue.h"
@@ -87,10 +88,11 @@ class RunReport {
   RunReport(platform::Platform& os, size_t total)
       : os_(os), progress_(os.errors().isTerminal()), total_(total), started_(Clock::now()) {}
 
-  /// A line about the disk `shown` (a host path, UTF-8): `text` in code page 437.
+  /// A line about the disk `shown` (a host path, as the host gives it, its
+  /// control characters shown as _): `text` in code page 437.
   void line(const std::string& shown, const std::string& text) {
     clearProgress();
-    os_.screen().puts(shown + ": " + glyphs(text) + "\n");
+    os_.screen().puts(platform::safeHostPath(shown) + ": " + glyphs(text) + "\n");
   }
   /// Standard error, for what ends the run.
   void error(const std::string& text) {
@@ -104,7 +106,7 @@ class RunReport {
     lastDrawn_ = now;
     std::string text = std::to_string(done) + "/" + std::to_string(total_) + " disks, " +
                        std::to_string(files) + " files, " + seconds() + " s: ";
-    text += cut(current, text.size() < kWidth ? kWidth - text.size() : 0);
+    text += cut(platform::safeHostPath(current), text.size() < kWidth ? kWidth - text.size() : 0);
     os_.errors().puts("\r" + text + "\x1b[K");
     drawn_ = true;
   }

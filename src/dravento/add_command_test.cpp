@@ -343,6 +343,18 @@ TEST(AddCommand, ErrorsThatWriteNothing) {
   }
 }
 
+TEST(AddCommand, ControlCharactersOfAFileNameNeverReachTheTerminal) {
+  fat_test::TempDir tmp;
+  ASSERT_TRUE(run("mkdir " + q(tmp / "disks")));
+  fat_test::writeHostFile(tmp / "disks/A\x1b[31mRED.IMG", "not a floppy\n");
+  Shell s;
+  EXPECT_EQ(s.run({tmp / "disks"}), 1);
+  const std::string out = s.out();
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+  EXPECT_EQ(out.substr(0, out.find('\n')),
+            tmp / "disks/A_[31mRED.IMG: no FAT file system: the boot sector is cut short");
+}
+
 TEST(AddCommand, ASourceThatIsNotThereIsRefusedAndTheRestAdded) {
   FAT_TEST_NEEDS_TOOLS();
   fat_test::TempDir tmp;
