@@ -23,10 +23,27 @@
 #include <vector>
 
 #include "bench_harness.h"
+#include "config/config_defaults.h"
+#include "drives/drive_mapping.h"
+#include "host/posix_platform.h"
+#include "program/program.h"
+#include "setup/config_file.h"
 
 namespace bench {
 
 namespace fs = std::filesystem;
+
+/// A configuration file whose tables hold the largest collection a
+/// benchmark makes: `maxDisks` disks, and the most files there can be.
+inline void writeBigConfiguration(const fs::path& file, uint16_t maxDisks) {
+  auto os = host::makePosixStreamPlatform(drives::makeDriveMapper());
+  program::Program p(*os);
+  config::setStartupDefaults(p.cfg, 1u << 20);
+  p.cfg.maxFiles = 65534;
+  p.cfg.maxDisks = maxDisks;
+  p.cfg.maxSubdirs = 1000;
+  setup::writeConfiguration(p, file.string());
+}
 
 inline std::vector<uint8_t> readBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -33,11 +33,6 @@
 #include <vector>
 
 #include "add_bench_images.h"
-#include "config/config_defaults.h"
-#include "drives/drive_mapping.h"
-#include "host/posix_platform.h"
-#include "program/program.h"
-#include "setup/config_file.h"
 
 namespace {
 
@@ -77,17 +72,6 @@ Run addAll(const Setup& s, const fs::path& source, unsigned jobs,
 
 double median(std::vector<double> v) { return bench::statsOf(std::move(v)).median; }
 
-/// A configuration whose tables hold the largest collection here.
-void writeConfiguration(const fs::path& file) {
-  auto os = host::makePosixStreamPlatform(drives::makeDriveMapper());
-  program::Program p(*os);
-  config::setStartupDefaults(p.cfg, 1u << 20);
-  p.cfg.maxFiles = 65534;
-  p.cfg.maxDisks = 12000;
-  p.cfg.maxSubdirs = 1000;
-  setup::writeConfiguration(p, file.string());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,7 +91,7 @@ int main(int argc, char** argv) {
   cpu_set_t all;
   if (sched_getaffinity(0, sizeof all, &all) != 0) return 1;
   const int pinned = cpu.empty() ? -1 : std::stoi(cpu);
-  writeConfiguration(s.work / "BIG.CNF");
+  bench::writeBigConfiguration(s.work / "BIG.CNF", 12000);
   s.env = {"DRVOCNF=" + (s.work / "BIG.CNF").string()};
 
   std::printf("making %d raw images with 20 to 100 files each, and their ImageDisk copies...\n",

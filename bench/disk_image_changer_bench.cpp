@@ -22,11 +22,6 @@
 #include <vector>
 
 #include "add_bench_images.h"
-#include "config/config_defaults.h"
-#include "drives/drive_mapping.h"
-#include "host/posix_platform.h"
-#include "program/program.h"
-#include "setup/config_file.h"
 
 namespace {
 
@@ -58,15 +53,7 @@ int main(int argc, char** argv) {
   }
   bench::ScratchDirectory scratch("changer-bench", bench::workBase(argc, argv));
   const fs::path work = scratch.path();
-  {
-    auto os = host::makePosixStreamPlatform(drives::makeDriveMapper());
-    program::Program p(*os);
-    config::setStartupDefaults(p.cfg, 1u << 20);
-    p.cfg.maxFiles = 65534;
-    p.cfg.maxDisks = 2000;
-    p.cfg.maxSubdirs = 1000;
-    setup::writeConfiguration(p, (work / "BIG.CNF").string());
-  }
+  bench::writeBigConfiguration(work / "BIG.CNF", 2000);
   std::printf("making %d raw images with 20 to 100 files each, and their ImageDisk copies...\n",
               count);
   std::fflush(stdout);

@@ -23,7 +23,7 @@ void DiskPlatform::insert(std::unique_ptr<Drive> drive) {
   forgetDrive(letter_);
 }
 
-std::string DiskPlatform::takeScreen() { return std::exchange(screen_.text, {}); }
+std::string DiskPlatform::takeScreen() { return screen_.take(); }
 
 void DiskPlatform::exitProgram(int) { std::abort(); }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/kept_text.h"
 #include "platform/routed_platform.h"
 
 namespace platform {
@@ -47,15 +48,6 @@ class DiskPlatform : public RoutedPlatform {
  private:
   static constexpr int kEsc = 27;
   static constexpr uint16_t kBiosEsc = 0x011B;
-
-  class KeptText : public Output {
-   public:
-    bool writeBytes(const char* data, size_t n) override {
-      text.append(data, n);
-      return true;
-    }
-    std::string text;
-  };
 
   char letter_;
   std::unique_ptr<Drive> next_;

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-std::string KeptScreenPlatform::takeScreen() { return std::exchange(screen_.text, {}); }
+std::string KeptScreenPlatform::takeScreen() { return screen_.take(); }
 
 void KeptScreenPlatform::exitProgram(int status) {
   machine_.exitProgram(status);

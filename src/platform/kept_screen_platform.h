@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/kept_text.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -90,16 +91,6 @@ class KeptScreenPlatform : public Platform {
  private:
   static constexpr int kEsc = 27;
   static constexpr uint16_t kBiosEsc = 0x011B;
-
-  /// The kept screen text.
-  class KeptText : public Output {
-   public:
-    bool writeBytes(const char* data, size_t n) override {
-      text.append(data, n);
-      return true;
-    }
-    std::string text;
-  };
 
   Platform& machine_;
   KeptText screen_;
