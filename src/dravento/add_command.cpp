@@ -35,27 +35,6 @@ constexpr int kSomeRefused = 1;
 constexpr int kTrouble = 2;
 constexpr int kStopped = 130;
 
-/// Code page 437 text as UTF-8 glyphs.
-std::string glyphs(std::string_view cp437) {
-  std::string out;
-  appendGlyphs(out, cp437);
-  return out;
-}
-
-/// Lines of code page 437 text as UTF-8 glyphs, each ended by a line feed.
-std::string glyphLines(std::string_view cp437) {
-  std::string out;
-  size_t start = 0;
-  while (start < cp437.size()) {
-    size_t end = cp437.find('\n', start);
-    if (end == std::string_view::npos) end = cp437.size();
-    appendGlyphs(out, cp437.substr(start, end - start));
-    out += '\n';
-    start = end + 1;
-  }
-  return out;
-}
-
 /// A volume name without its padding.
 std::string trimmed(std::string name) {
   while (!name.empty() && name.back() == ' ') name.pop_back();

@@ -100,16 +100,7 @@ std::optional<std::string> pcText(const std::string& utf8) { return platform::ut
 
 /// A program's messages (code page 437 lines) on the error stream.
 int fail(platform::Platform& os, const std::string& lines) {
-  std::string text;
-  size_t start = 0;
-  while (start < lines.size()) {
-    size_t end = lines.find('\n', start);
-    if (end == std::string::npos) end = lines.size();
-    appendGlyphs(text, std::string_view(lines).substr(start, end - start));
-    text += '\n';
-    start = end + 1;
-  }
-  say(os.errors(), text);
+  say(os.errors(), glyphLines(lines));
   return kTrouble;
 }
 

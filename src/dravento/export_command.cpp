@@ -28,12 +28,6 @@ constexpr std::array<const char*, 8> kVolumeNoteFields = {
     "source_path", "source_kind",   "source_size",  "image_crc32",
     "image_sha1",  "sectors_crc32", "sectors_sha1", "indexed_at"};
 
-std::string glyphs(std::string_view text) {
-  std::string out;
-  appendGlyphs(out, text);
-  return out;
-}
-
 /// A disk name without the blanks that pad it to 11 characters.
 std::string diskName(const char* padded) {
   std::string_view name(padded);

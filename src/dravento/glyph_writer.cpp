@@ -33,6 +33,25 @@ void appendGlyphs(std::string& out, std::string_view text) {
   out.append(text.data() + plain, text.size() - plain);
 }
 
+std::string glyphs(std::string_view text) {
+  std::string out;
+  appendGlyphs(out, text);
+  return out;
+}
+
+std::string glyphLines(std::string_view text) {
+  std::string out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    appendGlyphs(out, text.substr(start, end - start));
+    out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
 void GlyphWriter::text(std::string_view cp437) {
   // A glyph takes at most three bytes of UTF-8; longer texts go in pieces.
   constexpr size_t kPiece = kBuffer / 4;

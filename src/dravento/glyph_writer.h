@@ -13,6 +13,11 @@ namespace dravento {
 
 /// Appends `text` (code page 437) to `out` as UTF-8, each byte as its glyph.
 void appendGlyphs(std::string& out, std::string_view text);
+/// `text` (code page 437) as UTF-8, each byte as its glyph.
+std::string glyphs(std::string_view text);
+/// Lines of code page 437 text as UTF-8: each byte as its glyph but the
+/// line feeds, which end the lines; the last line ends with one too.
+std::string glyphLines(std::string_view text);
 
 /// A buffered writer of UTF-8 to a stream.
 class GlyphWriter {
