@@ -93,6 +93,11 @@ std::string padVolumeName(const std::string& typed) {
   return padded;
 }
 
+std::string_view unpaddedVolumeName(std::string_view padded) {
+  while (!padded.empty() && padded.back() == ' ') padded.remove_suffix(1);
+  return padded;
+}
+
 bool removeVolume(Catalogue& cat, const char* name) {
   assertConsistent(cat);
   std::optional<uint16_t> found = findVolume(cat, name);

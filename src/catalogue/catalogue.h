@@ -204,5 +204,7 @@ std::optional<uint16_t> findVolume(const Catalogue& cat, const char* name);
 /// Pads a typed name on the right with blanks to 11 characters (longer names
 /// are cut).
 std::string padVolumeName(const std::string& typed);
+/// A volume name without the blanks that pad it to 11 characters.
+std::string_view unpaddedVolumeName(std::string_view padded);
 
 }  // namespace catalogue

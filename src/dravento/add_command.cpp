@@ -35,12 +35,6 @@ constexpr int kSomeRefused = 1;
 constexpr int kTrouble = 2;
 constexpr int kStopped = 130;
 
-/// A volume name without its padding.
-std::string trimmed(std::string name) {
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
-}
-
 /// The lines of what reading a disk said that tell something about it:
 /// the notes that an ordinary disk gives (no files in a directory, no
 /// subdirectories in the root) left out.
@@ -192,7 +186,7 @@ void addReading(program::Program& p, platform::KeptScreenPlatform& view, Detache
   catalogue::appendDisk(p.cat, reading.records);
   if (old) {
     indexing::replaceDisk(p, *old, firstFile);
-    tally.replaced.push_back(trimmed(reading.name));
+    tally.replaced.emplace_back(catalogue::unpaddedVolumeName(reading.name));
     view.takeScreen();
   }
   p.cat.unsaved = true;

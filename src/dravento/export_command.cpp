@@ -29,11 +29,7 @@ constexpr std::array<const char*, 8> kVolumeNoteFields = {
     "image_sha1",  "sectors_crc32", "sectors_sha1", "indexed_at"};
 
 /// A disk name without the blanks that pad it to 11 characters.
-std::string diskName(const char* padded) {
-  std::string_view name(padded);
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  return glyphs(name);
-}
+std::string diskName(const char* padded) { return glyphs(catalogue::unpaddedVolumeName(padded)); }
 
 std::string isoDate(uint16_t packed) {
   return platform::formatted("%04u-%02u-%02u", 1980u + (packed >> 9), (packed >> 5) & 0x0Fu,
