@@ -154,48 +154,30 @@ TEST(Volmerge, ControlBytesShowAsGlyphsInTheMessageAndStayInTheFile) {
 // Texts with bytes above 127 (\xc7cole, \x9a""BUNG with 8Ah in it, caf\xe9):
 // the merged file holds them byte for byte, and they load as they were.
 TEST(Volmerge, EightBitTextsComeThroughByteForByte) {
+  const char* kSubdirectory =
+      "\\\x9a"
+      "BUNG\x8a";
+  const char* kComment =
+      "\x80"
+      "cole";
+  const char* kCategory =
+      "caf\x82 \x81"
+      "ber na\x8b"
+      "ve";
+  const char* kOther = "tr\x8as bien";
   CatalogueBytes one;
-  one.header(1, 2, 2).volume("DISK").dir(0, "Root").dir(0,
-                                                        "\\\x9a"
-                                                        "BUNG\x8a");
-  one.file("A", "TXT", 0, 1)
-      .with(
-          "\x80"
-          "cole")
-      .with(
-          "caf\x82 \x81"
-          "ber na\x8b"
-          "ve");
-  one.file("B", "TXT", 0, 0).with("tr\x8as bien").none();
+  one.header(1, 2, 2).volume("DISK").dir(0, "Root").dir(0, kSubdirectory);
+  one.file("A", "TXT", 0, 1).with(kComment).with(kCategory);
+  one.file("B", "TXT", 0, 0).with(kOther).none();
   MergeRun m(one.s, one.s);
   EXPECT_EQ(m.run({"one.dir", "two.dir", "out.dir"}), 0);
   CatalogueBytes merged;
   merged.header(2, 3, 4).volume("DISK").volume("DISK");
-  merged.dir(0, "Root")
-      .dir(0,
-           "\\\x9a"
-           "BUNG\x8a")
-      .dir(1,
-           "\\\x9a"
-           "BUNG\x8a");
-  merged.file("A", "TXT", 0, 1)
-      .with(
-          "\x80"
-          "cole")
-      .with(
-          "caf\x82 \x81"
-          "ber na\x8b"
-          "ve");
-  merged.file("B", "TXT", 0, 0).with("tr\x8as bien").none();
-  merged.file("A", "TXT", 1, 2)
-      .with(
-          "\x80"
-          "cole")
-      .with(
-          "caf\x82 \x81"
-          "ber na\x8b"
-          "ve");
-  merged.file("B", "TXT", 1, 0).with("tr\x8as bien").none();
+  merged.dir(0, "Root").dir(0, kSubdirectory).dir(1, kSubdirectory);
+  for (uint16_t disk : {uint16_t{0}, uint16_t{1}}) {
+    merged.file("A", "TXT", disk, static_cast<uint16_t>(disk + 1)).with(kComment).with(kCategory);
+    merged.file("B", "TXT", disk, 0).with(kOther).none();
+  }
   EXPECT_EQ(m.os.host().contents("OUT.DIR"), merged.s);
 }
 
