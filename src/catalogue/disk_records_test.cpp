@@ -4,6 +4,7 @@
 
 #include "catalogue/catalogue_codec.h"
 #include "support/catalogue_builder.h"
+#include "support/noted_catalogue.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -50,6 +51,19 @@ TEST(DiskRecords, ADiskTakenOutAndPutBehindOthersKeepsEveryRecord) {
   }
   EXPECT_EQ(catalogue::appendDisk(joined.p->cat, work), 1);
   EXPECT_EQ(catalogue::encode(joined.p->cat), catalogue::encode(whole.p->cat));
+}
+
+TEST(DiskRecords, ADiskTakesItsNotesWithIt) {
+  ProgramFixture f;
+  testing_support::addNotedSample(*f.p);
+  catalogue::Catalogue& cat = f.p->cat;
+  const auto notes = testing_support::notesByRecord(cat);
+  const std::string bytes = catalogue::encode(cat);
+  catalogue::DiskRecords last = catalogue::takeLastDisk(cat);
+  EXPECT_EQ(last.diskNotes.size(), 1u);
+  EXPECT_EQ(catalogue::appendDisk(cat, last), 2);
+  EXPECT_EQ(testing_support::notesByRecord(cat), notes);
+  EXPECT_EQ(catalogue::encode(cat), bytes);
 }
 
 }  // namespace
